@@ -9,8 +9,8 @@ constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kBel = 0x07;
 constexpr std::uint8_t kCan = 0x18;
 constexpr std::uint8_t kSub = 0x1A;
-constexpr std::uint8_t kShiftOut = 0x0E;  // SO: G1 into GL
-constexpr std::uint8_t kShiftIn = 0x0F;   // SI: G0 back
+constexpr std::uint8_t kShiftOut = 0x0E;      // SO: G1 into GL
+constexpr std::uint8_t kShiftIn = 0x0F;       // SI: G0 back
 constexpr std::string_view kCancel = "\x18";  // libvterm abandons the sequence or escape it is in
 
 bool starts_string(std::uint8_t b) {
@@ -49,19 +49,8 @@ void SequenceGuard::start_sequence(bool real) {
     separators_ = 0;
     only_bang_ = false;
     any_bytes_ = false;
-    csi_real_ = real;
-    csi_leader_ = 0;
-    csi_leaders_ = 0;
-    csi_in_parameters_ = false;
-    csi_intermediates_ = false;
-    csi_unsure_ = false;
-    csi_value_ = 0;
-    csi_digits_ = 0;
-    csi_has_4_ = false;
-    csi_has_6_ = false;
-    csi_has_69_ = false;
-    csi_parameters_ = 0;
-    csi_first_ = 0;
+    csi_ = SequenceReading{};
+    csi_.real = real;
 }
 
 void SequenceGuard::start_string(bool osc) {
@@ -252,43 +241,43 @@ void SequenceGuard::end_escape(std::uint8_t final_byte) {
 }
 
 void SequenceGuard::end_parameter() {
-    if (csi_digits_ > kLongestReadParameter) {
-        csi_unsure_ = true;
-    } else if (csi_digits_ > 0) {
-        csi_has_4_ = csi_has_4_ || csi_value_ == 4;
-        csi_has_6_ = csi_has_6_ || csi_value_ == 6;
-        csi_has_69_ = csi_has_69_ || csi_value_ == 69;
+    if (csi_.digits > kLongestReadParameter) {
+        csi_.unsure = true;
+    } else if (csi_.digits > 0) {
+        csi_.has_4 = csi_.has_4 || csi_.value == 4;
+        csi_.has_6 = csi_.has_6 || csi_.value == 6;
+        csi_.has_69 = csi_.has_69 || csi_.value == 69;
     }
-    if (csi_parameters_ == 0) csi_first_ = csi_value_;
-    if (csi_parameters_ < 0xFF) ++csi_parameters_;
-    csi_value_ = 0;
-    csi_digits_ = 0;
+    if (csi_.parameters == 0) csi_.first = csi_.value;
+    if (csi_.parameters < 0xFF) ++csi_.parameters;
+    csi_.value = 0;
+    csi_.digits = 0;
 }
 
 // Follows libvterm's reading of a control sequence: leading bytes, then
 // parameters, then intermediates; anything out of that order ends it as
 // invalid.
 void SequenceGuard::sequence_parameter_byte(std::uint8_t b) {
-    if (b >= 0x3C && b <= 0x3F && !csi_in_parameters_) {
-        if (csi_leaders_ == 0) csi_leader_ = b;
-        if (csi_leaders_ < 0xFF) ++csi_leaders_;
+    if (b >= 0x3C && b <= 0x3F && !csi_.in_parameters) {
+        if (csi_.leaders == 0) csi_.leader = b;
+        if (csi_.leaders < 0xFF) ++csi_.leaders;
         return;
     }
-    csi_in_parameters_ = true;
-    if (csi_intermediates_) {
-        if (b > 0x2F) csi_unsure_ = true;
+    csi_.in_parameters = true;
+    if (csi_.intermediates) {
+        if (b > 0x2F) csi_.unsure = true;
         return;
     }
     if (b >= '0' && b <= '9') {
-        csi_value_ = csi_value_ * 10 + (b - '0');
-        if (csi_digits_ < 0xFF) ++csi_digits_;
+        csi_.value = csi_.value * 10 + (b - '0');
+        if (csi_.digits < 0xFF) ++csi_.digits;
     } else if (b == ';' || b == ':') {
         end_parameter();
     } else if (b <= 0x2F) {
         end_parameter();
-        csi_intermediates_ = true;
+        csi_.intermediates = true;
     } else {
-        csi_unsure_ = true;
+        csi_.unsure = true;
     }
 }
 
@@ -296,24 +285,24 @@ void SequenceGuard::sequence_parameter_byte(std::uint8_t b) {
 // parameter; a set counts for any of them, a reset only for the first, and a
 // set that cannot be read counts as setting every mode followed here.
 void SequenceGuard::end_mode_sequence(std::uint8_t final_byte) {
-    if (!csi_intermediates_) end_parameter();
-    const bool sure = csi_real_ && !csi_unsure_ && !csi_intermediates_ && csi_leaders_ <= 1;
-    const bool plain = csi_leaders_ == 0;
-    const bool dec = csi_leaders_ == 1 && csi_leader_ == '?';
+    if (!csi_.intermediates) end_parameter();
+    const bool sure = csi_.real && !csi_.unsure && !csi_.intermediates && csi_.leaders <= 1;
+    const bool plain = csi_.leaders == 0;
+    const bool dec = csi_.leaders == 1 && csi_.leader == '?';
     if (final_byte == 'h') {
         if (!sure || !(plain || dec)) {
             insert_ = origin_ = side_margins_ = true;
             return;
         }
-        if (plain && csi_has_4_) insert_ = true;
-        if (dec && csi_has_6_) origin_ = true;
-        if (dec && csi_has_69_) side_margins_ = true;
+        if (plain && csi_.has_4) insert_ = true;
+        if (dec && csi_.has_6) origin_ = true;
+        if (dec && csi_.has_69) side_margins_ = true;
         return;
     }
     if (!sure) return;
-    if (plain && csi_first_ == 4) insert_ = false;
-    if (dec && csi_first_ == 6) origin_ = false;
-    if (dec && csi_first_ == 69) side_margins_ = false;
+    if (plain && csi_.first == 4) insert_ = false;
+    if (dec && csi_.first == 6) origin_ = false;
+    if (dec && csi_.first == 69) side_margins_ = false;
 }
 
 void SequenceGuard::sequence_byte(std::uint8_t b, std::size_t at, Run& run) {

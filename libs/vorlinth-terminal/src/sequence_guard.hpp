@@ -121,22 +121,25 @@ private:
     std::uint8_t escape_intermediates_ = 0;
     std::uint8_t escape_first_ = 0;
 
-    // The control sequence so far, as far as a mode change needs it. Not
-    // `real` when it began after intermediates, where libvterm took the "["
-    // as an escape's final byte.
-    bool csi_real_ = false;
-    std::uint8_t csi_leader_ = 0;       // the first of the leading bytes 0x3C to 0x3F
-    std::uint8_t csi_leaders_ = 0;      // how many
-    bool csi_in_parameters_ = false;    // past the leading bytes
-    bool csi_intermediates_ = false;    // an intermediate byte came
-    bool csi_unsure_ = false;           // malformed, or a parameter too long to read
-    std::uint32_t csi_value_ = 0;
-    std::uint8_t csi_digits_ = 0;
-    bool csi_has_4_ = false;  // among the parameters
-    bool csi_has_6_ = false;
-    bool csi_has_69_ = false;
-    std::uint8_t csi_parameters_ = 0;  // ended so far
-    std::uint32_t csi_first_ = 0;      // the first parameter (0 when missing)
+    // The control sequence so far, as far as a mode change needs it.
+    struct SequenceReading {
+        // Not when it began after intermediates, where libvterm took the "["
+        // as an escape's final byte.
+        bool real = false;
+        std::uint8_t leader = 0;     // the first of the leading bytes 0x3C to 0x3F
+        std::uint8_t leaders = 0;    // how many
+        bool in_parameters = false;  // past the leading bytes
+        bool intermediates = false;  // an intermediate byte came
+        bool unsure = false;         // malformed, or a parameter too long to read
+        std::uint32_t value = 0;
+        std::uint8_t digits = 0;
+        bool has_4 = false;  // among the parameters
+        bool has_6 = false;
+        bool has_69 = false;
+        std::uint8_t parameters = 0;  // ended so far
+        std::uint32_t first = 0;      // the first parameter (0 when missing)
+    };
+    SequenceReading csi_;
 
     // The modes, as libvterm may have them.
     bool insert_ = false;        // IRM, CSI 4 h

@@ -104,8 +104,14 @@ const struct {
     {"a combining mark right after a run", {"abcdefghij\xcc\x81", "klmnopqrst", "\xcc\x82", "uvwxyzabcd\xe2\x83\x9d"}},
     {"REP after a run", {"abcdefghij\x1b[3b", "klmnopqrst", "\x1b[b\x1b[40bqrstuvwxyz"}},
     {"a partial UTF-8 sequence before a run", {"\xc3", "abcdefghijkl", "\xe4\xb8", "abcdefghijkl\xe4\xb8\xad"}},
-    {"a partial UTF-8 sequence in the same piece", {"\xc3" "abcdefghijkl\xe4\xb8" "abcdefghijkl"}},
-    {"wide characters before and after", {"\xe4\xb8\xad" "abcdefghijkl\xe4\xb8\xad" "abcdefghij"}},
+    {"a partial UTF-8 sequence in the same piece",
+     {"\xc3"
+      "abcdefghijkl\xe4\xb8"
+      "abcdefghijkl"}},
+    {"wide characters before and after",
+     {"\xe4\xb8\xad"
+      "abcdefghijkl\xe4\xb8\xad"
+      "abcdefghij"}},
     {"text over text", {kText + "\r" + kText.substr(0, 10), "\x1b[1;5H" + kText.substr(0, 12)}},
     {"text after erasing", {kText + "\x1b[1;5H\x1b[K", "abcdefghijkl\x1b[2J\x1b[Habcdefghijkl"}},
     {"insert mode", {kText + "\r\x1b[4h", "abcdefghijkl", "\x1b[4labcdefghijkl"}},
@@ -118,25 +124,49 @@ const struct {
     {"a reset after intermediates is no reset", {"\x1b[4h" + kText + "\r\x1b([4labcdefghijkl"}},
     {"DEC graphics and back", {"\x1b(0", "lqqqqqqqqqqk\r\n", "\x1b(Babcdefghijk\r\n"}},
     {"DEC graphics through SO and SI", {"\x1b)0\x0e", "lqqqqqqqqqqk\x0f", "abcdefghijkl\r\n"}},
-    {"SO inside a control sequence", {"\x1b)0\x1b[1\x0em", "lqqqqqqqqqqk", "\x1b[\x0f" "0mabcdefghijkl"}},
+    {"SO inside a control sequence",
+     {"\x1b)0\x1b[1\x0em", "lqqqqqqqqqqk",
+      "\x1b[\x0f"
+      "0mabcdefghijkl"}},
     {"G0 designated after another escape", {"\x1b(\x1b(0", "lqqqqqqqqqqk\x1b(B", "lqqqqqqqqqqk"}},
     {"LS2, LS3 and single shifts", {"\x1b*0\x1bnabcdefghijkl\x0f", "\x1b+0\x1boabcdefghijkl\x0f", "\x1bNabcdefghijkl"}},
     {"UK set in G0", {"\x1b(Aabc#def#ghij", "\x1b(Babc#def#ghij"}},
-    {"double width and height lines", {"\x1b#6abcdefghijkl\r\n\x1b#3abcdefghijkl\r\n\x1b#4", "abcdefghijkl\r\n\x1b#5abcdefghijkl"}},
-    {"a double width line scrolling", {"\x1b#6abcdefghijkl\r\n\n\n\n\n\n", "\x1b[1;1Habcdefghijkl\x1b[6;1Habcdefghijkl"}},
+    {"double width and height lines",
+     {"\x1b#6abcdefghijkl\r\n\x1b#3abcdefghijkl\r\n\x1b#4", "abcdefghijkl\r\n\x1b#5abcdefghijkl"}},
+    {"a double width line scrolling",
+     {"\x1b#6abcdefghijkl\r\n\n\n\n\n\n", "\x1b[1;1Habcdefghijkl\x1b[6;1Habcdefghijkl"}},
     {"left and right margins", {"\x1b[?69h\x1b[5;20s\x1b[1;5H", "abcdefghijklmnopqrstuvwxyz", "\x1b[?69labcdefghijkl"}},
-    {"origin mode with a scroll region", {"\x1b[3;5r\x1b[?6h", "abcdefghijkl\r\n\r\nabcdefghijkl", "\x1b[?6l\x1b[rabcdefghijkl"}},
-    {"origin mode with the cursor outside its region", {"\x1b[6;1H\x1b" "7\x1b[2;4r\x1b[?6h\x1b" "8", "abcdefghijkl"}},
+    {"origin mode with a scroll region",
+     {"\x1b[3;5r\x1b[?6h", "abcdefghijkl\r\n\r\nabcdefghijkl", "\x1b[?6l\x1b[rabcdefghijkl"}},
+    {"origin mode with the cursor outside its region",
+     {"\x1b[6;1H\x1b"
+      "7\x1b[2;4r\x1b[?6h\x1b"
+      "8",
+      "abcdefghijkl"}},
     {"autowrap off", {"\x1b[?7l" + kText, "abcdefghijkl\x1b[?7h" + kText}},
     {"the alternate screen", {kText + "\x1b[?1049h", kText + "\r\n" + kText, "\x1b[?1049l" + kText}},
-    {"colours changing mid-line", {"abcdefghij\x1b[31mabcdefghij\x1b[1;44m", "abcdefghij\x1b[7m\x1b[38;5;200mabcdefghij\x1b[0m"}},
-    {"RIS and DECSTR", {"\x1b[4h\x1b(0\x1b[?6h\x1b[?69h\x0e\x1bN\x1b#6", "\x1b" "cabcdefghijkl", "\x1b[4h\x1b(0\x1b[!pabcdefghijkl"}},
-    {"strings in between", {"abcdefghij\x1b]0;title\x07", "abcdefghij\x1bP1$q\x1b\\abcdefghij\x1b]2;t\x1b", "[4habcdefghij"}},
-    {"controls in text", {"abcdefghij\x7f" "abcdefghij\x00" "abcdefghij\babcdefghij\tabcdefghij\x18" "abcdefghij"s}},
-    {"text where libvterm left a sequence as invalid", {"d2\x1b[***372;5;0\xf7\x00pabcdefghijkl"s, "\x1b[1$5mabcdefghijkl"}},
+    {"colours changing mid-line",
+     {"abcdefghij\x1b[31mabcdefghij\x1b[1;44m", "abcdefghij\x1b[7m\x1b[38;5;200mabcdefghij\x1b[0m"}},
+    {"RIS and DECSTR",
+     {"\x1b[4h\x1b(0\x1b[?6h\x1b[?69h\x0e\x1bN\x1b#6",
+      "\x1b"
+      "cabcdefghijkl",
+      "\x1b[4h\x1b(0\x1b[!pabcdefghijkl"}},
+    {"strings in between",
+     {"abcdefghij\x1b]0;title\x07", "abcdefghij\x1bP1$q\x1b\\abcdefghij\x1b]2;t\x1b", "[4habcdefghij"}},
+    {"controls in text",
+     {"abcdefghij\x7f"
+      "abcdefghij\x00"
+      "abcdefghij\babcdefghij\tabcdefghij\x18"
+      "abcdefghij"s}},
+    {"text where libvterm left a sequence as invalid",
+     {"d2\x1b[***372;5;0\xf7\x00pabcdefghijkl"s, "\x1b[1$5mabcdefghijkl"}},
     {"text after a cancelled sequence", {"\x1b[" + std::string(20, ';') + "\xc3" + "abcdefghijkl"}},
-    {"cursor moves between runs", {"abcdefghij\x1b[A\x1b[5Gabcdefghij\x1b[2;3Habcdefghij\x1bMabcdefghij\x1b" "Dabcdefghij"}},
-    {"edits between runs", {kText + "\r\n" + kText + "\x1b[1;3H\x1b[2P\x1b[3@\x1b[L", "abcdefghijkl\x1b[M\x1b[5Xabcdefghijkl"}},
+    {"cursor moves between runs",
+     {"abcdefghij\x1b[A\x1b[5Gabcdefghij\x1b[2;3Habcdefghij\x1bMabcdefghij\x1b"
+      "Dabcdefghij"}},
+    {"edits between runs",
+     {kText + "\r\n" + kText + "\x1b[1;3H\x1b[2P\x1b[3@\x1b[L", "abcdefghijkl\x1b[M\x1b[5Xabcdefghijkl"}},
 };
 
 TEST(PlainText, CasesMatchGlyphByGlyph) {
@@ -165,11 +195,59 @@ TEST(PlainText, RandomMixesMatchGlyphByGlyph) {
         for (const auto& piece : c.pieces)
             pieces.push_back(piece);
     const std::vector<std::string> small = {
-        "\x1b[4h", "\x1b[4l", "\x1b(0", "\x1b(B", "\x0e", "\x0f", "\x1b)0", "\x1b#6", "\x1b#3", "\x1b#5", "\x1b[?6h",
-        "\x1b[?6l", "\x1b[2;4r", "\x1b[r", "\x1b[?69h", "\x1b[?69l", "\x1b[3;9s", "\x1b[?1049h", "\x1b[?1049l",
-        "\x1b[3b", "\xcc\x81", "\xc3", "\xe4\xb8\xad", "\x1b[31m", "\x1b[0m", "\x1b[1;44m", "\r\n", "\r", "\n", "\b",
-        "\t", "\x1b[A", "\x1b[K", "\x1b[2;5H", "\x1b" "7", "\x1b" "8", "\x1b" "c", "\x1b[!p", "\x1b[?7l", "\x1b[?7h",
-        "\x1bM", "\x1b[", "\x1b", "\x1b(", "\x1b]0;x", "\x07", "\x7f", "\x18", "\x1b[2@", "\x1b[1P",
+        "\x1b[4h",
+        "\x1b[4l",
+        "\x1b(0",
+        "\x1b(B",
+        "\x0e",
+        "\x0f",
+        "\x1b)0",
+        "\x1b#6",
+        "\x1b#3",
+        "\x1b#5",
+        "\x1b[?6h",
+        "\x1b[?6l",
+        "\x1b[2;4r",
+        "\x1b[r",
+        "\x1b[?69h",
+        "\x1b[?69l",
+        "\x1b[3;9s",
+        "\x1b[?1049h",
+        "\x1b[?1049l",
+        "\x1b[3b",
+        "\xcc\x81",
+        "\xc3",
+        "\xe4\xb8\xad",
+        "\x1b[31m",
+        "\x1b[0m",
+        "\x1b[1;44m",
+        "\r\n",
+        "\r",
+        "\n",
+        "\b",
+        "\t",
+        "\x1b[A",
+        "\x1b[K",
+        "\x1b[2;5H",
+        "\x1b"
+        "7",
+        "\x1b"
+        "8",
+        "\x1b"
+        "c",
+        "\x1b[!p",
+        "\x1b[?7l",
+        "\x1b[?7h",
+        "\x1bM",
+        "\x1b[",
+        "\x1b",
+        "\x1b(",
+        "\x1b]0;x",
+        "\x07",
+        "\x7f",
+        "\x18",
+        "\x1b[2@",
+        "\x1b[1P",
     };
     const std::pair<std::uint16_t, std::uint16_t> sizes[] = {{6, 30}, {3, 12}, {8, 41}, {2, 5}};
     std::mt19937 rng(93);
@@ -196,12 +274,14 @@ TEST(PlainText, RandomMixesMatchGlyphByGlyph) {
         Pair pair(rows, cols, 6);
         std::vector<std::string> cuts = cut(bytes, rng, 1 + rng() % 40);
         for (std::size_t i = 0; i < cuts.size(); ++i) {
-            if (rng() % 16 == 0) pair.resize(static_cast<std::uint16_t>(2 + rng() % 7), static_cast<std::uint16_t>(4 + rng() % 40));
+            if (rng() % 16 == 0)
+                pair.resize(static_cast<std::uint16_t>(2 + rng() % 7), static_cast<std::uint16_t>(4 + rng() % 40));
             pair.feed(cuts[i]);
             const auto difference = first_difference(pair.fast, pair.slow);
             ASSERT_EQ(difference, std::nullopt) << "mix " << mix << " after piece " << i << " of " << cuts.size()
                                                 << ", pieces: " << escaped_pieces(cuts) << "\nwith the shortcut:\n"
-                                                << rows_of(pair.fast) << "without:\n" << rows_of(pair.slow);
+                                                << rows_of(pair.fast) << "without:\n"
+                                                << rows_of(pair.slow);
         }
         fast_cells += detail::plain_text_cells(pair.fast);
         EXPECT_EQ(detail::plain_text_cells(pair.slow), 0u);
