@@ -114,7 +114,7 @@ void SequenceGuard::feed(std::string_view bytes, GuardSink& sink) {
                 escape_byte(b, i, run);
                 break;
             case State::Sequence:
-                sequence_byte(b, i, run);
+                i = sequence_bytes(bytes, i, run);
                 break;
             case State::Dropping:
                 dropping_byte(b, i, run);
@@ -151,7 +151,13 @@ std::size_t SequenceGuard::ground_bytes(std::string_view bytes, std::size_t at, 
             at = end;
             continue;
         }
-        note_high_byte(b);
+        if (b >= 0x80) {
+            g0_unfinished_ = true;
+            do {
+                ++at;
+            } while (at < size && data[at] >= 0x80);
+            continue;
+        }
         if (b == kEsc) {
             state_ = State::Escape;
             escape_intermediates_ = 0;
@@ -161,6 +167,27 @@ std::size_t SequenceGuard::ground_bytes(std::string_view bytes, std::size_t at, 
         ++at;
     }
     return size;
+}
+
+// A control sequence's bytes from `at` up to its end (or the end of the
+// feed); returns where it ended. Digits, most of a sequence's bytes, on a
+// short way of their own.
+std::size_t SequenceGuard::sequence_bytes(std::string_view bytes, std::size_t at, Run& run) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    for (; at < bytes.size(); ++at) {
+        const std::uint8_t b = data[at];
+        if (static_cast<std::uint8_t>(b - '0') < 10 && !csi_.intermediates) {
+            only_bang_ = false;
+            any_bytes_ = true;
+            csi_.in_parameters = true;
+            csi_.value = csi_.value * 10 + (b - '0');
+            if (csi_.digits < 0xFF) ++csi_.digits;
+            continue;
+        }
+        sequence_byte(b, at, run);
+        if (state_ != State::Sequence) return at;
+    }
+    return bytes.size();
 }
 
 // A control libvterm carries out wherever it comes (also inside escapes and

@@ -91,6 +91,7 @@ private:
     // Text and controls up to the next ESC, from `at`; returns where the
     // escape starts (or the end).
     std::size_t ground_bytes(std::string_view bytes, std::size_t at, Run& run);
+    std::size_t sequence_bytes(std::string_view bytes, std::size_t at, Run& run);
     void control_byte(std::uint8_t b);
     // A byte from 0x80 up that libvterm may take as text: where libvterm
     // left a control sequence as invalid before the guard saw its end, or
