@@ -121,7 +121,16 @@
 //   and 1.01x); after 1.76, 1.65 and 2.04 s, 31.2, 28.4 and 33.7 ms per MB
 //   (st 2.28, 2.16 and 2.76 s, 22.1, 21.2 and 26.5 ms per MB: 0.77x, 0.77x
 //   and 0.74x). 60 picture changes a second, the key shown 0.1 ms after the
-//   output's end.
+//   output's end. Again with the final form (the guard's walk over bytes
+//   from 0x80 up and over a sequence's digits made quicker), seven pairs at
+//   load 4.9 to 9.7 while other helpers built and measured: before 1.43x,
+//   1.17x, 1.14x, 1.34x, 1.24x and 1.26x st's time (one pair's st run
+//   disturbed), 40 to 58 ms per MB; after 0.76x, 0.95x, 0.68x and 0.81x,
+//   24 to 35 ms per MB (st 18 to 28), and twice 1.45x and 1.65x, where single
+//   runs of both programs took 5 to 11 s in minutes of another helper's
+//   build (st's runs in one of them 7.7 and 11.3 s). What is left: the
+//   scrollback's row encoding and writing the cells are now the parser's
+//   largest parts (screen bench), libvterm under a tenth of plain text.
 // - Profiled again (perf, 100 MB, load 1 to 7). The parser thread is busy
 //   for nine tenths of the flood: libvterm takes 57 % of its time (its parse
 //   and its call per glyph), the glyph callback 23 %, the scrollback's row

@@ -14,7 +14,11 @@
 // 1230/1478 ms, unchanged. Runs of 4 bytes and more instead of 8 made no
 // difference beyond the swings. Profile of the plain text after: the
 // scrollback's row encoding 27 %, writing the cells 24 %, the guard's walk
-// over the bytes 11 %, libvterm under 6 %.
+// over the bytes 11 %, libvterm under 6 %. Final form, load 4 to 5, three
+// pairs at 100,000 lines: plain 1459/374, 1458/378, 1508/386 ms (3.9 times
+// as fast); colour-heavy 1186/1111, 1164/1125, 1214/1119; Hangul 1412/1528,
+// 1376/1570, 1440/1531 (the guard now walks every byte instead of looking
+// for ESC alone, about 8 % more on text without ASCII runs).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
