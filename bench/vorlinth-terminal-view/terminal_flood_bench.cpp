@@ -126,10 +126,11 @@
 //   load 4.9 to 9.7 while other helpers built and measured: before 1.43x,
 //   1.17x, 1.14x, 1.34x, 1.24x and 1.26x st's time (in two more pairs a
 //   side's st runs took 8 to 15 s), 40 to 58 ms per MB; after 0.76x, 0.95x,
-//   0.68x and 0.81x,
-//   24 to 35 ms per MB (st 18 to 28), and twice 1.45x and 1.65x, where single
-//   runs of both programs took 5 to 11 s in minutes of another helper's
-//   build (st's runs in one of them 7.7 and 11.3 s). What is left: the
+//   0.68x and 0.81x, 24 to 35 ms per MB (st 18 to 28), and twice 1.45x and
+//   1.65x, where single runs of both programs took 5 to 11 s in minutes of
+//   another helper's build (st's runs in one of them 7.7 and 11.3 s). This
+//   was measured before the window's rows were laid out after its hold
+//   (merged since). What is left: the
 //   scrollback's row encoding and writing the cells are now the parser's
 //   largest parts (screen bench), libvterm under a tenth of plain text.
 // - Profiled again (perf, 100 MB, load 1 to 7). The parser thread is busy
