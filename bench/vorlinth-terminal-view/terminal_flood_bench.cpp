@@ -111,6 +111,28 @@
 //   above in the same minutes: 2.25 and 2.34 s, 37.8 and 39.4 ms per MB; st
 //   1.94 and 2.12 s (1.16x and 1.10x). No change beyond the swings: the
 //   hop through the window is not where the processor time goes.
+// - Runs of printable ASCII written straight into the grid by the screen
+//   (all but a run's last byte, then a relative cursor move and the last
+//   byte through libvterm), so libvterm no longer decodes and calls back per
+//   glyph of plain text. 100 MB, medians of 5 runs, three pairs interleaved
+//   with the build before at load 4.8 to 5.8 while two other helpers
+//   measured: before 2.82, 2.62 and 2.45 s, 47.9, 43.6 and 40.4 ms per MB
+//   (st 2.57, 2.38 and 2.43 s, 24.6, 23.4 and 23.6 ms per MB: 1.10x, 1.10x
+//   and 1.01x); after 1.76, 1.65 and 2.04 s, 31.2, 28.4 and 33.7 ms per MB
+//   (st 2.28, 2.16 and 2.76 s, 22.1, 21.2 and 26.5 ms per MB: 0.77x, 0.77x
+//   and 0.74x). 60 picture changes a second, the key shown 0.1 ms after the
+//   output's end. Again with the final form (the guard's walk over bytes
+//   from 0x80 up and over a sequence's digits made quicker), seven pairs at
+//   load 4.9 to 9.7 while other helpers built and measured: before 1.43x,
+//   1.17x, 1.14x, 1.34x, 1.24x and 1.26x st's time (in two more pairs a
+//   side's st runs took 8 to 15 s), 40 to 58 ms per MB; after 0.76x, 0.95x,
+//   0.68x and 0.81x, 24 to 35 ms per MB (st 18 to 28), and twice 1.45x and
+//   1.65x, where single runs of both programs took 5 to 11 s in minutes of
+//   another helper's build (st's runs in one of them 7.7 and 11.3 s). This
+//   was measured before the window's rows were laid out after its hold
+//   (merged since). What is left: the
+//   scrollback's row encoding and writing the cells are now the parser's
+//   largest parts (screen bench), libvterm under a tenth of plain text.
 // - Profiled again (perf, 100 MB, load 1 to 7). The parser thread is busy
 //   for nine tenths of the flood: libvterm takes 57 % of its time (its parse
 //   and its call per glyph), the glyph callback 23 %, the scrollback's row

@@ -4,6 +4,22 @@
 // text into a 200 x 60 screen; scrollback memory at 200 columns at most 20 MB
 // for 100,000 typical lines and 50 MB for 100,000 full-width lines.
 //
+// Runs of printable ASCII written straight into the grid (the sequence guard
+// hands them to the screen, which writes all but the last byte and tells
+// libvterm where the cursor went), pairs side by side at load 4 to 5.7:
+// plain text 1923/597, 1640/524, 1516/513 ms (5,000 lines of scrollback)
+// and 1837/590, 1624/559, 1542/524 ms (100,000) before/after, about three
+// times as fast; colour-heavy text (words of 2 to 15 letters between colour
+// changes, mostly too short to take the path) 1653/1575, 1393/1276,
+// 1230/1478 ms, unchanged. Runs of 4 bytes and more instead of 8 made no
+// difference beyond the swings. Profile of the plain text after: the
+// scrollback's row encoding 27 %, writing the cells 24 %, the guard's walk
+// over the bytes 11 %, libvterm under 6 %. Final form, load 4 to 5, three
+// pairs at 100,000 lines: plain 1459/374, 1458/378, 1508/386 ms (3.9 times
+// as fast); colour-heavy 1186/1111, 1164/1125, 1214/1119; Hangul 1412/1528,
+// 1376/1570, 1440/1531 (the guard now walks every byte instead of looking
+// for ESC alone, about 8 % more on text without ASCII runs).
+//
 // The scrollback's row encoder taking a run of plain cells in a loop of two
 // word comparisons (colours, then marks, attributes and flags) instead of
 // five field comparisons a cell: BM_Plain/5000, pairs side by side at load

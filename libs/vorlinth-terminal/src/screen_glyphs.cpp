@@ -121,10 +121,12 @@ int on_putglyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
 int on_movecursor(VTermPos pos, VTermPos, int, void* user) {
     Impl& s = screen_of(user);
     if (s.pending_wrap == 0) return 1;
-    // The cursor waits in the last column after the glyph that filled it; any
-    // other move means the next glyph does not continue the line.
+    // The cursor waits on the glyph that filled the row (in the last column,
+    // or in the one before under a wide character); any other move means the
+    // next glyph does not continue the line. libvterm reports the cursor at
+    // the end of every write, also when it stays waiting.
     const Grid& grid = s.active();
-    const bool still_waiting = pos.row >= 0 && pos.row < grid.rows() && pos.col == grid.cols() - 1 &&
+    const bool still_waiting = pos.row >= 0 && pos.row < grid.rows() && pos.col >= grid.cols() - 2 &&
                                grid.row(static_cast<std::uint16_t>(pos.row)).id == s.pending_wrap;
     if (!still_waiting) s.pending_wrap = 0;
     return 1;

@@ -40,6 +40,11 @@ struct TerminalScreen::Impl : detail::GuardSink {
     void soft_reset() override;
     void set_title(std::string_view title) override;
     bool can_repeat() const override { return last_glyph_width > 0; }
+    bool takes_plain_text() const override { return plain_text_shortcut; }
+    std::size_t plain_text(std::string_view run) override;
+    // How many of a plain run's first bytes can be written straight into the
+    // grid (plain_text.cpp).
+    std::size_t plain_cells(std::size_t run_size) const;
     void push_to_scrollback(detail::GridRow& row);
     // Reads an absolute line into `out`; false when it is not held.
     bool read_line(std::uint64_t line, std::vector<Cell>& out) const;
@@ -78,6 +83,9 @@ struct TerminalScreen::Impl : detail::GuardSink {
     int last_glyph_width = 0;
 
     detail::SequenceGuard guard;
+    // Off only in tests, which compare the screen with and without it.
+    bool plain_text_shortcut = true;
+    std::uint64_t plain_text_cells = 0;
 
     mutable bool probing = false;
     mutable std::string probe_output;

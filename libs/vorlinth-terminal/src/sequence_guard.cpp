@@ -9,19 +9,48 @@ constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kBel = 0x07;
 constexpr std::uint8_t kCan = 0x18;
 constexpr std::uint8_t kSub = 0x1A;
+constexpr std::uint8_t kShiftOut = 0x0E;      // SO: G1 into GL
+constexpr std::uint8_t kShiftIn = 0x0F;       // SI: G0 back
 constexpr std::string_view kCancel = "\x18";  // libvterm abandons the sequence or escape it is in
 
 bool starts_string(std::uint8_t b) {
     return b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_';
 }
 
+bool printable(std::uint8_t b) {
+    return static_cast<std::uint8_t>(b - 0x20) < 0x5F;
+}
+
+// Where the printable ASCII from `at` ends, eight bytes at a time (the
+// guard walks every byte of a flood).
+std::size_t printable_end(const std::uint8_t* data, std::size_t at, std::size_t size) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHigh = kOnes * 0x80;
+    for (; at + 8 <= size; at += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, data + at, sizeof x);
+        const std::uint64_t del = x ^ (kOnes * 0x7F);  // a zero byte where x has DEL
+        const std::uint64_t below_space = (x - kOnes * 0x20) & ~x;
+        const std::uint64_t zero_del = (del - kOnes) & ~del;
+        if ((x | below_space | zero_del) & kHigh) break;
+    }
+    while (at < size && printable(data[at]))
+        ++at;
+    return at;
+}
+
+// Parameters from five digits on may be read modulo 2^31 by libvterm.
+constexpr std::uint8_t kLongestReadParameter = 4;
+
 }  // namespace
 
-void SequenceGuard::start_sequence() {
+void SequenceGuard::start_sequence(bool real) {
     state_ = State::Sequence;
     separators_ = 0;
     only_bang_ = false;
     any_bytes_ = false;
+    csi_ = SequenceReading{};
+    csi_.real = real;
 }
 
 void SequenceGuard::start_string(bool osc) {
@@ -60,6 +89,12 @@ public:
     }
     // Bytes up to `to` are dropped, or (with `to` at a byte) passed from it on.
     void resume_at(std::size_t to) { from_ = to; }
+    // Whether libvterm would start a new text run at `at`: its UTF-8 decoder
+    // would take ASCII right after a byte from 0x80 up in the same run (and
+    // put U+FFFD before it after an unfinished sequence).
+    bool text_starts_at(std::size_t at) const {
+        return at == from_ || static_cast<std::uint8_t>(bytes_[at - 1]) < 0x80;
+    }
 
 private:
     std::string_view bytes_;
@@ -72,22 +107,14 @@ void SequenceGuard::feed(std::string_view bytes, GuardSink& sink) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<std::uint8_t>(bytes[i]);
         switch (state_) {
-            case State::Ground: {
-                // Text and controls go through untouched; only an ESC starts anything.
-                const void* esc = std::memchr(bytes.data() + i, kEsc, bytes.size() - i);
-                if (esc == nullptr) {
-                    i = bytes.size();
-                    break;
-                }
-                i = static_cast<std::size_t>(static_cast<const char*>(esc) - bytes.data());
-                state_ = State::Escape;
+            case State::Ground:
+                i = ground_bytes(bytes, i, run);
                 break;
-            }
             case State::Escape:
                 escape_byte(b, i, run);
                 break;
             case State::Sequence:
-                sequence_byte(b, i, run);
+                i = sequence_bytes(bytes, i, run);
                 break;
             case State::Dropping:
                 dropping_byte(b, i, run);
@@ -105,26 +132,217 @@ void SequenceGuard::feed(std::string_view bytes, GuardSink& sink) {
     run.pass_until(bytes.size());
 }
 
+// Text and controls go through untouched; only an ESC starts anything.
+std::size_t SequenceGuard::ground_bytes(std::string_view bytes, std::size_t at, Run& run) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const std::size_t size = bytes.size();
+    while (at < size) {
+        const std::uint8_t b = data[at];
+        if (printable(b)) {
+            const std::size_t end = printable_end(data, at + 1, size);
+            if (run.text_starts_at(at) && !shifted_ && !single_shift_ && !g0_not_ascii_) {
+                if (!g0_unfinished_ && end - at >= kShortestPlainRun && plain_text_lands_plainly() &&
+                    run.sink().takes_plain_text()) {
+                    run.pass_until(at);
+                    run.resume_at(at + run.sink().plain_text(bytes.substr(at, end - at)));
+                }
+                g0_unfinished_ = false;  // its decoder took ASCII
+            }
+            at = end;
+            continue;
+        }
+        if (b >= 0x80) {
+            g0_unfinished_ = true;
+            do {
+                ++at;
+            } while (at < size && data[at] >= 0x80);
+            continue;
+        }
+        if (b == kEsc) {
+            state_ = State::Escape;
+            escape_intermediates_ = 0;
+            return at;
+        }
+        control_byte(b);
+        ++at;
+    }
+    return size;
+}
+
+// A control sequence's bytes from `at` up to its end (or the end of the
+// feed); returns where it ended. Digits, most of a sequence's bytes, on a
+// short way of their own.
+std::size_t SequenceGuard::sequence_bytes(std::string_view bytes, std::size_t at, Run& run) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    for (; at < bytes.size(); ++at) {
+        const std::uint8_t b = data[at];
+        if (static_cast<std::uint8_t>(b - '0') < 10 && !csi_.intermediates) {
+            only_bang_ = false;
+            any_bytes_ = true;
+            csi_.in_parameters = true;
+            csi_.value = csi_.value * 10 + (b - '0');
+            if (csi_.digits < 0xFF) ++csi_.digits;
+            continue;
+        }
+        sequence_byte(b, at, run);
+        if (state_ != State::Sequence) return at;
+    }
+    return bytes.size();
+}
+
+// A control libvterm carries out wherever it comes (also inside escapes and
+// control sequences).
+void SequenceGuard::control_byte(std::uint8_t b) {
+    if (b == kShiftOut)
+        shifted_ = true;
+    else if (b == kShiftIn)
+        shifted_ = false;
+}
+
 void SequenceGuard::escape_byte(std::uint8_t b, std::size_t at, Run& run) {
-    if (b == '[') {
-        start_sequence();
-    } else if (starts_string(b)) {
-        run.replace(at, kCancel);  // libvterm leaves the escape; the string stays here
-        start_string(b == ']');
-    } else if (b == kCan || b == kSub || (b >= 0x30 && b <= 0x7E)) {
+    if (b == '[' || starts_string(b)) {
+        // After intermediates libvterm takes it as the escape's final byte.
+        if (escape_intermediates_ > 0) end_escape(b);
+        if (b == '[') {
+            start_sequence(escape_intermediates_ == 0);
+        } else {
+            run.replace(at, kCancel);  // libvterm leaves the escape; the string stays here
+            start_string(b == ']');
+        }
+    } else if (b == kCan || b == kSub) {
         state_ = State::Ground;
+    } else if (b >= 0x30 && b <= 0x7E) {
+        state_ = State::Ground;
+        end_escape(b);
+    } else if (b == kEsc) {
+        escape_intermediates_ = 0;
+    } else if (b >= 0x20 && b <= 0x2F) {
+        if (escape_intermediates_ == 0) escape_first_ = b;
+        if (escape_intermediates_ < 0xFF) ++escape_intermediates_;
+    } else if (b < 0x20) {
+        control_byte(b);
+    } else {
+        note_high_byte(b);
     }
     // ESC, controls, intermediates and bytes from 0x7F up keep the escape open.
+}
+
+void SequenceGuard::end_escape(std::uint8_t final_byte) {
+    if (escape_intermediates_ == 0) {
+        switch (final_byte) {
+            case 'c':  // RIS
+                insert_ = origin_ = side_margins_ = g0_not_ascii_ = shifted_ = single_shift_ = false;
+                g0_unfinished_ = false;
+                break;
+            case 'n':  // LS2
+            case 'o':  // LS3
+                shifted_ = true;
+                break;
+            case 'N':  // SS2
+            case 'O':  // SS3
+                single_shift_ = true;
+                break;
+            default:
+                break;
+        }
+        return;
+    }
+    // ESC ( B puts ASCII back into G0. Intermediates that designate G1 to G3,
+    // line sizes (#) or control forms (space) leave G0 alone; any other
+    // escape with intermediates may designate it.
+    switch (escape_first_) {
+        case ')':
+        case '*':
+        case '+':
+        case '-':
+        case '.':
+        case '/':
+        case '#':
+        case ' ':
+            return;
+        default:
+            g0_not_ascii_ = !(escape_first_ == '(' && escape_intermediates_ == 1 && final_byte == 'B');
+            // A designation gives G0 a decoder of its own.
+            g0_unfinished_ = g0_unfinished_ && g0_not_ascii_;
+    }
+}
+
+void SequenceGuard::end_parameter() {
+    if (csi_.digits > kLongestReadParameter) {
+        csi_.unsure = true;
+    } else if (csi_.digits > 0) {
+        csi_.has_4 = csi_.has_4 || csi_.value == 4;
+        csi_.has_6 = csi_.has_6 || csi_.value == 6;
+        csi_.has_69 = csi_.has_69 || csi_.value == 69;
+    }
+    if (csi_.parameters == 0) csi_.first = csi_.value;
+    if (csi_.parameters < 0xFF) ++csi_.parameters;
+    csi_.value = 0;
+    csi_.digits = 0;
+}
+
+// Follows libvterm's reading of a control sequence: leading bytes, then
+// parameters, then intermediates; anything out of that order ends it as
+// invalid.
+void SequenceGuard::sequence_parameter_byte(std::uint8_t b) {
+    if (b >= 0x3C && b <= 0x3F && !csi_.in_parameters) {
+        if (csi_.leaders == 0) csi_.leader = b;
+        if (csi_.leaders < 0xFF) ++csi_.leaders;
+        return;
+    }
+    csi_.in_parameters = true;
+    if (csi_.intermediates) {
+        if (b > 0x2F) csi_.unsure = true;
+        return;
+    }
+    if (b >= '0' && b <= '9') {
+        csi_.value = csi_.value * 10 + (b - '0');
+        if (csi_.digits < 0xFF) ++csi_.digits;
+    } else if (b == ';' || b == ':') {
+        end_parameter();
+    } else if (b <= 0x2F) {
+        end_parameter();
+        csi_.intermediates = true;
+    } else {
+        csi_.unsure = true;
+    }
+}
+
+// Set (h) or reset (l) modes. libvterm 0.1.4 takes only the first
+// parameter; a set counts for any of them, a reset only for the first, and a
+// set that cannot be read counts as setting every mode followed here.
+void SequenceGuard::end_mode_sequence(std::uint8_t final_byte) {
+    if (!csi_.intermediates) end_parameter();
+    const bool sure = csi_.real && !csi_.unsure && !csi_.intermediates && csi_.leaders <= 1;
+    const bool plain = csi_.leaders == 0;
+    const bool dec = csi_.leaders == 1 && csi_.leader == '?';
+    if (final_byte == 'h') {
+        if (!sure || !(plain || dec)) {
+            insert_ = origin_ = side_margins_ = true;
+            return;
+        }
+        if (plain && csi_.has_4) insert_ = true;
+        if (dec && csi_.has_6) origin_ = true;
+        if (dec && csi_.has_69) side_margins_ = true;
+        return;
+    }
+    if (!sure) return;
+    if (plain && csi_.first == 4) insert_ = false;
+    if (dec && csi_.first == 6) origin_ = false;
+    if (dec && csi_.first == 69) side_margins_ = false;
 }
 
 void SequenceGuard::sequence_byte(std::uint8_t b, std::size_t at, Run& run) {
     if (b == kEsc) {
         state_ = State::Escape;
+        escape_intermediates_ = 0;
     } else if (b == kCan || b == kSub || b >= 0x80) {
         state_ = State::Ground;
+        note_high_byte(b);
     } else if (b == ':' || b == ';') {
         only_bang_ = false;
         any_bytes_ = true;
+        sequence_parameter_byte(b);
         if (++separators_ >= kMaxSequenceParams) {
             run.replace(at, kCancel);
             state_ = State::Dropping;
@@ -132,8 +350,10 @@ void SequenceGuard::sequence_byte(std::uint8_t b, std::size_t at, Run& run) {
     } else if (b >= 0x20 && b <= 0x3F) {
         only_bang_ = !any_bytes_ && b == '!';
         any_bytes_ = true;
+        sequence_parameter_byte(b);
     } else if (b >= 0x40 && b <= 0x7E) {
         state_ = State::Ground;
+        if (b == 'h' || b == 'l') end_mode_sequence(b);
         if (b == 'p' && only_bang_) {
             run.pass_until(at + 1);
             run.sink().soft_reset();
@@ -141,13 +361,17 @@ void SequenceGuard::sequence_byte(std::uint8_t b, std::size_t at, Run& run) {
             run.pass_until(at);  // what came before decides what REP repeats
             if (!run.sink().can_repeat()) run.replace(at, kCancel);
         }
+    } else if (b < 0x20) {
+        control_byte(b);
     }
 }
 
 void SequenceGuard::dropping_byte(std::uint8_t b, std::size_t at, Run& run) {
     if (b == kEsc || b == kCan || b == kSub || b >= 0x80) {
         // The sequence ends before this byte, which goes on.
+        note_high_byte(b);
         state_ = b == kEsc ? State::Escape : State::Ground;
+        escape_intermediates_ = 0;
         run.resume_at(at);
         return;
     }
@@ -179,6 +403,7 @@ bool SequenceGuard::string_escape_byte(std::uint8_t b, std::size_t at, Run& run)
     run.sink().pass("\x1b");
     run.resume_at(at);
     state_ = State::Escape;
+    escape_intermediates_ = 0;
     return false;
 }
 

@@ -23,7 +23,20 @@ public:
     virtual void set_title(std::string_view title) = 0;
     // Whether libvterm can repeat its last glyph (REP) without hanging.
     virtual bool can_repeat() const = 0;
+    // Printable ASCII (0x20 to 0x7E) that starts a text run of libvterm's
+    // own and lands the way plain text does: G0 is ASCII and shifted in, its
+    // decoder holds no unfinished UTF-8 sequence, and neither insert mode,
+    // origin mode nor left and right margins are on. The sink may write the
+    // run's first bytes itself and tell libvterm; it returns how many it
+    // took, and the rest follows with the bytes after the run, as libvterm
+    // would have read them.
+    virtual bool takes_plain_text() const = 0;
+    virtual std::size_t plain_text(std::string_view run) = 0;
 };
+
+// Shorter runs go to libvterm as they are: telling it where its cursor went
+// costs about as much as it spends on a few glyphs.
+inline constexpr std::size_t kShortestPlainRun = 8;
 
 // Stands between the far side's output and libvterm 0.1.4, which is not safe
 // on hostile input (its parser corrupts memory on some malformed strings and
@@ -37,6 +50,10 @@ public:
 // - REP (CSI Ps b) only when libvterm has a glyph with a width to repeat;
 // and DECSTR (CSI ! p, sent by `tput init` and `reset`), which libvterm takes
 // without resetting anything, becomes a soft reset.
+// It also follows the modes that change where or as what printable ASCII
+// lands, so that runs of it can go to `GuardSink::plain_text`. Where it
+// cannot tell what libvterm made of a sequence it assumes the mode is on,
+// until RIS (ESC c) certainly resets everything.
 // It follows libvterm's parser where that differs from the standard: every
 // ESC starts a new sequence, even inside a string; controls, intermediates
 // and bytes from 0x7F up after an ESC are passed over, and a byte from 0x80
@@ -44,6 +61,12 @@ public:
 class SequenceGuard {
 public:
     void feed(std::string_view bytes, GuardSink& sink);
+    // The screen handed libvterm sequences of its own (around a resize): they
+    // start with ESC, which ends an escape or control sequence libvterm was
+    // in, so what is left of it reaches libvterm as text.
+    void after_own_sequences() {
+        if (state_ == State::Escape || state_ == State::Sequence) state_ = State::Ground;
+    }
 
 private:
     enum class State : std::uint8_t {
@@ -65,7 +88,26 @@ private:
     // False when the byte must be taken again, in the escape state.
     bool string_escape_byte(std::uint8_t b, std::size_t at, Run& run);
 
-    void start_sequence();
+    // Text and controls up to the next ESC, from `at`; returns where the
+    // escape starts (or the end).
+    std::size_t ground_bytes(std::string_view bytes, std::size_t at, Run& run);
+    std::size_t sequence_bytes(std::string_view bytes, std::size_t at, Run& run);
+    void control_byte(std::uint8_t b);
+    // A byte from 0x80 up that libvterm may take as text: where libvterm
+    // left a control sequence as invalid before the guard saw its end, or
+    // after a cancelled one, the bytes that follow are text to it.
+    void note_high_byte(std::uint8_t b) {
+        if (b >= 0x80) g0_unfinished_ = true;
+    }
+    void end_escape(std::uint8_t final_byte);
+    void sequence_parameter_byte(std::uint8_t b);
+    void end_parameter();
+    void end_mode_sequence(std::uint8_t final_byte);
+    bool plain_text_lands_plainly() const {
+        return !insert_ && !origin_ && !side_margins_ && !g0_not_ascii_ && !shifted_ && !single_shift_;
+    }
+
+    void start_sequence(bool real);
     void start_string(bool osc);
     void end_string(GuardSink& sink);
 
@@ -75,6 +117,43 @@ private:
     bool any_bytes_ = false;
     bool osc_ = false;
     std::string osc_text_;
+
+    // The escape's intermediate bytes (0x20 to 0x2F): how many, and the first.
+    std::uint8_t escape_intermediates_ = 0;
+    std::uint8_t escape_first_ = 0;
+
+    // The control sequence so far, as far as a mode change needs it.
+    struct SequenceReading {
+        // Not when it began after intermediates, where libvterm took the "["
+        // as an escape's final byte.
+        bool real = false;
+        std::uint8_t leader = 0;     // the first of the leading bytes 0x3C to 0x3F
+        std::uint8_t leaders = 0;    // how many
+        bool in_parameters = false;  // past the leading bytes
+        bool intermediates = false;  // an intermediate byte came
+        bool unsure = false;         // malformed, or a parameter too long to read
+        std::uint32_t value = 0;
+        std::uint8_t digits = 0;
+        bool has_4 = false;  // among the parameters
+        bool has_6 = false;
+        bool has_69 = false;
+        std::uint8_t parameters = 0;  // ended so far
+        std::uint32_t first = 0;      // the first parameter (0 when missing)
+    };
+    SequenceReading csi_;
+
+    // The modes, as libvterm may have them.
+    bool insert_ = false;        // IRM, CSI 4 h
+    bool origin_ = false;        // DECOM, CSI ? 6 h
+    bool side_margins_ = false;  // DECLRMM, CSI ? 69 h
+    bool g0_not_ascii_ = false;  // ESC ( x with x other than B
+    bool shifted_ = false;       // SO, LS2 or LS3: G1, G2 or G3 in GL
+    bool single_shift_ = false;  // SS2 or SS3 (for one glyph, but kept until RIS)
+    // Whether G0's decoder may hold part of a UTF-8 sequence. libvterm reads
+    // text that starts with ASCII with G0's decoder (UTF-8 after a reset) and
+    // other text with a second one; what G0's holds comes out as U+FFFD
+    // before the next text it reads, even after controls.
+    bool g0_unfinished_ = false;
 };
 
 }  // namespace vorlinth_terminal::detail

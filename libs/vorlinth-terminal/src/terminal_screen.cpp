@@ -109,7 +109,10 @@ void TerminalScreen::resize(std::uint16_t rows, std::uint16_t cols) {
     impl_->rows_moved_by_resize = 0;
     vterm_set_size(impl_->vt, rows, cols);
     const int moved = impl_->rows_moved_by_resize;
-    if (moved > 0 || rows < old_rows || cols < old_cols) detail::settle_after_resize(*impl_, moved, rows < old_rows);
+    if (moved > 0 || rows < old_rows || cols < old_cols) {
+        detail::settle_after_resize(*impl_, moved, rows < old_rows);
+        impl_->guard.after_own_sequences();
+    }
 }
 
 std::uint16_t TerminalScreen::rows() const {

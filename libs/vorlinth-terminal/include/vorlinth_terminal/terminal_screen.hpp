@@ -39,6 +39,16 @@ struct CursorPosition {
 // libvterm would send back is discarded (see answer_terminal_queries).
 //
 // Not thread-safe; one thread owns a screen.
+class TerminalScreen;
+
+namespace detail {
+// For tests: whether runs of plain text are written straight into the grid
+// (on by default) or handed to libvterm glyph by glyph.
+void use_plain_text_shortcut(TerminalScreen& screen, bool on);
+// For tests: how many cells the shortcut has written.
+std::uint64_t plain_text_cells(const TerminalScreen& screen);
+}  // namespace detail
+
 class TerminalScreen {
 public:
     // Rows and columns below 1 count as 1. The primary grid keeps at most
@@ -114,6 +124,8 @@ public:
     struct Impl;
 
 private:
+    friend void detail::use_plain_text_shortcut(TerminalScreen& screen, bool on);
+    friend std::uint64_t detail::plain_text_cells(const TerminalScreen& screen);
     std::unique_ptr<Impl> impl_;
 };
 
