@@ -242,6 +242,16 @@
 //   out until it can be measured on a quiet machine. With the window's
 //   deferred rows merged in (100 MB, medians of 3 runs, load 2.4): 2.32 s,
 //   37.6 ms per MB; st 2.97 s, 28.8 ms per MB (0.78x).
+// - All three together (plain text straight into the grid, the rows laid
+//   out after the window's hold, the reader's batches), 100 MB, medians of 5
+//   runs, three sets one after the other: at load 1.3, 1.32 s and 22.8 ms
+//   per MB against st's 2.02 s and 19.7 ms (0.66x); at load 10 (a test run
+//   ending), 1.30 s and 22.0 ms against 2.56 s and 25.0 ms (0.51x); at load
+//   8, 1.62 s and 26.3 ms against 2.53 s and 24.7 ms (0.64x). 60 picture
+//   changes a second, the key shown 0.1 ms after the output's end. Earlier
+//   that morning, the build before all three on the same quiet machine
+//   (load 2): 2.14 s and 35.9 ms per MB against st's 1.93 s and 18.7 ms
+//   (1.11x).
 #include <unistd.h>
 
 #include <algorithm>

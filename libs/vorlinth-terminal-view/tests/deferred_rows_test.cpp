@@ -57,7 +57,7 @@ struct Window {
     }
     void open_search(std::string query) {
         app->context().memory().insert(id.with(kSearchKey),
-                                       vorlinth_terminal::TerminalSearchState{.query = std::move(query), .open = true});
+                                       vorlinth_terminal::TerminalSearchState{.match_lines = std::nullopt, .query = std::move(query), .open = true});
     }
     Image frame() {
         app->step(true);
@@ -150,7 +150,9 @@ TEST(DeferredRowsTest, AFrameShowsTheRowsAsCopiedAndTheNextOneTheChange) {
         c.change(at_once);
         const Image expected = at_once.frame();
         EXPECT_TRUE(after.rgba == expected.rgba);
-        if (c.next_frame_differs) EXPECT_FALSE(after.rgba == before.rgba);
+        if (c.next_frame_differs) {
+            EXPECT_FALSE(after.rgba == before.rgba);
+        }
     }
 }
 

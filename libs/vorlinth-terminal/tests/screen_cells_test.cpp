@@ -94,11 +94,13 @@ TEST(ScreenCells, NoWideCharacterKeepsHalfOfItselfAfterAGlyphLandsOnIt) {
         for (std::uint16_t r = 0; r < screen.rows(); ++r) {
             for (std::uint16_t col = 0; col < screen.cols(); ++col) {
                 const Cell cell = screen.cell(r, col);
-                if (cell.wide)
+                if (cell.wide) {
                     EXPECT_TRUE(col + 1 < screen.cols() && screen.cell(r, col + 1).wide_continuation)
                         << c.name << " at " << r << "," << col;
-                if (cell.wide_continuation)
+                }
+                if (cell.wide_continuation) {
                     EXPECT_TRUE(col > 0 && screen.cell(r, col - 1).wide) << c.name << " at " << r << "," << col;
+                }
             }
         }
     }
