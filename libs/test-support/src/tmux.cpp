@@ -34,7 +34,10 @@ bool tmux_available() {
 
 TmuxSession::TmuxSession(const std::vector<std::pair<std::string, std::string>>& env, unsigned columns, unsigned rows)
     : socket_(unique_socket_name()) {
-    std::string command = "env";
+    // tmux runs the command through the user's shell: `exec` makes the pane's
+    // process the shell below whichever that is (dash, unlike bash, would
+    // otherwise stay in between, and `shell_children` would find the shell).
+    std::string command = "exec env";
     for (const auto& [name, value] : env)
         command += " " + shell_quote(name + "=" + value);
     command += " PS1='$ ' /bin/sh";
