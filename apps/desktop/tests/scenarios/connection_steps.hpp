@@ -55,8 +55,29 @@ inline int terminal_ink(const ui_toolkit::Image& shot) {
 // prompt), judged on their own: a count taken once the server has accepted
 // the login may already hold the prompt, which the output parser draws as
 // soon as it arrives, and the connection's light card lies lower down.
+// Text, not the cursor's block alone (about one cell wide) nor a light card
+// fading in or out (solid): light pixels in the columns of six cells or
+// more, filling at most half of the box around them.
 inline bool terminal_text_shown(const ui_toolkit::Image& shot) {
-    return pixels_where(shot, 0, 90, 500, 250, [](ui_toolkit::Color c) { return c.r + c.g + c.b > 500; }) > 150;
+    constexpr int kLeft = 0, kTop = 90, kRight = 500, kBottom = 250;
+    int columns = 0, light = 0, top = kBottom, bottom = kTop, left = kRight, right = kLeft;
+    for (int x = kLeft; x < kRight && x < shot.width; ++x) {
+        bool any = false;
+        for (int y = kTop; y < kBottom && y < shot.height; ++y) {
+            const auto c = shot.pixel(x, y);
+            if (c.r + c.g + c.b <= 500) continue;
+            any = true;
+            ++light;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + 1);
+        }
+        if (!any) continue;
+        ++columns;
+        left = std::min(left, x);
+        right = std::max(right, x + 1);
+    }
+    if (columns < 48) return false;
+    return light * 2 <= (right - left) * (bottom - top);
 }
 
 // The header's search, "연결", the password and "저장 후 접속": the quick
