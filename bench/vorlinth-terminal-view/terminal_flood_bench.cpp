@@ -252,6 +252,16 @@
 //   that morning, the build before all three on the same quiet machine
 //   (load 2): 2.14 s and 35.9 ms per MB against st's 1.93 s and 18.7 ms
 //   (1.11x).
+// - The screen following the VT100 and xterm rules where libvterm departs
+//   (vertical moves at the margins, column mode, every parameter of a mode
+//   sequence) and the view's controls on a layer of their own (Release, 100
+//   MB, medians of 3 runs, pairs one after the other at load 14, st not
+//   installed): before 2.22 and 2.01 s, 43.7 and 40.1 ms per MB; after 1.97
+//   and 2.37 s, 42.4 and 40.9 ms per MB. The screen bench (5,000 lines of
+//   scrollback, three pairs): plain text before 1237, 1221, 1201 ms, after
+//   959, 1174, 1182 ms; colour text 3413, 3283, 3250 against 2391, 3426,
+//   2978 ms; Hangul 4007, 4291, 2782 against 3675, 4538, 4257 ms. No change
+//   beyond the load's swings.
 #include <unistd.h>
 
 #include <algorithm>

@@ -106,6 +106,14 @@ public:
         fake(XCB_BUTTON_RELEASE, 1);
         xcb_flush(c_);
     }
+    // Control pressed or let go, for a drag with it held.
+    bool hold_control(bool down) {
+        const auto control = find(0xffe3);
+        if (!control) return false;
+        fake(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, control->first);
+        xcb_flush(c_);
+        return true;
+    }
     // Wheel notches at a point: X reports each as a press and release of
     // button 5 (down) or 4 (up).
     void wheel(int x, int y, int notches, bool down) {

@@ -30,7 +30,27 @@ Rgba indexed_color(std::uint8_t index, const TerminalColors& colors) {
     return Rgba{grey, grey, grey, 255};
 }
 
+// Relative luminance (sRGB), 0 to 1.
+double luminance(Rgba color) {
+    const auto linear = [](std::uint8_t channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.r) + 0.7152 * linear(color.g) + 0.0722 * linear(color.b);
+}
+
+constexpr std::size_t kBrightYellow = 11;
+
 }  // namespace
+
+SearchMatchColors search_match_colors(const TerminalColors& colors) {
+    Rgba background = colors.palette[kBrightYellow];
+    background.a = 255;
+    // Contrast against black is (L + 0.05) / 0.05, against white 1.05 / (L + 0.05).
+    const double l = luminance(background);
+    const bool dark_text = (l + 0.05) / 0.05 >= 1.05 / (l + 0.05);
+    return {background, dark_text ? Rgba{0, 0, 0, 255} : Rgba{255, 255, 255, 255}};
+}
 
 ui_toolkit::Color to_ui_color(Rgba color) {
     return ui_toolkit::Color{color.r, color.g, color.b, color.a};

@@ -64,8 +64,10 @@ void apply_search(std::vector<GlyphEntry>& entries, const std::vector<std::size_
     for (std::size_t i = 0; i < entries.size() && m < matches.size(); ++i) {
         while (m < matches.size() && matches[m].second <= starts[i])
             ++m;
-        if (m < matches.size() && matches[m].first <= starts[i])
+        if (m < matches.size() && matches[m].first <= starts[i]) {
             entries[i].format.background = options.search_background;
+            if (options.search_text.a != 0) entries[i].format.color = options.search_text;
+        }
     }
 }
 

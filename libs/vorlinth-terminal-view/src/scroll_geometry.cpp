@@ -49,4 +49,9 @@ ui_toolkit::Rect scroll_buttons_box(ui_toolkit::Rect widget) {
     return ui_toolkit::Rect::from_min_size({left, top}, {60, 28});
 }
 
+bool scroll_buttons_shown(std::size_t offset, std::size_t scrollback_len, bool covers_text) {
+    if (offset != 0) return true;
+    return scrollback_len != 0 && !covers_text;
+}
+
 }  // namespace vorlinth_terminal_view

@@ -6,6 +6,7 @@
 #include "kestrune_ui_kit/field.hpp"
 #include "kestrune_ui_kit/pixel.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
+#include "overlay_layer.hpp"
 #include "ui_toolkit/style.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -132,8 +133,10 @@ SearchBarRequests search_bar_frame(ui_toolkit::Ui& ui, Rect widget_rect, ui_tool
         painter.shadow(card.translate(shadow.offset).expand(shadow.spread), 8, shadow.blur, shadow.color);
     painter.rect(card, 8, palette.bg_surface, {1, palette.border, ui_toolkit::StrokeKind::Inside});
     SearchBarRequests requests;
-    ui.child(card.expand(-4), widget.with("search-bar"),
-             [&](ui_toolkit::Ui& inner) { requests = search_bar(inner, widget, search, palette); });
+    on_overlay_layer(ui, widget.with("search-bar-layer"), card, [&](ui_toolkit::Ui& layer) {
+        layer.child(card.expand(-4), widget.with("search-bar"),
+                    [&](ui_toolkit::Ui& inner) { requests = search_bar(inner, widget, search, palette); });
+    });
     return requests;
 }
 

@@ -159,7 +159,9 @@ RowPaintSetup row_setup(const Frame& f) {
     setup.glyphs.bright_bold = f.config.bright_bold;
     setup.glyphs.keyword_highlight = f.config.keyword_highlight;
     if (f.search.open) setup.glyphs.search_query = f.search.query;
-    setup.glyphs.search_background = to_ui_color(f.config.colors.cursor).faded(0.45f);
+    const SearchMatchColors match = search_match_colors(f.config.colors);
+    setup.glyphs.search_background = to_ui_color(match.background);
+    setup.glyphs.search_text = to_ui_color(match.text);
     return setup;
 }
 

@@ -2,6 +2,7 @@
 // the command badges and the scroll buttons.
 #include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
+#include "overlay_layer.hpp"
 #include "terminal_widget_parts.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -24,6 +25,21 @@ void paint_scroll_indicator(Frame& f, ui_toolkit::Painter& painter, std::size_t 
     const Rect box = scroll_indicator_box(f.rect, galley->size.x, f.search.open);
     painter.rect(box, 6, f.palette.bg_panel, {1, f.palette.border, ui_toolkit::StrokeKind::Inside});
     painter.text({box.min.x + 8, box.center().y - galley->size.y / 2}, galley);
+}
+
+// Whether the live screen shows anything under `box`: a character or the
+// cursor in a cell the box covers part of.
+bool live_text_under(const Frame& f, Rect box) {
+    if (f.screen.scroll_offset() != 0) return false;
+    const GridCell first = f.cell_at(box.min);
+    const GridCell last = f.cell_at(box.max);
+    const auto cursor = f.screen.cursor();
+    for (std::uint16_t row = first.row; row <= last.row; ++row)
+        for (std::uint16_t col = first.col; col <= last.col; ++col) {
+            if (!f.screen.cell(row, col).blank()) return true;
+            if (!f.screen.cursor_hidden() && cursor.row == row && cursor.col == col) return true;
+        }
+    return false;
 }
 
 }  // namespace
@@ -64,30 +80,34 @@ void paint_command_badges(Frame& f) {
 void show_scroll_buttons(Frame& f) {
     if (!f.config.scroll_buttons) return;
     const Rect box = scroll_buttons_box(f.rect);
+    const std::size_t offset = f.screen.scroll_offset();
+    const std::size_t scrollback = f.screen.scrollback_len();
+    if (!scroll_buttons_shown(offset, scrollback, live_text_under(f, box))) return;
     const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(f.palette);
     f.ui.painter().rect(box, 6, f.palette.bg_panel, {1, f.palette.border, ui_toolkit::StrokeKind::Inside});
     const auto language = vorlinth_i18n::current_language();
-    const std::size_t offset = f.screen.scroll_offset();
-    const std::size_t scrollback = f.screen.scrollback_len();
     const float half = box.width() / 2;
-    const auto button = [&](Rect rect, TerminalIcon icon, std::string_view label, std::string_view salt, bool enabled) {
-        ui_toolkit::Context& ctx = f.ui.ctx();
-        return kestrune_ui_kit::icon_button(
-                   f.ui, rect, f.id.with(salt), theme,
-                   [&ctx, icon](ui_toolkit::Painter& p, Rect r, Color c) { paint_terminal_icon(ctx, p, r, icon, c); },
-                   vorlinth_i18n::translate(language, label), enabled)
-            .clicked;
-    };
-    if (button(Rect::from_min_size(box.min, {half, box.height()}), TerminalIcon::ToTop, "맨 위로", "scroll-top",
-               offset < scrollback)) {
-        f.screen.set_scroll_offset(scrollback);
-        f.ui.request_repaint();
-    }
-    if (button(Rect::from_min_size({box.min.x + half, box.min.y}, {half, box.height()}), TerminalIcon::ToBottom,
-               "맨 아래로", "scroll-bottom", offset != 0)) {
-        f.screen.set_scroll_offset(0);
-        f.ui.request_repaint();
-    }
+    on_overlay_layer(f.ui, f.id.with("scroll-buttons-layer"), box, [&](ui_toolkit::Ui& layer) {
+        const auto button = [&](Rect rect, TerminalIcon icon, std::string_view label, std::string_view salt,
+                                bool enabled) {
+            ui_toolkit::Context& ctx = layer.ctx();
+            return kestrune_ui_kit::icon_button(
+                       layer, rect, f.id.with(salt), theme,
+                       [&ctx, icon](ui_toolkit::Painter& p, Rect r, Color c) { paint_terminal_icon(ctx, p, r, icon, c); },
+                       vorlinth_i18n::translate(language, label), enabled)
+                .clicked;
+        };
+        if (button(Rect::from_min_size(box.min, {half, box.height()}), TerminalIcon::ToTop, "맨 위로", "scroll-top",
+                   offset < scrollback)) {
+            f.screen.set_scroll_offset(scrollback);
+            f.ui.request_repaint();
+        }
+        if (button(Rect::from_min_size({box.min.x + half, box.min.y}, {half, box.height()}), TerminalIcon::ToBottom,
+                   "맨 아래로", "scroll-bottom", offset != 0)) {
+            f.screen.set_scroll_offset(0);
+            f.ui.request_repaint();
+        }
+    });
 }
 
 }  // namespace vorlinth_terminal_view::widget_parts

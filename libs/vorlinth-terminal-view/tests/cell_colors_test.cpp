@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "terminal_test_colors.hpp"
@@ -83,6 +85,28 @@ TEST(CellColorsTest, BackgroundRunsJoinEqualColoursAndSkipTheThemeBackground) {
     inverse_row[1].inverse = true;
     const std::vector<BackgroundRun> inverse_want{{1, 1, colors.foreground}};
     EXPECT_EQ(background_runs(inverse_row, 3, colors), inverse_want);
+}
+
+// A search match stands out in every theme of the catalogue: its text and
+// background differ by a contrast of at least 4.5 (WCAG's for text), and the
+// background is not the page's own.
+TEST(CellColorsTest, SearchMatchesStandOutInEveryTheme) {
+    const auto luminance = [](Rgba c) {
+        const auto linear = [](std::uint8_t channel) {
+            const double v = channel / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+    };
+    const auto contrast = [&](Rgba a, Rgba b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    for (const auto& theme : vorlinth_terminal::terminal_theme_catalogue()) {
+        const SearchMatchColors match = search_match_colors(theme.colors);
+        EXPECT_GE(contrast(match.text, match.background), 4.5) << theme.id;
+        EXPECT_NE(match.background, theme.colors.background) << theme.id;
+    }
 }
 
 }  // namespace

@@ -55,7 +55,9 @@ TEST(RowGlyphsTest, WideCellsAndSearchMatches) {
     row[2] = Cell{};
     row[2].wide_continuation = true;
     const ui_toolkit::Color hit{1, 2, 3, 4};
-    const auto entries = row_glyph_entries(row, 6, colors, {.search_query = "ab", .search_background = hit});
+    const ui_toolkit::Color ink{5, 6, 7, 255};
+    const auto entries =
+        row_glyph_entries(row, 6, colors, {.search_query = "ab", .search_background = hit, .search_text = ink});
     ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(entries[1].text, "한");
     EXPECT_EQ(entries[1].width, 2);
@@ -63,7 +65,9 @@ TEST(RowGlyphsTest, WideCellsAndSearchMatches) {
     EXPECT_EQ(entries[2].text, " ");
     EXPECT_EQ(entries[3].format.background, hit);  // "Ab" matches without regard to case
     EXPECT_EQ(entries[4].format.background, hit);
+    EXPECT_EQ(entries[4].format.color, ink) << "a match's text in the match's colour";
     EXPECT_EQ(entries[0].format.background, ui_toolkit::Color::transparent());
+    EXPECT_NE(entries[0].format.color, ink);
 }
 
 TEST(RowGlyphsTest, AGridRowKeepsEveryGlyphOnItsColumn) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "terminal_widget_window.hpp"
+#include "vorlinth_terminal_view/scroll_geometry.hpp"
+#include "vorlinth_terminal_view/search_view.hpp"
 #include "vorlinth_terminal_view/terminal_command_run.hpp"
 #include "vorlinth_terminal_view/terminal_hooks.hpp"
 
@@ -283,6 +285,64 @@ TEST(TerminalWidgetTest, TheCopyCommandShortcutCopiesAWrappedCommandFromEitherRo
         w.step();
         ASSERT_TRUE(w.output().copied_text) << row;
         EXPECT_EQ(*w.output().copied_text, command) << row;
+    }
+}
+
+// The controls drawn over the rows take their own clicks: the widget
+// senses presses over its whole rectangle, and took them all before.
+TEST(TerminalWidgetTest, TheScrollButtonsAndTheSearchBarsButtonsTakeTheirClicks) {
+    TerminalWidgetWindow w;
+    w.config.scroll_buttons = true;
+    w.step();
+    w.screen.feed("needle\r\n");
+    for (int i = 0; i < 60; ++i)
+        w.screen.feed("hay\r\n");
+    w.settle();
+    const ui_toolkit::Rect widget{{0, 0}, w.window_size};
+    const ui_toolkit::Rect box = scroll_buttons_box(widget);
+    ASSERT_TRUE(w.shows_label("맨 위로"));
+    w.click({box.min.x + box.width() / 4, box.center().y});
+    w.settle();
+    EXPECT_EQ(w.screen.scroll_offset(), w.screen.scrollback_len()) << "맨 위로";
+    w.click({box.max.x - box.width() / 4, box.center().y});
+    w.settle();
+    EXPECT_EQ(w.screen.scroll_offset(), 0u) << "맨 아래로";
+    EXPECT_EQ(w.typed, "") << "no click reached the terminal";
+
+    send_terminal_command(w.app->context(), w.id, TerminalCommand::Find);
+    w.settle();
+    w.push(ui_toolkit::TextEvent{"needle"});
+    w.step();
+    // The bar's row: the field (200), the result (64), then the up button (28), 4 apart.
+    const ui_toolkit::Rect card = search_bar_box(widget);
+    w.click({card.min.x + 4 + 200 + 4 + 64 + 4 + 14, card.min.y + 4 + 14});
+    w.settle();
+    EXPECT_EQ(w.screen.top_visible_line(), 0u) << "위로 찾기 brings the match to the top";
+    EXPECT_TRUE(w.shows_label("1줄"));
+}
+
+// The scroll buttons cover no text of the live screen, and do not show where
+// there is nothing to scroll (a full-screen program's alternate screen).
+TEST(TerminalWidgetTest, TheScrollButtonsStepAsideOverTextAndInTheAlternateScreen) {
+    const struct {
+        const char* name;
+        std::string output;
+        bool shown;
+    } cases[] = {
+        {"scrollback, blank rows under them", std::string(100, '\n') + "\x1b[H$ ", true},
+        {"no scrollback", "$ ", false},
+        {"the last row full of text", std::string(100, '\n') + "\x1b[24;1H" + std::string(80, 'k'), false},
+        {"a full-screen program", std::string(100, '\n') + "\x1b[?1049h\x1b[H htop", false},
+        {"scrolled back over text", std::string(100, '\n') + "\x1b[24;1H" + std::string(80, 'k'), true},
+    };
+    for (const auto& c : cases) {
+        TerminalWidgetWindow w;
+        w.config.scroll_buttons = true;
+        w.step();
+        w.screen.feed(c.output);
+        if (std::string_view(c.name).starts_with("scrolled")) w.screen.set_scroll_offset(5);
+        w.settle();
+        EXPECT_EQ(w.shows_label("맨 위로"), c.shown) << c.name;
     }
 }
 

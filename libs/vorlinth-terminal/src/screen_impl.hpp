@@ -42,6 +42,9 @@ struct TerminalScreen::Impl : detail::GuardSink {
     bool can_repeat() const override { return last_glyph_width > 0; }
     bool takes_plain_text() const override { return plain_text_shortcut; }
     std::size_t plain_text(std::string_view run) override;
+    bool move_vertically(std::uint8_t final_byte, std::uint32_t count) override;
+    void column_mode() override;
+    void margins_may_change() override { margins_known = false; }
     // How many of a plain run's first bytes can be written straight into the
     // grid (plain_text.cpp).
     std::size_t plain_cells(std::size_t run_size) const;
@@ -55,6 +58,12 @@ struct TerminalScreen::Impl : detail::GuardSink {
     // The output libvterm produces for one keyboard call: how it would
     // encode a key tells the mode it is in.
     std::string probe_keyboard(VTermKey key) const;
+    // libvterm's answer to a query of our own (DECRQSS, DECRQM); fed only
+    // between sequences.
+    std::string probe_query(std::string_view query);
+    // The scroll region and origin mode as libvterm has them, asked again
+    // after anything that may have changed them (vt_rules.cpp).
+    void learn_margins();
 
     VTerm* vt = nullptr;
     VTermState* state = nullptr;
@@ -81,6 +90,13 @@ struct TerminalScreen::Impl : detail::GuardSink {
     // and loops for ever while the width is 0 (before the first character,
     // or after a lone zero-width one; no reset clears it).
     int last_glyph_width = 0;
+
+    // The scroll region's rows (first and last, 0-based) and origin mode,
+    // while `margins_known`.
+    bool margins_known = false;
+    int region_top = 0;
+    int region_bottom = 0;
+    bool origin_mode = false;
 
     detail::SequenceGuard guard;
     // Off only in tests, which compare the screen with and without it.

@@ -1,5 +1,7 @@
 #include "sequence_guard.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace vorlinth_terminal::detail {
@@ -214,6 +216,8 @@ void SequenceGuard::escape_byte(std::uint8_t b, std::size_t at, Run& run) {
     } else if (b >= 0x30 && b <= 0x7E) {
         state_ = State::Ground;
         end_escape(b);
+        // RIS resets the margins; DECRC restores origin mode.
+        if (escape_intermediates_ == 0 && (b == 'c' || b == '8')) run.sink().margins_may_change();
     } else if (b == kEsc) {
         escape_intermediates_ = 0;
     } else if (b >= 0x20 && b <= 0x2F) {
@@ -268,14 +272,9 @@ void SequenceGuard::end_escape(std::uint8_t final_byte) {
 }
 
 void SequenceGuard::end_parameter() {
-    if (csi_.digits > kLongestReadParameter) {
-        csi_.unsure = true;
-    } else if (csi_.digits > 0) {
-        csi_.has_4 = csi_.has_4 || csi_.value == 4;
-        csi_.has_6 = csi_.has_6 || csi_.value == 6;
-        csi_.has_69 = csi_.has_69 || csi_.value == 69;
-    }
+    if (csi_.digits > kLongestReadParameter) csi_.unsure = true;
     if (csi_.parameters == 0) csi_.first = csi_.value;
+    if (csi_.parameters < csi_.values.size()) csi_.values[csi_.parameters] = static_cast<std::uint16_t>(csi_.value);
     if (csi_.parameters < 0xFF) ++csi_.parameters;
     csi_.value = 0;
     csi_.digits = 0;
@@ -309,27 +308,59 @@ void SequenceGuard::sequence_parameter_byte(std::uint8_t b) {
 }
 
 // Set (h) or reset (l) modes. libvterm 0.1.4 takes only the first
-// parameter; a set counts for any of them, a reset only for the first, and a
-// set that cannot be read counts as setting every mode followed here.
-void SequenceGuard::end_mode_sequence(std::uint8_t final_byte) {
+// parameter; the others follow as sequences of their own, in order, and
+// DECCOLM, which it ignores, goes to the sink. A set that cannot be read
+// counts as setting every mode followed here, and such a reset as
+// resetting none.
+void SequenceGuard::end_mode_sequence(std::uint8_t final_byte, std::size_t at, Run& run) {
+    constexpr std::uint16_t kInsert = 4;        // IRM
+    constexpr std::uint16_t kColumns = 3;       // DECCOLM
+    constexpr std::uint16_t kOrigin = 6;        // DECOM
+    constexpr std::uint16_t kSideMargins = 69;  // DECLRMM
     if (!csi_.intermediates) end_parameter();
-    const bool sure = csi_.real && !csi_.unsure && !csi_.intermediates && csi_.leaders <= 1;
+    const bool set = final_byte == 'h';
     const bool plain = csi_.leaders == 0;
     const bool dec = csi_.leaders == 1 && csi_.leader == '?';
-    if (final_byte == 'h') {
-        if (!sure || !(plain || dec)) {
-            insert_ = origin_ = side_margins_ = true;
-            return;
-        }
-        if (plain && csi_.has_4) insert_ = true;
-        if (dec && csi_.has_6) origin_ = true;
-        if (dec && csi_.has_69) side_margins_ = true;
+    const bool sure = sequence_is_sure() && (plain || dec);
+    if (!sure) {
+        if (set) insert_ = origin_ = side_margins_ = true;
+        if (csi_.leaders > 0 || csi_.intermediates) run.sink().margins_may_change();
         return;
     }
-    if (!sure) return;
-    if (plain && csi_.first == 4) insert_ = false;
-    if (dec && csi_.first == 6) origin_ = false;
-    if (dec && csi_.first == 69) side_margins_ = false;
+    const std::size_t count = std::min<std::size_t>(csi_.parameters, csi_.values.size());
+    bool whole_sequence_passed = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint16_t mode = csi_.values[i];
+        if (mode == 0) continue;  // a missing parameter names no mode
+        if (plain && mode == kInsert) insert_ = set;
+        if (dec && mode == kOrigin) origin_ = set;
+        if (dec && mode == kSideMargins) side_margins_ = set;
+        const bool columns = dec && mode == kColumns;
+        if (i == 0 && !columns) continue;  // libvterm's own
+        if (!whole_sequence_passed) {
+            run.pass_until(at + 1);
+            whole_sequence_passed = true;
+        }
+        if (columns) {
+            run.sink().column_mode();
+        } else {
+            char own[16] = "\x1b[?";
+            char* end = own + (dec ? 3 : 2);
+            end = std::to_chars(end, own + sizeof own - 1, mode).ptr;
+            *end++ = static_cast<char>(final_byte);
+            run.sink().pass(std::string_view(own, static_cast<std::size_t>(end - own)));
+        }
+    }
+    if (dec) run.sink().margins_may_change();
+}
+
+// CUU, CUD, CNL and CPL stop at the scroll region's margins, which the sink
+// knows of; libvterm holds the sequence up to its final byte.
+void SequenceGuard::end_vertical_move(std::uint8_t final_byte, std::size_t at, Run& run) {
+    end_parameter();
+    if (!sequence_is_sure() || csi_.leaders != 0) return;
+    run.pass_until(at);
+    if (run.sink().move_vertically(final_byte, std::max<std::uint32_t>(csi_.first, 1))) run.resume_at(at + 1);
 }
 
 void SequenceGuard::sequence_byte(std::uint8_t b, std::size_t at, Run& run) {
@@ -353,7 +384,9 @@ void SequenceGuard::sequence_byte(std::uint8_t b, std::size_t at, Run& run) {
         sequence_parameter_byte(b);
     } else if (b >= 0x40 && b <= 0x7E) {
         state_ = State::Ground;
-        if (b == 'h' || b == 'l') end_mode_sequence(b);
+        if (b == 'h' || b == 'l') end_mode_sequence(b, at, run);
+        if (b == 'A' || b == 'B' || b == 'E' || b == 'F') end_vertical_move(b, at, run);
+        if (b == 'r' || b == 'p') run.sink().margins_may_change();
         if (b == 'p' && only_bang_) {
             run.pass_until(at + 1);
             run.sink().soft_reset();

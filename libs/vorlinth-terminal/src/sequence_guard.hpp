@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,6 +33,19 @@ public:
     // would have read them.
     virtual bool takes_plain_text() const = 0;
     virtual std::size_t plain_text(std::string_view run) = 0;
+    // CUU, CUD, CNL or CPL (`final_byte` A, B, E or F) moving `count` rows:
+    // libvterm 0.1.4 stops them at the screen's edges only, where a cursor
+    // inside the scroll region stops at its margins. libvterm holds the
+    // sequence up to its final byte; the sink may cancel it and move the
+    // cursor itself, and returns whether it did.
+    virtual bool move_vertically(std::uint8_t final_byte, std::uint32_t count) = 0;
+    // DECCOLM (set or reset), which libvterm 0.1.4 ignores: the width stays,
+    // as in xterm by default, but the screen is erased, the margins are
+    // reset and the cursor goes home.
+    virtual void column_mode() = 0;
+    // A sequence that may have changed the margins or origin mode went to
+    // libvterm (what `move_vertically` may have kept of them is stale).
+    virtual void margins_may_change() = 0;
 };
 
 // Shorter runs go to libvterm as they are: telling it where its cursor went
@@ -50,6 +64,10 @@ inline constexpr std::size_t kShortestPlainRun = 8;
 // - REP (CSI Ps b) only when libvterm has a glyph with a width to repeat;
 // and DECSTR (CSI ! p, sent by `tput init` and `reset`), which libvterm takes
 // without resetting anything, becomes a soft reset.
+// Where libvterm departs from the VT100 and xterm rules the guard hands the
+// sink what it needs to follow them: a mode set or reset with several
+// parameters (libvterm takes only the first) goes on as one sequence per
+// parameter, and DECCOLM and the vertical moves go to the sink.
 // It also follows the modes that change where or as what printable ASCII
 // lands, so that runs of it can go to `GuardSink::plain_text`. Where it
 // cannot tell what libvterm made of a sequence it assumes the mode is on,
@@ -102,7 +120,16 @@ private:
     void end_escape(std::uint8_t final_byte);
     void sequence_parameter_byte(std::uint8_t b);
     void end_parameter();
-    void end_mode_sequence(std::uint8_t final_byte);
+    // Follows the modes a set or reset changes; with `run`, has the sink
+    // apply what libvterm leaves out (the parameters after the first,
+    // DECCOLM).
+    void end_mode_sequence(std::uint8_t final_byte, std::size_t at, Run& run);
+    void end_vertical_move(std::uint8_t final_byte, std::size_t at, Run& run);
+    // Whether libvterm reads the sequence as we do: no intermediates, at most
+    // one leading byte, nothing malformed and no parameter too long to read.
+    bool sequence_is_sure() const {
+        return csi_.real && !csi_.unsure && !csi_.intermediates && csi_.leaders <= 1;
+    }
     bool plain_text_lands_plainly() const {
         return !insert_ && !origin_ && !side_margins_ && !g0_not_ascii_ && !shifted_ && !single_shift_;
     }
@@ -134,11 +161,12 @@ private:
         bool unsure = false;         // malformed, or a parameter too long to read
         std::uint32_t value = 0;
         std::uint8_t digits = 0;
-        bool has_4 = false;  // among the parameters
-        bool has_6 = false;
-        bool has_69 = false;
         std::uint8_t parameters = 0;  // ended so far
         std::uint32_t first = 0;      // the first parameter (0 when missing)
+        // The parameters ended so far (0 when missing), the first
+        // `kMaxSequenceParams`; each has at most `kLongestReadParameter`
+        // digits when the sequence is sure.
+        std::array<std::uint16_t, kMaxSequenceParams> values{};
     };
     SequenceReading csi_;
 

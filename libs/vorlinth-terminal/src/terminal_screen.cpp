@@ -38,6 +38,7 @@ void TerminalScreen::Impl::feed_raw(std::string_view bytes) {
 
 void TerminalScreen::Impl::soft_reset() {
     vterm_state_reset(state, 0);
+    margins_known = false;
 }
 
 void TerminalScreen::Impl::set_title(std::string_view text) {
@@ -107,6 +108,7 @@ void TerminalScreen::resize(std::uint16_t rows, std::uint16_t cols) {
     const std::uint16_t old_cols = this->cols();
     if (rows == old_rows && cols == old_cols) return;
     impl_->rows_moved_by_resize = 0;
+    impl_->margins_known = false;
     vterm_set_size(impl_->vt, rows, cols);
     const int moved = impl_->rows_moved_by_resize;
     if (moved > 0 || rows < old_rows || cols < old_cols) {

@@ -15,6 +15,7 @@ namespace vorlinth_terminal::plain_text_test {
 namespace {
 
 using namespace std::string_literals;
+using testing_helpers::escaped;
 using testing_helpers::first_difference;
 using testing_helpers::visible_text;
 
@@ -54,21 +55,6 @@ std::vector<std::string> cut(const std::string& bytes, std::mt19937& rng, std::s
         at += n;
     }
     return pieces;
-}
-
-std::string escaped(std::string_view bytes) {
-    std::string out;
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b >= 0x20 && b < 0x7F && b != '\\') {
-            out += ch;
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", b);
-            out += hex;
-        }
-    }
-    return out;
 }
 
 std::string escaped_pieces(const std::vector<std::string>& pieces) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vorlinth_terminal/row_text.hpp"
@@ -36,6 +38,23 @@ inline std::string numbered_lines(int n, const std::string& prefix = "L") {
     for (int i = 0; i < n; ++i) {
         if (i > 0) out += "\r\n";
         out += prefix + std::to_string(i);
+    }
+    return out;
+}
+
+// Bytes as C escapes where they are not printable ASCII, for a failure's
+// message.
+inline std::string escaped(std::string_view bytes) {
+    std::string out;
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b >= 0x20 && b < 0x7F && b != '\\') {
+            out += ch;
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", b);
+            out += hex;
+        }
     }
     return out;
 }

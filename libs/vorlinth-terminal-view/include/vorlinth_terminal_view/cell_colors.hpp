@@ -33,6 +33,16 @@ Rgba cell_background(const vorlinth_terminal::Cell& cell, const vorlinth_termina
 Rgba cell_text_color(const vorlinth_terminal::Cell& cell, const vorlinth_terminal::TerminalColors& colors,
                      bool bright_bold);
 
+// How a search match is drawn: on the theme's bright yellow, in black or
+// white, whichever stands out more against it. (The cursor's colour faded
+// to 45 % behind the text's own, as before, left grey text on dark grey in
+// the default dark themes.)
+struct SearchMatchColors {
+    Rgba background;
+    Rgba text;
+};
+SearchMatchColors search_match_colors(const vorlinth_terminal::TerminalColors& colors);
+
 // Columns first..last (inclusive) painted in one colour.
 struct BackgroundRun {
     std::size_t first = 0;

@@ -38,7 +38,10 @@ struct GlyphOptions {
     bool keyword_highlight = false;
     // The open search bar's query; empty when closed or empty.
     std::string_view search_query{};
+    // A match's background and text colour (the text keeps its own while
+    // `search_text` is transparent).
     ui_toolkit::Color search_background{};
+    ui_toolkit::Color search_text = ui_toolkit::Color::transparent();
 };
 
 // The glyphs of one row over `cols` columns with their colours, status

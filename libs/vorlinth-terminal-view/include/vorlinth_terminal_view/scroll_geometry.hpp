@@ -38,4 +38,11 @@ ui_toolkit::Rect scroll_indicator_box(ui_toolkit::Rect widget, float text_width,
 // The overlay holding the to-top and to-bottom buttons, bottom right.
 ui_toolkit::Rect scroll_buttons_box(ui_toolkit::Rect widget);
 
+// Whether the scroll buttons are drawn at `offset` rows back in a scrollback
+// of `scrollback_len` rows. Not while both would be disabled (the alternate
+// screen of a full-screen program keeps no scrollback), and not on the live
+// screen over its text (`covers_text`: the last rows of htop or vim, a
+// prompt at the bottom); once scrolled back they always show.
+bool scroll_buttons_shown(std::size_t offset, std::size_t scrollback_len, bool covers_text);
+
 }  // namespace vorlinth_terminal_view
