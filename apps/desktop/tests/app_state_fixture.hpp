@@ -34,10 +34,12 @@ private:
     test_support::ScopedEnv variable_{"VORLINTH_CONFIG_DIR", dir_.path().string()};
 };
 
-// Empties the test program's own shared theme store (unless the running
-// test set a store of its own), so that an app's first frame restores
-// nothing and keeps the theme of its preferences.
+// Empties the program's own shared theme store (unless the running test
+// set a store of its own), so that an app's first frame restores nothing
+// and keeps the theme of its preferences.
 void empty_guarded_theme_store();
+// Empties it whatever the variable names now (before each test).
+void empty_own_theme_store();
 
 // An app without a machine: no serial ports unless given, the default steps;
 // its first frame keeps the theme of `prefs` (the shared store is emptied).

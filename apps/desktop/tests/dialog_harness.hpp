@@ -26,6 +26,14 @@ struct DialogWindow {
         for (int i = 0; i < n; ++i)
             app->step(true);
     }
+    // Frames until `done` holds after one, a minute at most: an animation
+    // runs for a time, not for a number of frames.
+    bool frames_until(const std::function<bool()>& done) {
+        return wait_until([&] {
+            app->step(true);
+            return done();
+        });
+    }
     void key(ui_toolkit::Key key) {
         app->input(window)->push(ui_toolkit::KeyEvent{.key = key, .pressed = true});
         app->input(window)->push(ui_toolkit::KeyEvent{.key = key, .pressed = false});

@@ -12,7 +12,11 @@
 
 namespace {
 
-int* volatile null_pointer = nullptr;
+// Both the pointer and what it points at are volatile: the compiler can
+// neither know the address is null nor drop the read when its value is
+// unused (at -O2 a plain read whose result was discarded was removed, and
+// the thread did not fail).
+volatile int* volatile null_pointer = nullptr;
 volatile bool never = false;
 
 int dereference_null() {

@@ -9,6 +9,8 @@ namespace kestrune_update {
 
 namespace {
 
+constexpr std::string_view kCMakeBuildMark = "CMakeFiles";
+
 // The folder of an executable path: the text before its last separator,
 // where Windows also takes "\"; empty when there is none.
 std::string folder_of_exe(std::string_view exe_path, OperatingSystem os) {
@@ -133,11 +135,16 @@ InstallKind detect_install_kind(std::string_view exe_path, OperatingSystem os,
     std::string norm = vorlinth_domain::ascii_lower(exe_path);
     for (char& c : norm)
         if (c == '\\') c = '/';
-    static constexpr std::array<std::string_view, 5> kBuildTrees = {
-        "/target/debug/", "/target/release/", "/target/x86_64-", "/build/test/", "/build/release/"};
+    static constexpr std::array<std::string_view, 3> kBuildTrees = {"/target/debug/", "/target/release/",
+                                                                     "/target/x86_64-"};
     for (std::string_view tree : kBuildTrees)
         if (norm.find(tree) != std::string::npos) return InstallKind::unsupported(UnsupportedReason::DevelopmentBuild);
     const std::string folder = folder_of_exe(exe_path, os);
+    // CMake keeps a "CMakeFiles" folder in every folder of its build tree
+    // that it puts a program into, whatever the build folder is called; an
+    // installed copy never has one beside it.
+    if (path_exists(join_exe_folder(folder, kCMakeBuildMark, os)))
+        return InstallKind::unsupported(UnsupportedReason::DevelopmentBuild);
     switch (os) {
         case OperatingSystem::Other:
             return InstallKind::unsupported(UnsupportedReason::UnsupportedSystem);

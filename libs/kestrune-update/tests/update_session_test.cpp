@@ -369,7 +369,7 @@ TEST_F(UpdateSessionFlow, CaptureModeForcesTheKindAndTakesTheHostThatDoesNothing
     };
     const std::vector<Row> rows = {
         {"capture, deb", "1", "deb", ku::InstallKind::deb(), true},
-        {"capture, kind written loosely", " 1 ", " AppImage ", ku::InstallKind::app_image("/build/test/vorlinth"),
+        {"capture, kind written loosely", " 1 ", " AppImage ", ku::InstallKind::app_image("/src/v/target/release/vorlinth"),
          true},
         {"capture, unknown kind", "1", "flatpak", ku::InstallKind::unsupported(ku::UnsupportedReason::DevelopmentBuild),
          true},
@@ -383,7 +383,7 @@ TEST_F(UpdateSessionFlow, CaptureModeForcesTheKindAndTakesTheHostThatDoesNothing
         test_support::ScopedEnv capture("KESTRUNE_CAPTURE", row.capture);
         test_support::ScopedEnv kind("KESTRUNE_UPDATE_KIND", row.kind);
         auto made = setup();
-        made.exe_path = "/build/test/vorlinth";
+        made.exe_path = "/src/v/target/release/vorlinth";
         const auto session = ku::build_update_session(std::move(made));
         EXPECT_EQ(session.install_kind(), row.expected);
         EXPECT_EQ(session.host(), row.capture_host ? capture_host_ : host_);
@@ -398,9 +398,20 @@ TEST_F(UpdateSessionFlow, TheSessionKnowsWhatItRunsAs) {
     made.path_probe = nullptr;
     auto session = ku::build_update_session(std::move(made));
     EXPECT_EQ(session.work_dir(), std::filesystem::current_path() / "relative/updates");
-    // This test program lies in the build tree, which never updates itself.
+    // This test program lies in the build tree, which never updates itself,
+    // whatever the build folder is called.
     EXPECT_EQ(session.exe_path(), std::filesystem::read_symlink("/proc/self/exe").string());
     EXPECT_EQ(session.install_kind(), ku::InstallKind::unsupported(ku::UnsupportedReason::DevelopmentBuild));
+    {
+        // The same program where an install puts it is no development build.
+        const test_support::ScopedEnv no_app_image("APPIMAGE", std::nullopt);
+        std::filesystem::create_directories(dir_ / "installed" / "bin");
+        auto installed = setup();
+        installed.exe_path = (dir_ / "installed" / "bin" / "vorlinth").string();
+        installed.path_probe = nullptr;
+        EXPECT_NE(ku::build_update_session(std::move(installed)).install_kind(),
+                  ku::InstallKind::unsupported(ku::UnsupportedReason::DevelopmentBuild));
+    }
     made = setup();
     made.exe_path = "/tmp/.mount_VORLIN/usr/bin/vorlinth";
     EXPECT_EQ(ku::build_update_session(std::move(made)).install_kind(),

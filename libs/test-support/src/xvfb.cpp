@@ -45,10 +45,13 @@ XvfbServer::XvfbServer(const std::string& screen) {
     }
     const auto display_file = dir_ / "display";
     // -displayfd: the server takes a free display number and writes it
-    // once it accepts connections.
+    // once it accepts connections. -noreset: when its last client leaves (a
+    // test's program ends before the next starts on the same server), the
+    // server would reset itself, and a client connecting meanwhile (the
+    // test's own probes, the next program) was refused and stayed so.
     server_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"/bin/sh", "-c",
-                                 "exec Xvfb -displayfd 3 -auth \"$0\" -nolisten tcp -screen 0 \"$2\" 3>\"$1\"",
+                                 "exec Xvfb -displayfd 3 -auth \"$0\" -nolisten tcp -noreset -screen 0 \"$2\" 3>\"$1\"",
                                  xauthority_.string(), display_file.string(), screen},
         dir_ / "xvfb.log");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

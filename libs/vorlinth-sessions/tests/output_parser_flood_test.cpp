@@ -173,7 +173,12 @@ TEST(OutputParserFlood, ReadResizeTypeAndCloseDuringAFlood) {
 // and the shell's end comes after its last output.
 TEST(OutputParserFlood, EveryByteOfAFloodArrivesInOrderBeforeTheEnd) {
     FloodRig rig(1);
-    ASSERT_TRUE(rig.frames_until([&] { return rig.sessions[0].status == SessionState::Connected; }));
+    // Typed before the shell's first prompt, the terminal's echo of the
+    // command would come first and the prompt after it, right in front of
+    // the numbers: the command is typed once the prompt has come.
+    ASSERT_TRUE(rig.frames_until([&] {
+        return rig.sessions[0].status == SessionState::Connected && rig.sessions[0].transcript.size() > 0;
+    }));
     rig.type(0, "seq 1 200000; exit 4\n");
     ASSERT_TRUE(rig.frames_until([&] { return rig.sessions[0].status == SessionState::Closed; }));
     std::string expected = "\n";

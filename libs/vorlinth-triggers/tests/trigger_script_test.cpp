@@ -70,7 +70,10 @@ TEST(TriggerScript, TheChildSeesTheEventTheMarkAndOnlyThePassedVariables) {
     const test_support::ScopedEnv windows("APPDATA", std::nullopt);
     const auto script = testing::write_script(b.dir, "env.py", kEnvironmentScript);
     const std::string event = R"({"trigger":"배포"})";
-    const auto outcome = b.run(script, event);
+    // Debian's interpreter itself, which adds nothing to the environment it
+    // was given: a python3 found first on PATH may be a version manager's
+    // shim (pyenv, asdf) that sets variables of its own in the child.
+    const auto outcome = b.run(script, event, {"/usr/bin/python3"});
     ASSERT_TRUE(outcome.ok) << outcome.error;
     const auto seen = nlohmann::json::parse(outcome.output);
     std::map<std::string, std::string> expected{{"VORLINTH_TRIGGER", "1"}};

@@ -97,10 +97,14 @@ TEST(NoticesPopupInTheApp, TheToastStackStandsAboveTheBottomBanner) {
     NoticesAppWindow w;
     w.desktop->periphery.marks.snoozed = {{"spring-2026", kestrune_ui_kit::local_day_text(local_utc_offset_minutes())}};
     w.desktop->set_status("저장했습니다", false);
-    w.frames(30);
     const auto& popup = w.desktop->periphery.notices_popup;
-    ASSERT_GT(popup.bottom_reserve, 0);
-    ASSERT_EQ(popup.records.size(), 1u);
+    // The banner rises for a quarter of a second, however many frames that
+    // takes: the stack is checked once the banner stands in full (the room
+    // it keeps is its height and the gap above it).
+    ASSERT_TRUE(w.frames_until([&] {
+        return popup.records.size() == 1 && popup.bottom_reserve > 0 &&
+               popup.bottom_reserve >= popup.records[0].rect.height() + 8 - 0.5f && w.has("저장했습니다");
+    })) << "the bottom banner and the toast show";
     const ui_toolkit::AccessNode* toast = w.node("저장했습니다");
     ASSERT_TRUE(toast);
     EXPECT_LE(toast->rect.max.y, popup.records[0].rect.min.y) << "the toast sits above the banner";

@@ -148,14 +148,15 @@ TEST(DesktopRestoreOnX11, TabsOpenedBeforeAQuitComeBackClosedAndAreWrittenBackAs
     // of a session waiting to run over its lower half, and a second tab
     // beside it in the strip.
     ui_toolkit::Image found;
-    ASSERT_TRUE(testing::wait_until([&] {
+    const bool restored = testing::wait_until([&] {
         found = again.shot();
         int card = 0;
         for (int px = 200; px < 620 && found.width == kPlace.width; ++px)
             card += found.pixel(px, 600).r > 200 ? 1 : 0;
         return card > 300 && found.pixel(100, 300).r < 60 && dark_pixels(found, 185, 58, 300, 74) > 20;
-    })) << again.log();
+    });
     testing::keep_screenshot(found, "x11-restore-two-tabs-found");
+    ASSERT_TRUE(restored) << again.log();
     ASSERT_TRUE(again.close()) << again.log();
     const auto written = again.saved();
     ASSERT_TRUE(written);

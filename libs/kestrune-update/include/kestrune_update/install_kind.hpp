@@ -55,9 +55,9 @@ using PathProbe = std::function<bool(const std::string& path)>;
 // dangling one is false).
 bool path_exists(const std::string& path);
 
-// The kind of the copy at `exe_path`. A program run from a build tree (this
-// project's "/build/test/" and "/build/release/", and "/target/debug/",
-// "/target/release/", "/target/x86_64-") never updates itself.
+// The kind of the copy at `exe_path`. A program run from a build tree never
+// updates itself: one beside a "CMakeFiles" folder (CMake's build folder of
+// any name), or under "/target/debug/", "/target/release/", "/target/x86_64-".
 InstallKind detect_install_kind(std::string_view exe_path, OperatingSystem os,
                                 const std::optional<std::string>& app_image, std::string_view package_name,
                                 const PathProbe& path_exists);
