@@ -85,7 +85,10 @@ int run(const char* scale, int frames) {
 
 int main(int argc, char** argv) {
     const int frames = 600;
-    if (argc == 3 && std::string(argv[1]) == "--scale") return run(argv[2], frames);
+    // "--scale S [--frames N]": one scale in this process; the checks among
+    // the tests take a few frames.
+    if ((argc == 3 || argc == 5) && std::string(argv[1]) == "--scale")
+        return run(argv[2], argc == 5 && std::string(argv[3]) == "--frames" ? std::max(1, std::atoi(argv[4])) : frames);
     int rc = 0;
     for (const char* args : {" --scale 1", " --scale 2"})
         rc |= std::system((std::string(argv[0]) + args).c_str());

@@ -83,8 +83,7 @@ void report(const char* what, const Times& t, const char* target) {
                 t.cpu_median, target);
 }
 
-int run(const char* scale) {
-    const int frames = 400;
+int run(const char* scale, int frames) {
     const auto start = Clock::now();
     setenv("QT_SCALE_FACTOR", scale, 1);
     auto created = ui_toolkit::Application::create({.headless = true});
@@ -170,7 +169,10 @@ int run(const char* scale) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--scale") return run(argv[2]);
+    // "--scale S [--frames N]": one scale in this process; the checks among
+    // the tests take a few frames, the figures 400.
+    if ((argc == 3 || argc == 5) && std::string(argv[1]) == "--scale")
+        return run(argv[2], argc == 5 && std::string(argv[3]) == "--frames" ? std::max(1, std::atoi(argv[4])) : 400);
     int rc = 0;
     for (const char* args : {" --scale 1", " --scale 2"}) {
         rc |= std::system((std::string(argv[0]) + args).c_str());

@@ -22,7 +22,12 @@ namespace {
 using storage_bench::BenchFolder;
 using vorlinth_domain::Uuid;
 
-constexpr int kCreationsPerProcess = 200;
+// VORLINTH_LOCK_BENCH_CREATIONS sets how many hosts each process creates
+// (the checks among the tests take a few).
+int creations_per_process() {
+    const char* value = std::getenv("VORLINTH_LOCK_BENCH_CREATIONS");
+    return value ? std::max(1, std::atoi(value)) : 200;
+}
 
 struct ChildFigures {
     int errors = 0;
@@ -32,7 +37,7 @@ struct ChildFigures {
 ChildFigures create_hosts(const std::filesystem::path& path, const Uuid& vault_id, int process) {
     ChildFigures figures;
     const vorlinth_storage::VaultHandle handle(path);
-    for (int i = 0; i < kCreationsPerProcess; ++i) {
+    for (int i = 0, n = creations_per_process(); i < n; ++i) {
         vorlinth_domain::Host host;
         host.id = Uuid::new_v4();
         host.vault_id = vault_id;
@@ -95,7 +100,7 @@ void BM_ConcurrentHostCreation(benchmark::State& state) {
             ::waitpid(pid, &status, 0);
         }
     }
-    state.counters["creations"] = processes * kCreationsPerProcess;
+    state.counters["creations"] = processes * creations_per_process();
     state.counters["errors"] = errors;
     state.counters["slowest_ms"] = slowest_ms;
 }
