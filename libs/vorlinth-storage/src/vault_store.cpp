@@ -63,7 +63,7 @@ StorageResult<std::string> serialize_capped(const AppData& data, const std::file
 StorageResult<std::optional<AppData>> restore_from_backup(const VaultHandle& handle, const std::filesystem::path& file,
                                                           bool data_missing) {
     const std::filesystem::path backup = backup_path(file);
-    auto backup_bytes = detail::read_stored_file(backup, kVaultSizeLimit, kVaultBackupEntity);
+    auto backup_bytes = read_file_limited(backup, kVaultSizeLimit, kVaultBackupEntity);
     if (!backup_bytes) return std::nullopt;
     auto migrated = parse_and_migrate_vault(*backup_bytes);
     if (!migrated) return std::nullopt;
@@ -86,7 +86,7 @@ StorageResult<std::optional<AppData>> restore_from_backup(const VaultHandle& han
 
 // Whether a fall-back could succeed: the backup reads and passes the load.
 bool backup_usable(const std::filesystem::path& file) {
-    auto bytes = detail::read_stored_file(backup_path(file), kVaultSizeLimit, kVaultBackupEntity);
+    auto bytes = read_file_limited(backup_path(file), kVaultSizeLimit, kVaultBackupEntity);
     return bytes && parse_and_migrate_vault(*bytes).has_value();
 }
 
@@ -116,7 +116,7 @@ FreshRead read_or_reuse(const VaultHandle& handle, const std::filesystem::path& 
         if (auto kept = copy.if_unchanged(*now)) return {std::move(kept), {}};
     }
     if (auto kept = copy.if_file_holds_same_bytes(path)) return {std::move(kept), {}};
-    return {nullptr, detail::read_file_observed(path, kVaultSizeLimit, kVaultEntity, detail::Accept::RegularFile)};
+    return {nullptr, detail::read_file_observed(path, kVaultSizeLimit, kVaultEntity)};
 }
 
 // One pass of the load. When `may_write` is false and the load would have to
