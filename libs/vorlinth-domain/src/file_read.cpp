@@ -89,6 +89,14 @@ IoError FileReadError::io_error() const {
     return IoError::custom(std::errc::invalid_argument, message());
 }
 
+IoError FileReadError::io_error_naming(const std::filesystem::path& path) const {
+    if (const auto* os = get_if<Os>()) return os->error;
+    const auto kind = not_regular_kind() == FileKind::Folder ? std::errc::is_a_directory
+                      : get_if<TooLarge>() != nullptr       ? std::errc::file_too_large
+                                                            : std::errc::invalid_argument;
+    return IoError::custom(kind, path.string() + " " + message());
+}
+
 std::expected<OpenFile, FileReadError> open_regular_file(const std::filesystem::path& path, Links links) {
     const bool refuse_links = links == Links::Refuse;
     OpenFile file;

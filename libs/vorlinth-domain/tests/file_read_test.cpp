@@ -72,6 +72,9 @@ TEST(ReadRegularFile, RefusesWhatIsNoRegularFileAtOnce) {
     // As an I/O error a folder is EISDIR, the rest keep the text.
     EXPECT_EQ(read_regular_file(folder, 1).error().io_error().code, std::errc::is_a_directory);
     EXPECT_EQ(read_regular_file(pipe, 1).error().io_error().message(), "is a named pipe, not a regular file");
+    EXPECT_EQ(read_regular_file(pipe, 1).error().io_error_naming(pipe).message(),
+              pipe.string() + " is a named pipe, not a regular file");
+    EXPECT_EQ(read_regular_file(folder, 1).error().io_error_naming(folder).code, std::errc::is_a_directory);
 }
 
 TEST(ReadRegularFile, ReadsUpToItsCapAndRefusesOneByteMore) {

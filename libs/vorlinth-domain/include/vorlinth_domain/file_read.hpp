@@ -79,6 +79,10 @@ public:
     // one: a folder is EISDIR, a file over its cap EFBIG with the message's
     // text, anything else not regular EINVAL with the message's text.
     IoError io_error() const;
+    // The same, naming the path where something other than a regular file
+    // or a file over its cap stands ("<path> is a named pipe, not a regular
+    // file"); an operating-system error is as `io_error` gives it.
+    IoError io_error_naming(const std::filesystem::path& path) const;
 
     friend bool operator==(const FileReadError&, const FileReadError&) = default;
 
