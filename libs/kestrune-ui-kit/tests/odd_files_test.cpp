@@ -29,9 +29,15 @@ enum class Damage { NamedPipe, LinkToZero, Folder, OverTheCap };
 void damage(const fs::path& path, Damage kind, std::uint64_t cap) {
     fs::create_directories(path.parent_path());
     switch (kind) {
-        case Damage::NamedPipe: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
-        case Damage::LinkToZero: fs::create_symlink("/dev/zero", path); break;
-        case Damage::Folder: fs::create_directory(path); break;
+        case Damage::NamedPipe:
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            break;
+        case Damage::LinkToZero:
+            fs::create_symlink("/dev/zero", path);
+            break;
+        case Damage::Folder:
+            fs::create_directory(path);
+            break;
         case Damage::OverTheCap:
             test_support::write_file(path, "");
             fs::resize_file(path, cap + 1);
@@ -43,10 +49,14 @@ void damage(const fs::path& path, Damage kind, std::uint64_t cap) {
 // texts are the readers' own.
 std::string_view said_of(Damage kind) {
     switch (kind) {
-        case Damage::NamedPipe: return "named pipe";
-        case Damage::LinkToZero: return "character device";
-        case Damage::Folder: return "folder";
-        case Damage::OverTheCap: break;
+        case Damage::NamedPipe:
+            return "named pipe";
+        case Damage::LinkToZero:
+            return "character device";
+        case Damage::Folder:
+            return "folder";
+        case Damage::OverTheCap:
+            break;
     }
     return {};
 }
@@ -80,8 +90,7 @@ TEST(KitFileReaders, RefuseWhatIsNoRegularFileOrOverItsCapAtOnce) {
         {"account record", [](const fs::path& f) { return f / "account.json"; }, account::account_file_max_bytes,
          [](const fs::path&) { return refusal_of(account::read_account_state()); }},
         {"installed theme", [](const fs::path& f) { return f / "installed-themes" / "ssh" / "t.json"; },
-         installed_record_max_bytes,
-         [](const fs::path& p) { return refusal_of(read_cached_theme(p)); }},
+         installed_record_max_bytes, [](const fs::path& p) { return refusal_of(read_cached_theme(p)); }},
         {"icon package", [](const fs::path& f) { return f / "icons" / "package.json"; }, icon_package_file_limit,
          [](const fs::path& p) { return refusal_of(read_icon_package(p)); }},
         {"scene pack", [](const fs::path& f) { return f / "installed-scenes" / "ssh" / "s.json"; },

@@ -118,12 +118,25 @@ std::expected<OpenFile, FileReadError> open_regular_file(const std::filesystem::
     return file;
 }
 
-std::expected<std::string, FileReadError> read_regular_file(const std::filesystem::path& path, std::uint64_t limit,
-                                                            Links links) {
+namespace {
+
+// The file open, refused when its size is over the cap before a byte is read.
+std::expected<OpenFile, FileReadError> open_within(const std::filesystem::path& path, std::uint64_t limit,
+                                                   Links links) {
     auto file = open_regular_file(path, links);
     if (!file) return std::unexpected(std::move(file.error()));
     const auto size = static_cast<std::uint64_t>(std::max<off_t>(file->status.st_size, 0));
     if (auto fits = within(size, limit); !fits) return std::unexpected(std::move(fits.error()));
+    return file;
+}
+
+}  // namespace
+
+std::expected<std::string, FileReadError> read_regular_file(const std::filesystem::path& path, std::uint64_t limit,
+                                                            Links links) {
+    auto file = open_within(path, limit, links);
+    if (!file) return std::unexpected(std::move(file.error()));
+    const auto size = static_cast<std::uint64_t>(std::max<off_t>(file->status.st_size, 0));
     const std::uint64_t cap = read_cap(limit);
     std::string bytes;
     // The size is known and within the cap: one byte more shows the end.
@@ -153,10 +166,8 @@ std::expected<std::optional<std::string>, FileReadError> read_regular_file_if_pr
 std::expected<void, FileReadError> read_regular_file_pieces(const std::filesystem::path& path, std::uint64_t limit,
                                                             const std::function<void(std::string_view)>& take,
                                                             Links links) {
-    auto file = open_regular_file(path, links);
+    auto file = open_within(path, limit, links);
     if (!file) return std::unexpected(std::move(file.error()));
-    const auto size = static_cast<std::uint64_t>(std::max<off_t>(file->status.st_size, 0));
-    if (auto fits = within(size, limit); !fits) return std::unexpected(std::move(fits.error()));
     const std::uint64_t cap = read_cap(limit);
     std::array<char, kPiece> piece{};
     std::uint64_t total = 0;
