@@ -38,13 +38,20 @@ std::expected<void, FileReadError> within(std::uint64_t found, std::uint64_t lim
 
 std::string_view file_kind_text(FileKind kind) {
     switch (kind) {
-        case FileKind::Folder: return "a folder";
-        case FileKind::NamedPipe: return "a named pipe";
-        case FileKind::CharacterDevice: return "a character device";
-        case FileKind::BlockDevice: return "a block device";
-        case FileKind::Socket: return "a socket";
-        case FileKind::SymbolicLink: return "a symbolic link";
-        case FileKind::Other: break;
+        case FileKind::Folder:
+            return "a folder";
+        case FileKind::NamedPipe:
+            return "a named pipe";
+        case FileKind::CharacterDevice:
+            return "a character device";
+        case FileKind::BlockDevice:
+            return "a block device";
+        case FileKind::Socket:
+            return "a socket";
+        case FileKind::SymbolicLink:
+            return "a symbolic link";
+        case FileKind::Other:
+            break;
     }
     return "a special file";
 }
@@ -92,8 +99,8 @@ IoError FileReadError::io_error() const {
 IoError FileReadError::io_error_naming(const std::filesystem::path& path) const {
     if (const auto* os = get_if<Os>()) return os->error;
     const auto kind = not_regular_kind() == FileKind::Folder ? std::errc::is_a_directory
-                      : get_if<TooLarge>() != nullptr       ? std::errc::file_too_large
-                                                            : std::errc::invalid_argument;
+                      : get_if<TooLarge>() != nullptr        ? std::errc::file_too_large
+                                                             : std::errc::invalid_argument;
     return IoError::custom(kind, path.string() + " " + message());
 }
 
@@ -155,8 +162,9 @@ std::expected<std::string, FileReadError> read_regular_file(const std::filesyste
     return bytes;
 }
 
-std::expected<std::optional<std::string>, FileReadError> read_regular_file_if_present(
-    const std::filesystem::path& path, std::uint64_t limit, Links links) {
+std::expected<std::optional<std::string>, FileReadError> read_regular_file_if_present(const std::filesystem::path& path,
+                                                                                      std::uint64_t limit,
+                                                                                      Links links) {
     auto bytes = read_regular_file(path, limit, links);
     if (bytes) return std::optional<std::string>(std::move(*bytes));
     if (bytes.error().is_not_found()) return std::optional<std::string>();

@@ -56,9 +56,9 @@ public:
     };
     using Variant = std::variant<Os, NotRegularFile, TooLarge>;
 
-    FileReadError(Os os) : value_(std::move(os)) {}                      // NOLINT(google-explicit-constructor)
-    FileReadError(NotRegularFile other) : value_(other) {}                // NOLINT(google-explicit-constructor)
-    FileReadError(TooLarge large) : value_(large) {}                      // NOLINT(google-explicit-constructor)
+    FileReadError(Os os) : value_(std::move(os)) {}         // NOLINT(google-explicit-constructor)
+    FileReadError(NotRegularFile other) : value_(other) {}  // NOLINT(google-explicit-constructor)
+    FileReadError(TooLarge large) : value_(large) {}        // NOLINT(google-explicit-constructor)
     static FileReadError os(int error_number) { return Os{IoError::from_errno(error_number)}; }
 
     const Variant& value() const { return value_; }
@@ -114,8 +114,9 @@ std::expected<std::string, FileReadError> read_regular_file(const std::filesyste
                                                             Links links = Links::Follow);
 
 // The same, for a file that may be missing: none then, instead of an error.
-std::expected<std::optional<std::string>, FileReadError> read_regular_file_if_present(
-    const std::filesystem::path& path, std::uint64_t limit, Links links = Links::Follow);
+std::expected<std::optional<std::string>, FileReadError> read_regular_file_if_present(const std::filesystem::path& path,
+                                                                                      std::uint64_t limit,
+                                                                                      Links links = Links::Follow);
 
 // The same read for bytes that must not linger in memory (a private key, a
 // credentials file): the bytes are handed to `take` in pieces, and the one
