@@ -180,8 +180,10 @@ TEST_F(FileSync, ARemoteThatIsNoRegularFileIsRefused) {
         void (*make)(const fs::path&);
         const char* said;
     } places[] = {
-        {"pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, " is a named pipe, not a regular file"},
-        {"zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, " is a character device, not a regular file"},
+        {"pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         " is a named pipe, not a regular file"},
+        {"zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         " is a character device, not a regular file"},
         {"folder", [](const fs::path& p) { fs::create_directory(p); }, " is a folder, not a regular file"},
     };
     for (const auto& place : places) {
@@ -198,9 +200,9 @@ TEST_F(FileSync, ARemoteThatIsNoRegularFileIsRefused) {
         const auto pushed = push_sync_file(context(first), kPassphrase, true);
         ASSERT_FALSE(pushed);
         EXPECT_EQ(pushed.error().message(), said);
-        EXPECT_EQ(fs::symlink_status(remote).type(), place.name == std::string("zero")  ? fs::file_type::symlink
-                                                      : place.name == std::string("pipe") ? fs::file_type::fifo
-                                                                                          : fs::file_type::directory)
+        EXPECT_EQ(fs::symlink_status(remote).type(), place.name == std::string("zero")   ? fs::file_type::symlink
+                                                     : place.name == std::string("pipe") ? fs::file_type::fifo
+                                                                                         : fs::file_type::directory)
             << "the push left the remote's path as it was";
         fs::remove(remote);
         // The push's first use bound the data file to the remote.

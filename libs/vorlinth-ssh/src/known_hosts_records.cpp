@@ -45,7 +45,8 @@ bool has_hashed_host(std::string_view hosts) {
 std::expected<std::string, KnownHostsError> read_known_hosts_file(const std::filesystem::path& path) {
     auto content = vorlinth_domain::read_regular_file_if_present(path, known_hosts_size_limit);
     if (!content) {
-        if (content.error().too_large_size()) return std::unexpected(KnownHostsError::of(KnownHostsError::Kind::TooLarge));
+        if (content.error().too_large_size())
+            return std::unexpected(KnownHostsError::of(KnownHostsError::Kind::TooLarge));
         return std::unexpected(KnownHostsError::io(content.error().io_error().message()));
     }
     return content->value_or(std::string());

@@ -10,8 +10,8 @@
 #include <set>
 
 #include "atomic_file.hpp"
-#include "vorlinth_domain/file_read.hpp"
 #include "log.hpp"
+#include "vorlinth_domain/file_read.hpp"
 
 namespace vorlinth_ssh {
 namespace {
@@ -146,11 +146,11 @@ std::expected<KnownHostObservationHistory, KnownHostsError> load_observation_his
     const std::filesystem::path& known_hosts_path) {
     // A link to /dev/zero shows size 0 and never ends: only a regular file
     // is read, and never past the cap.
-    const auto text =
-        vorlinth_domain::read_regular_file_if_present(observation_history_path(known_hosts_path),
-                                                      observation_history_size_limit);
+    const auto text = vorlinth_domain::read_regular_file_if_present(observation_history_path(known_hosts_path),
+                                                                    observation_history_size_limit);
     if (!text) {
-        if (text.error().too_large_size()) return std::unexpected(KnownHostsError::of(Kind::ObservationHistoryTooLarge));
+        if (text.error().too_large_size())
+            return std::unexpected(KnownHostsError::of(Kind::ObservationHistoryTooLarge));
         return std::unexpected(KnownHostsError::io(text.error().io_error().message()));
     }
     if (!*text) return KnownHostObservationHistory{};

@@ -142,7 +142,8 @@ CommandResult dispatch(const RunContext& context, const CliCommand& command) {
 // backup's time is not known.
 std::string saved_on(const std::optional<std::chrono::system_clock::time_point>& saved) {
     if (!saved) return {};
-    return fmt::format(" as saved on {:%Y-%m-%d %H:%M:%S}", fmt::localtime(std::chrono::system_clock::to_time_t(*saved)));
+    return fmt::format(" as saved on {:%Y-%m-%d %H:%M:%S}",
+                       fmt::localtime(std::chrono::system_clock::to_time_t(*saved)));
 }
 
 // Once per run, whether the command went on to succeed or not: the restore
@@ -190,7 +191,8 @@ CommandResult run_command(const Cli& cli) {
     const int write_error = errno;
     warn_about_recovery(*vault);
     if (!written)
-        return std::unexpected(CommandError(fmt::format("cannot write to standard output: {}", std::strerror(write_error))));
+        return std::unexpected(
+            CommandError(fmt::format("cannot write to standard output: {}", std::strerror(write_error))));
     return {};
 }
 

@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include "auth/ssh_signature.hpp"
-#include "ssh_wire.hpp"
 #include "crypto.hpp"
+#include "ssh_wire.hpp"
 #include "vorlinth_domain/file_read.hpp"
 
 namespace vorlinth_ssh {

@@ -29,8 +29,8 @@ std::expected<std::string, ManagedKeyError> read_key_file(const std::filesystem:
     // key behind it.
     std::string content;
     content.reserve(static_cast<std::size_t>(std::min(limit, kKeyReserve)));
-    auto read = vorlinth_domain::read_regular_file_pieces(path, limit,
-                                                          [&](std::string_view piece) { content.append(piece); });
+    auto read =
+        vorlinth_domain::read_regular_file_pieces(path, limit, [&](std::string_view piece) { content.append(piece); });
     if (read) return content;
     wipe(content);
     const auto& error = read.error();
