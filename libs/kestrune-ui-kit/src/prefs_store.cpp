@@ -40,7 +40,7 @@ std::expected<std::optional<std::string>, Error> read_capped(const fs::path& sto
     auto bytes = vorlinth_domain::read_regular_file_if_present(store, color_theme_store::max_bytes);
     if (bytes) return std::move(*bytes);
     if (bytes.error().too_large_size()) return std::unexpected(store_error(Category::InvalidData, too_large));
-    return std::unexpected(file_read_error(bytes.error()));
+    return std::unexpected(file_read_error(bytes.error(), store.string()));
 }
 
 // The "products" object of the store's bytes.

@@ -107,7 +107,7 @@ std::expected<AccountState, Error> read_account_state() {
         // Refused as the parse refuses a record over the cap.
         if (read.error().too_large_size())
             return std::unexpected(account_file_error(AccountFileCategory::Other, account_metadata_invalid));
-        return std::unexpected(file_read_error(read.error()));
+        return std::unexpected(file_read_error(read.error(), paths->state.string()));
     }
     if (!*read) return AccountState{};
     return parse_account_state(**read);
