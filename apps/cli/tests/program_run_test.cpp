@@ -3,6 +3,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -91,28 +92,43 @@ TEST_F(CliRun, ChangesPrintTheirLineAndMissingRecordsExitThree) {
     EXPECT_EQ(other.err.rfind("Error: ", 0), 0u);
 }
 
-TEST_F(CliRun, RecoveredDataFileWarnsOnceAfterSuccessOnly) {
+// The restore has replaced the data file whatever the command does next, so
+// the warning comes once in the run that restored, before a failure's error
+// too, saying where the damaged file lies and what came back from when.
+TEST_F(CliRun, RecoveredDataFileWarnsOnceInTheRunThatRestored) {
     ASSERT_EQ(run({"tag-add", "one"}).exit_code, 0);
     ASSERT_EQ(run({"tag-add", "two"}).exit_code, 0);
-    ASSERT_TRUE(fs::exists(data_file.string() + ".bak"));
+    const fs::path backup = data_file.string() + ".bak";
+    ASSERT_TRUE(fs::exists(backup));
+    const std::string warning = "Warning: local metadata was recovered from a validated backup.";
+    const std::string restored = "Restored from " + backup.string() + " as saved on ";
+    const std::string counts =
+        ": 0 host(s), 0 group(s), 0 identity(ies), 0 snippet(s). Changes made after that backup are not in the "
+        "data file.\n";
 
     test_support::write_file(data_file, "{ damaged");
     const auto failed = run({"host-favorite", "nowhere"});
     EXPECT_EQ(failed.exit_code, 3) << failed.err;
-    EXPECT_EQ(failed.err, "Error: host was not found\n");
+    ASSERT_EQ(failed.err.rfind(warning, 0), 0u) << failed.err;
+    EXPECT_NE(failed.err.find("\n" + restored), std::string::npos) << failed.err;
+    EXPECT_TRUE(failed.err.ends_with(counts + "Error: host was not found\n")) << failed.err;
 
     test_support::write_file(data_file, "{ damaged again");
     const auto listed = run({"vaults"});
     EXPECT_EQ(listed.exit_code, 0) << listed.err;
     EXPECT_NE(listed.out.find("\tPersonal\n"), std::string::npos);
-    const std::string warning = "Warning: local metadata was recovered from a validated backup.";
     ASSERT_EQ(listed.err.rfind(warning, 0), 0u) << listed.err;
     EXPECT_EQ(listed.err.find(warning, 1), std::string::npos);
-    EXPECT_NE(listed.err.find("The damaged file was preserved at " + data_file.parent_path().string()),
+    EXPECT_NE(listed.err.find("The damaged file was preserved at " + data_file.string() + ".corrupt-"),
               std::string::npos)
         << listed.err;
-    EXPECT_EQ(listed.err.back(), '\n');
-    EXPECT_EQ(listed.err.find('\n'), listed.err.size() - 1);
+    const auto second_line = listed.err.find('\n') + 1;
+    EXPECT_EQ(listed.err.find(restored, second_line), second_line) << listed.err;
+    EXPECT_TRUE(listed.err.ends_with(counts)) << listed.err;
+    EXPECT_EQ(std::count(listed.err.begin(), listed.err.end(), '\n'), 2) << listed.err;
+
+    const auto again = run({"vaults"});
+    EXPECT_EQ(again.err, "") << "nothing was restored this time";
 }
 
 TEST_F(CliRun, EverySpellingOfTheDataFileSavesFromTheFirstChangeOn) {

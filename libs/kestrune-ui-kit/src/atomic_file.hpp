@@ -8,9 +8,10 @@
 #include <string>
 
 #include "kestrune_ui_kit/error.hpp"
+#include "vorlinth_domain/file_read.hpp"
 
-// Shared by the atomic file writer and the installed-theme store: errors of
-// the operating system as the kit's error, and unique ".tmp" names.
+// Shared by the kit's file readers and writers: errors of the operating
+// system and of the shared reader as the kit's error, and unique ".tmp" names.
 namespace kestrune_ui_kit {
 
 inline Error atomic_file_os_error(int code, const std::string& where = {}) {
@@ -19,6 +20,18 @@ inline Error atomic_file_os_error(int code, const std::string& where = {}) {
     std::string text = std::strerror(code);
     if (!where.empty()) text = where + ": " + text;
     return Error{Error::Preferences{category, std::move(text)}};
+}
+
+// The shared reader's refusal: an operating-system error as above, anything
+// but a regular file (a named pipe, a device, a folder) as invalid input and a
+// file over its cap as invalid data, each saying what it found.
+inline Error file_read_error(const vorlinth_domain::FileReadError& error, const std::string& where = {}) {
+    using C = Error::Preferences::Category;
+    if (const auto* os = error.get_if<vorlinth_domain::FileReadError::Os>())
+        return atomic_file_os_error(os->error.code.value(), where);
+    std::string text = error.message();
+    if (!where.empty()) text = where + ": " + text;
+    return Error{Error::Preferences{error.too_large_size() ? C::InvalidData : C::InvalidInput, std::move(text)}};
 }
 
 // Makes something under a fresh name ".tmp" + 6 random letters and digits in

@@ -9,9 +9,11 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "atomic_file.hpp"
 #include "ui_toolkit/application.hpp"
 #include "ui_toolkit/image_format.hpp"
 #include "unicode_text.hpp"
+#include "vorlinth_domain/file_read.hpp"
 
 namespace kestrune_ui_kit {
 namespace {
@@ -130,26 +132,10 @@ std::expected<IconPackage, Error> builtin_icon_package(std::string_view id) {
 }
 
 std::expected<std::string, Error> read_package_file(const std::filesystem::path& path, std::size_t limit) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return icon_package_os_error(std::error_code(errno, std::generic_category()));
-    std::string bytes;
-    std::size_t wanted = limit + 1;
-    char buffer[65536];
-    while (wanted > 0) {
-        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, wanted));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int failure = errno;
-            ::close(fd);
-            return icon_package_os_error(std::error_code(failure, std::generic_category()));
-        }
-        if (got == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-        wanted -= static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    if (bytes.size() > limit) return icon_package_refused("Icon package file size exceeded");
-    return bytes;
+    auto bytes = vorlinth_domain::read_regular_file(path, limit);
+    if (bytes) return std::move(*bytes);
+    if (bytes.error().too_large_size()) return icon_package_refused("Icon package file size exceeded");
+    return std::unexpected(file_read_error(bytes.error()));
 }
 
 std::expected<IconPackage, Error> read_icon_package(const std::filesystem::path& path) {

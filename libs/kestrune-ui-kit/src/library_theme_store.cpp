@@ -10,6 +10,7 @@
 #include "kestrune_ui_kit/library_theme.hpp"
 #include "kestrune_ui_kit/prefs_store.hpp"
 #include "unicode_text.hpp"
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_secrets/encoding.hpp"
 
@@ -20,7 +21,6 @@ namespace fs = std::filesystem;
 using StoreCategory = Error::Preferences::Category;
 using vorlinth_domain::UniqueFd;
 
-constexpr std::size_t installed_record_max_bytes = 132096;
 constexpr std::string_view installed_theme_key_prefix = "library-theme:";
 
 std::unexpected<Error> installed_theme_refused() {
@@ -102,19 +102,12 @@ std::expected<fs::path, Error> installed_theme_path(std::string_view product, st
 }
 
 std::expected<CachedTheme, Error> read_cached_theme(const fs::path& path) {
-    const UniqueFd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!f) return std::unexpected(atomic_file_os_error(errno, path.string()));
-    std::string bytes;
-    char buf[16384];
-    while (bytes.size() <= installed_record_max_bytes) {
-        const ssize_t n = ::read(f.get(), buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::unexpected(atomic_file_os_error(errno, path.string()));
-        if (n == 0) break;
-        bytes.append(buf, static_cast<std::size_t>(n));
+    auto bytes = vorlinth_domain::read_regular_file(path, installed_record_max_bytes);
+    if (!bytes) {
+        if (bytes.error().too_large_size()) return installed_theme_refused();
+        return std::unexpected(file_read_error(bytes.error(), path.string()));
     }
-    if (bytes.size() > installed_record_max_bytes) return installed_theme_refused();
-    auto record = CachedTheme::read(bytes);
+    auto record = CachedTheme::read(*bytes);
     if (!record) {
         if (std::holds_alternative<Error::DigestMismatch>(record.error().error)) return installed_theme_refused();
         return std::unexpected(Error{Error::Preferences{StoreCategory::InvalidData, record.error().message()}});

@@ -13,6 +13,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "atomic_file.hpp"
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
 
 namespace kestrune_ui_kit {
@@ -35,24 +37,10 @@ using vorlinth_domain::UniqueFd;
 
 // The file's bytes, none when it does not exist.
 std::expected<std::optional<std::string>, Error> read_capped(const fs::path& store) {
-    const UniqueFd f(::open(store.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!f) {
-        if (errno == ENOENT) return std::optional<std::string>();
-        return std::unexpected(errno_error(errno));
-    }
-    std::string bytes;
-    char buf[8192];
-    while (bytes.size() <= color_theme_store::max_bytes) {
-        const ssize_t n = ::read(f.get(), buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(errno_error(errno));
-        }
-        if (n == 0) break;
-        bytes.append(buf, static_cast<std::size_t>(n));
-    }
-    if (bytes.size() > color_theme_store::max_bytes) return std::unexpected(store_error(Category::InvalidData, too_large));
-    return std::optional(std::move(bytes));
+    auto bytes = vorlinth_domain::read_regular_file_if_present(store, color_theme_store::max_bytes);
+    if (bytes) return std::move(*bytes);
+    if (bytes.error().too_large_size()) return std::unexpected(store_error(Category::InvalidData, too_large));
+    return std::unexpected(file_read_error(bytes.error(), store.string()));
 }
 
 // The "products" object of the store's bytes.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -13,6 +12,7 @@
 #include "kestrune_ui_kit/account/account_records.hpp"
 #include "kestrune_ui_kit/library_theme.hpp"
 #include "kestrune_ui_kit/prefs_store.hpp"
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_secrets/encoding.hpp"
 
 namespace kestrune_ui_kit {
@@ -238,15 +238,9 @@ std::vector<SceneTheme> load_installed_scene_themes(const fs::path& dir) {
 std::optional<SceneTheme> load_scene_pack_file(const fs::path& path) {
     const std::string stem = path.stem().string();
     if (stem.empty() || !scene_pack_code_points(stem)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    // One byte past the limit tells an oversized file without reading it all.
-    std::string text(scene_pack_max_bytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) return std::nullopt;
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > scene_pack_max_bytes || !scene_pack_code_points(text)) return std::nullopt;
-    auto theme = scene_theme_from_pack("market:" + stem, text);
+    const auto text = vorlinth_domain::read_regular_file(path, scene_pack_max_bytes);
+    if (!text || !scene_pack_code_points(*text)) return std::nullopt;
+    auto theme = scene_theme_from_pack("market:" + stem, *text);
     if (!theme) return std::nullopt;
     return std::move(*theme);
 }

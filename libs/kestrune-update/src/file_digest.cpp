@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "sodium_ready.hpp"
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_domain/io_error.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
 
@@ -19,8 +20,9 @@ constexpr std::size_t kSignatureDigestChunk = 262'144;
 // Feeds the whole file to `update`, chunk by chunk, through one buffer.
 template <class Update>
 std::expected<void, std::string> feed_file_digest(const std::filesystem::path& path, Update&& update) {
-    vorlinth_domain::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file) return std::unexpected(vorlinth_domain::IoError::last_os_error().message());
+    auto opened = vorlinth_domain::open_regular_file(path);
+    if (!opened) return std::unexpected(opened.error().io_error().message());
+    const vorlinth_domain::UniqueFd file = std::move(opened->fd);
     std::vector<std::uint8_t> chunk(kSignatureDigestChunk, 0);
     for (;;) {
         const ssize_t got = ::read(file.get(), chunk.data(), chunk.size());

@@ -7,45 +7,34 @@
 #include <cerrno>
 #include <vector>
 
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_domain/io_error.hpp"
 
 namespace kestrune_update::detail {
 
 namespace {
 
-UpdateError local_source_os_error() {
-    return UpdateError::network(vorlinth_domain::IoError::last_os_error().message());
+// A folder as EISDIR's text, anything else but a regular file as "not a
+// regular file".
+UpdateError local_source_refusal(const vorlinth_domain::FileReadError& error) {
+    if (error.not_regular_kind() && error.not_regular_kind() != vorlinth_domain::FileKind::Folder)
+        return UpdateError::network("not a regular file");
+    return UpdateError::network(error.io_error().message());
 }
 
 }  // namespace
 
 UpdateResult<LocalSourceFile> open_local_source(const std::filesystem::path& path) {
-    LocalSourceFile source{vorlinth_domain::UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))};
-    if (!source.fd) return std::unexpected(local_source_os_error());
-    struct stat info {};
-    if (::fstat(source.fd.get(), &info) != 0) return std::unexpected(local_source_os_error());
-    if (S_ISDIR(info.st_mode))
-        return std::unexpected(UpdateError::network(vorlinth_domain::IoError::from_errno(EISDIR).message()));
-    if (!S_ISREG(info.st_mode)) return std::unexpected(UpdateError::network("not a regular file"));
-    source.size = static_cast<std::uint64_t>(info.st_size);
-    return source;
+    auto opened = vorlinth_domain::open_regular_file(path);
+    if (!opened) return std::unexpected(local_source_refusal(opened.error()));
+    return LocalSourceFile{std::move(opened->fd), static_cast<std::uint64_t>(opened->status.st_size)};
 }
 
 UpdateResult<std::optional<std::string>> read_local_source(const std::filesystem::path& path, std::size_t limit) {
-    auto source = open_local_source(path);
-    if (!source) return std::unexpected(std::move(source).error());
-    std::string bytes;
-    std::vector<char> chunk(65'536);
-    for (;;) {
-        const ssize_t got = ::read(source->fd.get(), chunk.data(), chunk.size());
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(local_source_os_error());
-        }
-        if (got == 0) return std::optional<std::string>(std::move(bytes));
-        if (bytes.size() + static_cast<std::size_t>(got) > limit) return std::optional<std::string>();
-        bytes.append(chunk.data(), static_cast<std::size_t>(got));
-    }
+    auto bytes = vorlinth_domain::read_regular_file(path, limit);
+    if (bytes) return std::optional<std::string>(std::move(*bytes));
+    if (bytes.error().too_large_size()) return std::optional<std::string>();
+    return std::unexpected(local_source_refusal(bytes.error()));
 }
 
 }  // namespace kestrune_update::detail

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "kestrune_update/sha256.hpp"
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
 
@@ -40,9 +41,9 @@ UpdateResult<void> verify_download(const std::filesystem::path& file, const Rele
         return std::unexpected(UpdateError::io(vorlinth_domain::IoError::last_os_error().message()));
     const auto length = static_cast<std::uint64_t>(info.st_size);
     if (length != asset.size) return std::unexpected(UpdateError::size_mismatch(length, asset.size));
-    vorlinth_domain::UniqueFd opened(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!opened) return std::unexpected(UpdateError::io(vorlinth_domain::IoError::last_os_error().message()));
-    auto digest = sha256::digest_reader(std::move(opened));
+    auto opened = vorlinth_domain::open_regular_file(file);
+    if (!opened) return std::unexpected(UpdateError::io(opened.error().io_error().message()));
+    auto digest = sha256::digest_reader(std::move(opened->fd));
     if (!digest) return std::unexpected(UpdateError::io(digest.error().message()));
     if (digest->hex.size() != 64 || !digest_eq_ignore_case(digest->hex, asset.digest))
         return std::unexpected(UpdateError::digest_mismatch());

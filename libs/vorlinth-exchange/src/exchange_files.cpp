@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_exchange/previews.hpp"
 #include "vorlinth_storage/file_safety.hpp"
@@ -18,9 +19,12 @@ ExchangeError from_storage(vorlinth_storage::StorageError error) {
 }  // namespace
 
 ExchangeResult<std::string> read_exchange_bytes(const std::filesystem::path& path) {
-    auto bytes = vorlinth_storage::read_file_limited(path, kExchangeFileLimit, "exchange file");
-    if (!bytes) return std::unexpected(from_storage(std::move(bytes).error()));
-    return std::move(*bytes);
+    // A named pipe, a device or a folder is refused at once, naming the path:
+    // a pipe without a writer would hold the import for ever.
+    auto bytes = vorlinth_domain::read_regular_file(path, kExchangeFileLimit);
+    if (bytes) return std::move(*bytes);
+    if (bytes.error().too_large_size()) return std::unexpected(ExchangeError::Kind::TooLarge);
+    return std::unexpected(bytes.error().io_error_naming(path));
 }
 
 ExchangeResult<std::string> read_exchange_text(const std::filesystem::path& path) {

@@ -1,6 +1,7 @@
 #include "vorlinth_exchange/field_rules.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,14 @@ TEST(ExchangeFiles, SixtyFourMebibytesPassAndOneByteMoreFails) {
     test_support::write_file(path, "ok\xFF");
     EXPECT_EQ(read_exchange_text(path).error().message(), "OpenSSH config is not valid UTF-8");
     EXPECT_EQ(read_exchange_text(dir / "missing").error().kind(), ExchangeError::Kind::Io);
+
+    // A named pipe without a writer would hold the import for ever: refused
+    // at once, naming the path.
+    const auto pipe = dir / "hosts.csv";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto piped = read_exchange_text(pipe);
+    ASSERT_FALSE(piped);
+    EXPECT_EQ(piped.error().message(), pipe.string() + " is a named pipe, not a regular file");
 }
 
 TEST(ExchangeFiles, ExportRefusesToReplaceUnlessAsked) {

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -167,6 +168,46 @@ TEST_F(FileSync, RemoteSizeLimit) {
     fs::resize_file(remote, kEnvelopeSizeLimit + 1);
     EXPECT_EQ(read_remote_file(remote).error().kind(), SyncError::Kind::RemoteTooLarge);
     EXPECT_EQ(sync_file_status(context(first)).error().kind(), SyncError::Kind::RemoteTooLarge);
+}
+
+// A named pipe (no writer would ever come), a link to /dev/zero or a folder
+// at the remote's path: "init" refuses it, and a status, push or pull neither
+// waits nor reads without end; each says what stands there.
+TEST_F(FileSync, ARemoteThatIsNoRegularFileIsRefused) {
+    fs::create_directories(remote.parent_path());
+    const struct {
+        const char* name;
+        void (*make)(const fs::path&);
+        const char* said;
+    } places[] = {
+        {"pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         " is a named pipe, not a regular file"},
+        {"zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         " is a character device, not a regular file"},
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, " is a folder, not a regular file"},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.name);
+        place.make(remote);
+        const std::string said = remote.string() + place.said;
+        const auto init = init_sync_state(context(first));
+        ASSERT_FALSE(init);
+        EXPECT_EQ(init.error().message(), said);
+        EXPECT_FALSE(fs::exists(context(first).state_path)) << "nothing is bound to it";
+        const auto status = sync_file_status(context(first));
+        ASSERT_FALSE(status);
+        EXPECT_EQ(status.error().message(), said);
+        const auto pushed = push_sync_file(context(first), kPassphrase, true);
+        ASSERT_FALSE(pushed);
+        EXPECT_EQ(pushed.error().message(), said);
+        EXPECT_EQ(fs::symlink_status(remote).type(), place.name == std::string("zero")   ? fs::file_type::symlink
+                                                     : place.name == std::string("pipe") ? fs::file_type::fifo
+                                                                                         : fs::file_type::directory)
+            << "the push left the remote's path as it was";
+        fs::remove(remote);
+        // The push's first use bound the data file to the remote.
+        fs::remove(context(first).state_path);
+    }
 }
 
 // A forked helper of this test: runs `body` in a child that leaves with

@@ -9,6 +9,7 @@
 #include "crypto.hpp"
 #include "known_hosts_entries.hpp"
 #include "text_lines.hpp"
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
 
@@ -160,11 +161,19 @@ std::expected<void, KnownHostsError> append_known_host(const std::filesystem::pa
         std::filesystem::create_directories(path.parent_path(), ec);
         if (ec) return std::unexpected(KnownHostsError::file_access(Access::Create, path.parent_path(), ec.message()));
     }
-    vorlinth_domain::UniqueFd owned(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    // Opened without waiting, and only a regular file is written: a line
+    // sent into a named pipe or a device would be no record at all.
+    vorlinth_domain::UniqueFd owned(
+        ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644));
     if (!owned) return std::unexpected(access_failure(Access::Open, path, errno));
     const int fd = owned.get();
     struct stat info {};
     if (::fstat(fd, &info) != 0) return std::unexpected(access_failure(Access::Inspect, path, errno));
+    if (!S_ISREG(info.st_mode)) {
+        const vorlinth_domain::FileReadError other{
+            vorlinth_domain::FileReadError::NotRegularFile{vorlinth_domain::file_kind_of(info.st_mode)}};
+        return std::unexpected(KnownHostsError::file_access(Access::Open, path, other.message()));
+    }
     char last = 0;
     if (info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) != 1) {
         return std::unexpected(access_failure(Access::Read, path, errno));

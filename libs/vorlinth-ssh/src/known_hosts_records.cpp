@@ -3,12 +3,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <string_view>
 
 #include "crypto.hpp"
 #include "known_hosts_entries.hpp"
 #include "text_lines.hpp"
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
 #include "vorlinth_ssh/observation_history.hpp"
 
@@ -43,28 +43,13 @@ bool has_hashed_host(std::string_view hosts) {
 }
 
 std::expected<std::string, KnownHostsError> read_known_hosts_file(const std::filesystem::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT) return std::string();
-        return std::unexpected(KnownHostsError::io(IoError::from_errno(errno).message()));
+    auto content = vorlinth_domain::read_regular_file_if_present(path, known_hosts_size_limit);
+    if (!content) {
+        if (content.error().too_large_size())
+            return std::unexpected(KnownHostsError::of(KnownHostsError::Kind::TooLarge));
+        return std::unexpected(KnownHostsError::io(content.error().io_error().message()));
     }
-    if (static_cast<std::uint64_t>(info.st_size) > known_hosts_size_limit) {
-        return std::unexpected(KnownHostsError::of(KnownHostsError::Kind::TooLarge));
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::unexpected(KnownHostsError::io(IoError::from_errno(errno).message()));
-    std::string content;
-    char buffer[65536];
-    // Read no more than the limit even when the file grew since stat.
-    while (in && content.size() <= known_hosts_size_limit) {
-        in.read(buffer, sizeof buffer);
-        content.append(buffer, static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad()) return std::unexpected(KnownHostsError::io(IoError::from_errno(errno).message()));
-    if (content.size() > known_hosts_size_limit) {
-        return std::unexpected(KnownHostsError::of(KnownHostsError::Kind::TooLarge));
-    }
-    return content;
+    return content->value_or(std::string());
 }
 
 namespace detail {

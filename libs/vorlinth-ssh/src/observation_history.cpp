@@ -6,13 +6,12 @@
 
 #include <cerrno>
 #include <chrono>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "atomic_file.hpp"
 #include "log.hpp"
+#include "vorlinth_domain/file_read.hpp"
 
 namespace vorlinth_ssh {
 namespace {
@@ -145,24 +144,17 @@ std::filesystem::path observation_history_path(const std::filesystem::path& know
 
 std::expected<KnownHostObservationHistory, KnownHostsError> load_observation_history(
     const std::filesystem::path& known_hosts_path) {
-    const auto path = observation_history_path(known_hosts_path);
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT) return KnownHostObservationHistory{};
-        return std::unexpected(KnownHostsError::io(IoError::from_errno(errno).message()));
+    // A link to /dev/zero shows size 0 and never ends: only a regular file
+    // is read, and never past the cap.
+    const auto text = vorlinth_domain::read_regular_file_if_present(observation_history_path(known_hosts_path),
+                                                                    observation_history_size_limit);
+    if (!text) {
+        if (text.error().too_large_size())
+            return std::unexpected(KnownHostsError::of(Kind::ObservationHistoryTooLarge));
+        return std::unexpected(KnownHostsError::io(text.error().io_error().message()));
     }
-    if (static_cast<std::uint64_t>(info.st_size) > observation_history_size_limit) {
-        return std::unexpected(KnownHostsError::of(Kind::ObservationHistoryTooLarge));
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::unexpected(KnownHostsError::io(IoError::from_errno(errno).message()));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::unexpected(KnownHostsError::io(IoError::from_errno(errno).message()));
-    if (text.str().size() > observation_history_size_limit) {
-        return std::unexpected(KnownHostsError::of(Kind::ObservationHistoryTooLarge));
-    }
-    return parse_history(text.str());
+    if (!*text) return KnownHostObservationHistory{};
+    return parse_history(**text);
 }
 
 std::string serialize_observation_history(const KnownHostObservationHistory& history) {

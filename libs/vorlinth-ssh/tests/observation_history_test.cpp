@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
+#include <sys/stat.h>
 
 #include <sstream>
 
@@ -167,6 +168,47 @@ TEST(ObservationHistory, InvalidHistoryIsReportedThenQuarantined) {
                    "{\"version\":1,\"records\":{\"" + std::string(64, 'A') +
                        "\":{\"firstSeenUnixSeconds\":1,\"lastSeenUnixSeconds\":2,\"note\":true}}}");
     EXPECT_TRUE(vs::load_observation_history(dir / "kh"));
+}
+
+// A link to /dev/zero shows size 0 and never ends; a named pipe without a
+// writer would hold the reader for ever. Both, and a folder, are refused at
+// once and named, for known_hosts as for its history, and a history over its
+// cap is refused as such.
+TEST(ObservationHistory, OddFilesAreRefusedAtOnce) {
+    const auto key = fake_key("ssh-ed25519", 'a');
+    const struct {
+        const char* name;
+        void (*make)(const std::filesystem::path&);
+        const char* said;
+    } damages[] = {
+        {"pipe", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is a named pipe, not a regular file"},
+        {"zero", [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "is a character device, not a regular file"},
+        {"folder", [](const auto& p) { std::filesystem::create_directory(p); }, "Is a directory (os error 21)"},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        ts::TempDir dir;
+        const auto path = dir / "kh";
+        ts::write_file(path, entry("h", key));
+        damage.make(vs::observation_history_path(path));
+        auto snapshot = vs::load_known_hosts(path);
+        ASSERT_TRUE(snapshot) << snapshot.error().message();
+        EXPECT_EQ(snapshot->observation_error, std::string("known_hosts I/O failed: ") + damage.said);
+
+        ts::TempDir other;
+        damage.make(other / "kh");
+        EXPECT_EQ(vs::load_known_hosts(other / "kh").error().message(),
+                  std::string("known_hosts I/O failed: ") + damage.said);
+        EXPECT_EQ(vs::check_known_host(other / "kh", "h", 22, key).error().message(),
+                  "cannot read " + (other / "kh").string() + ": " + damage.said);
+    }
+    ts::TempDir dir;
+    ts::write_file(dir / "kh", entry("h", key));
+    ts::write_file(vs::observation_history_path(dir / "kh"), "");
+    std::filesystem::resize_file(vs::observation_history_path(dir / "kh"), vs::observation_history_size_limit + 1);
+    EXPECT_EQ(vs::load_observation_history(dir / "kh").error().message(),
+              "known host observation history exceeds the 2 MiB safety limit");
 }
 
 TEST(ObservationHistory, NeedsExactlyOneRecordOfThePresentedKey) {

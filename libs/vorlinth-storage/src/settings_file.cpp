@@ -27,7 +27,7 @@ bool exists_quietly(const std::filesystem::path& path) {
 }  // namespace
 
 std::expected<bool, StorageError> load_settings(const std::filesystem::path& path, const SettingsParser& parse) {
-    auto main = read_stored_file(path, kSettingsSizeLimit, kSettingsEntity);
+    auto main = read_file_limited(path, kSettingsSizeLimit, kSettingsEntity);
     bool main_missing = false;
     std::optional<StorageError> main_error;
     if (main) {
@@ -45,7 +45,7 @@ std::expected<bool, StorageError> load_settings(const std::filesystem::path& pat
     }
 
     const std::filesystem::path backup = backup_path(path);
-    auto backup_bytes = read_stored_file(backup, kSettingsSizeLimit, kSettingsBackupEntity);
+    auto backup_bytes = read_file_limited(backup, kSettingsSizeLimit, kSettingsBackupEntity);
     if (!backup_bytes || parse(*backup_bytes)) return std::unexpected(std::move(*main_error));
 
     if (main_missing) {
@@ -67,7 +67,7 @@ std::expected<std::optional<std::filesystem::path>, StorageError> save_settings(
     }
     if (auto failure = parse(bytes)) return std::unexpected(invalid_data(std::move(*failure), path));
 
-    auto current = read_stored_file(path, kSettingsSizeLimit, kSettingsEntity);
+    auto current = read_file_limited(path, kSettingsSizeLimit, kSettingsEntity);
     if (!current && is_not_found(current.error())) {
         if (auto written = write_file_atomic(path, bytes); !written) return std::unexpected(written.error());
         return SetAside{};

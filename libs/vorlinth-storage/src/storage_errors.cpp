@@ -1,9 +1,5 @@
 #include "storage_errors.hpp"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include "vorlinth_domain/uuid.hpp"
 
 namespace vorlinth_storage::detail {
@@ -26,16 +22,14 @@ StorageError too_large(std::string_view entity, std::uint64_t found, std::uint64
 }
 
 StorageError not_regular_file(unsigned mode, const std::filesystem::path& file) {
-    if (S_ISDIR(mode)) return io_error(EISDIR, file);
-    std::string_view kind = "a special file";
-    if (S_ISFIFO(mode)) kind = "a named pipe";
-    if (S_ISCHR(mode)) kind = "a character device";
-    if (S_ISBLK(mode)) kind = "a block device";
-    if (S_ISSOCK(mode)) kind = "a socket";
-    if (S_ISLNK(mode)) kind = "a symbolic link";
-    return StorageError(vorlinth_domain::IoError::custom(std::errc::invalid_argument,
-                                                         "is " + std::string(kind) + ", not a regular file"))
-        .with_file(file);
+    return read_refusal(vorlinth_domain::FileReadError::NotRegularFile{vorlinth_domain::file_kind_of(mode)}, file);
+}
+
+StorageError read_refusal(const vorlinth_domain::FileReadError& error, const std::filesystem::path& file,
+                          std::string_view entity) {
+    if (const auto* large = error.get_if<vorlinth_domain::FileReadError::TooLarge>())
+        return too_large(entity, large->found, large->maximum, file);
+    return StorageError(error.io_error()).with_file(file);
 }
 
 bool is_not_found(const StorageError& error) {

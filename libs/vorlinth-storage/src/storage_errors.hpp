@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_domain/json/json_error.hpp"
 #include "vorlinth_storage/storage_error.hpp"
 
@@ -23,6 +24,10 @@ StorageError too_large(std::string_view entity, std::uint64_t found, std::uint64
 // `Io` for something other than a regular file where one is stored: a
 // folder is EISDIR, anything else is named by its kind ("a named pipe").
 StorageError not_regular_file(unsigned mode, const std::filesystem::path& file);
+// The shared reader's refusal as a storage error naming the file: `Io`, or
+// `FileTooLarge` naming `entity`.
+StorageError read_refusal(const vorlinth_domain::FileReadError& error, const std::filesystem::path& file,
+                          std::string_view entity = {});
 // True only for an `Io` whose cause is ENOENT: every other failure is a real
 // I/O error, never "missing".
 bool is_not_found(const StorageError& error);

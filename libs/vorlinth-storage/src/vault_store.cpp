@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -58,12 +59,22 @@ StorageResult<std::string> serialize_capped(const AppData& data, const std::file
     return std::move(*bytes);
 }
 
+// When the file was last written; none when it cannot be looked at.
+std::optional<std::chrono::system_clock::time_point> modification_time(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+}
+
 // The damaged (or missing) data file replaced from the backup. Nothing when
 // the backup cannot be used; then the caller reports the data file's state.
 StorageResult<std::optional<AppData>> restore_from_backup(const VaultHandle& handle, const std::filesystem::path& file,
                                                           bool data_missing) {
     const std::filesystem::path backup = backup_path(file);
-    auto backup_bytes = detail::read_stored_file(backup, kVaultSizeLimit, kVaultBackupEntity);
+    // Looked at before the read: the restore leaves the backup as it is.
+    const auto backup_saved = modification_time(backup);
+    auto backup_bytes = read_file_limited(backup, kVaultSizeLimit, kVaultBackupEntity);
     if (!backup_bytes) return std::nullopt;
     auto migrated = parse_and_migrate_vault(*backup_bytes);
     if (!migrated) return std::nullopt;
@@ -80,13 +91,17 @@ StorageResult<std::optional<AppData>> restore_from_backup(const VaultHandle& han
         if (!set_aside) return std::unexpected(set_aside.error());
         notice = std::move(*set_aside);
     }
+    notice.backup_saved = backup_saved;
+    const AppData& restored = migrated->data;
+    notice.restored = {restored.hosts.size(), restored.groups.size(), restored.identities.size(),
+                       restored.snippets.size()};
     handle.record_recovery_notice(std::move(notice));
     return std::move(migrated->data);
 }
 
 // Whether a fall-back could succeed: the backup reads and passes the load.
 bool backup_usable(const std::filesystem::path& file) {
-    auto bytes = detail::read_stored_file(backup_path(file), kVaultSizeLimit, kVaultBackupEntity);
+    auto bytes = read_file_limited(backup_path(file), kVaultSizeLimit, kVaultBackupEntity);
     return bytes && parse_and_migrate_vault(*bytes).has_value();
 }
 
@@ -116,7 +131,7 @@ FreshRead read_or_reuse(const VaultHandle& handle, const std::filesystem::path& 
         if (auto kept = copy.if_unchanged(*now)) return {std::move(kept), {}};
     }
     if (auto kept = copy.if_file_holds_same_bytes(path)) return {std::move(kept), {}};
-    return {nullptr, detail::read_file_observed(path, kVaultSizeLimit, kVaultEntity, detail::Accept::RegularFile)};
+    return {nullptr, detail::read_file_observed(path, kVaultSizeLimit, kVaultEntity)};
 }
 
 // One pass of the load. When `may_write` is false and the load would have to

@@ -1,15 +1,11 @@
 #include "vorlinth_storage/file_safety.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <thread>
-
 #include "child_process_helpers.hpp"
 #include "test_support/temp_dir.hpp"
-#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_storage/companion_paths.hpp"
 
 namespace vorlinth_storage {
@@ -83,21 +79,31 @@ TEST(ReadFileLimited, AMissingFileIsAnIoError) {
         << read.error().message();
 }
 
-TEST(ReadFileLimited, CatchesAFileThatGrowsPastTheLimitWhileBeingRead) {
-    // A pipe reports length 0 when its size is checked and then delivers more,
-    // just like a file that another program extends during the read.
-    TempDir dir;
-    const auto fifo = dir / "growing";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer([&] {
-        const vorlinth_domain::UniqueFd fd(::open(fifo.c_str(), O_WRONLY));
-        const std::string bytes(64, 'y');
-        EXPECT_EQ(::write(fd.get(), bytes.data(), bytes.size()), 64);
-    });
-    auto read = read_file_limited(fifo, 10, "settings");
-    writer.join();
+TEST(ReadFileLimited, CatchesAFileThatHoldsMoreThanItsSizeShows) {
+    // A file in /proc shows size 0 and then delivers more, just like a file
+    // that another program extends during the read.
+    auto read = read_file_limited("/proc/self/status", 10, "settings");
     ASSERT_FALSE(read.has_value());
-    EXPECT_EQ(read.error().message(), "settings file " + fifo.string() + " is 11 bytes; the safety limit is 10 bytes");
+    EXPECT_EQ(read.error().message(), "settings file /proc/self/status is 11 bytes; the safety limit is 10 bytes");
+}
+
+// A named pipe without a writer, a link to /dev/zero and a folder are refused
+// at once, naming what stands there: none holds the reader or is read.
+TEST(ReadFileLimited, RefusesWhatIsNoRegularFile) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero");
+    std::filesystem::create_directory(dir / "folder");
+    const std::pair<const char*, const char*> cases[] = {
+        {"pipe", "is a named pipe, not a regular file"},
+        {"zero", "is a character device, not a regular file"},
+        {"folder", "Is a directory (os error 21)"},
+    };
+    for (const auto& [name, text] : cases) {
+        auto read = read_file_limited(dir / name, 10, "settings");
+        ASSERT_FALSE(read.has_value()) << name;
+        EXPECT_EQ(read.error().message(), "storage I/O failed: " + (dir / name).string() + ": " + text);
+    }
 }
 
 TEST(WriteFileAtomic, CreatesMissingFoldersAndReplacesPrivately) {

@@ -107,7 +107,9 @@ TEST(VaultStore, ANewerSchemaIsRefusedAndNothingIsTouched) {
 TEST(VaultStore, ATruncatedFileIsReplacedFromTheBackupAndKeptAside) {
     VaultFolder f;
     const AppData good = data_with_hosts(3);
+    const auto backup_written = std::chrono::system_clock::now();
     write_vault(f.backup, good);
+    const auto backup_done = std::chrono::system_clock::now();
     const std::string backup_before = read_file(f.backup);
     const std::string damaged = vault_bytes(data_with_hosts(4)).substr(0, 200);
     write_file(f.data, damaged);
@@ -124,6 +126,13 @@ TEST(VaultStore, ATruncatedFileIsReplacedFromTheBackupAndKeptAside) {
     EXPECT_EQ(notice->backup_path, f.backup);
     EXPECT_TRUE(notice->corrupt_path.filename().string().starts_with("vault.json.corrupt-"));
     EXPECT_EQ(read_file(notice->corrupt_path), damaged);
+    // What came back and from when: the backup's three hosts, as of its
+    // last write.
+    EXPECT_EQ(notice->restored.hosts, 3u);
+    ASSERT_TRUE(notice->backup_saved.has_value());
+    // File times come from a coarse clock.
+    EXPECT_GE(*notice->backup_saved, backup_written - std::chrono::seconds(2));
+    EXPECT_LE(*notice->backup_saved, backup_done + std::chrono::seconds(2));
     EXPECT_FALSE(take_recovery(f.handle).has_value()) << "the notice is handed out once";
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "kestrune_update/sha256.hpp"
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_domain/io_error.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
 
@@ -24,13 +25,12 @@ struct OpenScriptFile {
 // Never blocks: a FIFO without a writer opens at once with O_NONBLOCK, and
 // anything but a regular file is refused before a byte is read.
 std::expected<OpenScriptFile, std::string> open_script_file(const std::filesystem::path& path) {
-    OpenScriptFile file;
-    file.fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!file.fd) return std::unexpected(vorlinth_domain::IoError::last_os_error().message());
-    if (::fstat(file.fd.get(), &file.info) != 0)
-        return std::unexpected(vorlinth_domain::IoError::last_os_error().message());
-    if (!S_ISREG(file.info.st_mode)) return std::unexpected(std::string("not a regular file"));
-    return file;
+    auto opened = vorlinth_domain::open_regular_file(path);
+    if (!opened) {
+        if (opened.error().not_regular_kind()) return std::unexpected(std::string("not a regular file"));
+        return std::unexpected(opened.error().message());
+    }
+    return OpenScriptFile{std::move(opened->fd), opened->status};
 }
 
 std::expected<std::string, std::string> digest_open_script(OpenScriptFile file) {

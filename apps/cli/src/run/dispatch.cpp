@@ -1,9 +1,11 @@
 #include "run/dispatch.hpp"
 
+#include <fmt/chrono.h>
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -136,6 +138,16 @@ CommandResult dispatch(const RunContext& context, const CliCommand& command) {
         command);
 }
 
+// " as saved on 2024-05-01 14:03:12" (local time), or nothing when the
+// backup's time is not known.
+std::string saved_on(const std::optional<std::chrono::system_clock::time_point>& saved) {
+    if (!saved) return {};
+    return fmt::format(" as saved on {:%Y-%m-%d %H:%M:%S}",
+                       fmt::localtime(std::chrono::system_clock::to_time_t(*saved)));
+}
+
+// Once per run, whether the command went on to succeed or not: the restore
+// has already replaced the data file, and the next run would not know.
 void warn_about_recovery(const vorlinth_vault_service::VaultService& vault) {
     const auto notice = vault.take_recovery_notice();
     if (!notice) return;
@@ -144,6 +156,13 @@ void warn_about_recovery(const vorlinth_vault_service::VaultService& vault) {
                "Warning: local metadata was recovered from a validated backup. The damaged file was preserved at "
                "{}.\n",
                kept.string());
+    const auto& restored = notice->restored;
+    fmt::print(stderr,
+               "Restored from {}{}: {} host(s), {} group(s), {} identity(ies), {} snippet(s). Changes made after "
+               "that backup are not in the data file.\n",
+               notice->backup_path.string(), saved_on(notice->backup_saved), restored.hosts, restored.groups,
+               restored.identities, restored.snippets);
+    std::fflush(stderr);
 }
 
 }  // namespace
@@ -163,11 +182,17 @@ CommandResult run_command(const Cli& cli) {
     // slot afterwards.
     const RunContext context{*vault, folder / "keys", folder / "known_hosts", cli.json};
     auto result = dispatch(context, cli.command);
-    if (!result) return result;
+    if (!result) {
+        warn_about_recovery(*vault);
+        return result;
+    }
     // Output that never arrived (a full disk, a closed pipe) is a failure.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return std::unexpected(CommandError(fmt::format("cannot write to standard output: {}", std::strerror(errno))));
+    const bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    const int write_error = errno;
     warn_about_recovery(*vault);
+    if (!written)
+        return std::unexpected(
+            CommandError(fmt::format("cannot write to standard output: {}", std::strerror(write_error))));
     return {};
 }
 

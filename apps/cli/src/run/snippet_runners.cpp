@@ -10,6 +10,7 @@
 #include "run/console.hpp"
 #include "run/runner_support.hpp"
 #include "run/snippet_declarations.hpp"
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_domain/limits.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_secrets/secret_buffer.hpp"
@@ -23,6 +24,10 @@ using vorlinth_domain::Snippet;
 using vorlinth_domain::SnippetVariable;
 using vorlinth_domain::SnippetVariableKind;
 using vorlinth_domain::Uuid;
+
+// The cap of a script file: room past the largest script, so that a script a
+// little too long is told so by the script rule.
+constexpr std::uint64_t kScriptFileMaxBytes = 2 * vorlinth_domain::limits::kSnippetScriptMaxBytes;
 
 // A line end after text that does not end with one.
 void print_closed(std::string_view text) {
@@ -42,20 +47,22 @@ std::string_view kind_word(SnippetVariableKind kind) {
     return "Text";
 }
 
-// The whole script file as UTF-8. Only a little more than the largest script
-// is read: anything longer fails the script rule anyway.
+// The whole script file as UTF-8. Only a regular file is read, and only a
+// little more than the largest script: anything longer fails the script rule
+// anyway.
 std::expected<std::string, CommandError> read_script(const std::filesystem::path& path) {
     const auto failure = [&](std::string cause) {
         return std::unexpected(CommandError(std::move(cause))
                                    .wrapped(fmt::format("cannot read snippet file {}", printable(path.string()))));
     };
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return failure(std::strerror(errno));
-    std::string script(2 * vorlinth_domain::limits::kSnippetScriptMaxBytes + 1, '\0');
-    script.resize(std::fread(script.data(), 1, script.size(), file.get()));
-    if (std::ferror(file.get())) return failure(std::strerror(errno));
-    if (!vorlinth_domain::is_valid_utf8(script)) return failure("the file is not UTF-8 text");
-    return script;
+    auto script = vorlinth_domain::read_regular_file(path, kScriptFileMaxBytes);
+    if (!script) {
+        if (const auto* os = script.error().get_if<vorlinth_domain::FileReadError::Os>())
+            return failure(std::strerror(os->error.code.value()));
+        return failure(script.error().message());
+    }
+    if (!vorlinth_domain::is_valid_utf8(*script)) return failure("the file is not UTF-8 text");
+    return std::move(*script);
 }
 
 std::expected<std::optional<Uuid>, CommandError> package_id(const RunContext& context,

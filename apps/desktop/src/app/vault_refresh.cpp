@@ -69,7 +69,11 @@ bool DesktopApp::refresh_vault_view() {
     if (!store) return false;
     // Even a reload that fails midway has replaced the lists read before.
     ++vault_view.revision;
-    if (auto reloaded = reload_vault_view(*store, known_hosts_path, vault_view); !reloaded) {
+    auto reloaded = reload_vault_view(*store, known_hosts_path, vault_view);
+    // A load that found the data file damaged and took its backup in its
+    // place (this one or any since the last) is told as soon as it can be.
+    if (auto recovery = store->take_recovery_notice()) periphery.data_recovery = std::move(*recovery);
+    if (!reloaded) {
         set_status(vorlinth_i18n::user_error_text(reloaded.error()), true);
     } else if (!vault_view.recording_enabled()) {
         for (auto& session : session_registry.sessions)

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <sstream>
 
 #include "dialog_box.hpp"
 #include "kestrune_ui_kit/button.hpp"
@@ -23,6 +24,7 @@
 #include "vorlinth_app_widgets/log_time.hpp"
 #include "vorlinth_app_widgets/text_search.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_sessions/plain_log_text.hpp"
 
@@ -34,11 +36,15 @@ using kestrune_ui_kit::dialog::ButtonRole;
 using ui_toolkit::Rect;
 using ui_toolkit::Ui;
 
+// The cap of the XDG user-dirs file: a few lines of folder names.
+constexpr std::uint64_t kUserDirsMaxBytes = 64 * 1024;
+
 // The download folder named in the user's XDG user-dirs file, when it exists.
 std::optional<std::filesystem::path> xdg_download_folder(const std::filesystem::path& home) {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     const std::filesystem::path base = config && *config ? std::filesystem::path(config) : home / ".config";
-    std::ifstream file(base / "user-dirs.dirs");
+    const auto text = vorlinth_domain::read_regular_file(base / "user-dirs.dirs", kUserDirsMaxBytes);
+    std::istringstream file(text ? *text : std::string());
     std::string line;
     while (std::getline(file, line)) {
         constexpr std::string_view key = "XDG_DOWNLOAD_DIR=";

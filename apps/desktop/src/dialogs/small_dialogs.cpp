@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
 #include "dialog_box.hpp"
@@ -15,6 +14,7 @@
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_domain/io_error.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/error_text.hpp"
@@ -85,26 +85,11 @@ std::string known_hosts_import_message(const KnownHostsImportProblem& problem) {
 
 std::expected<std::string, KnownHostsImportProblem> read_known_hosts_import(const std::filesystem::path& path) {
     using Kind = KnownHostsImportProblem::Kind;
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec) return std::unexpected(KnownHostsImportProblem{Kind::Open, known_hosts_system_text(ec)});
-    if (!std::filesystem::is_regular_file(status)) return std::unexpected(KnownHostsImportProblem{Kind::NotAFile});
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return std::unexpected(KnownHostsImportProblem{Kind::Read, known_hosts_system_text(ec)});
-    if (size > known_hosts_import_limit) return std::unexpected(KnownHostsImportProblem{Kind::TooLarge});
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::unexpected(KnownHostsImportProblem{
-            Kind::Open, known_hosts_system_text(std::error_code(errno, std::generic_category()))});
-    std::string bytes;
-    bytes.resize(static_cast<std::size_t>(known_hosts_import_limit) + 1);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad())
-        return std::unexpected(KnownHostsImportProblem{
-            Kind::Read, known_hosts_system_text(std::error_code(errno, std::generic_category()))});
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (bytes.size() > known_hosts_import_limit) return std::unexpected(KnownHostsImportProblem{Kind::TooLarge});
-    return bytes;
+    auto bytes = vorlinth_domain::read_regular_file(path, known_hosts_import_limit);
+    if (bytes) return std::move(*bytes);
+    if (bytes.error().not_regular_kind()) return std::unexpected(KnownHostsImportProblem{Kind::NotAFile});
+    if (bytes.error().too_large_size()) return std::unexpected(KnownHostsImportProblem{Kind::TooLarge});
+    return std::unexpected(KnownHostsImportProblem{Kind::Open, known_hosts_system_text(bytes.error().io_error().code)});
 }
 
 void import_known_hosts_dialog_body(Ui& ui, std::string& path, bool& browse) {

@@ -11,6 +11,7 @@
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sftp/sftp_events.hpp"
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_domain/io_error.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_i18n/error_text.hpp"
@@ -32,18 +33,17 @@ std::unexpected<std::string> sftp_preview_not_regular() {
 }  // namespace
 
 std::expected<dialogs::QuickPreview, std::string> local_quick_preview(const std::filesystem::path& path) {
-    struct stat named {};
-    if (::lstat(path.c_str(), &named) != 0) return sftp_preview_os_error(errno);
-    if (!S_ISREG(named.st_mode)) return sftp_preview_not_regular();
-    // The name may have been swapped for a pipe or a link since.
-    const vorlinth_domain::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
-    if (!fd.valid()) {
-        if (errno == ELOOP) return sftp_preview_not_regular();
-        return sftp_preview_os_error(errno);
+    // Only the file's head is read: the shared opener, then a read that stops
+    // at the preview's length.
+    auto opened = vorlinth_domain::open_regular_file(path, vorlinth_domain::Links::Refuse);
+    if (!opened) {
+        // A link swapped in since the look fails the open with ELOOP.
+        const auto* os = opened.error().get_if<vorlinth_domain::FileReadError::Os>();
+        if (os == nullptr || os->error.code.value() == ELOOP) return sftp_preview_not_regular();
+        return sftp_preview_os_error(os->error.code.value());
     }
-    struct stat opened {};
-    if (::fstat(fd.get(), &opened) != 0) return sftp_preview_os_error(errno);
-    if (!S_ISREG(opened.st_mode)) return sftp_preview_not_regular();
+    const vorlinth_domain::UniqueFd fd = std::move(opened->fd);
+    const struct stat& named = opened->status;
     std::string data(kSftpPreviewLimit + 1, '\0');
     std::size_t got = 0;
     while (got < data.size()) {

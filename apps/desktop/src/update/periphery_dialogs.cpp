@@ -14,6 +14,7 @@
 #include "vorlinth_desktop/app/assets.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/app/product.hpp"
+#include "vorlinth_desktop/dialogs/data_recovery_notice.hpp"
 #include "vorlinth_desktop/settings/about_page.hpp"
 #include "vorlinth_desktop/settings/update_card.hpp"
 #include "vorlinth_desktop/shell/title_bar.hpp"
@@ -100,8 +101,8 @@ std::string notice_level_name(std::string_view translated) {
 }
 
 bool periphery_modal_open(const PeripheryState& state) {
-    return state.crash_prompt.log.has_value() || state.notices_open || state.notices_popup.popup_shown ||
-           state.update_dialog_shown;
+    return state.data_recovery.has_value() || state.crash_prompt.log.has_value() || state.notices_open ||
+           state.notices_popup.popup_shown || state.update_dialog_shown;
 }
 
 void apply_crash_decision(DesktopApp& app, CrashDecision decision, const std::string& record) {
@@ -147,7 +148,7 @@ void run_crash_consent(DesktopApp& app, ui_toolkit::Ui& ui) {
 }
 
 bool update_dialog_blocked(DesktopApp& app) {
-    if (app.periphery.crash_prompt.log || app.palette_open) return true;
+    if (app.periphery.data_recovery || app.periphery.crash_prompt.log || app.palette_open) return true;
     const bool shown = std::exchange(app.periphery.update_dialog_shown, false);
     const bool other_modal = app.any_modal_open();
     app.periphery.update_dialog_shown = shown;
@@ -183,6 +184,11 @@ void run_update_dialog(DesktopApp& app, ui_toolkit::Ui& ui) {
 }
 
 void run_crash_update_notices(DesktopApp& app, ui_toolkit::Ui& ui) {
+    // The restore is told first, alone: the other start-up dialogs wait.
+    if (auto& recovery = app.periphery.data_recovery) {
+        if (dialogs::data_recovery_modal(ui, *recovery)) recovery.reset();
+        return;
+    }
     run_crash_consent(app, ui);
     run_update_dialog(app, ui);
     run_notices_popup(app, ui);

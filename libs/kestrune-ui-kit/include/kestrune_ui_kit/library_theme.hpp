@@ -82,7 +82,10 @@ std::expected<std::filesystem::path, Error> installed_theme_dir();
 // ASCII letters, digits, "-" and "_".
 std::expected<std::filesystem::path, Error> installed_theme_path(std::string_view product, std::string_view theme_id,
                                                                  std::string_view version_id);
-// A record file of at most 132,096 bytes, schema 1, digest matching.
+// The cap of an installed theme's record file.
+inline constexpr std::size_t installed_record_max_bytes = 132096;
+// A record file of at most `installed_record_max_bytes`, schema 1, digest
+// matching.
 std::expected<CachedTheme, Error> read_cached_theme(const std::filesystem::path& path);
 // Installs one version under its lock (waiting for it): an identical
 // re-delivery writes nothing, a different payload or pack number of a stored

@@ -10,9 +10,11 @@
 #include <limits>
 #include <string>
 
+#include "atomic_file.hpp"
 #include "kestrune_ui_kit/account/account_answers.hpp"
 #include "kestrune_ui_kit/account/library_records.hpp"
 #include "kestrune_ui_kit/prefs_store.hpp"
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
 
 namespace kestrune_ui_kit::account {
@@ -100,23 +102,15 @@ std::expected<AccountState, Error> parse_account_state(std::string_view bytes) {
 std::expected<AccountState, Error> read_account_state() {
     auto paths = account_file_paths();
     if (!paths) return std::unexpected(paths.error());
-    const vorlinth_domain::UniqueFd f(::open(paths->state.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!f) {
-        if (errno == ENOENT) return AccountState{};
-        return std::unexpected(account_file_errno(errno));
+    auto read = vorlinth_domain::read_regular_file_if_present(paths->state, account_file_max_bytes);
+    if (!read) {
+        // Refused as the parse refuses a record over the cap.
+        if (read.error().too_large_size())
+            return std::unexpected(account_file_error(AccountFileCategory::Other, account_metadata_invalid));
+        return std::unexpected(file_read_error(read.error(), paths->state.string()));
     }
-    // One byte beyond the limit tells a file too large.
-    std::string bytes;
-    char buf[1024];
-    while (bytes.size() <= account_file_max_bytes) {
-        const std::size_t want = std::min(sizeof buf, account_file_max_bytes + 1 - bytes.size());
-        const ssize_t n = ::read(f.get(), buf, want);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::unexpected(account_file_errno(errno));
-        if (n == 0) break;
-        bytes.append(buf, static_cast<std::size_t>(n));
-    }
-    return parse_account_state(bytes);
+    if (!*read) return AccountState{};
+    return parse_account_state(**read);
 }
 
 std::expected<std::string, Error> serialize_account_state(const AccountState& state) {

@@ -1,9 +1,9 @@
 // Where an announcement's image reference points, and reading local feeds.
-#include <fstream>
 #include <iterator>
 
 #include "feed_text.hpp"
 #include "kestrune_ui_kit/announcements/images.hpp"
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_domain/text.hpp"
 
 namespace kestrune_ui_kit {
@@ -103,23 +103,10 @@ std::optional<std::filesystem::path> local_file_path(std::string_view reference)
 std::optional<std::vector<std::uint8_t>> read_local_file_up_to(std::string_view reference, std::size_t limit) {
     const auto path = local_file_path(reference);
     if (!path) return std::nullopt;
-    std::error_code ec;
     // A pipe or a device would keep the reader waiting or never end.
-    if (!std::filesystem::is_regular_file(*path, ec)) return std::nullopt;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> out;
-    char chunk[65536];
-    while (out.size() < limit && in) {
-        in.read(chunk, static_cast<std::streamsize>(std::min(sizeof chunk, limit - out.size())));
-        out.insert(out.end(), chunk, chunk + in.gcount());
-    }
-    if (in.bad()) return std::nullopt;
-    return out;
-}
-
-std::optional<std::vector<std::uint8_t>> read_local_file(std::string_view reference) {
-    return read_local_file_up_to(reference, static_cast<std::size_t>(-1));
+    const auto bytes = vorlinth_domain::read_regular_file(*path, limit);
+    if (!bytes) return std::nullopt;
+    return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
 
 }  // namespace kestrune_ui_kit

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QBuffer>
 #include <QImage>
@@ -96,11 +97,15 @@ TEST(AnnouncementImages, LocalReferencesNameTheirFile) {
     test_support::TempDir dir{"announcement-local"};
     const auto file = dir.path() / "feed one.json";
     std::ofstream(file, std::ios::binary) << "0123456789";
-    EXPECT_EQ(read_local_file(file.string()), (std::vector<std::uint8_t>{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}));
-    EXPECT_EQ(read_local_file("file://" + (dir.path() / "feed%20one.json").string())->size(), 10u);
-    EXPECT_EQ(read_local_file_up_to(file.string(), 4)->size(), 4u);
-    EXPECT_FALSE(read_local_file((dir.path() / "missing.json").string()));
-    EXPECT_FALSE(read_local_file(dir.path().string())) << "a folder";
+    EXPECT_EQ(read_local_file_up_to(file.string(), 10),
+              (std::vector<std::uint8_t>{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}));
+    EXPECT_EQ(read_local_file_up_to("file://" + (dir.path() / "feed%20one.json").string(), 10)->size(), 10u);
+    EXPECT_FALSE(read_local_file_up_to(file.string(), 9)) << "longer than the cap";
+    EXPECT_FALSE(read_local_file_up_to((dir.path() / "missing.json").string(), 10));
+    EXPECT_FALSE(read_local_file_up_to(dir.path().string(), 10)) << "a folder";
+    const auto pipe = dir.path() / "feed.pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(read_local_file_up_to(pipe.string(), 10)) << "a named pipe without a writer, refused at once";
 }
 
 TEST(AnnouncementImages, OnlyPngJpegAndWebpAreSniffed) {

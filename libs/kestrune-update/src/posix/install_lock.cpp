@@ -15,7 +15,8 @@ ProbeResult try_take(const std::filesystem::path& folder, bool create) {
     vorlinth_domain::UniqueFd fd(::open(path.c_str(), flags, 0600));
     if (!fd) {
         // Opened for reading where writing is refused: a lock needs no more.
-        fd = vorlinth_domain::UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        // Without waiting, should a named pipe stand there.
+        fd = vorlinth_domain::UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
         if (!fd) return {Probe::CannotOpen, {}};
     }
     while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {

@@ -6,31 +6,15 @@
 
 #include <cerrno>
 
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
 
 namespace kestrune_update::small_file {
 
 std::optional<std::string> read(const std::filesystem::path& path, std::size_t limit, Links links) {
-    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);
-    vorlinth_domain::UniqueFd fd(::open(path.c_str(), flags));
-    if (!fd) return std::nullopt;
-    struct stat info{};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    if (static_cast<std::uintmax_t>(info.st_size) > limit) return std::nullopt;
-    std::string bytes;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-        // The file grew while it was read.
-        if (bytes.size() > limit) return std::nullopt;
-    }
-    return bytes;
+    auto bytes = vorlinth_domain::read_regular_file(path, limit, links);
+    if (!bytes) return std::nullopt;
+    return std::move(*bytes);
 }
 
 bool write_replacing(const std::filesystem::path& path, std::string_view bytes) {

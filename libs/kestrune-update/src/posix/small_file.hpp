@@ -5,13 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "vorlinth_domain/file_read.hpp"
+
 // The updates folder's hand-off files are small and written by another
 // process: each is read whole, only when it is a regular file (a pipe
 // planted under its name would block the GUI thread) and no larger than
 // its limit.
 namespace kestrune_update::small_file {
 
-enum class Links { Follow, Refuse };
+using Links = vorlinth_domain::Links;
 
 // The bytes, or none when the file is missing, no regular file, a link
 // (with Refuse), unreadable or larger than `limit`.

@@ -3,16 +3,21 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 
 #include "cli_process.hpp"
 #include "reply_json.hpp"
 #include "text_cut.hpp"
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_domain/text.hpp"
 
 namespace vorlinth_cloud::aws {
 namespace {
+
+// The cap of "~/.aws/config" and "~/.aws/credentials", and the room taken up
+// front for them (a buffer that grows leaves copies of the keys behind).
+constexpr std::uint64_t kAwsFileMaxBytes = 1024 * 1024;
+constexpr std::size_t kAwsFileReserve = 64 * 1024;
 
 std::optional<std::filesystem::path> aws_file_path(const char* variable, const char* name) {
     if (const char* set = std::getenv(variable)) return std::filesystem::path(set);
@@ -22,14 +27,16 @@ std::optional<std::filesystem::path> aws_file_path(const char* variable, const c
     return std::filesystem::path(home) / ".aws" / name;
 }
 
-// A file that is missing, unreadable or not UTF-8 reads as empty.
+// A file that is missing, unreadable, no regular file, over its cap or not
+// UTF-8 reads as empty. The credentials in it are wiped once parsed.
 IniFile read_aws_file(const std::optional<std::filesystem::path>& path) {
     if (!path) return {};
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) return {};
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || !vorlinth_domain::is_valid_utf8(text)) return {};
-    IniFile parsed = parse_aws_ini(text);
+    std::string text;
+    text.reserve(kAwsFileReserve);
+    const auto read = vorlinth_domain::read_regular_file_pieces(*path, kAwsFileMaxBytes,
+                                                                [&](std::string_view piece) { text.append(piece); });
+    IniFile parsed;
+    if (read && vorlinth_domain::is_valid_utf8(text)) parsed = parse_aws_ini(text);
     vorlinth_secrets::wipe(text.data(), text.size());
     return parsed;
 }

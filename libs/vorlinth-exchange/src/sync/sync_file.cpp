@@ -1,8 +1,12 @@
 #include "vorlinth_exchange/sync_file.hpp"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <system_error>
 
 #include "posix/sync_file_lock.hpp"
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_storage/file_safety.hpp"
 
 namespace vorlinth_exchange {
@@ -72,20 +76,36 @@ SyncResult<std::string> normalize_sync_remote(const std::filesystem::path& remot
 }
 
 SyncResult<std::optional<std::string>> read_remote_file(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) return std::nullopt;
-    auto bytes = vorlinth_storage::read_file_limited(path, kEnvelopeSizeLimit, "remote sync data");
+    // A named pipe at the remote's path would hold the command for ever.
+    auto bytes = vorlinth_domain::read_regular_file_if_present(path, kEnvelopeSizeLimit);
     if (bytes) return std::move(*bytes);
-    if (bytes.error().kind() == vorlinth_storage::StorageError::Kind::FileTooLarge)
-        return std::unexpected(SyncError::Kind::RemoteTooLarge);
-    if (const auto* io = bytes.error().get_if<vorlinth_storage::StorageError::Io>()) {
-        if (io->error.is_not_found()) return std::nullopt;
-        return std::unexpected(SyncError(io->error));
-    }
-    return std::unexpected(SyncError(std::move(bytes).error()));
+    if (bytes.error().too_large_size()) return std::unexpected(SyncError::Kind::RemoteTooLarge);
+    return std::unexpected(SyncError(bytes.error().io_error_naming(path)));
 }
 
+namespace {
+
+// Nothing, or a regular file, at the remote's path.
+SyncResult<void> check_remote_place(const std::filesystem::path& remote) {
+    struct stat status {};
+    if (::stat(remote.c_str(), &status) != 0) {
+        // Nothing there yet: the first push writes the file.
+        if (errno == ENOENT) return {};
+        return std::unexpected(SyncError(vorlinth_domain::IoError::last_os_error()));
+    }
+    if (S_ISREG(status.st_mode)) return {};
+    const vorlinth_domain::FileReadError other{
+        vorlinth_domain::FileReadError::NotRegularFile{vorlinth_domain::file_kind_of(status.st_mode)}};
+    return std::unexpected(SyncError(other.io_error_naming(remote)));
+}
+
+}  // namespace
+
 SyncResult<SyncState> init_sync_state(const SyncContext& context) {
+    // Nothing is read from or written to the remote here, but a folder, a
+    // named pipe or a device there is no place for sync data: refused now
+    // rather than at the first push or pull.
+    VL_TRY_VOID(check_remote_place(context.remote));
     return load_or_init_sync_state(FileRemote(context), context.state_path);
 }
 

@@ -1,23 +1,22 @@
 #include <system_error>
 
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_exchange/sync_state.hpp"
 #include "vorlinth_storage/file_safety.hpp"
 
 namespace vorlinth_exchange {
 
 SyncResult<std::optional<SyncState>> load_sync_state(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) return std::nullopt;
     // The state file is small; the envelope cap bounds what is read.
-    auto bytes = vorlinth_storage::read_file_limited(path, kEnvelopeSizeLimit, "sync state file");
+    auto bytes = vorlinth_domain::read_regular_file_if_present(path, kEnvelopeSizeLimit);
     if (!bytes) {
-        if (const auto* io = bytes.error().get_if<vorlinth_storage::StorageError::Io>()) {
-            if (io->error.is_not_found()) return std::nullopt;
-            return std::unexpected(SyncError(io->error));
-        }
-        return std::unexpected(SyncError(std::move(bytes).error()));
+        if (bytes.error().too_large_size())
+            return std::unexpected(SyncError(vorlinth_storage::StorageError::file_too_large(
+                "sync state file", *bytes.error().too_large_size(), kEnvelopeSizeLimit)));
+        return std::unexpected(SyncError(bytes.error().io_error_naming(path)));
     }
-    return VL_TRY(parse_sync_state(*bytes));
+    if (!*bytes) return std::nullopt;
+    return VL_TRY(parse_sync_state(**bytes));
 }
 
 SyncResult<void> write_sync_file(const std::filesystem::path& path, std::string_view bytes) {

@@ -1,8 +1,8 @@
 #include "vorlinth_serial/serial_port_list.hpp"
 
 #include <algorithm>
-#include <fstream>
 
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_domain/text.hpp"
 
 namespace vorlinth_serial {
@@ -12,17 +12,15 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kNameMaxBytes = 260;
+// A sysfs attribute is at most a page; the text is cut later.
+constexpr std::uint64_t kAttributeMaxBytes = 4096;
 // A USB serial port's tty sits a few levels below its USB device.
 constexpr int kUsbDeviceSearchDepth = 4;
 
 std::optional<std::string> read_attribute(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    // More than any attribute a port reports; the text is cut later.
-    std::string text(4096, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return text;
+    auto text = vorlinth_domain::read_regular_file(file, kAttributeMaxBytes);
+    if (!text) return std::nullopt;
+    return std::move(*text);
 }
 
 std::optional<std::string> device_text(const fs::path& file) {

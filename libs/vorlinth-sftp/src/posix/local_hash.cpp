@@ -5,6 +5,7 @@
 
 #include "../integrity/sha256.hpp"
 #include "local_pool.hpp"
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_sftp/integrity.hpp"
 
 namespace vorlinth_sftp {
@@ -21,8 +22,12 @@ SftpError last_io_error() {
 }
 
 std::expected<LocalFile, SftpError> open_blocking(const std::filesystem::path& path) {
-    LocalFile file(std::fopen(path.c_str(), "rbe"));
+    auto opened = vorlinth_domain::open_regular_file(path);
+    if (!opened) return std::unexpected(SftpError::from_io(opened.error().io_error()));
+    LocalFile file(::fdopen(opened->fd.get(), "rb"));
     if (!file) return std::unexpected(last_io_error());
+    // The stream closes the descriptor from here on.
+    (void)opened->fd.release();
     return file;
 }
 

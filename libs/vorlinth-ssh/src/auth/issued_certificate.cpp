@@ -3,11 +3,11 @@
 #include <spdlog/spdlog.h>
 
 #include <chrono>
-#include <fstream>
 #include <mutex>
 #include <system_error>
 
 #include "atomic_file.hpp"
+#include "vorlinth_domain/file_read.hpp"
 
 namespace vorlinth_ssh {
 namespace {
@@ -26,19 +26,9 @@ std::shared_ptr<spdlog::logger> issued_logger() {
 
 // Reads a whole file of at most `limit` bytes; nothing when it is larger or unreadable.
 std::optional<std::string> read_bounded(const std::filesystem::path& path, std::uintmax_t limit) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > limit) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text;
-    char buffer[8192];
-    while (in && text.size() <= limit) {
-        in.read(buffer, sizeof buffer);
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad() || text.size() > limit) return std::nullopt;
-    return text;
+    auto text = vorlinth_domain::read_regular_file(path, limit);
+    if (!text) return std::nullopt;
+    return std::move(*text);
 }
 
 std::optional<OpenSshCertificate> load_cached_certificate(const std::filesystem::path& path, const PublicKey& key,

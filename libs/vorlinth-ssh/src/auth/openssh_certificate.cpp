@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "auth/ssh_signature.hpp"
-#include "ssh_wire.hpp"
 #include "crypto.hpp"
+#include "ssh_wire.hpp"
+#include "vorlinth_domain/file_read.hpp"
 
 namespace vorlinth_ssh {
 namespace {
@@ -218,26 +218,16 @@ std::expected<void, SshError> validate_user_certificate(const OpenSshCertificate
 }
 
 std::expected<OpenSshCertificate, SshError> read_certificate_file(const std::filesystem::path& path) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec) return std::unexpected(certificate_error(ec.message()));
-    if (size > certificate_max_bytes)
-        return std::unexpected(
-            certificate_error(fmt::format("certificate file exceeds {} bytes", certificate_max_bytes)));
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::unexpected(certificate_error(std::error_code(errno, std::generic_category()).message()));
-    std::string text;
-    text.reserve(static_cast<std::size_t>(size));
-    // Read at most one byte past the limit, in case the file grew meanwhile.
-    char buffer[4096];
-    while (in && text.size() <= certificate_max_bytes) {
-        in.read(buffer, sizeof buffer);
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    auto read = vorlinth_domain::read_regular_file(path, certificate_max_bytes);
+    if (!read) {
+        if (read.error().too_large_size())
+            return std::unexpected(
+                certificate_error(fmt::format("certificate file exceeds {} bytes", certificate_max_bytes)));
+        if (const auto* os = read.error().get_if<vorlinth_domain::FileReadError::Os>())
+            return std::unexpected(certificate_error(os->error.code.message()));
+        return std::unexpected(certificate_error("certificate file " + read.error().message()));
     }
-    if (in.bad()) return std::unexpected(certificate_error("certificate file could not be read"));
-    if (text.size() > certificate_max_bytes)
-        return std::unexpected(
-            certificate_error(fmt::format("certificate file exceeds {} bytes", certificate_max_bytes)));
+    const std::string& text = *read;
     if (!valid_utf8(text)) return std::unexpected(certificate_error("certificate file is not valid UTF-8"));
     auto cert = OpenSshCertificate::from_openssh(text);
     if (!cert) return std::unexpected(certificate_error(cert.error()));

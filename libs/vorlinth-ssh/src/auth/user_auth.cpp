@@ -12,9 +12,11 @@
 #include "libssh_handles.hpp"
 #include "session_commands.hpp"
 #include "session_thread.hpp"
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_ssh/auth/libssh_agent_login.hpp"
 #include "vorlinth_ssh/auth/openssh_certificate.hpp"
 #include "vorlinth_ssh/auth/windows_hello.hpp"
+#include "vorlinth_ssh/keys/managed_key_files.hpp"
 #include "windows_hello_login.hpp"
 
 namespace vorlinth_ssh {
@@ -24,6 +26,9 @@ using Step = std::move_only_function<std::optional<std::expected<void, SshError>
 
 using Key = std::shared_ptr<std::remove_pointer_t<ssh_key>>;
 
+// The room taken up front for a key file's bytes.
+constexpr std::size_t kPrivateKeyReserve = 64 * 1024;
+
 SshError private_key_error(std::string text) {
     return SshError::of(SshErrorKind::PrivateKey, std::move(text));
 }
@@ -31,15 +36,21 @@ SshError private_key_error(std::string text) {
 // Loads a private key file, decrypting it with the passphrase when given.
 std::expected<Key, SshError> load_private_key(const std::filesystem::path& path,
                                               const std::optional<SecretString>& passphrase) {
-    std::error_code ec;
-    auto status = std::filesystem::status(path, ec);
-    if (ec) return std::unexpected(private_key_error(path.string() + ": " + ec.message()));
-    if (!std::filesystem::is_regular_file(status))
-        return std::unexpected(private_key_error(path.string() + ": not a regular file"));
+    // Read here rather than by libssh, whose open of a named pipe would wait
+    // for a writer and whose read of a device would not end.
+    std::string text;
+    text.reserve(kPrivateKeyReserve);
+    auto read = vorlinth_domain::read_regular_file_pieces(path, MAX_KEY_FILE_SIZE,
+                                                          [&](std::string_view piece) { text.append(piece); });
+    if (!read) {
+        wipe(text);
+        return std::unexpected(private_key_error(path.string() + ": " + read.error().message()));
+    }
     ssh_key raw = nullptr;
     std::string secret = passphrase ? std::string(passphrase->view()) : std::string();
-    int rc = ssh_pki_import_privkey_file(path.c_str(), passphrase ? secret.c_str() : nullptr, nullptr, nullptr, &raw);
+    int rc = ssh_pki_import_privkey_base64(text.c_str(), passphrase ? secret.c_str() : nullptr, nullptr, nullptr, &raw);
     wipe(secret);
+    wipe(text);
     if (rc != SSH_OK || raw == nullptr) {
         return std::unexpected(
             private_key_error(passphrase ? path.string() + ": the key could not be read or the passphrase is wrong"

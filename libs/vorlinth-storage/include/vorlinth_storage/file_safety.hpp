@@ -11,11 +11,13 @@
 
 namespace vorlinth_storage {
 
-// Reads a whole file, refusing one longer than `limit` bytes with
-// `FileTooLarge` naming `entity`. Reserves a regular file's size (already
-// checked against the limit) up front, anything else at most 1 MiB, and
-// never reads more than limit + 1 bytes, so a file that grows during the read
-// is caught too. `entity` must be a string literal.
+// Reads a whole file through the programs' one reader
+// (`vorlinth_domain::read_regular_file`): anything but a regular file (a
+// named pipe, a device, a folder) is refused at once with `Io` naming what
+// stands there, and a file longer than `limit` bytes with `FileTooLarge`
+// naming `entity`, before it is read when its size shows it; no more than
+// limit + 1 bytes are ever read, so a file that grows during the read is
+// caught too. `entity` must be a string literal.
 std::expected<std::string, StorageError> read_file_limited(const std::filesystem::path& path, std::uint64_t limit,
                                                            std::string_view entity);
 

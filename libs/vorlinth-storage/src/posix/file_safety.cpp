@@ -13,6 +13,7 @@
 #include "posix/fs_ops.hpp"
 #include "posix/observed_read.hpp"
 #include "storage_errors.hpp"
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_storage/companion_paths.hpp"
 
@@ -25,21 +26,10 @@ constexpr std::size_t kCopyChunk = 1024 * 1024;
 
 std::expected<std::string, StorageError> read_file_limited(const std::filesystem::path& path, std::uint64_t limit,
                                                            std::string_view entity) {
-    auto read = detail::read_file_observed(path, limit, entity);
-    if (!read) return std::unexpected(std::move(read.error()));
-    return std::string(read->bytes.view());
+    auto read = vorlinth_domain::read_regular_file(path, limit);
+    if (!read) return std::unexpected(detail::read_refusal(read.error(), path, entity));
+    return std::move(*read);
 }
-
-namespace detail {
-
-std::expected<std::string, StorageError> read_stored_file(const std::filesystem::path& path, std::uint64_t limit,
-                                                          std::string_view entity) {
-    auto read = read_file_observed(path, limit, entity, Accept::RegularFile);
-    if (!read) return std::unexpected(std::move(read.error()));
-    return std::string(read->bytes.view());
-}
-
-}  // namespace detail
 
 namespace {
 
@@ -73,8 +63,9 @@ std::expected<void, StorageError> write_new_file_atomic(const std::filesystem::p
 
 std::expected<void, StorageError> copy_file_atomic(const std::filesystem::path& source,
                                                    const std::filesystem::path& destination) {
-    vorlinth_domain::UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.valid()) return std::unexpected(detail::io_error(errno, source));
+    auto opened = vorlinth_domain::open_regular_file(source);
+    if (!opened) return std::unexpected(detail::read_refusal(opened.error(), source));
+    const vorlinth_domain::UniqueFd in = std::move(opened->fd);
     const std::filesystem::path folder = containing_folder(destination);
     if (auto made = detail::create_folders(folder); !made) return made;
     auto temp = detail::TempFile::create(folder);

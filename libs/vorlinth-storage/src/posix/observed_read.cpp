@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "storage_errors.hpp"
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
 
 namespace vorlinth_storage::detail {
 namespace {
 
-constexpr std::size_t kMaxUpFrontReserve = 1024 * 1024;
 constexpr std::size_t kReadChunk = 1024 * 1024;
 
 bool before(const timespec& a, const timespec& b) {
@@ -44,19 +44,14 @@ std::optional<timespec> coarse_now() {
     return now;
 }
 
-// Opens a file for reading. A stored file is looked at before it is opened
-// (a socket does not open at all) and again once open, without waiting on the
-// way (a pipe, a device), and must be a regular file both times.
+// Opens a file for reading through the programs' one opener (a regular file
+// only, opened without waiting), a refusal naming the path.
 std::expected<vorlinth_domain::UniqueFd, StorageError> open_for_reading(const std::filesystem::path& path,
-                                                                        Accept accept, struct stat& st) {
-    const bool stored = accept == Accept::RegularFile;
-    if (stored && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return std::unexpected(not_regular_file(st.st_mode, path));
-    vorlinth_domain::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (stored ? O_NONBLOCK | O_NOCTTY : 0)));
-    if (!fd.valid()) return std::unexpected(io_error(errno, path));
-    if (::fstat(fd.get(), &st) != 0) return std::unexpected(io_error(errno, path));
-    if (stored && !S_ISREG(st.st_mode)) return std::unexpected(not_regular_file(st.st_mode, path));
-    return fd;
+                                                                        struct stat& st) {
+    auto opened = vorlinth_domain::open_regular_file(path);
+    if (!opened) return std::unexpected(read_refusal(opened.error(), path));
+    st = opened->status;
+    return std::move(opened->fd);
 }
 
 }  // namespace
@@ -78,9 +73,9 @@ std::optional<FileIdentity> current_identity(const std::filesystem::path& path) 
 }
 
 std::expected<ObservedRead, StorageError> read_file_observed(const std::filesystem::path& path, std::uint64_t limit,
-                                                             std::string_view entity, Accept accept) {
+                                                             std::string_view entity) {
     struct stat st {};
-    auto opened = open_for_reading(path, accept, st);
+    auto opened = open_for_reading(path, st);
     if (!opened) return std::unexpected(std::move(opened.error()));
     const vorlinth_domain::UniqueFd fd = std::move(*opened);
     const auto length = static_cast<std::uint64_t>(st.st_size);
@@ -91,12 +86,9 @@ std::expected<ObservedRead, StorageError> read_file_observed(const std::filesyst
     const std::uint64_t cap = limit == std::numeric_limits<std::uint64_t>::max() ? limit : limit + 1;
     ObservedRead read;
     PageBuffer& bytes = read.bytes;
-    // A regular file's size is known: read it straight into place, and reserve
-    // no more than a little for anything else.
-    const bool regular = S_ISREG(st.st_mode);
-    const auto up_front =
-        static_cast<std::size_t>(regular ? length + 1 : std::min<std::uint64_t>(length, kMaxUpFrontReserve));
-    if (!bytes.reserve(std::max<std::size_t>(up_front, 1))) return std::unexpected(io_error(ENOMEM, path));
+    // The size is known: read the file straight into place, one byte more
+    // showing its end.
+    if (!bytes.reserve(static_cast<std::size_t>(length + 1))) return std::unexpected(io_error(ENOMEM, path));
     while (bytes.size() < cap) {
         if (bytes.capacity() == bytes.size() && !bytes.reserve(bytes.size() + std::max(bytes.size(), kReadChunk))) {
             return std::unexpected(io_error(ENOMEM, path));
@@ -119,13 +111,12 @@ std::expected<ObservedRead, StorageError> read_file_observed(const std::filesyst
 
 std::expected<ObservedPieces, StorageError> read_file_in_pieces_observed(
     const std::filesystem::path& path, std::uint64_t expected_size, const std::function<void(std::string_view)>& take) {
-    // Without waiting: only a regular file is read here.
-    vorlinth_domain::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!fd.valid()) return std::unexpected(io_error(errno, path));
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return std::unexpected(io_error(errno, path));
+    auto opened = open_for_reading(path, st);
+    if (!opened) return std::unexpected(std::move(opened.error()));
+    const vorlinth_domain::UniqueFd fd = std::move(*opened);
     ObservedPieces seen;
-    if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != expected_size) {
+    if (static_cast<std::uint64_t>(st.st_size) != expected_size) {
         seen.size = static_cast<std::uint64_t>(st.st_size);
         return seen;
     }

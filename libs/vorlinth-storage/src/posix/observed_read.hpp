@@ -49,23 +49,11 @@ struct ObservedRead {
     bool settled = false;
 };
 
-// What a read takes at the path.
-enum class Accept {
-    AnyFile,      // whatever opens for reading, pipes included (an exchange file may be one)
-    RegularFile,  // a stored file: anything else is refused before it is opened for good
-};
-
 // Reads the file as `read_file_limited` does, and looks at it before and after.
-// With `Accept::RegularFile` the open never waits (a named pipe without a
-// writer would hold the reader for ever) and anything but a regular file
-// fails with `Io` naming its kind.
+// Only a regular file is read, and the open never waits (a named pipe
+// without a writer would hold the reader for ever).
 std::expected<ObservedRead, StorageError> read_file_observed(const std::filesystem::path& path, std::uint64_t limit,
-                                                             std::string_view entity, Accept accept = Accept::AnyFile);
-
-// `read_file_limited` for a stored file (`Accept::RegularFile`): the data
-// file, its backup, a settings file.
-std::expected<std::string, StorageError> read_stored_file(const std::filesystem::path& path, std::uint64_t limit,
-                                                          std::string_view entity);
+                                                             std::string_view entity);
 
 // What a read in pieces saw of a file; `identity` and `settled` as in
 // `ObservedRead`.

@@ -24,6 +24,7 @@
 #include "vorlinth_diagnostics/records.hpp"
 #include "vorlinth_diagnostics/report_builder.hpp"
 #include "vorlinth_diagnostics/utc_time.hpp"
+#include "vorlinth_storage/recovery_notice.hpp"
 
 // The crash-report consent, the self-update dialog and the notices popup at
 // the end of the frame, and the settings pages' about and update dialogs.
@@ -104,6 +105,9 @@ struct PeripheryServices {
 };
 
 struct PeripheryState {
+    // A data file found damaged and replaced from its backup, told before
+    // any other start-up dialog until the person closes the notice.
+    std::optional<vorlinth_storage::VaultRecoveryNotice> data_recovery{};
     CrashPromptState crash_prompt{};
     // The announcements window is open.
     bool notices_open = false;

@@ -33,9 +33,9 @@ std::optional<std::string> resolve_announcement_image(std::string_view reference
 // The file a local reference (a path or a "file:" address) names; none for
 // web addresses and empty texts.
 std::optional<std::filesystem::path> local_file_path(std::string_view reference);
-std::optional<std::vector<std::uint8_t>> read_local_file(std::string_view reference);
-// Reads at most `limit` bytes: a longer file gives `limit` bytes, which
-// tells the caller that it was too long.
+// The bytes of a regular file there of at most `limit` bytes; none for a
+// longer file, a named pipe, a device or a folder, or a file that cannot be
+// read.
 std::optional<std::vector<std::uint8_t>> read_local_file_up_to(std::string_view reference, std::size_t limit);
 
 // PNG, JPEG or WebP by their first bytes; none for anything else.

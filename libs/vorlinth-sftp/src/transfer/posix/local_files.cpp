@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "../../resize_for_overwrite.hpp"
+#include "vorlinth_domain/file_read.hpp"
 
 namespace vorlinth_sftp::detail {
 
@@ -43,17 +44,17 @@ Local<void> remove_if_present(const std::filesystem::path& path) {
 }
 
 Local<LocalSource> open_local_source(const std::filesystem::path& path, const std::string& display) {
-    // Non-blocking, so that a FIFO at the name cannot hold the open; the
-    // descriptor is checked before anything is read.
-    LocalSource source;
-    source.fd = vorlinth_domain::UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!source.fd.valid()) {
-        if (errno == EISDIR) return std::unexpected(SftpError::of(SftpErrorKind::SourceNotFile, display));
-        return std::unexpected(SftpError::from_io(vorlinth_domain::IoError::last_os_error(), display));
+    // The shared opener: a FIFO at the name cannot hold the open, and only a
+    // regular file is sent.
+    auto opened = vorlinth_domain::open_regular_file(path);
+    if (!opened) {
+        if (opened.error().not_regular_kind())
+            return std::unexpected(SftpError::of(SftpErrorKind::SourceNotFile, display));
+        return std::unexpected(SftpError::from_io(opened.error().io_error(), display));
     }
-    struct stat info {};
-    if (::fstat(source.fd.get(), &info) != 0) return std::unexpected(io_error_now());
-    if (!S_ISREG(info.st_mode)) return std::unexpected(SftpError::of(SftpErrorKind::SourceNotFile, display));
+    LocalSource source;
+    source.fd = std::move(opened->fd);
+    const struct stat& info = opened->status;
     source.size = static_cast<std::uint64_t>(info.st_size);
     source.mtime_seconds = info.st_mtim.tv_sec;
     source.mode = info.st_mode;

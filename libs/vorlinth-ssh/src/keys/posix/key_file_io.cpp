@@ -6,11 +6,15 @@
 
 #include <cerrno>
 
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_ssh/keys/managed_key_files.hpp"
 
 namespace vorlinth_ssh {
 namespace {
+
+// The room taken up front for a key file's bytes.
+constexpr std::uint64_t kKeyReserve = 64 * 1024;
 
 ManagedKeyError last_io_error() {
     return ManagedKeyError::io_failure(IoError::last_os_error());
@@ -21,39 +25,18 @@ ManagedKeyError last_io_error() {
 namespace key_files {
 
 std::expected<std::string, ManagedKeyError> read_key_file(const std::filesystem::path& path, std::uint64_t limit) {
-    // Non-blocking, so that a named pipe cannot stall the open; it is refused
-    // below as not being a regular file.
-    vorlinth_domain::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!file.valid()) return std::unexpected(last_io_error());
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return std::unexpected(last_io_error());
-    if (!S_ISREG(info.st_mode)) return std::unexpected(ManagedKeyError::not_regular_file(path));
-    const auto size = static_cast<std::uint64_t>(info.st_size);
-    if (size > limit) return std::unexpected(ManagedKeyError::too_large(size, limit));
-
+    // Room for any key up front: a buffer that grows leaves copies of the
+    // key behind it.
     std::string content;
-    content.reserve(static_cast<std::size_t>(size));
-    const std::uint64_t most = limit + 1;
-    char buffer[16384];
-    while (content.size() < most) {
-        std::size_t want = std::min<std::uint64_t>(sizeof buffer, most - content.size());
-        ssize_t got = ::read(file.get(), buffer, want);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (got < 0) {
-            auto error = last_io_error();
-            wipe(content);
-            return std::unexpected(error);
-        }
-        if (got == 0) break;
-        content.append(buffer, static_cast<std::size_t>(got));
-    }
-    std::fill(std::begin(buffer), std::end(buffer), '\0');
-    if (content.size() >= most) {
-        auto read = content.size();
-        wipe(content);
-        return std::unexpected(ManagedKeyError::too_large(read, limit));
-    }
-    return content;
+    content.reserve(static_cast<std::size_t>(std::min(limit, kKeyReserve)));
+    auto read =
+        vorlinth_domain::read_regular_file_pieces(path, limit, [&](std::string_view piece) { content.append(piece); });
+    if (read) return content;
+    wipe(content);
+    const auto& error = read.error();
+    if (error.not_regular_kind()) return std::unexpected(ManagedKeyError::not_regular_file(path));
+    if (const auto size = error.too_large_size()) return std::unexpected(ManagedKeyError::too_large(*size, limit));
+    return std::unexpected(ManagedKeyError::io_failure(error.io_error()));
 }
 
 bool entry_exists(const std::filesystem::path& path) {
