@@ -41,7 +41,7 @@ struct MonitorStateCopyBenchFleet {
                 for (int i = 0; i < 120; ++i)
                     vorlinth_monitoring::push_sample(
                         state, monitor_state_copy_bench_snapshot(i), i == 0,
-                        {.now = start + std::chrono::seconds(5 * i), .wall_clock_ms = 1'750'000'000'000 + 5000u * static_cast<unsigned>(i)});
+                        {.now = start + std::chrono::seconds(5 * i), .wall_clock_ms = static_cast<vorlinth_monitoring::WallClockMs>(1'750'000'000'000 + 5000 * i)});
                 return true;
             });
             monitors.push_back(std::make_unique<vorlinth_monitoring::MonitorHandle>(

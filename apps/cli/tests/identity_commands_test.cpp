@@ -141,7 +141,13 @@ TEST_F(IdentityCommands, UnencryptedKeysAskNothingAndStoreNoSecret) {
     EXPECT_EQ(no_files.err, "Error: private key file does not exist: /nonexistent/k\n");
     const auto folder =
         run({"identity-add-certificate", "c", "--key", source.string(), "--certificate", (home / "a-folder").string()});
-    EXPECT_EQ(folder.err, "Error: certificate file does not exist: " + (home / "a-folder").string() + "\n");
+    EXPECT_EQ(folder.err, "Error: certificate file is a folder, not a regular file: " + (home / "a-folder").string() + "\n");
+    // A named pipe is named for what it is, at once (nothing waits for a writer).
+    const auto pipe = home / "a-pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto from_pipe = run({"identity-import-key", "piped", "--key", pipe.string()});
+    EXPECT_EQ(from_pipe.exit_code, 1);
+    EXPECT_EQ(from_pipe.err, "Error: private key file is a named pipe, not a regular file: " + pipe.string() + "\n");
     const auto cert =
         run({"identity-add-certificate", "c", "--key", source.string(), "--certificate", source.string() + ".pub"});
     ASSERT_EQ(cert.exit_code, 0) << cert.err;

@@ -35,10 +35,6 @@ test_support::ProcessOptions program_on_x_options(const test_support::XvfbServer
     options.env["VORLINTH_CONFIG_DIR"] = home.string();
     options.env["KESTRUNE_DATA_HOME"] = (home / "data").string();
     options.env["KESTRUNE_HANDOFF_TRACE"] = (home / "handoff.txt").string();
-    // libxkbcommon-x11 hands strndup'ed atom names without their NUL to
-    // strict string checks of the sanitizer build.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    options.env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":strict_string_checks=0";
     return options;
 }
 

@@ -77,4 +77,11 @@ XvfbServer::XvfbServer(const std::string& screen) {
 
 XvfbServer::~XvfbServer() = default;
 
+std::map<std::string, std::string> XvfbServer::env() const {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return {{"DISPLAY", display_},
+            {"XAUTHORITY", xauthority_},
+            {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":strict_string_checks=0"}};
+}
+
 }  // namespace test_support

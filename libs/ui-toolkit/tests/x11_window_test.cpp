@@ -32,11 +32,6 @@ void run_on_x_server() {
     options.env = server.env();
     options.env["QT_QPA_PLATFORM"] = "xcb";
     options.env[child_variable] = "1";
-    // libxkbcommon-x11 (Qt's keyboard map on X11) passes strndup atom names
-    // that end at their length, not at a NUL, which strict string checks of
-    // the sanitizer build report as overflows.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    options.env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":strict_string_checks=0";
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const auto result = test_support::run_process(
         {std::filesystem::read_symlink("/proc/self/exe").string(),

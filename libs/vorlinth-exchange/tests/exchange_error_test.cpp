@@ -20,7 +20,7 @@ TEST(ExchangeErrorTexts, EveryCaseHasItsText) {
         {Kind::ReplaceRequired,
          "import would replace or collide with existing metadata; explicit resolution is required"},
         {Kind::DestinationExists, "export destination already exists; explicit overwrite is required"},
-        {Kind::InvalidUtf8, "OpenSSH config is not valid UTF-8"},
+        {Kind::InvalidUtf8, "exchange file is not valid UTF-8 text"},
         {Kind::UnsafeExportValue, "export contains an unsafe control character"},
         {CsvError{3}, "CSV record starting at line 3 ends inside a quoted field"},
         {ExchangeError::missing_csv_column("name"), "CSV is missing required column `name`"},

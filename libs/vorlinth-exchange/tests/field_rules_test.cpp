@@ -151,7 +151,7 @@ TEST(ExchangeFiles, SixtyFourMebibytesPassAndOneByteMoreFails) {
     EXPECT_EQ(refused.error().message(), "exchange file exceeds the 64 MiB safety limit");
 
     test_support::write_file(path, "ok\xFF");
-    EXPECT_EQ(read_exchange_text(path).error().message(), "OpenSSH config is not valid UTF-8");
+    EXPECT_EQ(read_exchange_text(path).error().message(), "exchange file is not valid UTF-8 text");
     EXPECT_EQ(read_exchange_text(dir / "missing").error().kind(), ExchangeError::Kind::Io);
 
     // A named pipe without a writer would hold the import for ever: refused

@@ -126,7 +126,7 @@ TEST(SecureCrtSessions, WholeImportLimits) {
     put(dir / "b.ini", std::string(kExchangeLineLimit, '\n') + "S:\"Hostname\"=x");
     EXPECT_EQ(import(dir.path()), "exchange text contains more than 100,000 lines");
     put(dir / "b.ini", "S:\"Hostname\"=\xC3(\n");
-    EXPECT_EQ(import(dir.path()), "OpenSSH config is not valid UTF-8");
+    EXPECT_EQ(import(dir.path()), "exchange file is not valid UTF-8 text");
     fs::remove(dir / "b.ini");
 
     for (int i = 0; i < 10'000; ++i)

@@ -1,12 +1,14 @@
 #include "run/identity_runners.hpp"
 
 #include <fmt/format.h>
+#include <sys/stat.h>
 
 #include <array>
 
 #include "run/prompt_sequences.hpp"
 #include "run/runner_support.hpp"
 #include "run/secret_runners.hpp"
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_secrets/accounts.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
@@ -25,12 +27,16 @@ std::string path_text(const std::filesystem::path& path) {
     return vorlinth_domain::lossy_utf8(path.native());
 }
 
-// Only a regular file (or a link to one) counts; a folder is as missing as
-// nothing at all.
+// Only a regular file (or a link to one) counts; anything else is named for
+// what it is, so a folder or a named pipe is not reported as missing.
 CommandResult require_file(const std::filesystem::path& path, std::string_view what) {
-    std::error_code ignored;
-    if (std::filesystem::is_regular_file(path, ignored)) return {};
-    return std::unexpected(CommandError(fmt::format("{} file does not exist: {}", what, printable(path.string()))));
+    struct stat found {};
+    if (::stat(path.c_str(), &found) != 0)
+        return std::unexpected(CommandError(fmt::format("{} file does not exist: {}", what, printable(path.string()))));
+    if (S_ISREG(found.st_mode)) return {};
+    return std::unexpected(CommandError(fmt::format("{} file is {}, not a regular file: {}", what,
+                                                    vorlinth_domain::file_kind_text(vorlinth_domain::file_kind_of(found.st_mode)),
+                                                    printable(path.string()))));
 }
 
 // A typed passphrase, checked like every stored secret.

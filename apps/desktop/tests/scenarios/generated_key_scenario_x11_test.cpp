@@ -267,7 +267,9 @@ void run_generated_key(const Case& c) {
     ASSERT_TRUE(secret);
     EXPECT_FALSE(*secret) << "no passphrase is stored";
     run.child.reset();
-    if (!c.passphrase.empty()) EXPECT_FALSE(scenario.on_disk(c.passphrase));
+    if (!c.passphrase.empty()) {
+        EXPECT_FALSE(scenario.on_disk(c.passphrase));
+    }
 }
 
 TEST(GeneratedKeyScenarioOnX11, QuickConnectWithAGeneratedKeyLogsInByIt) {

@@ -142,7 +142,17 @@ struct AppFrameWindow : testing::DialogWindow {
     AppFrameWindow() : testing::DialogWindow({1100, 760}) {
         draw = [this](ui_toolkit::Ui& ui) { (void)desktop->update(ui); };
     }
-    ~AppFrameWindow() { desktop->shutdown(); }
+    ~AppFrameWindow() {
+        // The start-up update check runs on a thread of its own: waited for,
+        // so that the process never ends under it (its OpenSSL state, still
+        // held, would read as leaked).
+        (void)testing::DialogWindow::frames_until(
+            [this] {
+                return !desktop->update_controller ||
+                       desktop->update_controller->update_status().kind != UpdateStatus::Kind::Checking;
+            });
+        desktop->shutdown();
+    }
     // Frames until a widget with the label shows (a loading indicator waits
     // a moment before it does); false when it never comes.
     bool frames_until(std::string_view label) {

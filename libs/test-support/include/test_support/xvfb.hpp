@@ -41,7 +41,11 @@ public:
     const std::string& display() const { return display_; }  // ":N"
     const std::filesystem::path& xauthority() const { return xauthority_; }
     // DISPLAY and XAUTHORITY for a client process.
-    std::map<std::string, std::string> env() const { return {{"DISPLAY", display_}, {"XAUTHORITY", xauthority_}}; }
+    // DISPLAY and XAUTHORITY, and the sanitizer build's ASAN_OPTIONS without
+    // strict string checks: libxkbcommon-x11 (Qt's keyboard map on X11)
+    // hands strndup atom names that end at their length, not at a NUL, which
+    // those checks report as overflows in every X client.
+    std::map<std::string, std::string> env() const;
 
 private:
     TempDir dir_{"vorlinth-xvfb"};

@@ -23,9 +23,6 @@ inline ::testing::AssertionResult rerun_current_test_on_xvfb(
     ProcessOptions options;
     options.env = server.env();
     options.env["QT_QPA_PLATFORM"] = "xcb";
-    // libxkbcommon-x11 hands strndup atom names that are not NUL-terminated.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    options.env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":strict_string_checks=0";
     return rerun_passed(rerun_current_test(options, timeout));
 }
 

@@ -37,7 +37,7 @@ std::string ExchangeError::message() const {
         case Kind::DestinationExists:
             return "export destination already exists; explicit overwrite is required";
         case Kind::InvalidUtf8:
-            return "OpenSSH config is not valid UTF-8";
+            return "exchange file is not valid UTF-8 text";
         case Kind::UnsafeExportValue:
             if (const auto* host = std::get_if<std::string>(&detail_))
                 return fmt::format("export contains an unsafe control character in host {}", *host);
