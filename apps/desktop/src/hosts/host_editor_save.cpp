@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/forms/key_file_dialog.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
 #include "vorlinth_desktop/hosts/host_editor_save.hpp"
 #include "vorlinth_desktop/hosts/managed_keys.hpp"
@@ -383,7 +384,7 @@ std::optional<vorlinth_domain::Uuid> linked_key_identity(const forms::NewHostFor
     for (const auto& identity : identities) {
         if (identity.id != *form.key_identity_id) continue;
         const auto* key = std::get_if<vorlinth_domain::IdentityKind::PrivateKey>(&identity.kind.value);
-        if (key && key->path == trim_ws(form.key_path)) return identity.id;
+        if (key && key->path == forms::typed_key_path(form.key_path)) return identity.id;
         return std::nullopt;
     }
     return std::nullopt;
