@@ -78,6 +78,8 @@ void poll_key_dialog(DesktopApp& app) {
     const auto answer = editor.key_dialog->poll();
     if (!answer) return;
     editor.key_dialog.reset();
+    // Where no dialog can be shown, the click says why rather than nothing.
+    if (answer->unavailable) app.set_status(vorlinth_app_widgets::file_dialog_unavailable_text(), true);
     if (!answer->path) return;
     std::vector<forms::KeyCredential> keys;
     for (const auto& identity : app.vault_view.identities)

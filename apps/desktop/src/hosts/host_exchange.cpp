@@ -93,7 +93,9 @@ void take_host_exchange_file_answer(DesktopApp& app, ui_toolkit::Ui& ui) {
     auto answer = file.dialog->poll();
     if (!answer) return;
     file.dialog.reset();
-    // A cancelled or failed dialog changes nothing.
+    // A cancelled dialog changes nothing; one that could not be shown says
+    // why.
+    if (answer->unavailable) app.set_status(vorlinth_app_widgets::file_dialog_unavailable_text(), true);
     if (!answer->path) return;
     if (const auto* out = std::get_if<HostExchangeExport>(&file.kind))
         start_host_export(app, ui, out->host, *answer->path);

@@ -16,6 +16,7 @@
 #include "../../../../libs/vorlinth-app-widgets/tests/file_dialog_fakes.hpp"
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
+#include "kestrune_ui_kit/toasts.hpp"
 #include "test_support/ports.hpp"
 #include "test_support/process.hpp"
 #include "test_support/sshd.hpp"
@@ -516,6 +517,33 @@ TEST(HostEditorFlowTest, AKeyFileOfAStoredCredentialLinksTheFormToIt) {
         EXPECT_NE(std::find(args.begin(), args.end(), "--file-filter=모든 파일 | *"), args.end());
         close_host_editor(*w.app, w.context());
     }
+}
+
+// Without a desktop portal and without zenity "찾아보기…" cannot show a
+// dialog: the click says what is missing instead of doing nothing.
+TEST(HostEditorFlowTest, BrowseWithoutAnyFileDialogSaysWhatIsMissing) {
+    HostEditorFrames w;
+    test_support::TempDir dir{"vorlinth-no-file-dialog"};
+    open_quick_connect(*w.app, "ops@db.example");
+    w.app->host_editor.key_dialog_options = vorlinth_app_widgets::FileDialogOptions{
+        {}, "unix:path=" + (dir / "no-bus").string(), (dir / "no-zenity").string()};
+    auto& form = w.app->host_editor.form;
+    form.login_method = forms::LoginMethod::KeyFile;
+    w.frames();
+    ASSERT_TRUE(w.click("개인 키 파일"));
+    ASSERT_TRUE(w.click("찾아보기…"));
+    ASSERT_TRUE(testing::wait_until([&] {
+        w.frames(1);
+        return !w.app->host_editor.key_dialog.has_value();
+    }));
+    // The status is shown as the frame's error toast.
+    const auto& toasts = w.app->toasts().items();
+    const auto said = std::ranges::find(toasts, vorlinth_app_widgets::file_dialog_unavailable_text(),
+                                        &kestrune_ui_kit::Toast::message);
+    ASSERT_NE(said, toasts.end()) << w.last_toast();
+    EXPECT_NE(said->message.find("zenity"), std::string::npos);
+    EXPECT_EQ(said->level, kestrune_ui_kit::ToastLevel::Error);
+    EXPECT_EQ(form.login_method, forms::LoginMethod::KeyFile) << "the form is as it was";
 }
 
 // The new-host editor on an encrypted key with more KDF rounds than
