@@ -394,10 +394,16 @@ void open_new_host_in_group(DesktopApp& app, std::optional<vorlinth_domain::Uuid
 }
 
 void load_host_into_editor(DesktopApp& app, const vorlinth_domain::Uuid& id) {
+    // The hosts screen lists what the search finds; a session's rail may
+    // ask for a host the search leaves out.
     const auto& hosts = app.vault_view.hosts;
-    const auto found = std::ranges::find(hosts, id, &vorlinth_domain::Host::id);
-    if (found == hosts.end()) return;
-    const vorlinth_domain::Host& host = *found;
+    std::optional<vorlinth_domain::Host> stored;
+    if (const auto found = std::ranges::find(hosts, id, &vorlinth_domain::Host::id); found != hosts.end())
+        stored = *found;
+    else if (app.store)
+        if (auto read = app.store->find_host_by_reference(id.hyphenated())) stored = std::move(*read);
+    if (!stored) return;
+    const vorlinth_domain::Host& host = *stored;
     forms::NewHostForm& form = app.host_editor.form;
     // The secrets of whatever the form held are wiped before it is replaced.
     form.reset();

@@ -19,6 +19,7 @@
 #include "vorlinth_app_widgets/text_search.hpp"
 #include "vorlinth_app_widgets/theme_preset_picker.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/hosts/host_editor.hpp"
 #include "vorlinth_desktop/library/builtin_snippets.hpp"
 #include "vorlinth_desktop/library/snippet_catalog.hpp"
 #include "vorlinth_desktop/library/snippet_rows.hpp"
@@ -330,10 +331,10 @@ void rail_info_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrune_u
         app.selected_host = host;
         open_sftp_for_selected_host(app, session_gui_context(ui));
     }
-    if (edit) {
+    // The editor the host card's pencil opens, filled from the stored host.
+    if (edit && !app.any_modal_open()) {
         app.selected_host = host;
-        app.editing_host = host;
-        app.host_editor_open = true;
+        load_host_into_editor(app, host);
     }
     if (logs) {
         app.current_tab = DesktopTab{};
