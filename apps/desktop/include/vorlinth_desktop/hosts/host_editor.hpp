@@ -9,6 +9,7 @@
 
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_app_widgets/file_dialog.hpp"
+#include "vorlinth_desktop/forms/host_duplicates.hpp"
 #include "vorlinth_desktop/forms/host_form.hpp"
 #include "vorlinth_desktop/hosts/managed_keys.hpp"
 #include "vorlinth_domain/records/host_records.hpp"
@@ -86,6 +87,9 @@ struct HostEditorState {
     std::optional<HostEditorKeyGeneration> key_generation;
     // Shared with the connection tests started from this editor.
     std::shared_ptr<HostTestRepaint> test_repaint;
+    // The hosts a new host may duplicate, found when its save was refused
+    // for them; shown until the form's name, address, port or user changes.
+    std::optional<forms::HostDuplicateReview> duplicates;
 
     HostEditorState() = default;
     HostEditorState(const HostEditorState&) = delete;
