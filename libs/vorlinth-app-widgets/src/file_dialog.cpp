@@ -5,6 +5,8 @@
 
 #include "file_dialog_backend.hpp"
 #include "vorlinth_domain/text.hpp"
+#include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_app_widgets {
 namespace {
@@ -34,12 +36,12 @@ public:
     }
 
     std::optional<FileDialogOutcome> poll() override {
-        if (!current_) return FileDialogOutcome::answered(std::nullopt);
+        if (!current_) return FileDialogOutcome::not_shown();
         auto outcome = current_->poll();
         if (!outcome || !outcome->unavailable) return outcome;
         if (tried_zenity_) {
             current_.reset();
-            return FileDialogOutcome::answered(std::nullopt);
+            return FileDialogOutcome::not_shown();
         }
         start_zenity();
         return poll();
@@ -58,6 +60,12 @@ private:
 };
 
 }  // namespace
+
+std::string file_dialog_unavailable_text() {
+    return vorlinth_i18n::translate_current(
+        "파일 선택 창을 열 수 없습니다: 데스크톱 포털(xdg-desktop-portal)도 zenity 도 없습니다. 경로를 직접 "
+        "입력하세요.");
+}
 
 FileDialogRequest::FileDialogRequest(FileDialogKind kind, std::string_view label)
     : kind_(kind), title_(dialog_title_of(label)) {}
@@ -111,7 +119,8 @@ std::optional<FileDialogAnswer> FileDialog::poll() {
     if (answer_ || !backend_) return answer_;
     auto outcome = backend_->poll();
     if (!outcome) return std::nullopt;
-    answer_ = FileDialogAnswer{outcome->unavailable ? std::nullopt : std::move(outcome->path)};
+    answer_ = FileDialogAnswer{.path = outcome->unavailable ? std::nullopt : std::move(outcome->path),
+                               .unavailable = outcome->unavailable};
     // The dialog is closed; what showed it goes now.
     backend_.reset();
     return answer_;

@@ -66,6 +66,21 @@ std::optional<QuickTarget> parse_quick_target(std::string_view text) {
         target.user = std::string(rest.substr(0, at));
         rest.remove_prefix(at + 1);
     }
+    // "[address]" or "[address]:port": the brackets set an IPv6 address
+    // apart from its port, as in a URL.
+    if (rest.starts_with('[')) {
+        const auto close = rest.find(']');
+        if (close == std::string_view::npos || close == 1) return std::nullopt;
+        const std::string_view after = rest.substr(close + 1);
+        if (!after.empty()) {
+            if (after.front() != ':') return std::nullopt;
+            const auto port = quick_target_port(after.substr(1));
+            if (!port) return std::nullopt;
+            target.port = *port;
+        }
+        target.host = std::string(rest.substr(1, close - 1));
+        return target;
+    }
     const auto colon = rest.rfind(':');
     if (colon != std::string_view::npos && rest.substr(0, colon).find(':') == std::string_view::npos) {
         const auto port = quick_target_port(rest.substr(colon + 1));

@@ -93,6 +93,7 @@ TEST_F(ZenityFileDialogTest, AnswerIsThePrintedPathOrNone) {
         const auto answer = answer_of(dialog);
         ASSERT_TRUE(answer) << c.printed;
         EXPECT_EQ(answer->path, c.path) << c.printed;
+        EXPECT_FALSE(answer->unavailable) << "zenity answered: " << c.printed;
         // The answer stays once given.
         EXPECT_EQ(dialog.poll()->path, c.path);
     }
@@ -134,6 +135,7 @@ TEST_F(ZenityFileDialogTest, NeitherPortalNorZenityAnswersNoneAtOnce) {
     const auto answer = dialog.poll();
     ASSERT_TRUE(answer);
     EXPECT_FALSE(answer->path);
+    EXPECT_TRUE(answer->unavailable) << "told apart from a cancel, so the caller can say why";
 }
 
 }  // namespace

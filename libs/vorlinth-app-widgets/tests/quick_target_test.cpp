@@ -19,6 +19,9 @@ TEST(QuickTarget, ReadsTypedTargetsAndRefusesMalformedOnes) {
         {"fe80::1", QuickTarget{"fe80::1", std::nullopt, std::nullopt}},
         {"root@fe80::1:22", QuickTarget{"fe80::1:22", "root", std::nullopt}},
         {"host:65535", QuickTarget{"host", std::nullopt, 65535}},
+        {"user@[::1]:22", QuickTarget{"::1", "user", 22}},
+        {"[fe80::1%eth0]", QuickTarget{"fe80::1%eth0", std::nullopt, std::nullopt}},
+        {"[10.0.0.5]:+2222", QuickTarget{"10.0.0.5", std::nullopt, 2222}},
         {"", std::nullopt},
         {" \t ", std::nullopt},
         {"@x", std::nullopt},
@@ -35,6 +38,12 @@ TEST(QuickTarget, ReadsTypedTargetsAndRefusesMalformedOnes) {
         {"host:-22", std::nullopt},
         {"host:22a", std::nullopt},
         {"host:99999999999999999999", std::nullopt},
+        {"[]:22", std::nullopt},
+        {"[::1", std::nullopt},
+        {"[::1]22", std::nullopt},
+        {"[::1]:", std::nullopt},
+        {"[::1]:0", std::nullopt},
+        {"root@[::1]:22:23", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_quick_target(c.text), c.expected) << '"' << c.text << '"';
 }

@@ -210,6 +210,42 @@ VaultResult<std::vector<DuplicateHostCandidate>> find_duplicate_hosts(const AppD
     return candidates;
 }
 
+VaultResult<std::vector<std::optional<DuplicateHostCandidate>>> VaultService::find_same_ssh_targets(
+    const Uuid& vault_id, std::span<const Host> planned) const {
+    const AppData data = VL_TRY(service_support::load(handle_));
+    VL_TRY_VOID(service_support::require_vault(data, vault_id));
+    // One pass over the stored hosts, then one look-up per planned host: an
+    // import may plan thousands.
+    const auto target_key = [](std::string_view address, std::uint16_t port, std::string_view username) {
+        std::string key = duplicate_address_key(address);
+        key.push_back('\0');
+        key += std::to_string(port);
+        key.push_back('\0');
+        key += username;
+        return key;
+    };
+    std::unordered_map<std::string, DuplicateHostCandidate> stored;
+    ComparedSettings compared(data);
+    for (const Host& host : data.hosts) {
+        if (host.vault_id != vault_id) continue;
+        const auto settings = VL_TRY(compared.of(host));
+        stored.try_emplace(target_key(host.address, settings.port, *settings.username),
+                           DuplicateHostCandidate{host.name,
+                                                  host.address,
+                                                  *settings.username,
+                                                  {DuplicateHostReason::SameSshTarget},
+                                                  host.id,
+                                                  settings.port});
+    }
+    std::vector<std::optional<DuplicateHostCandidate>> found;
+    found.reserve(planned.size());
+    for (const Host& host : planned) {
+        const auto match = stored.find(target_key(host.address, host.port, host.username));
+        found.push_back(match == stored.end() ? std::nullopt : std::optional(match->second));
+    }
+    return found;
+}
+
 VaultResult<std::vector<DuplicateHostCandidate>> VaultService::review_duplicate_hosts(
     const Uuid& vault_id, std::string name, std::string address, std::uint16_t port, std::string username,
     std::optional<Uuid> leave_out) const {

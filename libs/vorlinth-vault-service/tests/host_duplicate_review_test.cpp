@@ -39,6 +39,50 @@ TEST_F(DuplicateReviewTest, AddressSpellingsOfOneTargetMatch) {
     }
 }
 
+// An import's planned hosts against the stored ones: only the same target
+// (another user or only the same name is no match), with the stored host's
+// inherited port and user name, and nothing from another vault.
+TEST_F(DuplicateReviewTest, SameSshTargetsOfManyPlannedHostsInOneRead) {
+    AppData data = data_with_vault();
+    Group group = make_group(vault_id, "ops");
+    group.port = 2200;
+    group.username = "ops";
+    data.groups.push_back(group);
+    Host inherited = make_host(vault_id, "db", "DB.example.net", group.id);
+    inherited.inherit_port = true;
+    inherited.inherit_username = true;
+    data.hosts.push_back(inherited);
+    Host web = make_host(vault_id, "web", "10.0.0.5");
+    web.username = "deploy";
+    data.hosts.push_back(web);
+    Vault other = *Vault::create("Other");
+    data.vaults.push_back(other);
+    Host elsewhere = make_host(other.id, "cache", "10.0.0.9");
+    elsewhere.username = "deploy";
+    data.hosts.push_back(elsewhere);
+    store(data);
+
+    const auto planned = [&](const char* name, const char* address, std::uint16_t port, const char* user) {
+        return *Host::create(vault_id, name, address, port, user);
+    };
+    const std::vector<Host> hosts{planned("db copy", "db.example.net.", 2200, "ops"),
+                                  planned("web", "10.0.0.5", 22, "admin"),
+                                  planned("web again", "[10.0.0.5]", 22, "deploy"),
+                                  planned("cache", "10.0.0.9", 22, "deploy")};
+    const auto found = service.find_same_ssh_targets(vault_id, hosts);
+    ASSERT_TRUE(found.has_value()) << found.error().message();
+    ASSERT_EQ(found->size(), 4u);
+    ASSERT_TRUE((*found)[0]);
+    EXPECT_EQ((*found)[0]->host_id, inherited.id);
+    EXPECT_EQ((*found)[0]->port, 2200);
+    EXPECT_FALSE((*found)[1]) << "a second account on the same server";
+    ASSERT_TRUE((*found)[2]);
+    EXPECT_EQ((*found)[2]->name, "web");
+    EXPECT_FALSE((*found)[3]) << "the same target in another vault";
+
+    EXPECT_FALSE(service.find_same_ssh_targets(Uuid::new_v4(), hosts)) << "no such vault";
+}
+
 TEST(DuplicateAddressKey, KeepsDifferentTargetsApart) {
     EXPECT_NE(duplicate_address_key("db.example.net"), duplicate_address_key("db.example.net.com"));
     EXPECT_NE(duplicate_address_key("10.0.0.5"), duplicate_address_key("10.0.0.50"));

@@ -5,8 +5,8 @@
 #include "run/display_names.hpp"
 #include "run/inventory_changes.hpp"
 #include "vorlinth_domain/expected.hpp"
-#include "vorlinth_secrets/accounts.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
+#include "vorlinth_sessions/record_removal.hpp"
 
 namespace vorlinth_cli {
 
@@ -65,7 +65,9 @@ CommandResult run_inventory_change(const RunContext& context, const GroupRemove&
     // The group is gone either way; a proxy password left behind is only
     // worth a warning.
     vorlinth_secrets::OsSecretStore store;
-    if (auto removed = store.delete_secret(vorlinth_secrets::group_proxy_password_account(group.id)); !removed) {
+    if (auto removed = vorlinth_sessions::delete_record_secrets(store, vorlinth_sessions::group_secret_accounts(group.id),
+                                                                vorlinth_sessions::UnreachableStore::Refuse);
+        !removed) {
         fmt::print(stderr, "Warning: removed Group {}, but could not remove its proxy credential: {}\n",
                    group.id.hyphenated(), removed.error().message());
     }

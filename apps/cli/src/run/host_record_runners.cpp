@@ -9,8 +9,9 @@
 #include "run/json_output.hpp"
 #include "vorlinth_domain/expected.hpp"
 #include "vorlinth_domain/text.hpp"
-#include "vorlinth_secrets/accounts.hpp"
+#include "run/runner_support.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
+#include "vorlinth_sessions/record_removal.hpp"
 
 namespace vorlinth_cli {
 
@@ -31,14 +32,6 @@ CommandError refuse_duplicates(const std::vector<DuplicateHostCandidate>& candid
                    shown(candidate.username), shown(candidate.address), candidate.port, fmt::join(reasons, ", "));
     }
     return CommandError(fmt::format("review the candidates and repeat with --allow-duplicate to {} anyway", action));
-}
-
-// Both entries are always tried; a missing one counts as removed.
-std::expected<void, vorlinth_secrets::SecretStoreError> delete_host_secrets(vorlinth_secrets::SecretStore& store,
-                                                                            const Uuid& host_id) {
-    auto password = store.delete_secret(vorlinth_secrets::host_password_account(host_id));
-    auto proxy = store.delete_secret(vorlinth_secrets::host_proxy_password_account(host_id));
-    return password ? proxy : password;
 }
 
 // "created", "updated" or "unchanged" with the host the upsert left.
@@ -93,13 +86,13 @@ CommandResult run_inventory_change(const RunContext& context, const HostAdd& com
 
 CommandResult run_inventory_change(const RunContext& context, const HostRemove& command) {
     const auto lock = VL_TRY(hold_change_lock(context));
-    const auto host = VL_TRY(context.vault.find_host_by_reference(command.host));
     // The stored passwords go first: a failure leaves the host in place, so
     // no secret is ever left behind without its host.
     vorlinth_secrets::OsSecretStore store;
-    if (auto removed = delete_host_secrets(store, host.id); !removed)
-        return std::unexpected(CommandError(removed.error().message()));
-    VL_TRY_VOID(context.vault.delete_host(command.host));
+    if (auto removed = vorlinth_sessions::remove_host(context.vault, store, command.host,
+                                                      vorlinth_sessions::UnreachableStore::Refuse);
+        !removed)
+        return std::unexpected(record_removal_error(removed.error()));
     fmt::print("Removed host {}\n", shown(command.host));
     return {};
 }

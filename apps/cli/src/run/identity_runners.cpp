@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 #include <sys/stat.h>
 
-#include <array>
 
 #include "run/prompt_sequences.hpp"
 #include "run/runner_support.hpp"
@@ -13,6 +12,7 @@
 #include "vorlinth_secrets/accounts.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
 #include "vorlinth_sessions/key_identity.hpp"
+#include "vorlinth_sessions/record_removal.hpp"
 
 namespace vorlinth_cli {
 
@@ -159,35 +159,10 @@ CommandResult run_identity_import_key(const RunContext& context, const IdentityI
 }
 
 CommandResult run_identity_remove(const RunContext& context, const IdentityRemove& command) {
-    auto found = checked(context.vault.find_identity(command.identity));
-    if (!found) return std::unexpected(found.error());
-    const bool holds_secret = identity_can_hold_secret(*found);
-    const std::array accounts{vorlinth_secrets::identity_passphrase_account(found->id),
-                              vorlinth_secrets::identity_password_account(found->id)};
     vorlinth_secrets::OsSecretStore store;
-    // Where the store may hold the identity's secret, a store that cannot be
-    // used stops the removal before anything goes: the record and its key
-    // files stay, rather than a secret that no identity names.
-    if (holds_secret) {
-        if (auto reached = store.read_secret(accounts[0]); !reached)
-            return std::unexpected(CommandError(reached.error().message()));
-    }
-    auto identity = context.vault.delete_identity(found->id.hyphenated());
-    if (!identity) return std::unexpected(CommandError(identity.error()));
-    for (const auto& account : accounts) {
-        auto deleted = store.delete_secret(account);
-        if (deleted) continue;
-        // Nothing is ever stored for an identity of this kind: a store that
-        // cannot be reached holds nothing of it.
-        if (!holds_secret && deleted.error().kind() == vorlinth_secrets::SecretStoreError::Kind::Unavailable) break;
-        return std::unexpected(CommandError(deleted.error().message()));
-    }
-    // Only keys that the program wrote itself are ever deleted.
-    const auto* key = identity->kind.get_if<vorlinth_domain::IdentityKind::PrivateKey>();
-    if (key != nullptr && identity->key && identity->key->managed) {
-        if (auto removed = vorlinth_ssh::remove_managed_key_files(context.keys_dir, key->path); !removed)
-            return std::unexpected(key_error(removed.error()));
-    }
+    auto identity = vorlinth_sessions::remove_identity(context.vault, store, command.identity, context.keys_dir,
+                                                       vorlinth_sessions::UnreachableStore::Refuse);
+    if (!identity) return std::unexpected(record_removal_error(identity.error()));
     fmt::print("Removed identity {}\n", printable(identity->name));
     return {};
 }

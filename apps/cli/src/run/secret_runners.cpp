@@ -113,11 +113,6 @@ bool validate_secret_value(std::string_view value) {
     return !value.empty() && value.size() <= 4096 && value.find('\0') == std::string_view::npos;
 }
 
-bool identity_can_hold_secret(const Identity& identity) {
-    CommandError not_this_kind("");
-    return password_kind(identity, not_this_kind) || key_based(identity, not_this_kind);
-}
-
 CommandResult check_secret_value(std::string_view value, std::string_view what) {
     if (validate_secret_value(value)) return {};
     return std::unexpected(CommandError(fmt::format("{} must contain 1 to 4096 bytes without NUL characters", what)));

@@ -14,12 +14,6 @@ bool validate_secret_value(std::string_view value);
 // bytes without NUL characters".
 CommandResult check_secret_value(std::string_view value, std::string_view what);
 
-// Whether the credential store may hold a secret of the identity, by the
-// rules of the commands that store one: a password identity's password, or
-// the passphrase of a key-based identity whose key is not known to be
-// unencrypted.
-bool identity_can_hold_secret(const vorlinth_domain::Identity& identity);
-
 CommandResult run_password_set(const RunContext& context, const PasswordSet& command);
 CommandResult run_password_delete(const RunContext& context, const PasswordDelete& command);
 CommandResult run_identity_passphrase_set(const RunContext& context, const IdentityPassphraseSet& command);

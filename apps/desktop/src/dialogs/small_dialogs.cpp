@@ -99,7 +99,8 @@ void import_known_hosts_dialog_body(Ui& ui, std::string& path, bool& browse) {
         kestrune_ui_kit::FieldMessage::help(dialog_text("이미 있는 지문과 겹치는 줄은 건너뛰고 나머지를 병합합니다.")),
         {.kind = vorlinth_app_widgets::ControlKind::Path,
          .text = &path,
-         .hint = std::string("C:\\Users\\me\\.ssh\\known_hosts"),
+         // Where OpenSSH keeps it on this system, as a person's path.
+         .hint = std::string("/home/me/.ssh/known_hosts"),
          .autofocus = true});
     if (row.browse) browse = true;
 }

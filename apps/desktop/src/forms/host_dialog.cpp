@@ -110,7 +110,7 @@ void advanced_tab(Ui& ui, const HostDialogInput& in) {
 }  // namespace
 
 void quick_connect_dialog_body(Ui& ui, NewHostForm& form, bool& browse, const KeyPickerInput& keys,
-                               bool* generate_key) {
+                               bool* generate_key, HostDuplicateReview* duplicates) {
     const FormLayout layout = vorlinth_app_widgets::login_form_layout(ui, "quick-connect-form");
     endpoint_fields(ui, form, false);
     form_gap(ui, 12);
@@ -124,6 +124,10 @@ void quick_connect_dialog_body(Ui& ui, NewHostForm& form, bool& browse, const Ke
         form_gap(ui, 12);
         vorlinth_app_widgets::form_note(ui, ui_text(*problem), 13,
                                         kestrune_ui_kit::current_palette(ui.ctx()).text_muted);
+    }
+    if (duplicates) {
+        form_gap(ui, 12);
+        host_duplicates_notice(ui, *duplicates);
     }
 }
 
@@ -209,6 +213,10 @@ HostDialogOutput new_host_dialog_body(Ui& ui, const HostDialogInput& in) {
         default:
             advanced_tab(ui, in);
             break;
+    }
+    if (in.duplicates) {
+        form_gap(ui, 12);
+        host_duplicates_notice(ui, *in.duplicates);
     }
     out.end = ui.available().min;
     if (problem && attempted) host_problem_line(ui, *problem);

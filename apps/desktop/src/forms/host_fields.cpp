@@ -145,9 +145,26 @@ void choose_login_segment(LoginMethod& method, std::size_t segment) {
     if (segment < by_segment.size()) method = by_segment[segment];
 }
 
+namespace {
+
+std::array<std::string, 4> login_method_labels() {
+    return {ui_text("비밀번호 묻기"), ui_text("비밀번호"), ui_text("SSH 키"), ui_text("SSH 에이전트")};
+}
+
+// The methods share the row beside its caption while their words fit there
+// whole; longer words than Korean's take the whole width under the caption.
+vorlinth_app_widgets::FormLayout login_method_layout(Ui& ui, const vorlinth_app_widgets::FormLayout& layout) {
+    using vorlinth_app_widgets::FormMode;
+    if (layout.mode != FormMode::SideBySide) return layout;
+    const float beside = layout.width - layout.label_width - layout.gap;
+    if (kestrune_ui_kit::choice::segmented_width(ui.ctx(), login_method_labels(), 0) <= beside) return layout;
+    return {.mode = FormMode::Stacked, .id = layout.id.with("method"), .gap = 6, .width = layout.width};
+}
+
+}  // namespace
+
 void login_method_selector(Ui& ui, LoginMethod& method) {
-    const std::array<std::string, 4> labels = {ui_text("비밀번호 묻기"), ui_text("비밀번호"), ui_text("SSH 키"),
-                                               ui_text("SSH 에이전트")};
+    const auto labels = login_method_labels();
     const Rect avail = ui.available();
     // The region's own clip, so that the control's outline at its right end
     // is not cut by a child's.
@@ -188,7 +205,7 @@ std::string_view key_passphrase_hint(const NewHostForm& form, bool editing,
 
 LoginFieldsOutput login_credential_fields(Ui& ui, const FormLayout& layout, NewHostForm& form,
                                           const KeyPickerInput& keys, bool editing) {
-    vorlinth_app_widgets::form_row_with(ui, layout, ui_text("로그인 방식"), {},
+    vorlinth_app_widgets::form_row_with(ui, login_method_layout(ui, layout), ui_text("로그인 방식"), {},
                                         [&](Ui& c) { login_method_selector(c, form.login_method); });
     const std::string show = ui_text("비밀번호 표시");
     const std::string hide = ui_text("비밀번호 숨기기");

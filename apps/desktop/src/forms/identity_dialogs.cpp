@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "form_text.hpp"
 #include "kestrune_ui_kit/choice.hpp"
@@ -10,6 +11,7 @@
 #include "vorlinth_app_widgets/form_widgets.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
 #include "vorlinth_desktop/forms/named_picker.hpp"
+#include "vorlinth_desktop/lock/windows_hello_key_job.hpp"
 
 namespace vorlinth_desktop::forms {
 namespace {
@@ -35,21 +37,38 @@ FormControl identity_secret(std::string& text, std::string_view reveal_id, std::
             .hide_text = ui_text("비밀번호 숨기기")};
 }
 
+// The kinds this platform can make, in the form's order: a Windows Hello
+// key only where the platform has that key store.
+std::vector<IdentityFormKind> offered_identity_kinds() {
+    std::vector<IdentityFormKind> kinds;
+    for (std::size_t i = 0; i < identity_kind_names.size(); ++i) {
+        const auto kind = static_cast<IdentityFormKind>(i);
+        if (kind != IdentityFormKind::WindowsHello || windows_hello_keys_available()) kinds.push_back(kind);
+    }
+    return kinds;
+}
+
 void identity_kind_picker(Ui& ui, IdentityFormKind& kind) {
     const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
-    // Two columns of three: the toolkit lays regions out top to bottom.
+    const auto kinds = offered_identity_kinds();
+    // A kind that cannot be made here (a draft from elsewhere) is not kept.
+    if (std::ranges::find(kinds, kind) == kinds.end()) kind = kinds.front();
+    // Two columns, the first the longer: the toolkit lays regions out top
+    // to bottom.
+    const std::size_t first_column = (kinds.size() + 1) / 2;
     const ui_toolkit::Rect avail = ui.available();
     const float column = std::floor(std::min(avail.width(), 560.0f) / 2);
     float bottom = avail.min.y;
     for (std::size_t col = 0; col < 2; ++col) {
         const ui_toolkit::Rect area{{avail.min.x + column * static_cast<float>(col), avail.min.y},
                                     {avail.min.x + column * static_cast<float>(col + 1), avail.max.y}};
+        const std::size_t from = col == 0 ? 0 : first_column;
+        const std::size_t to = col == 0 ? first_column : kinds.size();
         const auto used = ui.child(area, ui.make_id("identity-kind").with(col), [&](Ui& c) {
             c.set_spacing(6);
-            for (std::size_t i = col * 3; i < col * 3 + 3; ++i) {
-                const bool selected = static_cast<std::size_t>(kind) == i;
-                if (kestrune_ui_kit::choice::radio(c, theme, selected, ui_text(identity_kind_names[i])).changed)
-                    kind = static_cast<IdentityFormKind>(i);
+            for (std::size_t i = from; i < to; ++i) {
+                const auto name = identity_kind_names[static_cast<std::size_t>(kinds[i])];
+                if (kestrune_ui_kit::choice::radio(c, theme, kind == kinds[i], ui_text(name)).changed) kind = kinds[i];
             }
         });
         bottom = std::max(bottom, used.max.y);
@@ -72,12 +91,18 @@ void vault_certificate_rows(Ui& ui, const FormLayout& layout, FormDraft& d, std:
     const auto chosen = std::find_if(keys.begin(), keys.end(), [&](const NamedId& k) {
         return d.vault_key_identity && k.id == *d.vault_key_identity;
     });
-    vault_key_menu(ui, d.vault_key_identity, keys, chosen == keys.end() ? ui_text("개인 키 · Windows Hello 키 선택") : chosen->name);
+    // Where no Windows Hello key can be made, the texts name the private key
+    // alone.
+    const bool hello = windows_hello_keys_available();
+    vault_key_menu(ui, d.vault_key_identity, keys,
+                   chosen != keys.end() ? chosen->name
+                                        : ui_text(hello ? "개인 키 · Windows Hello 키 선택" : "개인 키 선택"));
     // Not an error: what to do first, in the muted help style.
     if (keys.empty())
         kestrune_ui_kit::field::message(
             ui, kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx())),
-            kestrune_ui_kit::FieldMessage::help(ui_text("먼저 개인 키나 Windows Hello 키 자격 증명을 만드세요")));
+            kestrune_ui_kit::FieldMessage::help(ui_text(hello ? "먼저 개인 키나 Windows Hello 키 자격 증명을 만드세요"
+                                                              : "먼저 개인 키 자격 증명을 만드세요")));
     const std::array<std::tuple<std::string_view, std::string*, std::string>, 5> rows = {{
         {"Vault 주소", &d.vault_address, "https://vault.example.com:8200"},
         {"마운트", &d.vault_mount, "ssh-client-signer"},

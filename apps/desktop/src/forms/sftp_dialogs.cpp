@@ -11,6 +11,7 @@
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
+#include "vorlinth_app_widgets/warning_notice_line.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
 #include "vorlinth_domain/text.hpp"
 
@@ -150,27 +151,24 @@ void item_caption_label(Ui& ui, std::string_view text, bool monospace) {
     ui.describe(ui.make_id("sftp-item-caption"), ui_toolkit::AccessRole::Label, std::string(text), rect);
 }
 
+// The tinted box around the library's warning line.
 void warning_callout(Ui& ui, std::string_view text) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
-    const ui_toolkit::Color danger = palette.role(18);
+    const ui_toolkit::Color danger = palette.danger;
     constexpr float side = 10;
     constexpr float top = 8;
-    constexpr float icon = 16;
-    constexpr float spacing = 8;
-    const float width = ui.available().width();
-    ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(std::string(text), {.size = 12.5f, .color = palette.role(9)});
-    job.wrap_width = std::max(width - 2 * side - icon - spacing, 1.0f);
-    auto galley = ui.layout(job);
-    const Rect box = ui.allocate({width, std::max(galley->size.y, icon) + 2 * top});
+    const Rect avail = ui.available();
     auto p = ui.painter();
-    p.rect(box, 8, danger.faded(0.1f), {.width = 1, .color = danger.faded(0.6f)});
-    const ui_toolkit::Vec2 inner{box.min.x + side, box.min.y + top};
-    kestrune_ui_kit::paint_icon(ui.ctx(), p, Rect::from_min_size(inner, {icon, icon}), kestrune_ui_kit::Icon::Warning,
-                                danger);
-    const ui_toolkit::Vec2 at{inner.x + icon + spacing, inner.y};
-    p.text(at, galley);
-    ui.describe(ui.make_id("sftp-warning"), ui_toolkit::AccessRole::Label, std::string(text),
-               Rect::from_min_size(at, galley->size));
+    const std::size_t slot = p.reserve();
+    const Rect used = ui.child({{avail.min.x + side, avail.min.y + top}, {avail.max.x - side, avail.max.y}},
+                               ui.make_id("sftp-warning"),
+                               [&](Ui& box) { vorlinth_app_widgets::warning_notice_line(box, palette, text); });
+    const Rect frame{avail.min, {avail.max.x, used.max.y + top}};
+    p.replace(slot, ui_toolkit::RectShape{.rect = frame,
+                                          .radius = 8,
+                                          .fill = danger.faded(0.1f),
+                                          .stroke = {.width = 1, .color = danger.faded(0.6f)}});
+    ui.allocate(frame.size());
 }
 
 std::size_t sftp_rename_stem_end(std::string_view name) {

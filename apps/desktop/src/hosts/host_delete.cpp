@@ -1,14 +1,17 @@
-// Deleting a host from the data file after the user confirmed it, and
-// forgetting what the preferences kept for it.
+// Deleting a host from the data file after the user confirmed it, with its
+// stored passwords, and forgetting what the preferences kept for it.
 #include "vorlinth_desktop/hosts/host_delete.hpp"
 
 #include <algorithm>
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/app/refusal_text.hpp"
 #include "vorlinth_desktop/dialogs/info_dialogs.hpp"
+#include "vorlinth_desktop/sessions/session_frame.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_sessions/record_removal.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -35,9 +38,13 @@ void forget_host_prefs(DesktopApp& app, const vorlinth_domain::Uuid& id) {
 
 void delete_requested_host(DesktopApp& app, ui_toolkit::Ui& ui) {
     const auto id = app.pending_host_delete->host_id;
-    auto deleted = app.store->delete_host(id.hyphenated());
+    // Its stored passwords go first: a credential store that refuses keeps
+    // the host, so no password is left behind without it.
+    const auto secrets = session_runtime_context(app).secrets;
+    auto deleted = vorlinth_sessions::remove_host(*app.store, *secrets, id.hyphenated(),
+                                                  vorlinth_sessions::UnreachableStore::HoldsNothing);
     if (!deleted) {
-        std::string text = vorlinth_i18n::user_error_text(deleted.error());
+        std::string text = refusal_text(deleted.error());
         app.set_status(text, true);
         app.pending_host_delete->error = std::move(text);
         return;

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "kestrune_ui_kit/empty_state.hpp"
 #include "kestrune_ui_kit/pixel.hpp"
+#include "vorlinth_app_widgets/host_auth_section.hpp"
 #include "vorlinth_app_widgets/panel_edges.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
@@ -21,7 +23,6 @@
 namespace vorlinth_desktop {
 namespace {
 
-using kestrune_ui_kit::Icon;
 using ui_toolkit::Rect;
 using ui_toolkit::Vec2;
 using vorlinth_domain::HostAuthentication;
@@ -93,19 +94,20 @@ LoginLine host_login_line(const HostAuthentication& login, std::span<const vorli
         [&](const auto& kind) -> LoginLine {
             using K = std::decay_t<decltype(kind)>;
             if constexpr (std::is_same_v<K, HostAuthentication::Password>) {
-                return {text("비밀번호"), Icon::Lock};
+                return {text("비밀번호"), kLoginLockIcon};
             } else if constexpr (std::is_same_v<K, HostAuthentication::AskPassword>) {
-                return {text("비밀번호 묻기"), Icon::Lock};
+                return {text("비밀번호 묻기"), kLoginLockIcon};
             } else if constexpr (std::is_same_v<K, HostAuthentication::KeyboardInteractive>) {
-                return {text("키보드 인터랙티브"), Icon::Keyboard};
+                return {text("키보드 인터랙티브"), kLoginKeyboardIcon};
             } else if constexpr (std::is_same_v<K, HostAuthentication::Agent>) {
-                return {text("SSH 에이전트"), Icon::Fingerprint};
+                return {text("SSH 에이전트"), kLoginFingerprintIcon};
             } else if constexpr (std::is_same_v<K, HostAuthentication::SecurityKey>) {
-                return {text("보안 키 (FIDO2)"), Icon::Fingerprint};
+                return {text("보안 키 (FIDO2)"), kLoginFingerprintIcon};
             } else {
                 const auto found = std::ranges::find(identities, kind.identity_id, &vorlinth_domain::Identity::id);
                 const std::string name = found == identities.end() ? text("(삭제된 키)") : found->name;
-                return {vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "키 · {0}", name), Icon::Key};
+                return {vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "키 · {0}", name),
+                        kLoginKeyIcon};
             }
         },
         login.value);
@@ -168,7 +170,10 @@ void host_drawer(ui_toolkit::Ui& ui, DesktopApp& app) {
                 host_detail_values(grid, host.address, host.username, host.port, palette);
             });
             body_block(c, "drawer-auth",
-                       [&](ui_toolkit::Ui& section) { host_drawer_auth_section(section, line, login, palette); });
+                       [&](ui_toolkit::Ui& section) {
+                           vorlinth_app_widgets::host_auth_section(section, line.text, line.icon, palette,
+                                                                   static_cast<std::uint8_t>(login.value.index()));
+                       });
             body_block(c, "drawer-tags", [&](ui_toolkit::Ui& section) {
                 TagSectionContext tags{.tags = host.tags,
                                        .store = app.store ? &*app.store : nullptr,

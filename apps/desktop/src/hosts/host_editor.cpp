@@ -4,9 +4,11 @@
 #include "vorlinth_desktop/hosts/host_editor.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kestrune_ui_kit/dialog.hpp"
 #include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/widget_theme.hpp"
 #include "ui_toolkit/text_edit.hpp"
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
@@ -39,6 +41,7 @@ void set_editor_mode(DesktopApp& app, std::optional<vorlinth_domain::Uuid> host,
     editor.unsaved_confirm_open = false;
     editor.refocus = false;
     editor.focus.reset();
+    editor.duplicates.reset();
     editor.quick_connect_mode = quick;
     editor.quick_connect_enter_held = quick;
     editor.page_host = host;
@@ -78,6 +81,8 @@ void poll_key_dialog(DesktopApp& app) {
     const auto answer = editor.key_dialog->poll();
     if (!answer) return;
     editor.key_dialog.reset();
+    // Where no dialog can be shown, the click says why rather than nothing.
+    if (answer->unavailable) app.set_status(vorlinth_app_widgets::file_dialog_unavailable_text(), true);
     if (!answer->path) return;
     std::vector<forms::KeyCredential> keys;
     for (const auto& identity : app.vault_view.identities)
@@ -264,6 +269,18 @@ std::vector<vorlinth_app_widgets::ThemePrefChoice> host_editor_theme_choices(con
                                      true);
 }
 
+// The host dialog hangs from a fixed top instead of being centred: its
+// pages differ in height, and a centred dialog would move its tab strip
+// under the pointer with each page. A page taller than the room below
+// scrolls as a centred dialog's would.
+void host_dialog_hang(const Ui& ui, kestrune_ui_kit::dialog::DialogOptions& options) {
+    constexpr float kHostDialogTop = 40;
+    constexpr float kScreenMargin = 48;
+    const ui_toolkit::Rect screen = ui.screen_rect();
+    const float width = std::min(options.width, std::max(screen.width() - kScreenMargin, 200.0f));
+    options.position = ui_toolkit::Vec2{std::round(screen.center().x - width / 2), screen.min.y + kHostDialogTop};
+}
+
 void show_host_dialog(DesktopApp& app, Ui& ui) {
     HostEditorState& editor = app.host_editor;
     std::vector<forms::NamedId> groups;
@@ -277,9 +294,12 @@ void show_host_dialog(DesktopApp& app, Ui& ui) {
     const auto keys = host_editor_key_identities(app);
     forms::HostDialogOutput out;
     std::optional<ui_toolkit::LayerId> layer;
-    const auto response = vorlinth_app_widgets::app_modal(
-        ui, AppModal::NewHost, vorlinth_i18n::translate_current(host_editor_title(app)),
-        vorlinth_i18n::translate_current("연결 정보"), buttons, [&](Ui& body) {
+    auto options = vorlinth_app_widgets::app_modal_options(ui, AppModal::NewHost,
+                                                           vorlinth_i18n::translate_current(host_editor_title(app)),
+                                                           vorlinth_i18n::translate_current("연결 정보"), buttons);
+    host_dialog_hang(ui, options);
+    const auto opened = kestrune_ui_kit::dialog::open(
+        ui, options, kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx())), [&](Ui& body) {
             out = forms::new_host_dialog_body(
                 body,
                 {.form = &editor.form,
@@ -291,9 +311,12 @@ void show_host_dialog(DesktopApp& app, Ui& ui) {
                  .terminal_fonts = {.app_family = app.session_registry.terminal.font_family,
                                     .app_size = app.session_registry.terminal.font_size,
                                     .fonts = app.intake.terminal_fonts,
-                                    .theme_choices = host_editor_theme_choices(app, body)}});
+                                    .theme_choices = host_editor_theme_choices(app, body)},
+                 .duplicates = editor.duplicates ? &*editor.duplicates : nullptr});
             layer = body.layer();
         });
+    const vorlinth_app_widgets::AppModalResponse response{.chosen = opened.chosen,
+                                                          .dismissed = opened.close_requested};
     if (out.browse && !editor.key_dialog) start_key_dialog(app, ui);
     poll_key_dialog(app);
     if (out.generate_key) quick_connect_generate_key(app, ui);
@@ -346,7 +369,10 @@ void show_quick_connect(DesktopApp& app, Ui& ui) {
     const auto response = vorlinth_app_widgets::app_modal(
         ui, AppModal::QuickConnect, vorlinth_i18n::translate_current("빠른 연결"),
         vorlinth_i18n::translate_current("SSH 연결을 저장합니다"), buttons,
-        [&](Ui& body) { forms::quick_connect_dialog_body(body, editor.form, browse, picker, &generate); });
+        [&](Ui& body) {
+            forms::quick_connect_dialog_body(body, editor.form, browse, picker, &generate,
+                                             editor.duplicates ? &*editor.duplicates : nullptr);
+        });
     if (browse && !editor.key_dialog) start_key_dialog(app, ui);
     poll_key_dialog(app);
     if (generate) quick_connect_generate_key(app, ui);
@@ -392,10 +418,16 @@ void open_new_host_in_group(DesktopApp& app, std::optional<vorlinth_domain::Uuid
 }
 
 void load_host_into_editor(DesktopApp& app, const vorlinth_domain::Uuid& id) {
+    // The hosts screen lists what the search finds; a session's rail may
+    // ask for a host the search leaves out.
     const auto& hosts = app.vault_view.hosts;
-    const auto found = std::ranges::find(hosts, id, &vorlinth_domain::Host::id);
-    if (found == hosts.end()) return;
-    const vorlinth_domain::Host& host = *found;
+    std::optional<vorlinth_domain::Host> stored;
+    if (const auto found = std::ranges::find(hosts, id, &vorlinth_domain::Host::id); found != hosts.end())
+        stored = *found;
+    else if (app.store)
+        if (auto read = app.store->find_host_by_reference(id.hyphenated())) stored = std::move(*read);
+    if (!stored) return;
+    const vorlinth_domain::Host& host = *stored;
     forms::NewHostForm& form = app.host_editor.form;
     // The secrets of whatever the form held are wiped before it is replaced.
     form.reset();
@@ -491,8 +523,12 @@ void quick_connect_generate_key(DesktopApp& app, Ui& ui) {
 
 void close_host_editor(DesktopApp& app, ui_toolkit::Context& ctx) {
     // An edited host keeps its page for the next time; a new host starts on
-    // the first.
-    if (!app.host_editor.page_host) forms::clear_new_host_editor_page(ctx);
+    // the first, and without the test of the host it was (a saved one has
+    // a host of its own now, an abandoned one none).
+    if (!app.host_editor.page_host) {
+        forms::clear_new_host_editor_page(ctx);
+        forget_host_connection_test(ctx, std::nullopt);
+    }
     set_editor_mode(app, std::nullopt, false, false);
     app.host_editor.form.reset();
     app.host_editor.key_dialog.reset();
@@ -509,6 +545,9 @@ void show_host_editor(DesktopApp& app, Ui& ui) {
     finish_key_generation(app, ui);
     if (!app.host_editor_open) return;
     if (!editor.form_digest) editor.form_digest = forms::host_form_fingerprint(editor.form);
+    // The look-alikes were found for what the form read then.
+    if (editor.duplicates && editor.duplicates->reviewed_for != forms::host_duplicate_key(editor.form))
+        editor.duplicates.reset();
     if (editor.unsaved_confirm_open) {
         show_unsaved_question(app, ui);
     } else if (!editor.quick_connect_mode) {

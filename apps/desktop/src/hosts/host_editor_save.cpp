@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/forms/key_file_dialog.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
 #include "vorlinth_desktop/hosts/host_editor_save.hpp"
 #include "vorlinth_desktop/hosts/managed_keys.hpp"
@@ -209,6 +210,20 @@ void host_editor_save_keep_one_use_secret(DesktopApp& app, const forms::NewHostF
         app.session_registry.one_use_passwords.insert_or_assign(id, vorlinth_ssh::SecretString(form.key_passphrase));
 }
 
+// The hosts the new host may duplicate, for the editor to show; a review
+// that fails shows none (the refusal's text still says why).
+void host_editor_save_review(const vorlinth_vault_service::VaultService& store, const forms::NewHostForm& form,
+                             const vorlinth_domain::Uuid& vault, std::optional<forms::HostDuplicateReview>& review) {
+    review.reset();
+    const auto port = host_editor_save_port(form.port);
+    if (!port) return;
+    auto candidates = store.review_duplicate_hosts(vault, form.display_name, form.address, *port, form.username,
+                                                   std::nullopt);
+    if (!candidates || candidates->empty()) return;
+    review = forms::HostDuplicateReview{.candidates = std::move(*candidates),
+                                        .reviewed_for = forms::host_duplicate_key(form)};
+}
+
 struct HostEditorSaveOutcome {
     std::optional<vorlinth_domain::Uuid> host;
 };
@@ -253,9 +268,16 @@ HostEditorSaveOutcome host_editor_store_host(DesktopApp& app, bool connect) {
         app.set_status(host_editor_save_text("쓸 수 있는 볼트가 없습니다"), true);
         return {};
     }
-    auto created = store.create_host(app.vault_view.vaults.front().id, form.display_name, form.address, *port,
-                                     form.username, std::nullopt, false);
+    const auto vault = app.vault_view.vaults.front().id;
+    auto& review = app.host_editor.duplicates;
+    const bool reviewed = review && forms::duplicates_confirmed(*review, form);
+    auto created = store.create_host(vault, form.display_name, form.address, *port, form.username, std::nullopt,
+                                     reviewed);
     if (!created) {
+        // The look-alikes are listed in the editor, with the choice to make
+        // the host all the same (a second account on one server).
+        if (created.error().kind() == vorlinth_vault_service::VaultError::Kind::DuplicateHostReviewRequired)
+            host_editor_save_review(store, form, vault, review);
         app.set_status(vorlinth_i18n::user_error_text(created.error()), true);
         return {};
     }
@@ -383,7 +405,7 @@ std::optional<vorlinth_domain::Uuid> linked_key_identity(const forms::NewHostFor
     for (const auto& identity : identities) {
         if (identity.id != *form.key_identity_id) continue;
         const auto* key = std::get_if<vorlinth_domain::IdentityKind::PrivateKey>(&identity.kind.value);
-        if (key && key->path == trim_ws(form.key_path)) return identity.id;
+        if (key && key->path == forms::typed_key_path(form.key_path)) return identity.id;
         return std::nullopt;
     }
     return std::nullopt;

@@ -82,8 +82,9 @@ void start_host_import_read(DesktopApp& app, ui_toolkit::Ui& ui, std::filesystem
     const vorlinth_domain::Uuid vault = app.vault_view.vaults.front().id;
     auto sender = host_exchange_open_for(app.host_exchange, HostExchangeImport{}, path);
     auto& repaint = ui.ctx().repaint();
-    host_exchange_spawn(app, [path = std::move(path), vault, &repaint, sender = std::move(sender)]() mutable {
-        run_host_import_read(std::move(path), vault, repaint, std::move(sender));
+    host_exchange_spawn(app, [store = app.store, path = std::move(path), vault, &repaint,
+                              sender = std::move(sender)]() mutable {
+        run_host_import_read(std::move(store), std::move(path), vault, repaint, std::move(sender));
     });
 }
 
@@ -93,7 +94,9 @@ void take_host_exchange_file_answer(DesktopApp& app, ui_toolkit::Ui& ui) {
     auto answer = file.dialog->poll();
     if (!answer) return;
     file.dialog.reset();
-    // A cancelled or failed dialog changes nothing.
+    // A cancelled dialog changes nothing; one that could not be shown says
+    // why.
+    if (answer->unavailable) app.set_status(vorlinth_app_widgets::file_dialog_unavailable_text(), true);
     if (!answer->path) return;
     if (const auto* out = std::get_if<HostExchangeExport>(&file.kind))
         start_host_export(app, ui, out->host, *answer->path);
@@ -113,6 +116,8 @@ void take_host_exchange_job_answer(DesktopApp& app) {
         state.error = failed->text;
     } else if (const auto* preview = std::get_if<ExchangePreview>(&message)) {
         state.selected.assign(preview->preview.hosts.size(), true);
+        for (std::size_t i = 0; i < state.selected.size() && i < preview->stored_twice.size(); ++i)
+            state.selected[i] = !preview->stored_twice[i];
         state.preview = preview->preview;
     } else if (std::holds_alternative<ExchangeExported>(message)) {
         app.set_status(vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "저장했습니다: {0}",
@@ -231,13 +236,43 @@ void run_host_export(vorlinth_vault_service::VaultService vault, std::filesystem
                        repaint);
 }
 
-void run_host_import_read(std::filesystem::path file, vorlinth_domain::Uuid vault, ui_toolkit::RepaintSignal& repaint,
+namespace {
+
+// A host the vault holds already under the same SSH target is not added
+// again unasked: it starts unticked, and a note names the stored host. A
+// second account on the same server (another user name) stays ticked.
+std::vector<bool> mark_stored_targets(const std::optional<vorlinth_vault_service::VaultService>& store,
+                                      const vorlinth_domain::Uuid& vault, vorlinth_exchange::ImportPreview& preview) {
+    std::vector<bool> twice(preview.hosts.size(), false);
+    if (!store) return twice;
+    const auto found = store->find_same_ssh_targets(vault, preview.hosts);
+    // Without the look-up the preview is as the file reads.
+    if (!found) return twice;
+    for (std::size_t i = 0; i < found->size() && i < twice.size(); ++i) {
+        if (!(*found)[i]) continue;
+        twice[i] = true;
+        preview.notes.push_back(
+            {.line = std::nullopt,
+             .message = vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(),
+                                                     "같은 SSH 대상이 이미 있어 선택하지 않았습니다: {0} ({1})",
+                                                     preview.hosts[i].name, (*found)[i]->name)});
+    }
+    return twice;
+}
+
+}  // namespace
+
+void run_host_import_read(std::optional<vorlinth_vault_service::VaultService> store, std::filesystem::path file,
+                          vorlinth_domain::Uuid vault, ui_toolkit::RepaintSignal& repaint,
                           vorlinth_sessions::OneShotSender<ExchangeJobMessage> sender) {
     auto preview = vorlinth_exchange::import_csv_file(file, vault);
-    host_exchange_send(sender,
-                       preview ? ExchangeJobMessage(ExchangePreview{std::move(*preview)})
-                               : ExchangeJobMessage(ExchangeFailed{vorlinth_i18n::user_error_text(preview.error())}),
-                       repaint);
+    if (!preview) {
+        host_exchange_send(sender, ExchangeJobMessage(ExchangeFailed{vorlinth_i18n::user_error_text(preview.error())}),
+                           repaint);
+        return;
+    }
+    auto twice = mark_stored_targets(store, vault, *preview);
+    host_exchange_send(sender, ExchangeJobMessage(ExchangePreview{std::move(*preview), std::move(twice)}), repaint);
 }
 
 void run_host_import_apply(vorlinth_vault_service::VaultService vault, vorlinth_exchange::ImportPreview preview,

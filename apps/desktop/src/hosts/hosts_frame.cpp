@@ -15,9 +15,11 @@
 #include "vorlinth_desktop/hosts/hosts_page.hpp"
 #include "vorlinth_desktop/hosts/hosts_page_parts.hpp"
 #include "vorlinth_desktop/hosts/hosts_toolbar.hpp"
+#include "vorlinth_desktop/sessions/session_frame.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_sessions/record_removal.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -46,6 +48,15 @@ ui_toolkit::Rect hosts_inner(ui_toolkit::Rect area) {
 void delete_group_moving_hosts(DesktopApp& app, const Uuid& group) {
     app.hosts_frame.armed_group.reset();
     if (!app.store) return;
+    // Its proxy password goes first, as a host's passwords do: a credential
+    // store that refuses keeps the group.
+    const auto secrets = session_runtime_context(app).secrets;
+    if (auto forgotten = vorlinth_sessions::delete_record_secrets(*secrets, vorlinth_sessions::group_secret_accounts(group),
+                                                                  vorlinth_sessions::UnreachableStore::HoldsNothing);
+        !forgotten) {
+        app.set_status(vorlinth_i18n::user_error_text(forgotten.error()), true);
+        return;
+    }
     const auto removed = app.store->delete_group_moving_hosts_out(group.hyphenated());
     if (!removed) {
         app.set_status(vorlinth_i18n::user_error_text(removed.error()), true);

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <variant>
 
+#include "vorlinth_desktop/app/refusal_text.hpp"
+#include "vorlinth_desktop/forms/key_file_dialog.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_domain/uuid.hpp"
 #include "vorlinth_i18n/error_text.hpp"
@@ -28,7 +30,7 @@ std::string managed_key_error_text(const ManagedKeyError& error) {
 }
 
 std::string key_identity_error_text(const vorlinth_sessions::KeyIdentityError& error) {
-    return std::visit([](const auto& refusal) { return vorlinth_i18n::user_error_text(refusal); }, error);
+    return refusal_text(error);
 }
 
 // A passphrase counts when it is not empty; it is never trimmed.
@@ -37,10 +39,10 @@ std::optional<SecretString> managed_key_passphrase(std::string_view passphrase) 
     return SecretString(std::string(passphrase));
 }
 
-// The trimmed key path when it names a regular file (links followed), else
-// the missing-file text.
+// The typed key path (trimmed, "~" for the home folder) when it names a
+// regular file (links followed), else the missing-file text.
 std::expected<std::filesystem::path, std::string> managed_key_source_file(std::string_view key_path) {
-    const std::string trimmed(vorlinth_domain::trim_ws(key_path));
+    const std::string trimmed = forms::typed_key_path(key_path);
     std::error_code ignored;
     if (std::filesystem::is_regular_file(trimmed, ignored)) return std::filesystem::path(trimmed);
     return std::unexpected(

@@ -334,12 +334,13 @@ void open_credential_edit(DesktopApp& app, const Identity& identity) {
 namespace {
 
 // The key file chosen in the file dialog replaces the typed path; a
-// cancelled dialog leaves it.
-void take_credential_key_answer(CredentialDialogsState& c) {
+// cancelled dialog leaves it, and one that could not be shown says why.
+void take_credential_key_answer(DesktopApp& app, CredentialDialogsState& c) {
     if (!c.key_browse) return;
     auto answer = c.key_browse->poll();
     if (!answer) return;
     if (answer->path) c.draft.identity_key_path = answer->path->string();
+    if (answer->unavailable) app.set_status(vorlinth_app_widgets::file_dialog_unavailable_text(), true);
     c.key_browse.reset();
 }
 
@@ -362,7 +363,7 @@ void show_new_credential(ui_toolkit::Ui& ui, DesktopApp& app) {
     }
     finish_hello_job(ui, app);
     if (!c.new_open) return;
-    take_credential_key_answer(c);
+    take_credential_key_answer(app, c);
     const auto keys = key_credentials(app);
     bool browse = false;
     auto buttons = forms::identity_buttons(c.draft);

@@ -6,6 +6,8 @@
 
 #include "kestrune_paths/app_dirs.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/app/refusal_text.hpp"
+#include "vorlinth_desktop/hosts/managed_keys.hpp"
 #include "vorlinth_desktop/library/credential_dialogs.hpp"
 #include "vorlinth_desktop/library/entity_editors.hpp"
 #include "vorlinth_desktop/library/known_hosts_import.hpp"
@@ -16,8 +18,8 @@
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
-#include "vorlinth_secrets/accounts.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
+#include "vorlinth_sessions/record_removal.hpp"
 #include "vorlinth_ssh/known_hosts_rewrite.hpp"
 
 namespace vorlinth_desktop {
@@ -35,16 +37,15 @@ vorlinth_secrets::SecretStore& library_add_secrets(DesktopApp& app) {
     return *secrets;
 }
 
-// What a removed credential leaves outside the data file. Failures are
-// ignored: the credential is gone all the same.
-void library_add_clean_up(DesktopApp& app, const vorlinth_domain::Identity& removed,
-                          const kestrune_paths::AppDirs* dirs) {
+// What a removed credential leaves outside the data file beyond its
+// credential-store entries and managed key files (which its removal took).
+// Failures are ignored: the credential is gone all the same.
+void library_add_clean_up(const vorlinth_domain::Identity& removed, const kestrune_paths::AppDirs* dirs) {
     if (const auto* hello = removed.kind.get_if<vorlinth_domain::IdentityKind::WindowsHello>()) {
         (void)delete_windows_hello_key(hello->key_name);
         return;
     }
     if (!removed.kind.is<vorlinth_domain::IdentityKind::VaultCertificate>()) return;
-    (void)library_add_secrets(app).delete_secret(vorlinth_secrets::identity_vault_token_account(removed.id));
     if (dirs) {
         std::error_code ignored;
         std::filesystem::remove(dirs->file_path("certificates") / (removed.id.hyphenated() + "-cert.pub"), ignored);
@@ -105,10 +106,12 @@ void delete_library_item(DesktopApp& app, VaultSection page, const std::string& 
     std::optional<std::string> failure;
     switch (page) {
         case VaultSection::Keychain:
-            if (auto removed = service.delete_identity(id))
-                library_add_clean_up(app, *removed, dirs);
+            if (auto removed = vorlinth_sessions::remove_identity(service, library_add_secrets(app), id,
+                                                                  managed_keys_folder(app.known_hosts_path),
+                                                                  vorlinth_sessions::UnreachableStore::HoldsNothing))
+                library_add_clean_up(*removed, dirs);
             else
-                failure = vorlinth_i18n::user_error_text(removed.error());
+                failure = refusal_text(removed.error());
             break;
         case VaultSection::PortForwarding:
             if (const auto rule = vorlinth_domain::Uuid::parse(id); !rule)

@@ -5,6 +5,10 @@
 
 namespace vorlinth_desktop {
 
+bool windows_hello_keys_available() {
+    return false;
+}
+
 std::shared_ptr<WindowsHelloKeyStore> platform_windows_hello_key_store() {
     class NoWindowsHelloKeyStore final : public WindowsHelloKeyStore {
     public:

@@ -19,6 +19,7 @@
 #include "vorlinth_app_widgets/text_search.hpp"
 #include "vorlinth_app_widgets/theme_preset_picker.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/hosts/host_editor.hpp"
 #include "vorlinth_desktop/library/builtin_snippets.hpp"
 #include "vorlinth_desktop/library/snippet_catalog.hpp"
 #include "vorlinth_desktop/library/snippet_rows.hpp"
@@ -330,10 +331,10 @@ void rail_info_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrune_u
         app.selected_host = host;
         open_sftp_for_selected_host(app, session_gui_context(ui));
     }
-    if (edit) {
+    // The editor the host card's pencil opens, filled from the stored host.
+    if (edit && !app.any_modal_open()) {
         app.selected_host = host;
-        app.editing_host = host;
-        app.host_editor_open = true;
+        load_host_into_editor(app, host);
     }
     if (logs) {
         app.current_tab = DesktopTab{};
@@ -426,14 +427,21 @@ float rail_snippet_search_width(float available) {
     return std::max(0.0f, available - 68);
 }
 
+std::array<std::string, 2> rail_snippet_source_labels() {
+    return {vorlinth_i18n::translate_current("내 스니펫"), vorlinth_i18n::translate_current("기본 제공")};
+}
+
+float rail_snippet_source_width(Ui& ui) {
+    return kestrune_ui_kit::choice::segmented_width(ui.ctx(), rail_snippet_source_labels(), 0);
+}
+
 bool rail_snippet_source_switch(Ui& ui) {
     const ui_toolkit::Id id = ui_toolkit::Id::from("rail-snippet-source");
     std::size_t selected = std::min<std::size_t>(ui.memory().get_or<std::size_t>(id, 0), 1);
-    const std::array<std::string, 2> labels{vorlinth_i18n::translate_current("내 스니펫"),
-                                            vorlinth_i18n::translate_current("기본 제공")};
+    const auto labels = rail_snippet_source_labels();
     const kestrune_ui_kit::WidgetTheme theme =
         kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
-    const float width = kestrune_ui_kit::choice::segmented_width(ui.ctx(), labels, 0);
+    const float width = rail_snippet_source_width(ui);
     if (kestrune_ui_kit::choice::segmented(ui, theme, labels, selected, width, 28)) ui.memory().insert(id, selected);
     return selected == 0;
 }
@@ -454,15 +462,26 @@ void rail_snippets_page(Ui& ui, DesktopApp& app, std::size_t index) {
     ui.add_space(6);
     bool own = true;
     bool has_targets = false;
-    ui.child(Rect::from_min_size(ui.available().min, {ui.available().width(), 28}), ui.make_id("snippet-source-row"),
-             [&](Ui& row) {
-                 row.set_horizontal(true);
-                 row.set_spacing(6);
-                 own = rail_snippet_source_switch(row);
-                 has_targets = snippet_target_selector(app, row, true);
-             });
-    ui.allocate({ui.available().width(), 28});
-    ui.add_space(6);
+    // The target goes under the source switch when both do not fit on one
+    // row whole (longer words than Korean's, a narrow rail).
+    constexpr float kRowGap = 6;
+    const float row_width = ui.available().width();
+    const bool one_row =
+        rail_snippet_source_width(ui) + kRowGap + snippet_target_compact_width(app, ui) <= row_width;
+    ui.child(Rect::from_min_size(ui.available().min, {row_width, 28}), ui.make_id("snippet-source-row"), [&](Ui& row) {
+        row.set_horizontal(true);
+        row.set_spacing(kRowGap);
+        own = rail_snippet_source_switch(row);
+        if (one_row) has_targets = snippet_target_selector(app, row, true);
+    });
+    ui.allocate({row_width, 28});
+    ui.add_space(kRowGap);
+    if (!one_row) {
+        ui.child(Rect::from_min_size(ui.available().min, {row_width, 28}), ui.make_id("snippet-target-row"),
+                 [&](Ui& row) { has_targets = snippet_target_selector(app, row, true); });
+        ui.allocate({row_width, 28});
+        ui.add_space(kRowGap);
+    }
     if (!own) {
         builtin_snippet_catalog(app, ui, index, has_targets, app.snippet_search, true);
         return;

@@ -93,6 +93,35 @@ SnippetTargetLabel snippet_target_label(const SnippetTargetState& targets,
     return {snippet_targets_counted("대상 터미널", chosen.size()), false};
 }
 
+namespace {
+
+// The kit's box keeps 38 points of its width for its frame and chevron.
+constexpr float kTargetBoxChrome = 38;
+
+// The box's text: the targets, or (compact) "대상: …".
+std::string snippet_target_text(const SnippetTargetLabel& label, bool compact) {
+    if (!compact) return label.text;
+    return vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "대상: {0}",
+                                        label.current_mode ? vorlinth_i18n::translate_current("현재 터미널")
+                                                           : label.text);
+}
+
+ui_toolkit::TextJob snippet_target_job(ui_toolkit::Ui& ui, std::string text) {
+    const kestrune_ui_kit::WidgetTheme theme =
+        kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
+    auto job = ui_toolkit::TextJob::simple(std::move(text), theme.font(12));
+    job.wrap = false;
+    job.max_rows = 1;
+    return job;
+}
+
+}  // namespace
+
+float snippet_target_compact_width(const DesktopApp& app, ui_toolkit::Ui& ui) {
+    const SnippetTargetLabel label = snippet_target_label(app.snippet_targets, app.session_registry.sessions);
+    return ui.layout(snippet_target_job(ui, snippet_target_text(label, true)))->size.x + kTargetBoxChrome;
+}
+
 bool snippet_target_selector(DesktopApp& app, ui_toolkit::Ui& ui, bool compact) {
     auto& sessions = app.session_registry.sessions;
     if (const auto* page = std::get_if<DesktopTab::Session>(&app.current_tab.value)) {
@@ -102,25 +131,17 @@ bool snippet_target_selector(DesktopApp& app, ui_toolkit::Ui& ui, bool compact) 
             app.snippet_targets.current.reset();
     }
     const SnippetTargetLabel label = snippet_target_label(app.snippet_targets, sessions);
-    const std::string shown =
-        !compact ? label.text
-                 : vorlinth_i18n::translate_fmt(
-                       vorlinth_i18n::current_language(), "대상: {0}",
-                       label.current_mode ? vorlinth_i18n::translate_current("현재 터미널") : label.text);
     const kestrune_ui_kit::WidgetTheme theme =
         kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
-    auto job = ui_toolkit::TextJob::simple(shown, theme.font(12));
-    job.wrap = false;
-    job.max_rows = 1;
+    auto job = snippet_target_job(ui, snippet_target_text(label, compact));
     const float available = ui.available().width();
     const float text_width = ui.layout(job)->size.x;
     kestrune_ui_kit::choice::ComboSpec spec;
     spec.id = ui.make_id("snippet-terminal-target");
-    // The kit's box keeps 38 points of its width for its frame and chevron:
-    // the compact box leaves room for its whole text.
-    spec.width = compact ? std::min(text_width + 38, available) : available;
+    // The compact box leaves room for its whole text.
+    spec.width = compact ? std::min(text_width + kTargetBoxChrome, available) : available;
     spec.height = 28;
-    job.wrap_width = std::max(spec.width - 38, 10.0f);
+    job.wrap_width = std::max(spec.width - kTargetBoxChrome, 10.0f);
     spec.selected = ui.layout(job);
     spec.list_content_height = kestrune_ui_kit::menu::item_height * static_cast<float>(3 + sessions.size());
     kestrune_ui_kit::choice::combo_box(ui, theme, spec, [&](ui_toolkit::Ui& list) {

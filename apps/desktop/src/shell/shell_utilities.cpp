@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/forms/key_file_dialog.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_sftp/remote_paths.hpp"
 
@@ -95,8 +96,8 @@ TestCredential test_credentials(const forms::NewHostForm& form) {
     using forms::LoginMethod;
     if (form.login_method == LoginMethod::AskPassword) return std::monostate{};
     if (form.login_method == LoginMethod::KeyFile) {
-        const std::string_view path = vorlinth_domain::trim_ws(form.key_path);
-        if (!path.empty()) return TestKeyFile{std::string(path)};
+        std::string path = forms::typed_key_path(form.key_path);
+        if (!path.empty()) return TestKeyFile{std::move(path)};
     }
     return secret_copy(form.password);
 }

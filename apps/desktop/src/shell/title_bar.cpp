@@ -1,5 +1,6 @@
 #include "vorlinth_desktop/shell/title_bar.hpp"
 
+#include <optional>
 #include <string>
 
 #include "ui_toolkit/application.hpp"
@@ -22,13 +23,17 @@ ui_toolkit::TextureId load_logo_texture(ui_toolkit::Context& ctx, std::span<cons
     return ctx.load_texture(std::move(image), ui_toolkit::TextureFilter::Linear);
 }
 
-float title_bar_brand(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, ui_toolkit::Rect row,
-                      ui_toolkit::TextureId logo, float content_width) {
+namespace {
+
+// Lays the brand out from the left of `row` and returns where the next item
+// may start; paints it only when given a logo.
+float title_bar_brand_layout(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, ui_toolkit::Rect row,
+                             std::optional<ui_toolkit::TextureId> logo, float content_width) {
     constexpr float spacing = 4;
     const float cy = row.center().y;
     auto painter = ui.painter();
     float x = row.min.x + 2;
-    painter.image({{x, cy - 12}, {x + 24, cy + 12}}, logo);
+    if (logo) painter.image({{x, cy - 12}, {x + 24, cy + 12}}, *logo);
     x += 24;
     if (content_width < kWordmarkMinWidth) return x + spacing + 6;
 
@@ -38,7 +43,7 @@ float title_bar_brand(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& th
         format.weight = ui_toolkit::FontWeight::Bold;
         format.color = color;
         auto galley = ui.layout(ui_toolkit::TextJob::simple(std::move(text), format));
-        painter.text({x, cy - galley->size.y / 2}, galley);
+        if (logo) painter.text({x, cy - galley->size.y / 2}, galley);
         x += galley->size.x;
     };
     label("VORLI", theme.text);
@@ -46,6 +51,18 @@ float title_bar_brand(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& th
     x += spacing - 4;
     label("NTH", theme.accent);
     return x + spacing + 14;
+}
+
+}  // namespace
+
+float title_bar_brand(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, ui_toolkit::Rect row,
+                      ui_toolkit::TextureId logo, float content_width) {
+    return title_bar_brand_layout(ui, theme, row, logo, content_width);
+}
+
+float title_bar_brand_end(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, ui_toolkit::Rect row,
+                          float content_width) {
+    return title_bar_brand_layout(ui, theme, row, std::nullopt, content_width);
 }
 
 }  // namespace vorlinth_desktop

@@ -153,6 +153,18 @@ void title_search(ui_toolkit::Ui& ui, DesktopApp& app, const kestrune_ui_kit::Pa
     });
     ui.memory().insert(remembered, field_id.value());
     if (ui.has_focus(field_id) && ui.consume_key({}, ui_toolkit::Key::Escape)) app.header_search.clear();
+    // Enter on a text that reads as a target is the connect button's click,
+    // unless it is a bare name that still finds hosts: that is a search.
+    if (ui.has_focus(field_id)) {
+        const auto target = vorlinth_app_widgets::parse_quick_target(app.header_search);
+        const bool connects = target && (target->user || target->port || app.vault_view.hosts.empty());
+        if (connects && ui.consume_key({}, ui_toolkit::Key::Enter)) {
+            ui.surrender_focus(field_id);
+            // (It empties the search and reloads the list itself.)
+            open_new_host_from_target(app, *target);
+            return;
+        }
+    }
     if (app.header_search != before) {
         app.vault_view.search = app.header_search;
         app.refresh_vault_view();

@@ -1,5 +1,6 @@
 // The title bar as the "toolbar" panel's content, and what it does with the
 // requests of its controls.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,17 @@ namespace vorlinth_desktop {
 namespace {
 
 constexpr float kTitleRowHeight = 34;
+
+// What the UI kit keeps of the header menu's room for the controls right of
+// it (its menu bar's header placement).
+constexpr float kHeaderMenuReserve = 560;
+
+// Whether every title of the header menu fits between `left` and the
+// controls.
+bool title_menu_fits(ui_toolkit::Ui& ui, ui_toolkit::Rect row, float left) {
+    const auto titles = top_menu_titles();
+    return kestrune_ui_kit::menu::titles_width(ui, titles) <= std::max(72.0f, row.max.x - left - kHeaderMenuReserve);
+}
 
 // The menu in the header, in the room between the brand and the controls.
 float title_inline_menu(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect room) {
@@ -54,11 +66,15 @@ void show_title_bar(DesktopApp& app, ui_toolkit::Ui& ui) {
                               .unread_notices = unread.count,
                               .any_unread = unread.urgent};
     if (!app.logo_texture) app.logo_texture = load_logo_texture(ui.ctx(), assets::app_logo);
-    float left =
-        title_bar_brand(ui, kestrune_ui_kit::widget_theme(palette), row, *app.logo_texture, ui.screen_rect().width());
-    if (kestrune_ui_kit::menu_position(ui.ctx(), "ssh", true)) {
-        left = title_inline_menu(app, ui, {{left, row.min.y}, row.max}) + 8;
-    }
+    const auto theme = kestrune_ui_kit::widget_theme(palette);
+    const bool inline_menu = kestrune_ui_kit::menu_position(ui.ctx(), "ssh", true);
+    float content_width = ui.screen_rect().width();
+    // The wordmark gives way before a menu title would go behind "…" (longer
+    // titles than Korean's at the window's default width).
+    if (inline_menu && !title_menu_fits(ui, row, title_bar_brand_end(ui, theme, row, content_width)))
+        content_width = std::min(content_width, kWordmarkMinWidth - 1);
+    float left = title_bar_brand(ui, theme, row, *app.logo_texture, content_width);
+    if (inline_menu) left = title_inline_menu(app, ui, {{left, row.min.y}, row.max}) + 8;
     title_bar_controls(ui, app, requests, row, left);
     // A press goes to the first widget that asks for it: the move handle
     // comes after the bar's buttons so that it only gets the empty parts.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -53,6 +54,12 @@ TEST(KnownHostsImport, TheDialogBodyAsksForThePath) {
     h.frames();
     EXPECT_TRUE(h.has("known_hosts 파일"));
     EXPECT_TRUE(h.has("이미 있는 지문과 겹치는 줄은 건너뛰고 나머지를 병합합니다."));
+    // The example is where OpenSSH keeps the file on this system.
+    const auto field = std::ranges::find_if(h.app->last_output(h.window)->access, [](const ui_toolkit::AccessNode& n) {
+        return n.role == ui_toolkit::AccessRole::TextField;
+    });
+    ASSERT_NE(field, h.app->last_output(h.window)->access.end());
+    EXPECT_EQ(field->placeholder, "/home/me/.ssh/known_hosts");
 }
 
 TEST(ConfigurationName, TrimsAndKeepsWithinFortyCharacters) {

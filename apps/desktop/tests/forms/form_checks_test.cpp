@@ -106,9 +106,11 @@ TEST(HostForm, PrefillAndKeyFile) {
     EXPECT_FALSE(f.prefill("@10.0.0.5"));
     EXPECT_FALSE(f.prefill("root@10.0.0.5:0"));
     EXPECT_EQ(f.address, "10.0.0.5");
-    // Addresses with more than one colon are taken whole.
-    EXPECT_TRUE(f.prefill("[fe80::1]:22"));
-    EXPECT_EQ(f.address, "[fe80::1]:22");
+    // A bracketed address keeps its port apart; without brackets an
+    // address with more than one colon is taken whole.
+    EXPECT_TRUE(f.prefill("[fe80::1]:2200"));
+    EXPECT_EQ(f.address, "fe80::1");
+    EXPECT_EQ(f.port, "2200");
     EXPECT_TRUE(f.prefill("fe80::1"));
     EXPECT_EQ(f.address, "fe80::1");
     EXPECT_EQ(f.port, "22");

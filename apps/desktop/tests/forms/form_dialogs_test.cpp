@@ -263,7 +263,7 @@ TEST(EntityDialogs, ForwardRuleGroupSnippetAndCredential) {
     which = 3;
     draft.identity_kind = IdentityFormKind::VaultCertificate;
     h.frames();
-    EXPECT_TRUE(h.has("먼저 개인 키나 Windows Hello 키 자격 증명을 만드세요"));
+    EXPECT_TRUE(h.has("먼저 개인 키 자격 증명을 만드세요")) << "no Windows Hello key to name here";
     testing::keep_screenshot(h.shot(), "credential-vault");
 }
 

@@ -342,10 +342,11 @@ TEST(ProxySettings, TheKindOrderAndThePasswordRowOnlyForAUser) {
     ASSERT_FALSE(http.empty());
     ASSERT_FALSE(socks.empty());
     EXPECT_LT(http[0].rect.min.x, socks[0].rect.min.x) << "HTTP CONNECT first";
-    h.click(http[0].rect.center());
-    EXPECT_EQ(form.proxy_kind, ProxyKind::Http);
+    EXPECT_EQ(form.proxy_kind, ProxyKind::Http) << "and chosen for a new host";
     h.click(socks[0].rect.center());
     EXPECT_EQ(form.proxy_kind, ProxyKind::Socks5);
+    h.click(http[0].rect.center());
+    EXPECT_EQ(form.proxy_kind, ProxyKind::Http);
 
     form.proxy_username = "   ";
     h.frames();
@@ -357,6 +358,9 @@ TEST(ProxySettings, TheKindOrderAndThePasswordRowOnlyForAUser) {
     editing = true;
     h.frames();
     EXPECT_TRUE(h.nodes("이 기기에 안전하게 저장됩니다").empty());
+    form.proxy_kind = ProxyKind::Socks5;
+    form.reset();
+    EXPECT_EQ(form.proxy_kind, ProxyKind::Http) << "a reset form starts on HTTP CONNECT again";
 }
 
 // The toolkit's light or dark style, which the kit's palette follows.
@@ -922,6 +926,20 @@ TEST(CredentialForm, ThePassphraseStaysAcrossKeyKindsAndTheMissingPasswordTakesT
     EXPECT_TRUE(h.node(host_fields_tr("자격 증명의 비밀번호를 입력하세요"), ui_toolkit::AccessRole::Label));
 }
 
+TEST(CredentialForm, OnlyKindsThisPlatformCanMakeAreOffered) {
+    HostFieldsHarness h;
+    FormDraft draft;
+    draft.identity_kind = IdentityFormKind::WindowsHello;
+    bool browse = false;
+    h.draw = [&](Ui& ui) { new_identity_dialog_body(ui, draft, false, browse, {}); };
+    h.frames();
+    for (const char* kind : {"비밀번호", "개인 키", "키 만들기", "SSH 에이전트", "Vault 인증서"})
+        EXPECT_TRUE(h.node(host_fields_tr(kind), ui_toolkit::AccessRole::RadioButton)) << kind;
+    EXPECT_FALSE(h.node(host_fields_tr("Windows Hello 키"), ui_toolkit::AccessRole::RadioButton))
+        << "no Windows Hello key store on this platform";
+    EXPECT_EQ(draft.identity_kind, IdentityFormKind::Password) << "a draft of that kind falls back to the first";
+}
+
 TEST(CredentialForm, TheKeyPathKeeps80PointsAndTheBrowseFlagLastsOneFrame) {
     for (const float width : {560.0f, 60.0f}) {
         SCOPED_TRACE(width);
@@ -1051,7 +1069,7 @@ TEST(EntityFormScreens, ForwardCredentialSnippetAndKnownHostsLightDarkKoreanEngl
             scene.draft.editing = false;
             for (const auto kind : {IdentityFormKind::Password, IdentityFormKind::PrivateKey,
                                     IdentityFormKind::GenerateKey, IdentityFormKind::Agent,
-                                    IdentityFormKind::WindowsHello, IdentityFormKind::VaultCertificate}) {
+                                    IdentityFormKind::VaultCertificate}) {
                 scene.draft.identity_kind = kind;
                 h.frames(3);
                 testing::keep_screenshot(h.shot(), "credential-form-" + std::to_string(static_cast<int>(kind)) +

@@ -21,7 +21,6 @@
 namespace vorlinth_desktop {
 namespace host_drawer_test {
 
-using kestrune_ui_kit::Icon;
 using vorlinth_domain::HostAuthentication;
 using vorlinth_desktop_prefs::ThemeMode;
 using vorlinth_sessions::SessionState;
@@ -90,13 +89,13 @@ TEST(HostDrawer, EachLoginHasItsTextAndIcon) {
         LoginLine line;
     };
     const Case cases[] = {
-        {{HostAuthentication::Password{}}, {"비밀번호", Icon::Lock}},
-        {{HostAuthentication::AskPassword{}}, {"비밀번호 묻기", Icon::Lock}},
-        {{HostAuthentication::KeyboardInteractive{}}, {"키보드 인터랙티브", Icon::Keyboard}},
-        {{HostAuthentication::Agent{}}, {"SSH 에이전트", Icon::Fingerprint}},
-        {{HostAuthentication::SecurityKey{}}, {"보안 키 (FIDO2)", Icon::Fingerprint}},
-        {{HostAuthentication::StoredIdentity{key.id}}, {"키 · ops-key", Icon::Key}},
-        {{HostAuthentication::StoredIdentity{Uuid::new_v4()}}, {"키 · (삭제된 키)", Icon::Key}},
+        {{HostAuthentication::Password{}}, {"비밀번호", kLoginLockIcon}},
+        {{HostAuthentication::AskPassword{}}, {"비밀번호 묻기", kLoginLockIcon}},
+        {{HostAuthentication::KeyboardInteractive{}}, {"키보드 인터랙티브", kLoginKeyboardIcon}},
+        {{HostAuthentication::Agent{}}, {"SSH 에이전트", kLoginFingerprintIcon}},
+        {{HostAuthentication::SecurityKey{}}, {"보안 키 (FIDO2)", kLoginFingerprintIcon}},
+        {{HostAuthentication::StoredIdentity{key.id}}, {"키 · ops-key", kLoginKeyIcon}},
+        {{HostAuthentication::StoredIdentity{Uuid::new_v4()}}, {"키 · (삭제된 키)", kLoginKeyIcon}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(host_login_line(c.login, identities), c.line) << c.line.text;

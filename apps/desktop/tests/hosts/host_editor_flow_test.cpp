@@ -16,6 +16,7 @@
 #include "../../../../libs/vorlinth-app-widgets/tests/file_dialog_fakes.hpp"
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
+#include "kestrune_ui_kit/toasts.hpp"
 #include "test_support/ports.hpp"
 #include "test_support/process.hpp"
 #include "test_support/sshd.hpp"
@@ -82,6 +83,15 @@ public:
         for (const auto& n : platform_->last_output(window_)->access)
             if (n.label == label) return &n;
         return nullptr;
+    }
+    // The last widget of the name: a dialog draws after the page behind it,
+    // whose widgets may share its names.
+    const ui_toolkit::AccessNode* last_node(std::string_view label) const {
+        const ui_toolkit::AccessNode* found = nullptr;
+        for (const auto& n : platform_->last_output(window_)->access)
+            if (n.label == label) found = &n;
+        EXPECT_TRUE(found) << label;
+        return found;
     }
     const ui_toolkit::AccessNode* node_starting(std::string_view start) const {
         for (const auto& n : platform_->last_output(window_)->access)
@@ -337,6 +347,83 @@ TEST(HostEditorFlowTest, ASecondClickWhileATestRunsStartsNoOther) {
     EXPECT_TRUE(testing::wait_until([&] { return first->get().has_value(); }));
 }
 
+// The look-alikes of a refused new host are confirmed for the name,
+// address, port and user they were found for: a change asks again.
+TEST(HostEditorFlowTest, ALookAlikeIsConfirmedForTheValuesItWasFoundFor) {
+    HostEditorFrames w;
+    ASSERT_TRUE(w.service().create_host_in_default_vault("core", "127.0.0.1", 42022, "alice", std::nullopt));
+    w.app->refresh_vault_view();
+    open_new_host_editor(*w.app);
+    auto& form = w.app->host_editor.form;
+    form.address = "127.0.0.1";
+    form.port = "42022";
+    form.username = "bob";
+    form.login_method = forms::LoginMethod::AskPassword;
+    w.frames();
+    ASSERT_TRUE(w.click("저장"));
+    ASSERT_TRUE(w.app->host_editor_open);
+    ASSERT_TRUE(w.app->host_editor.duplicates);
+    EXPECT_TRUE(w.node("core \u2014 alice@127.0.0.1:42022 \u00b7 같은 주소와 포트"));
+    ASSERT_TRUE(w.click("그래도 새 호스트로 만들기"));
+    EXPECT_TRUE(w.app->host_editor.duplicates->confirmed);
+
+    form.username = "carol";
+    w.frames();
+    EXPECT_FALSE(w.app->host_editor.duplicates) << "another user is reviewed afresh";
+    ASSERT_TRUE(w.click("저장"));
+    EXPECT_TRUE(w.app->host_editor_open);
+    EXPECT_EQ(w.service().search_hosts(std::nullopt)->size(), 1u);
+    ASSERT_TRUE(w.click("그래도 새 호스트로 만들기"));
+    ASSERT_TRUE(w.click("저장"));
+    EXPECT_FALSE(w.app->host_editor_open) << w.last_toast();
+    EXPECT_EQ(w.service().search_hosts(std::nullopt)->size(), 2u);
+}
+
+// A saved new host takes its test with it: the next "새 호스트" starts
+// without the last form's result.
+TEST(HostEditorFlowTest, AFreshNewHostFormShowsNoEarlierTest) {
+    HostEditorFrames w;
+    const auto silent = test_support::listen_loopback();
+    ASSERT_GE(silent.fd, 0);
+    open_new_host_editor(*w.app);
+    auto& form = w.app->host_editor.form;
+    form.address = "127.0.0.1";
+    form.port = std::to_string(silent.port);
+    form.username = "ops";
+    form.login_method = forms::LoginMethod::AskPassword;
+    w.frames();
+    ASSERT_TRUE(w.click("연결 테스트"));
+    const auto test = host_connection_test(w.context(), std::nullopt);
+    ASSERT_TRUE(test);
+    EXPECT_TRUE(w.node("확인하는 중…"));
+    ASSERT_TRUE(w.click("저장"));
+    ASSERT_FALSE(w.app->host_editor_open) << w.last_toast();
+    open_new_host_editor(*w.app);
+    w.frames();
+    EXPECT_FALSE(host_connection_test(w.context(), std::nullopt));
+    EXPECT_FALSE(w.node("확인하는 중…")) << "the saved host's test is not the fresh form's";
+    ::close(silent.fd);
+    EXPECT_TRUE(testing::wait_until([&] { return test->get().has_value(); }));
+}
+
+// The pages differ in height; the dialog hangs from a fixed top, so the
+// tab strip never moves under the pointer.
+TEST(HostEditorFlowTest, TheTabStripStaysPutAsThePagesChange) {
+    HostEditorFrames w;
+    open_new_host_editor(*w.app);
+    w.frames();
+    const auto first = w.last_node("일반")->rect;
+    const std::pair<const char*, std::uint8_t> pages[] = {
+        {"터미널", 2}, {"고급", 3}, {"인증 정보", 1}, {"일반", 0}, {"터미널", 2}};
+    for (const auto& [tab, page] : pages) {
+        ASSERT_TRUE(w.click_node(w.last_node(tab))) << tab;
+        w.frames();
+        EXPECT_EQ(forms::host_editor_page(w.context()), page) << tab;
+        EXPECT_NEAR(w.last_node("일반")->rect.min.y, first.min.y, 0.5f) << tab;
+        EXPECT_NEAR(w.last_node(tab)->rect.min.y, first.min.y, 0.5f) << tab;
+    }
+}
+
 TEST(HostEditorFlowTest, AnUnknownServerKeyIsShownAndNotRecorded) {
     if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
     test_support::SshdServer sshd;
@@ -516,6 +603,33 @@ TEST(HostEditorFlowTest, AKeyFileOfAStoredCredentialLinksTheFormToIt) {
         EXPECT_NE(std::find(args.begin(), args.end(), "--file-filter=모든 파일 | *"), args.end());
         close_host_editor(*w.app, w.context());
     }
+}
+
+// Without a desktop portal and without zenity "찾아보기…" cannot show a
+// dialog: the click says what is missing instead of doing nothing.
+TEST(HostEditorFlowTest, BrowseWithoutAnyFileDialogSaysWhatIsMissing) {
+    HostEditorFrames w;
+    test_support::TempDir dir{"vorlinth-no-file-dialog"};
+    open_quick_connect(*w.app, "ops@db.example");
+    w.app->host_editor.key_dialog_options = vorlinth_app_widgets::FileDialogOptions{
+        {}, "unix:path=" + (dir / "no-bus").string(), (dir / "no-zenity").string()};
+    auto& form = w.app->host_editor.form;
+    form.login_method = forms::LoginMethod::KeyFile;
+    w.frames();
+    ASSERT_TRUE(w.click("개인 키 파일"));
+    ASSERT_TRUE(w.click("찾아보기…"));
+    ASSERT_TRUE(testing::wait_until([&] {
+        w.frames(1);
+        return !w.app->host_editor.key_dialog.has_value();
+    }));
+    // The status is shown as the frame's error toast.
+    const auto& toasts = w.app->toasts().items();
+    const auto said = std::ranges::find(toasts, vorlinth_app_widgets::file_dialog_unavailable_text(),
+                                        &kestrune_ui_kit::Toast::message);
+    ASSERT_NE(said, toasts.end()) << w.last_toast();
+    EXPECT_NE(said->message.find("zenity"), std::string::npos);
+    EXPECT_EQ(said->level, kestrune_ui_kit::ToastLevel::Error);
+    EXPECT_EQ(form.login_method, forms::LoginMethod::KeyFile) << "the form is as it was";
 }
 
 // The new-host editor on an encrypted key with more KDF rounds than

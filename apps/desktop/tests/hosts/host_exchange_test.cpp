@@ -293,6 +293,34 @@ TEST(HostExchangeImport, NamesThatExistInAnyLetterCaseAreSkipped) {
     EXPECT_EQ(s.service().search_hosts(std::nullopt)->size(), 2u);
 }
 
+// A row the vault holds already under another name (the same address, port
+// and user) is not added again unasked; another user on the same server is
+// a host of its own.
+TEST(HostExchangeImport, AHostStoredUnderItsSshTargetStartsUntickedWithANote) {
+    ExchangeScene s({"web"});
+    const auto file = s.write("twins.csv",
+                              "name,address,port,username\nweb copy,WEB.lan,2222,ops\nweb admin,web.lan,2222,admin\n"
+                              "new,n.lan,22,u\n");
+    ASSERT_TRUE(s.import_from(file));
+    ASSERT_TRUE(s.state().preview);
+    EXPECT_EQ(s.state().selected, (std::vector<bool>{false, true, true}));
+    EXPECT_TRUE(s.window.has("호스트 3개 · 2/3"));
+    EXPECT_TRUE(s.window.has("같은 SSH 대상이 이미 있어 선택하지 않았습니다: web copy (web)"));
+    ASSERT_TRUE(s.window.click("가져오기"));
+    ASSERT_TRUE(s.settle());
+    EXPECT_EQ(s.last_toast(), std::make_pair(std::string("완료 · 호스트 2개"), false));
+    auto names = *s.service().search_hosts(std::nullopt);
+    EXPECT_EQ(names.size(), 3u);
+    EXPECT_TRUE(std::ranges::none_of(names, [](const auto& h) { return h.name == "web copy"; }));
+
+    // Ticked by the user, it is imported all the same.
+    ASSERT_TRUE(s.import_from(file));
+    s.state().selected = {true, false, false};
+    ASSERT_TRUE(s.window.click("가져오기"));
+    ASSERT_TRUE(s.settle());
+    EXPECT_EQ(s.service().search_hosts(std::nullopt)->size(), 4u);
+}
+
 TEST(HostExchangeImport, FilesTheReaderRefusesKeepTheDialogOpenWithTheirText) {
     ExchangeScene s;
     const auto big = s.dir / "big.csv";

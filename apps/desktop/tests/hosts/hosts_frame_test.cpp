@@ -7,10 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "../../../../libs/vorlinth-secrets/tests/memory_secret_store.hpp"
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
 #include "frame_window.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_secrets/accounts.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -145,11 +147,18 @@ TEST(HostsFrame, DeletingAGroupMovesItsHostsOutThenRemovesIt) {
     HostsGroupFile file;
     testing::PrefsFolder prefs;
     auto app = testing::make_desktop_app(file.service());
+    // Its proxy password goes with it; a host's password stays.
+    auto secrets = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    secrets->entries[vorlinth_secrets::group_proxy_password_account(file.prod)] = "group proxy";
+    secrets->entries[vorlinth_secrets::host_password_account(file.members[0])] = "web";
+    app->session_registry.secrets = secrets;
     ui_toolkit::Context ctx;
     app->selected_group = file.prod;
     app->hosts_frame.armed_group = file.prod;
     apply_hosts_page_requests(*app, ctx, {.delete_group = file.prod});
     EXPECT_EQ(app->status_message, "그룹을 삭제했습니다");
+    EXPECT_EQ(secrets->entries.size(), 1u);
+    EXPECT_TRUE(secrets->entries.contains(vorlinth_secrets::host_password_account(file.members[0])));
     EXPECT_FALSE(app->status_is_error);
     EXPECT_FALSE(app->hosts_frame.armed_group.has_value());
     EXPECT_FALSE(app->selected_group.has_value());

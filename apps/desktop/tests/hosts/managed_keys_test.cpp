@@ -11,8 +11,10 @@
 
 #include "../../../../libs/vorlinth-secrets/tests/memory_secret_store.hpp"
 #include "test_support/process.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/secret_service.hpp"
 #include "test_support/temp_dir.hpp"
+#include "vorlinth_desktop/forms/key_file_dialog.hpp"
 #include "vorlinth_secrets/accounts.hpp"
 #include "vorlinth_ssh/keys/managed_key_files.hpp"
 
@@ -247,6 +249,36 @@ TEST(ManagedKeys, RegistrationInPlaceNeverTouchesTheUsersFile) {
     EXPECT_EQ(s.identities().size(), 2u) << "the refused registration's identity went again";
     EXPECT_FALSE(std::filesystem::exists(s.keys()));
     unchanged();
+}
+
+TEST(ManagedKeys, ATildeStandsForTheHomeFolderAsInAShell) {
+    KeyScene s;
+    test_support::ScopedEnv home("HOME", (s.dir / "home").string());
+    std::filesystem::create_directories(s.dir / "home" / ".ssh");
+    const auto key = s.user_key("id_core_ed25519", "");
+    std::filesystem::rename(key, s.dir / "home" / ".ssh" / "id_core_ed25519");
+    const std::string expanded = (s.dir / "home" / ".ssh" / "id_core_ed25519").string();
+
+    auto store = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    auto registered = register_private_key_file(s.context.vault, *store, false, "core", " ~/.ssh/id_core_ed25519 ", "",
+                                                std::nullopt);
+    ASSERT_TRUE(registered) << registered.error();
+    EXPECT_EQ(registered->kind.get_if<vorlinth_domain::IdentityKind::PrivateKey>()->path, expanded)
+        << "the identity names the file, not the shell's shorthand";
+
+    struct Case {
+        std::string typed, path;
+    };
+    const std::string root = (s.dir / "home").string();
+    for (const Case& c : {Case{"~", root}, Case{"~/", root + "/"}, Case{" ~/.ssh/id ", root + "/.ssh/id"},
+                          Case{"~user/.ssh/id", "~user/.ssh/id"}, Case{"/abs/~/id", "/abs/~/id"},
+                          Case{"keys/~", "keys/~"}})
+        EXPECT_EQ(forms::typed_key_path(c.typed), c.path) << c.typed;
+    home.set("relative/home");
+    EXPECT_EQ(forms::typed_key_path("~/.ssh/id"), "~/.ssh/id") << "only an absolute home stands in";
+    home.set(std::nullopt);
+    EXPECT_EQ(import_private_key(s.context, "none", "~/.ssh/id", "", std::nullopt).error(),
+              "개인 키 파일이 없습니다: ~/.ssh/id");
 }
 
 }  // namespace

@@ -157,22 +157,22 @@ TEST(CredentialDialogs, AFailedRollbackIsReported) {
     EXPECT_EQ(s.identities().size(), 1u);
 }
 
-TEST(CredentialDialogs, WindowsHelloSaysItIsNotSetUpHere) {
+// Windows Hello exists only on Windows: the form offers no such key here,
+// and a draft left on that kind is a password credential's, which asks for
+// its password instead of starting a key that always fails.
+TEST(CredentialDialogs, NoWindowsHelloKeyIsMadeHere) {
     CredentialScene s;
     open_new_credential(*s.app);
     s.draft().identity_kind = forms::IdentityFormKind::WindowsHello;
     s.draft().identity_name = "hello";
     s.window.frames();
+    EXPECT_FALSE(s.window.has("Windows Hello 키"));
+    EXPECT_EQ(s.draft().identity_kind, forms::IdentityFormKind::Password);
     ASSERT_TRUE(s.window.click("자격 증명 저장"));
-    EXPECT_TRUE(testing::wait_until([&] {
-        s.window.frames(1);
-        return !s.app->credentials.hello_job.has_value();
-    }));
     s.window.frames();
+    EXPECT_FALSE(s.app->credentials.hello_job.has_value());
     EXPECT_TRUE(s.app->credentials.new_open);
-    EXPECT_TRUE(s.last_toast().second);
-    EXPECT_TRUE(s.last_toast().first.starts_with("이 PC 에서는 Windows Hello 를 쓸 수 없습니다"))
-        << s.last_toast().first;
+    EXPECT_TRUE(s.window.has("자격 증명의 비밀번호를 입력하세요"));
     EXPECT_TRUE(s.identities().empty());
 }
 

@@ -165,7 +165,7 @@ TEST(LibraryOpenersOnX11, TheKnownHostsImportOpensFromTheFileMenuAndThePalette) 
     const auto import_entry = openers_menu_entry("파일", "known_hosts 가져오기…");
     const auto path =
         openers_place([](testing::FrameWindow& w) { open_known_hosts_import(*w.app, ""); },
-                      [](const testing::FrameWindow& w) { return w.field("C:\\Users\\me\\.ssh\\known_hosts"); });
+                      [](const testing::FrameWindow& w) { return w.field("/home/me/.ssh/known_hosts"); });
     ASSERT_TRUE(file_menu && import_entry && path);
     testing::DesktopOnXRun run;
     run.cli({"host-add", "web-01", "10.0.0.11", "-u", "deploy"});

@@ -276,7 +276,7 @@ TEST(VaultLibraryPage, DeletionsChangeTheDataFileAndReload) {
                                          "a.example ssh-ed25519 " + std::string(kVaultLibraryHostKeyA) + "\n");
 }
 
-TEST(VaultLibraryPage, AVaultCertificateTakesItsTokenAndCertificateWithIt) {
+TEST(VaultLibraryPage, ADeletedCredentialTakesItsSecretsAndCertificateWithIt) {
     auto& keyring = test_support::SecretServiceSession::shared();
     ASSERT_TRUE(keyring.ok()) << keyring.error();
     VaultLibraryWindow w;
@@ -322,6 +322,17 @@ TEST(VaultLibraryPage, AVaultCertificateTakesItsTokenAndCertificateWithIt) {
     delete_library_item(*w.app, VaultSection::Keychain, bare.id.hyphenated(), &dirs);
     EXPECT_EQ(w.app->status_message, "삭제했습니다");
     EXPECT_EQ(w.app->status_is_error, false);
+
+    // A password credential's password goes with it too.
+    const auto typed = *service.create_password_identity("typed", std::nullopt);
+    const auto password = vorlinth_secrets::identity_password_account(typed.id);
+    ASSERT_TRUE(secrets.write_secret(password, "typed password"));
+    w.reload();
+    delete_library_item(*w.app, VaultSection::Keychain, typed.id.hyphenated(), &dirs);
+    EXPECT_EQ(w.app->status_message, "삭제했습니다");
+    const auto left = secrets.read_secret(password);
+    ASSERT_TRUE(left);
+    EXPECT_FALSE(*left) << "the password left the credential store";
     ASSERT_EQ(service.list_identities()->size(), 1u);
     EXPECT_EQ(w.app->vault_view.identities.size(), 1u) << "reloaded";
 }

@@ -165,7 +165,13 @@ TEST(PortForwardScenarioOnX11, ALocalRuleMadeOnItsPageCarriesBytesWhileItsHostsS
     scenario.shoot("session-in-drawer");
     // The drawer's "연결 끊기" asks first; the question's own one ends it.
     mirror.click(disconnect);
-    const auto confirm = mirror.button("연결 끊기", disconnect->max.y + 1);
+    // The question draws last: its "연결 끊기" is the last of the name.
+    const auto confirm = mirror.place([&]() -> const ui_toolkit::AccessNode* {
+        const ui_toolkit::AccessNode* last = nullptr;
+        for (const auto& n : mirror.w.last_output().access)
+            if (n.role == AccessRole::Button && n.label == "연결 끊기") last = &n;
+        return last && last->rect.min != disconnect->min ? last : nullptr;
+    });
     ASSERT_TRUE(confirm && sftp_steps::click_changing(scenario, disconnect, *confirm)) << scenario.log();
     scenario.shoot("disconnect-asked");
     ASSERT_TRUE(sftp_steps::click_changing(scenario, confirm, *confirm)) << scenario.log();

@@ -88,7 +88,8 @@ TEST(HeaderControls, ConnectFillsUserAddressAndPortOfANewHost) {
         {"db.internal", "", "db.internal", "22"},  // the form's own port stays
         {"  ops@web-01:+2200  ", "ops", "web-01", "2200"},
         {"fe80::1", "", "fe80::1", "22"},
-        {"[::1]:2222", "", "[::1]:2222", "22"},
+        {"[::1]:2222", "", "::1", "2222"},
+        {"user@[::1]:22", "user", "::1", "22"},
         {"a@b@c", "a", "b@c", "22"},
     };
     for (const auto& c : accepted) {
@@ -154,6 +155,35 @@ TEST(HeaderControls, EscapeEmptiesTheFocusedSearch) {
     b.frame();
     EXPECT_EQ(b.app->header_search, "");
     EXPECT_EQ(b.app->vault_view.search, "") << "the search changed and the lists followed";
+}
+
+TEST(HeaderControls, EnterInTheFocusedSearchConnectsOnlyWithATarget) {
+    HeaderBench b;
+    const AccessNode* f = b.field();
+    ASSERT_NE(f, nullptr);
+    b.click(f->rect.center());
+    // A bare name that finds a stored host is a search.
+    vorlinth_domain::Host web;
+    web.name = "web";
+    web.address = "10.0.0.5";
+    b.app->vault_view.hosts.push_back(web);
+    b.app->header_search = "web";
+    b.frame();
+    b.h.key(ui_toolkit::Key::Enter);
+    b.frame();
+    EXPECT_FALSE(b.app->host_editor_open) << "a search that finds hosts stays a search";
+    EXPECT_EQ(b.app->header_search, "web");
+
+    b.app->header_search = "ops@[::1]:2200";
+    b.frame();
+    b.h.key(ui_toolkit::Key::Enter);
+    b.frame();
+    ASSERT_TRUE(b.app->host_editor_open);
+    EXPECT_TRUE(b.app->host_editor.quick_connect_mode);
+    EXPECT_EQ(b.app->host_editor.form.username, "ops");
+    EXPECT_EQ(b.app->host_editor.form.address, "::1");
+    EXPECT_EQ(b.app->host_editor.form.port, "2200");
+    EXPECT_EQ(b.app->header_search, "") << "the target is not left as a search";
 }
 
 TEST(HeaderControls, SearchFieldKeepsItsWidthLimitsAndSitsInTheMiddle) {

@@ -91,10 +91,17 @@ struct FileDialogOptions {
 };
 
 // The answer of a dialog once it is closed: the chosen path, or none when
-// the user cancelled or no dialog could be shown.
+// the user cancelled or no dialog could be shown; `unavailable` tells the
+// last apart (neither the desktop portal nor zenity could show one), so that
+// the caller can say so instead of doing nothing.
 struct FileDialogAnswer {
     std::optional<std::filesystem::path> path;
+    bool unavailable = false;
 };
+
+// What the caller says when no dialog could be shown: what is missing, and
+// that a path can still be typed; in the current language.
+std::string file_dialog_unavailable_text();
 
 class FileDialogBackend;
 

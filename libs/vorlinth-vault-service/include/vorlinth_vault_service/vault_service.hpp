@@ -96,6 +96,12 @@ public:
                                                                             std::string address, std::uint16_t port,
                                                                             std::string username,
                                                                             std::optional<Uuid> leave_out) const;
+    // For each planned host, a stored host of the vault with the same SSH
+    // target (address, port and user name, the stored ones as inherited), or
+    // none: the hosts an import would add twice. The stored host that comes
+    // first in the data file stands for its target.
+    VaultResult<std::vector<std::optional<DuplicateHostCandidate>>> find_same_ssh_targets(
+        const Uuid& vault_id, std::span<const Host> planned) const;
 
     // Changes the given ones of name, address, port and user name.
     VaultResult<Host> update_host_details(std::string_view host, std::optional<std::string> name,

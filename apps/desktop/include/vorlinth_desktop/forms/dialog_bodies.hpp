@@ -10,6 +10,7 @@
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/forms/form_draft.hpp"
+#include "vorlinth_desktop/forms/host_duplicates.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
 #include "vorlinth_desktop/forms/host_terminal_page.hpp"
 #include "vorlinth_domain/uuid.hpp"
@@ -23,8 +24,10 @@ using kestrune_ui_kit::dialog::DialogButton;
 
 // The form; `browse` is set when the key file's "찾아보기…" was pressed and
 // `generate_key` (when given) when the new-key panel asked for a key.
+// `duplicates`, when given, is the refused save's review (see
+// `host_duplicates_notice`).
 void quick_connect_dialog_body(ui_toolkit::Ui& ui, NewHostForm& form, bool& browse, const KeyPickerInput& keys = {},
-                               bool* generate_key = nullptr);
+                               bool* generate_key = nullptr, HostDuplicateReview* duplicates = nullptr);
 // "저장 후 접속" (enabled while the form check passes) and "취소".
 std::vector<DialogButton> quick_connect_buttons(const NewHostForm& form);
 
@@ -47,6 +50,9 @@ struct HostDialogInput {
     KeyPickerInput keys{};
     // The app's terminal font, for the terminal page.
     HostTerminalFontInput terminal_fonts{};
+    // The hosts a refused save found the new host may duplicate, under
+    // every page.
+    HostDuplicateReview* duplicates = nullptr;
 };
 
 struct HostDialogOutput {

@@ -18,7 +18,8 @@ using vorlinth_domain::Uuid;
 // host editor's. `Identity` is a keychain credential (`identity_id`).
 enum class LoginMethod : std::uint8_t { Password = 0, AskPassword = 1, Agent = 2, KeyFile = 3, Identity = 4 };
 
-enum class ProxyKind : std::uint8_t { Socks5 = 0, Http = 1 };
+// The choice's values, HTTP CONNECT first as the form offers it.
+enum class ProxyKind : std::uint8_t { Http = 0, Socks5 = 1 };
 
 // The host form that quick connect and the host dialog edit. The three
 // secrets are wiped, not only cleared, when the form is reset.
@@ -59,7 +60,7 @@ struct NewHostForm {
     std::optional<Uuid> key_made_with_passphrase{};
     std::optional<Uuid> group_id{};
     bool proxy_enabled = false;
-    ProxyKind proxy_kind = ProxyKind::Socks5;
+    ProxyKind proxy_kind = ProxyKind::Http;
     LoginMethod login_method = LoginMethod::Password;
     std::optional<Uuid> identity_id{};
     std::uint8_t appearance_icon = 0;

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <vector>
 
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/hosts/host_drawer_parts.hpp"
-#include "vorlinth_desktop/library/host_drawer_auth.hpp"
+#include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_domain/records/host_records.hpp"
 #include "vorlinth_domain/records/vault_records.hpp"
 #include "vorlinth_sessions/terminal_session.hpp"
@@ -16,6 +17,19 @@
 namespace vorlinth_desktop {
 
 class DesktopApp;
+
+// The app icons of the logins: "lock", "key", "fingerprint", "keyboard".
+inline constexpr vorlinth_app_widgets::AppIcon kLoginLockIcon = 51;
+inline constexpr vorlinth_app_widgets::AppIcon kLoginKeyIcon = 39;
+inline constexpr vorlinth_app_widgets::AppIcon kLoginFingerprintIcon = 43;
+inline constexpr vorlinth_app_widgets::AppIcon kLoginKeyboardIcon = 58;
+
+// How the drawer names a login: the text (translated) and its icon.
+struct LoginLine {
+    std::string text{};
+    vorlinth_app_widgets::AppIcon icon = kLoginLockIcon;
+    friend bool operator==(const LoginLine&, const LoginLine&) = default;
+};
 
 // The login's text and icon; an identity login names its identity, or
 // "(삭제된 키)" when the list no longer has it.

@@ -9,6 +9,7 @@
 
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_app_widgets/file_dialog.hpp"
+#include "vorlinth_desktop/forms/host_duplicates.hpp"
 #include "vorlinth_desktop/forms/host_form.hpp"
 #include "vorlinth_desktop/hosts/managed_keys.hpp"
 #include "vorlinth_domain/records/host_records.hpp"
@@ -86,6 +87,9 @@ struct HostEditorState {
     std::optional<HostEditorKeyGeneration> key_generation;
     // Shared with the connection tests started from this editor.
     std::shared_ptr<HostTestRepaint> test_repaint;
+    // The hosts a new host may duplicate, found when its save was refused
+    // for them; shown until the form's name, address, port or user changes.
+    std::optional<forms::HostDuplicateReview> duplicates;
 
     HostEditorState() = default;
     HostEditorState(const HostEditorState&) = delete;
@@ -102,9 +106,11 @@ void open_new_host_editor(DesktopApp& app);
 // The new-host dialog over the form as it stands, in that group (none: the
 // top level).
 void open_new_host_in_group(DesktopApp& app, std::optional<vorlinth_domain::Uuid> group);
-// The host editor on a stored host of the in-memory list (nothing when the
-// id is not there): the form wiped, then filled from the host, its
-// terminal font and a key identity's file.
+// The host editor on a stored host, from the in-memory list or, when the
+// search leaves it out there, the data file (nothing when neither has it):
+// the form wiped, then filled from the host, its terminal font and a key
+// identity's file. The hosts screen's pencil and the session rail's "호스트
+// 편집…" both open it so.
 void load_host_into_editor(DesktopApp& app, const vorlinth_domain::Uuid& id);
 
 // "새 개인 키 생성" of the new-key panel: starts an Ed25519 key named

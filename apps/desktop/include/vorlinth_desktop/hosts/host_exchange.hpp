@@ -27,6 +27,9 @@ class DesktopApp;
 // user reads, made on the job's thread.
 struct ExchangePreview {
     vorlinth_exchange::ImportPreview preview;
+    // One flag per preview host: the vault already holds a host with its
+    // SSH target, so it starts unticked (with a note naming that host).
+    std::vector<bool> stored_twice{};
 };
 struct ExchangeImported {
     std::size_t hosts = 0;
@@ -98,7 +101,10 @@ vorlinth_exchange::ExchangeResult<vorlinth_exchange::ImportPreview> select_impor
 void run_host_export(vorlinth_vault_service::VaultService vault, std::filesystem::path destination,
                      std::optional<vorlinth_domain::Uuid> host, ui_toolkit::RepaintSignal& repaint,
                      vorlinth_sessions::OneShotSender<ExchangeJobMessage> sender);
-void run_host_import_read(std::filesystem::path file, vorlinth_domain::Uuid vault, ui_toolkit::RepaintSignal& repaint,
+// The read also looks up, through `store` when there is one, which hosts
+// the vault already holds under the same SSH target.
+void run_host_import_read(std::optional<vorlinth_vault_service::VaultService> store, std::filesystem::path file,
+                          vorlinth_domain::Uuid vault, ui_toolkit::RepaintSignal& repaint,
                           vorlinth_sessions::OneShotSender<ExchangeJobMessage> sender);
 void run_host_import_apply(vorlinth_vault_service::VaultService vault, vorlinth_exchange::ImportPreview preview,
                            ui_toolkit::RepaintSignal& repaint,

@@ -24,6 +24,9 @@ public:
         std::string_view key_name) = 0;
 };
 
+// Whether this platform has a Windows Hello key store at all: false here,
+// so the identity form offers no Windows Hello key.
+bool windows_hello_keys_available();
 // This platform's store. Windows Hello exists only on Windows: here every
 // creation fails at once as not set up.
 std::shared_ptr<WindowsHelloKeyStore> platform_windows_hello_key_store();

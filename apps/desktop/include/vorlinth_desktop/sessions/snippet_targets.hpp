@@ -45,6 +45,8 @@ SnippetTargetLabel snippet_target_label(const SnippetTargetState& targets,
 // as "대상: …"; whether any target exists after this frame's choice. A
 // session's terminal page on screen becomes the current terminal first.
 bool snippet_target_selector(DesktopApp& app, ui_toolkit::Ui& ui, bool compact);
+// The width the compact box takes for its whole text.
+float snippet_target_compact_width(const DesktopApp& app, ui_toolkit::Ui& ui);
 // The drop-down's content: "현재 터미널", "전체" and one box per session.
 void snippet_target_menu(DesktopApp& app, ui_toolkit::Ui& ui, bool current_mode);
 

@@ -13,7 +13,8 @@ namespace vorlinth_desktop {
 // The title bar's margins in its top panel.
 inline constexpr float kTitleBarMarginX = 14;
 inline constexpr float kTitleBarMarginY = 8;
-// Below this content width the wordmark gives way to the controls.
+// Below this content width the wordmark gives way to the controls (and it
+// gives way to the header menu's titles too, where they would not fit).
 inline constexpr float kWordmarkMinWidth = 760;
 
 // Makes the whole top panel (the title bar's area with its margins) a handle
@@ -29,6 +30,9 @@ ui_toolkit::TextureId load_logo_texture(ui_toolkit::Context& ctx, std::span<cons
 // wordmark, from the left of `row`; returns where the next item may start.
 float title_bar_brand(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, ui_toolkit::Rect row,
                       ui_toolkit::TextureId logo, float content_width);
+// Where `title_bar_brand` would end, without drawing.
+float title_bar_brand_end(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, ui_toolkit::Rect row,
+                          float content_width);
 
 class DesktopApp;
 
