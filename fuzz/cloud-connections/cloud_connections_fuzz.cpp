@@ -1,10 +1,12 @@
 // Feeds arbitrary bytes to the reader of "cloud-connections.json". Besides
-// crashes it checks that whatever reads is written and read back equal, and
-// that a tidied list still writes and reads.
+// crashes it checks that whatever reads is written and read back equal, that
+// a connection's kept error that names a case reads back as the same case
+// from its stored form, and that a tidied list still writes and reads.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "vorlinth_cloud/cloud_error.hpp"
 #include "vorlinth_cloud/connections_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto again = vorlinth_cloud::deserialize_cloud_connections_file(*written);
     if (!again || !(*again == *read)) __builtin_trap();
     for (auto& connection : read->connections) {
+        if (connection.last_error) {
+            const auto error = vorlinth_cloud::CloudError::from_stored_form(*connection.last_error);
+            if (error && vorlinth_cloud::CloudError::from_stored_form(error->stored_form()) != error) __builtin_trap();
+        }
         vorlinth_cloud::normalize_connection(connection);
         if (connection.name.empty() || connection.port == 0 || connection.regions.size() > 32) __builtin_trap();
         (void)vorlinth_cloud::cloud_secret_account(connection);

@@ -51,10 +51,11 @@ void add_imports(RootCommands& root) {
 }
 
 template <typename R>
-void add_sync_remote(CommandSet<SyncCommand>& nested, std::string_view overwrite_flag = {}, bool R::*overwrite = {}) {
+auto& add_sync_remote(CommandSet<SyncCommand>& nested, std::string_view overwrite_flag = {}, bool R::*overwrite = {}) {
     auto& command = nested.add<R>();
     command.positional("remote", &R::remote);
     if (overwrite != nullptr) command.flag(std::string(overwrite_flag), overwrite);
+    return command;
 }
 
 }  // namespace
@@ -69,7 +70,8 @@ void add_transfer_commands(RootCommands& root) {
     auto& sync = root.add<Sync>().nested(&Sync::command);
     add_sync_remote<sync::Init>(sync);
     add_sync_remote<sync::Status>(sync);
-    add_sync_remote<sync::Push>(sync, "--overwrite-remote", &sync::Push::overwrite_remote);
+    auto& push = add_sync_remote<sync::Push>(sync, "--overwrite-remote", &sync::Push::overwrite_remote);
+    push.flag("--replace-passphrase", &sync::Push::replace_passphrase);
     add_sync_remote<sync::Pull>(sync, "--overwrite-local", &sync::Pull::overwrite_local);
 }
 

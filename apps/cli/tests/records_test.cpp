@@ -29,6 +29,9 @@ TEST(CliRecords, TransferCommands) {
     EXPECT_EQ(ssh.default_username, "admin");
     EXPECT_TRUE(ssh.apply && ssh.skip_existing);
     EXPECT_TRUE((nested_of<sync::Pull, Sync>({"sync", "pull", "s.bin", "--overwrite-local"}).overwrite_local));
+    const auto push = nested_of<sync::Push, Sync>({"sync", "push", "s.bin", "--replace-passphrase"});
+    EXPECT_TRUE(push.replace_passphrase);
+    EXPECT_FALSE(push.overwrite_remote);
 }
 
 TEST(CliRecords, InventoryCommands) {

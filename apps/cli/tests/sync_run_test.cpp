@@ -49,7 +49,7 @@ std::string revision_of(const std::string& line) {
 
 TEST_F(CliSync, InitAndStatusOnlyBind) {
     EXPECT_EQ(status_lines(data_file), five_lines(false, false, false, false, "-"));
-    EXPECT_FALSE(fs::exists(data_file.parent_path() / "sync-state.json"));
+    EXPECT_FALSE(fs::exists(data_file.parent_path() / "vault.sync-state.json"));
 
     const std::string configured = "Configured encrypted sync remote: " + remote.string() +
                                    "\nNo data was transferred. Run sync push or sync pull explicitly.\n";
@@ -135,6 +135,33 @@ TEST_F(CliSync, PushPullAndTheRefusedPushOfASecondDataFile) {
                     {{std::string(kPrompt), "short"}});
     EXPECT_EQ(short_one.status, 1) << short_one.screen;
     EXPECT_EQ(short_one.err, "Error: sync passphrase must contain at least 12 characters\n");
+}
+
+TEST_F(CliSync, AMistypedPassphraseReplacesTheRemoteOnlyWithReplacePassphrase) {
+    if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(VaultService::open(data_file).create_host_in_default_vault("web", "192.0.2.1", 22, "ops", {}));
+    ASSERT_EQ(typed(data_file, "push").status, 0);
+    const std::string sealed = test_support::read_file(remote);
+
+    const std::string typo = "twelve chars or mroe";
+    const std::vector<std::string> push = {"--data-file", data_file.string(), "sync", "push", remote.string()};
+    const auto refused = run_in_pane(home.path(), push, {{std::string(kPrompt), typo}});
+    EXPECT_EQ(refused.status, 1) << refused.screen;
+    EXPECT_EQ(refused.err,
+              "Error: the passphrase does not open the remote sync data; pushing would encrypt it again with this "
+              "passphrase, and devices that use the current one would lose access (to do so anyway, run sync push "
+              "with --replace-passphrase)\n");
+    EXPECT_EQ(test_support::read_file(remote), sealed);
+
+    auto replace = push;
+    replace.push_back("--replace-passphrase");
+    const auto replaced = run_in_pane(home.path(), replace, {{std::string(kPrompt), typo}});
+    ASSERT_EQ(replaced.status, 0) << replaced.screen << replaced.err;
+    EXPECT_NE(test_support::read_file(remote), sealed);
+    // The old passphrase no longer opens the remote.
+    const auto old = typed(second, "pull");
+    EXPECT_EQ(old.status, 1) << old.screen;
+    EXPECT_EQ(old.err, "Error: sync data authentication failed (wrong passphrase or damaged data)\n");
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include "vorlinth_domain/debug_form.hpp"
 
 namespace vorlinth_cloud {
@@ -42,6 +46,9 @@ std::string CloudError::message() const {
             [](const TooManyInstances&) { return std::string("the account lists more than 10000 servers"); },
             [](const TimedOut&) { return std::string("the provider did not answer in time"); },
             [](const Cancelled&) { return std::string("the sync was cancelled"); },
+            [](const SecretMissing&) {
+                return std::string("the connection's secret is not in the credential store; nothing was sent");
+            },
         },
         value_);
 }
@@ -63,8 +70,67 @@ std::string CloudError::debug() const {
             [](const TooManyInstances&) { return std::string("TooManyInstances"); },
             [](const TimedOut&) { return std::string("TimedOut"); },
             [](const Cancelled&) { return std::string("Cancelled"); },
+            [](const SecretMissing&) { return std::string("SecretMissing"); },
         },
         value_);
+}
+
+namespace {
+
+constexpr std::string_view kStoredPrefix = "error:";
+// The stored name of each case, in the variant's order.
+constexpr std::string_view kStoredNames[] = {
+    "invalid-credentials",
+    "permission-denied",
+    "credentials-expired",
+    "configuration",
+    "throttled",
+    "network",
+    "provider",
+    "unreadable-reply",
+    "too-many-instances",
+    "timed-out",
+    "cancelled",
+    "secret-missing",
+};
+static_assert(std::size(kStoredNames) == std::variant_size_v<CloudError::Value>);
+
+// The case at `index` with no detail.
+template <std::size_t... Index>
+CloudError::Value plain_case(std::size_t index, std::index_sequence<Index...>) {
+    CloudError::Value value;
+    ((Index == index ? (value = std::variant_alternative_t<Index, CloudError::Value>{}, 0) : 0), ...);
+    return value;
+}
+
+}  // namespace
+
+std::string CloudError::stored_form() const {
+    std::string stored = std::string(kStoredPrefix) + std::string(kStoredNames[value_.index()]);
+    // Only what a user text shows: the codes of refused credentials and the
+    // provider's own message never are, so they are not kept either.
+    if (const auto* configuration = get_if<Configuration>()) stored += ":" + configuration->detail;
+    if (const auto* provider = get_if<Provider>()) stored += ":" + provider->code;
+    return stored;
+}
+
+std::optional<CloudError> CloudError::from_stored_form(std::string_view text) {
+    if (!text.starts_with(kStoredPrefix)) return std::nullopt;
+    text.remove_prefix(kStoredPrefix.size());
+    const std::size_t colon = text.find(':');
+    const std::string_view name = text.substr(0, colon);
+    const std::string detail(colon == std::string_view::npos ? std::string_view() : text.substr(colon + 1));
+    const auto found = std::ranges::find(kStoredNames, name);
+    if (found == std::end(kStoredNames)) return std::nullopt;
+    const auto index = static_cast<std::size_t>(found - std::begin(kStoredNames));
+    Value value = plain_case(index, std::make_index_sequence<std::variant_size_v<Value>>{});
+    if (auto* configuration = std::get_if<Configuration>(&value)) configuration->detail = detail;
+    if (auto* provider = std::get_if<Provider>(&value)) provider->code = detail;
+    // Only the two cases with a detail take text after their name.
+    if (colon != std::string_view::npos && !std::holds_alternative<Configuration>(value) &&
+        !std::holds_alternative<Provider>(value))
+        return std::nullopt;
+    return CloudError(std::move(value));
 }
 
 }  // namespace vorlinth_cloud

@@ -3,7 +3,9 @@
 #include <map>
 #include <set>
 
+#include "cloud_test_print.hpp"
 #include "test_support/temp_dir.hpp"
+#include "vorlinth_cloud/cloud_error.hpp"
 #include "vorlinth_cloud/connections_file.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
 
@@ -136,6 +138,29 @@ TEST(CloudConnectionsFile, ReadsLenientlyWhereTheFormatAllows) {
     const Connections again = read_connections_ok(R"({"connections": [{"name": "a", "future": true}]})");
     EXPECT_NE(again.connections[0].id, plain.id);
     EXPECT_NE(again.connections[0].id, file.connections[2].id);
+}
+
+TEST(CloudConnectionsFile, ALastErrorIsKeptAsItsCaseAndReadBackWithoutLanguage) {
+    // What a user text shows survives; the provider's own words and the codes
+    // of refused credentials are dropped.
+    const std::pair<CloudError, CloudError> kept[] = {
+        {CloudError::InvalidCredentials{"AuthFailure"}, CloudError::InvalidCredentials{}},
+        {CloudError::Network{"connect"}, CloudError::Network{}},
+        {CloudError::Configuration{"az-cli-missing"}, CloudError::Configuration{"az-cli-missing"}},
+        {CloudError::Configuration{"profile a:b"}, CloudError::Configuration{"profile a:b"}},
+        {CloudError::Provider{"Blocked", "the account is blocked"}, CloudError::Provider{"Blocked", ""}},
+        {CloudError::SecretMissing{}, CloudError::SecretMissing{}},
+        {CloudError::TimedOut{}, CloudError::TimedOut{}},
+    };
+    for (const auto& [error, read] : kept) {
+        const std::string stored = error.stored_form();
+        EXPECT_EQ(CloudError::from_stored_form(stored), read) << stored;
+        EXPECT_EQ(stored.find("account is blocked"), std::string::npos);
+    }
+    EXPECT_EQ(CloudError(CloudError::Network{"connect"}).stored_form(), "error:network");
+    // A user text that an older version kept, and near misses, name no error.
+    for (std::string_view other : {"자격 증명이 맞지 않습니다", "error:", "error:nope", "error:network:x", "network"})
+        EXPECT_FALSE(CloudError::from_stored_form(other)) << other;
 }
 
 TEST(CloudConnectionsFile, AnUpperCaseIdIsWrittenBackAndNamesItsSecretInLowerCase) {

@@ -33,6 +33,19 @@ TEST(SftpSyncPaths, SplitsAtTheLastSlash) {
     EXPECT_EQ(split_remote_path("dir/"), (Split{"dir", ""}));
 }
 
+TEST(SftpSyncPaths, TheRemoteIdentityReadsBackAsHostAndPath) {
+    SftpSyncConnection connection;
+    connection.host_id = Uuid::new_v4();
+    connection.remote_path = "a:b/sync.json";
+    const auto parsed = parse_sftp_remote_identity(sftp_remote_identity(connection));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->host_id, connection.host_id);
+    EXPECT_EQ(parsed->remote_path, "a:b/sync.json");
+    for (std::string_view other :
+         {"/home/me/sync.json", "sftp:", "sftp:not-a-uuid:path", "sftp:0a1b2c3d-4e5f-4071-8293-a4b5c6d7e8f9"})
+        EXPECT_FALSE(parse_sftp_remote_identity(other)) << other;
+}
+
 class SftpSync : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -69,7 +82,7 @@ protected:
         return settings;
     }
     SftpSyncContext context(const VaultService& store, const std::string& remote_path) {
-        return {connection(remote_path), store, fs::path(store.vault_path()).replace_filename("sync-state.json")};
+        return {connection(remote_path), store, sync_state_path(store.vault_path())};
     }
     std::string remote(const std::string& name = "sync.json") const { return folder_ + "/" + name; }
     fs::path on_host(const std::string& name = "sync.json") const { return login_folder_ / folder_ / name; }
@@ -93,7 +106,7 @@ TEST_F(SftpSync, TwoDataFilesTakeTurnsThroughTheHost) {
     ASSERT_TRUE(before) << before.error().message();
     EXPECT_EQ(*before, SyncStatus{});
 
-    const auto pushed = push_sync_sftp(context(first_, remote()), kPassphrase, false);
+    const auto pushed = push_sync_sftp(context(first_, remote()), kPassphrase, {});
     ASSERT_TRUE(pushed) << pushed.error().message();
     EXPECT_EQ(pushed->remote, "sftp:" + host_id_.hyphenated() + ":" + remote());
     const auto envelope = EncryptedEnvelope::deserialize(test_support::read_file(on_host()));
@@ -101,6 +114,10 @@ TEST_F(SftpSync, TwoDataFilesTakeTurnsThroughTheHost) {
     EXPECT_EQ(pushed->remote_revision, envelope->revision);
     EXPECT_FALSE(fs::exists(on_host("sync.json.new")));
     EXPECT_FALSE(fs::exists(on_host("sync.json.sync.lock.d")));
+    // Owner-only on the host, as the file target's envelope is: the file, and
+    // the folder the push made on the way.
+    EXPECT_EQ(fs::status(on_host()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(login_folder_ / folder_).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(*sftp_sync_status(context(first_, remote())), (SyncStatus{true, true, envelope->revision, false, false}));
 
     const auto pulled = pull_sync_sftp(context(second_, remote()), kPassphrase, false);
@@ -110,9 +127,9 @@ TEST_F(SftpSync, TwoDataFilesTakeTurnsThroughTheHost) {
     // The second data file pushes a change; the first one's push is refused
     // and leaves the remote as it was, its pull takes the change.
     ASSERT_TRUE(second_.create_host_in_default_vault("db", "192.0.2.2", 22, "ops", std::nullopt));
-    ASSERT_TRUE(push_sync_sftp(context(second_, remote()), kPassphrase, false));
+    ASSERT_TRUE(push_sync_sftp(context(second_, remote()), kPassphrase, {}));
     const std::string remote_bytes = test_support::read_file(on_host());
-    const auto refused = push_sync_sftp(context(first_, remote()), kPassphrase, false);
+    const auto refused = push_sync_sftp(context(first_, remote()), kPassphrase, {});
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message(), "remote data changed since the last successful sync");
     EXPECT_EQ(test_support::read_file(on_host()), remote_bytes);
@@ -130,7 +147,7 @@ TEST_F(SftpSync, TwoDataFilesTakeTurnsThroughTheHost) {
 TEST_F(SftpSync, LeftOverLockAndNewFile) {
     ASSERT_TRUE(first_.create_host_in_default_vault("web", "192.0.2.1", 22, "ops", std::nullopt));
     fs::create_directories(on_host("sync.json.sync.lock.d"));
-    const auto locked = push_sync_sftp(context(first_, remote()), kPassphrase, false);
+    const auto locked = push_sync_sftp(context(first_, remote()), kPassphrase, {});
     ASSERT_FALSE(locked);
     EXPECT_EQ(locked.error().message(),
               "Could not acquire the remote lock. Another device may be syncing, or an old lock remains: " +
@@ -142,14 +159,14 @@ TEST_F(SftpSync, LeftOverLockAndNewFile) {
     // A new file left by an earlier push is replaced by the next upload.
     fs::remove(on_host("sync.json.sync.lock.d"));
     test_support::write_file(on_host("sync.json.new"), "left over");
-    ASSERT_TRUE(push_sync_sftp(context(first_, remote()), kPassphrase, false));
+    ASSERT_TRUE(push_sync_sftp(context(first_, remote()), kPassphrase, {}));
     EXPECT_TRUE(EncryptedEnvelope::deserialize(test_support::read_file(on_host())));
     EXPECT_FALSE(fs::exists(on_host("sync.json.new")));
 }
 
 TEST_F(SftpSync, TheEnvelopeIsNeverAbsentWhileAPushReplacesIt) {
     ASSERT_TRUE(first_.create_host_in_default_vault("web", "192.0.2.1", 22, "ops", std::nullopt));
-    ASSERT_TRUE(push_sync_sftp(context(first_, remote()), kPassphrase, false));
+    ASSERT_TRUE(push_sync_sftp(context(first_, remote()), kPassphrase, {}));
     const std::string before = test_support::read_file(on_host());
 
     // A reader on the host looks for the envelope the whole time the next
@@ -166,7 +183,7 @@ TEST_F(SftpSync, TheEnvelopeIsNeverAbsentWhileAPushReplacesIt) {
         }
     });
     ASSERT_TRUE(first_.create_host_in_default_vault("db", "192.0.2.2", 22, "ops", std::nullopt));
-    const auto pushed = push_sync_sftp(context(first_, remote()), kPassphrase, false);
+    const auto pushed = push_sync_sftp(context(first_, remote()), kPassphrase, {});
     pushing = false;
     reader.join();
     ASSERT_TRUE(pushed) << pushed.error().message();
@@ -196,7 +213,7 @@ TEST_F(SftpSync, WhatCountsAsNoEnvelopeAndWhatIsRefused) {
     const auto forced = pull_sync_sftp(context(second_, outside), kPassphrase, true);
     ASSERT_FALSE(forced);
     EXPECT_EQ(forced.error().kind(), SyncError::Kind::RemoteMissing);
-    const auto pushed = push_sync_sftp(context(second_, outside), kPassphrase, false);
+    const auto pushed = push_sync_sftp(context(second_, outside), kPassphrase, {});
     ASSERT_FALSE(pushed);
     EXPECT_TRUE(pushed.error().message().starts_with("Could not acquire the remote lock.")) << pushed.error().message();
     EXPECT_FALSE(fs::exists(dir_ / "outside"));
@@ -220,7 +237,7 @@ TEST_F(SftpSync, AnUnknownHostKeyFailsWithoutAQuestion) {
     ASSERT_FALSE(status);
     EXPECT_EQ(status.error().kind(), SyncError::Kind::Io);
     EXPECT_FALSE(fs::exists(known_hosts_));
-    EXPECT_FALSE(fs::exists(dir_ / "first" / "sync-state.json"));
+    EXPECT_FALSE(fs::exists(dir_ / "first" / "vault.sync-state.json"));
 }
 
 }  // namespace

@@ -79,22 +79,22 @@ TEST_F(FileSync, TwoComputersTakeTurnsAndEveryConflictIsRefused) {
     const auto never = sync_file_status(context(first));
     ASSERT_TRUE(never);
     EXPECT_EQ(*never, SyncStatus{});
-    EXPECT_FALSE(fs::exists(dir / "first" / "sync-state.json"));
+    EXPECT_FALSE(fs::exists(dir / "first" / "vault.sync-state.json"));
 
-    const auto pushed = push_sync_file(context(first), kPassphrase, false);
+    const auto pushed = push_sync_file(context(first), kPassphrase, {});
     ASSERT_TRUE(pushed) << pushed.error().message();
     EXPECT_EQ(pushed->remote, remote.string());
     const auto envelope = EncryptedEnvelope::deserialize(test_support::read_file(remote));
     ASSERT_TRUE(envelope);
     EXPECT_EQ(envelope->parent_revision, std::nullopt);
     EXPECT_EQ(pushed->remote_revision, envelope->revision);
-    EXPECT_EQ(load_sync_state(dir / "first" / "sync-state.json").value(), *pushed);
+    EXPECT_EQ(load_sync_state(dir / "first" / "vault.sync-state.json").value(), *pushed);
     EXPECT_EQ(*sync_file_status(context(first)), (SyncStatus{true, true, envelope->revision, false, false}));
 
     // The second computer's first push meets the first one's envelope: refused,
     // with the binding made and nothing recorded.
-    EXPECT_EQ(failure(push_sync_file(context(second), kPassphrase, false)), SyncError::Kind::RemoteConflict);
-    EXPECT_EQ(load_sync_state(dir / "second" / "sync-state.json").value(), (SyncState{remote.string(), {}, {}}));
+    EXPECT_EQ(failure(push_sync_file(context(second), kPassphrase, {})), SyncError::Kind::RemoteConflict);
+    EXPECT_EQ(load_sync_state(dir / "second" / "vault.sync-state.json").value(), (SyncState{remote.string(), {}, {}}));
 
     // The second computer holds no records yet, so its first pull needs no force.
     const auto pulled = pull_sync_file(context(second), kPassphrase, false);
@@ -105,7 +105,7 @@ TEST_F(FileSync, TwoComputersTakeTurnsAndEveryConflictIsRefused) {
     // The second computer changes and pushes; the first sees the remote move.
     ASSERT_TRUE(second.create_host_in_default_vault("db", "192.0.2.2", 22, "ops", std::nullopt));
     EXPECT_TRUE(sync_file_status(context(second))->local_changed);
-    const auto second_push = push_sync_file(context(second), kPassphrase, false);
+    const auto second_push = push_sync_file(context(second), kPassphrase, {});
     ASSERT_TRUE(second_push) << second_push.error().message();
     const auto moved = sync_file_status(context(first));
     EXPECT_TRUE(moved->remote_changed);
@@ -116,7 +116,7 @@ TEST_F(FileSync, TwoComputersTakeTurnsAndEveryConflictIsRefused) {
     ASSERT_TRUE(first.create_host_in_default_vault("mail", "192.0.2.3", 22, "ops", std::nullopt));
     const std::string remote_bytes = test_support::read_file(remote);
     const std::string first_bytes = test_support::read_file(first.vault_path());
-    EXPECT_EQ(failure(push_sync_file(context(first), kPassphrase, false)), SyncError::Kind::RemoteConflict);
+    EXPECT_EQ(failure(push_sync_file(context(first), kPassphrase, {})), SyncError::Kind::RemoteConflict);
     EXPECT_EQ(failure(pull_sync_file(context(first), kPassphrase, false)), SyncError::Kind::LocalConflict);
     EXPECT_EQ(failure(pull_sync_file(context(first), "wrong passphrase!", true)),
               SyncError::Kind::AuthenticationFailed);
@@ -124,27 +124,99 @@ TEST_F(FileSync, TwoComputersTakeTurnsAndEveryConflictIsRefused) {
     EXPECT_EQ(test_support::read_file(first.vault_path()), first_bytes);
 
     // Forced, the push replaces the other computer's envelope and names it as parent.
-    const auto forced = push_sync_file(context(first), kPassphrase, true);
+    const auto forced = push_sync_file(context(first), kPassphrase, {.remote_changed = true});
     ASSERT_TRUE(forced) << forced.error().message();
     EXPECT_EQ(EncryptedEnvelope::deserialize(test_support::read_file(remote))->parent_revision,
               second_push->remote_revision);
 
     // Another remote is refused while the state is bound to this one.
     const auto other = with_sync_state_path(first, dir / "elsewhere.json");
-    const auto refused = push_sync_file(other, kPassphrase, false);
+    const auto refused = push_sync_file(other, kPassphrase, {});
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message(), "sync state belongs to a different remote: " + remote.string());
     EXPECT_EQ(sync_file_status(other).error().kind(), SyncError::Kind::DifferentRemote);
 }
 
+TEST_F(FileSync, APassphraseThatDoesNotOpenTheRemoteReplacesItOnlyWhenAskedTo) {
+    ASSERT_TRUE(first.create_host_in_default_vault("web", "192.0.2.1", 22, "ops", std::nullopt));
+    ASSERT_TRUE(push_sync_file(context(first), kPassphrase, {}));
+    ASSERT_TRUE(pull_sync_file(context(second), kPassphrase, false));
+    const std::string remote_bytes = test_support::read_file(remote);
+    const std::string state_bytes = test_support::read_file(dir / "first" / "vault.sync-state.json");
+
+    // A mistyped passphrase: refused, whether or not the remote moved, and
+    // the remote conflict asked about first.
+    constexpr std::string_view typo = "twelve chars or mroe";
+    EXPECT_EQ(failure(push_sync_file(context(first), typo, {})), SyncError::Kind::PassphraseMismatch);
+    EXPECT_EQ(failure(push_sync_file(context(first), typo, {.remote_changed = true})),
+              SyncError::Kind::PassphraseMismatch);
+    EXPECT_EQ(test_support::read_file(remote), remote_bytes);
+    EXPECT_EQ(test_support::read_file(dir / "first" / "vault.sync-state.json"), state_bytes);
+    ASSERT_TRUE(push_sync_file(context(second), kPassphrase, {}));
+    EXPECT_EQ(failure(push_sync_file(context(first), typo, {})), SyncError::Kind::RemoteConflict);
+
+    // Asked for, the push seals the remote under the new passphrase: the old
+    // one no longer opens it.
+    const auto replaced = push_sync_file(context(first), typo, {.remote_changed = true, .other_passphrase = true});
+    ASSERT_TRUE(replaced) << replaced.error().message();
+    EXPECT_EQ(failure(pull_sync_file(context(second), kPassphrase, true)), SyncError::Kind::AuthenticationFailed);
+    EXPECT_TRUE(pull_sync_file(context(second), typo, true));
+
+    // An envelope that fails before its tag is checked (a salt of 15 bytes)
+    // says nothing of the passphrase: replaced as before.
+    std::string damaged = test_support::read_file(remote);
+    const std::size_t salt = damaged.find("\"salt\": \"") + 9;
+    damaged.replace(salt, 24, "AAAAAAAAAAAAAAAAAAAA");
+    test_support::write_file(remote, damaged);
+    EXPECT_TRUE(push_sync_file(context(first), kPassphrase, {.remote_changed = true}));
+}
+
+TEST_F(FileSync, TheConsoleProgramsOldStateIsReadAndThenMovedOnce) {
+    ASSERT_TRUE(first.create_host_in_default_vault("web", "192.0.2.1", 22, "ops", std::nullopt));
+    ASSERT_TRUE(push_sync_file(context(first), kPassphrase, {}));
+    // The state as the console program used to keep it.
+    const fs::path own = dir / "first" / "vault.sync-state.json";
+    const fs::path old = dir / "first" / "sync-state.json";
+    fs::rename(own, old);
+    const std::string old_bytes = test_support::read_file(old);
+
+    const auto status = sync_file_status(context(first));
+    ASSERT_TRUE(status) << status.error().message();
+    EXPECT_TRUE(status->has_state);
+    EXPECT_FALSE(status->remote_changed) << "the old state's revision was read";
+    EXPECT_FALSE(fs::exists(own)) << "a status moves nothing";
+
+    ASSERT_TRUE(first.create_host_in_default_vault("db", "192.0.2.2", 22, "ops", std::nullopt));
+    const auto pushed = push_sync_file(context(first), kPassphrase, {});
+    ASSERT_TRUE(pushed) << pushed.error().message() << " (the old state's revision passed the check)";
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_EQ(load_sync_state(own).value(), *pushed);
+
+    // Under both names at once, the data file's own wins; a reset removes both.
+    test_support::write_file(old, old_bytes);
+    EXPECT_FALSE(sync_file_status(context(first))->remote_changed);
+    EXPECT_EQ(remove_sync_state(first.vault_path()).value(), true);
+    EXPECT_FALSE(fs::exists(own));
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_EQ(remove_sync_state(first.vault_path()).value(), false);
+
+    // A data file named like the old state is never taken for it, nor removed.
+    const VaultService odd = VaultService::open(dir / "odd" / "sync-state.json");
+    ASSERT_TRUE(odd.create_host_in_default_vault("web", "192.0.2.1", 22, "ops", std::nullopt));
+    EXPECT_FALSE(sync_file_status(context(odd))->has_state);
+    ASSERT_TRUE(push_sync_file(context(odd), kPassphrase, {.remote_changed = true}));
+    EXPECT_TRUE(remove_sync_state(odd.vault_path()).value());
+    EXPECT_TRUE(fs::exists(odd.vault_path()));
+}
+
 TEST_F(FileSync, PullRefusalsBeforeTheRemoteIsUsed) {
     // Nothing on the remote: refused forced or not, and the binding stays.
     EXPECT_EQ(failure(pull_sync_file(context(first), kPassphrase, true)), SyncError::Kind::RemoteMissing);
-    EXPECT_TRUE(fs::exists(dir / "first" / "sync-state.json"));
+    EXPECT_TRUE(fs::exists(dir / "first" / "vault.sync-state.json"));
     EXPECT_EQ(failure(pull_sync_file(context(first), "short", true)), SyncError::Kind::WeakPassphrase);
 
     ASSERT_TRUE(second.create_host_in_default_vault("db", "192.0.2.2", 22, "ops", std::nullopt));
-    ASSERT_TRUE(push_sync_file(context(second), kPassphrase, false));
+    ASSERT_TRUE(push_sync_file(context(second), kPassphrase, {}));
     ASSERT_TRUE(first.create_host_in_default_vault("web", "192.0.2.1", 22, "ops", std::nullopt));
     EXPECT_EQ(failure(pull_sync_file(context(first), kPassphrase, false)),
               SyncError::Kind::InitialPullRequiresConfirmation);
@@ -266,10 +338,10 @@ int sync_file_flock(const fs::path& path) {
 
 TEST_F(FileSync, APushGivesUpOnALockAnotherProgramKeeps) {
     ASSERT_TRUE(first.create_host_in_default_vault("web", "192.0.2.1", 22, "ops", std::nullopt));
-    ASSERT_TRUE(push_sync_file(context(first), kPassphrase, false));
+    ASSERT_TRUE(push_sync_file(context(first), kPassphrase, {}));
     ASSERT_TRUE(first.create_host_in_default_vault("db", "192.0.2.2", 22, "ops", std::nullopt));
     const std::string remote_bytes = test_support::read_file(remote);
-    const std::string state_bytes = test_support::read_file(dir / "first" / "sync-state.json");
+    const std::string state_bytes = test_support::read_file(dir / "first" / "vault.sync-state.json");
 
     SyncFilePipe held;
     SyncFilePipe done;
@@ -280,7 +352,7 @@ TEST_F(FileSync, APushGivesUpOnALockAnotherProgramKeeps) {
     });
     ASSERT_TRUE(held.wait());
     const auto started = std::chrono::steady_clock::now();
-    const auto refused = push_sync_file(context(first), kPassphrase, false);
+    const auto refused = push_sync_file(context(first), kPassphrase, {});
     const auto waited = std::chrono::steady_clock::now() - started;
     ASSERT_TRUE(done.signal());
     EXPECT_EQ(keeper.wait(), 0);
@@ -292,19 +364,19 @@ TEST_F(FileSync, APushGivesUpOnALockAnotherProgramKeeps) {
     EXPECT_GE(waited, std::chrono::seconds(5)) << "tried until the time limit";
     EXPECT_LT(waited, std::chrono::seconds(60)) << "and not for ever";
     EXPECT_EQ(test_support::read_file(remote), remote_bytes);
-    EXPECT_EQ(test_support::read_file(dir / "first" / "sync-state.json"), state_bytes);
+    EXPECT_EQ(test_support::read_file(dir / "first" / "vault.sync-state.json"), state_bytes);
 
     // Free again, the same push goes through.
-    EXPECT_TRUE(push_sync_file(context(first), kPassphrase, false));
+    EXPECT_TRUE(push_sync_file(context(first), kPassphrase, {}));
 }
 
 TEST_F(FileSync, APullRereadsTheDataFileUnderItsLockBeforeSaving) {
     ASSERT_TRUE(first.create_host_in_default_vault("web", "192.0.2.1", 22, "ops", std::nullopt));
-    ASSERT_TRUE(push_sync_file(context(first), kPassphrase, false));
+    ASSERT_TRUE(push_sync_file(context(first), kPassphrase, {}));
     ASSERT_TRUE(pull_sync_file(context(second), kPassphrase, false));
     ASSERT_TRUE(first.create_host_in_default_vault("db", "192.0.2.2", 22, "ops", std::nullopt));
-    ASSERT_TRUE(push_sync_file(context(first), kPassphrase, false));
-    const std::string state_bytes = test_support::read_file(dir / "second" / "sync-state.json");
+    ASSERT_TRUE(push_sync_file(context(first), kPassphrase, {}));
+    const std::string state_bytes = test_support::read_file(dir / "second" / "vault.sync-state.json");
 
     // The writer takes the data file's lock before the pull starts, and saves
     // its change once the pull has read the local data and then the remote
@@ -336,7 +408,7 @@ TEST_F(FileSync, APullRereadsTheDataFileUnderItsLockBeforeSaving) {
     EXPECT_TRUE(std::any_of(kept.hosts.begin(), kept.hosts.end(),
                             [](const Host& host) { return host.name == "written meanwhile"; }))
         << "the change saved meanwhile is still there";
-    EXPECT_EQ(test_support::read_file(dir / "second" / "sync-state.json"), state_bytes);
+    EXPECT_EQ(test_support::read_file(dir / "second" / "vault.sync-state.json"), state_bytes);
 }
 
 TEST(SyncMerge, ThisComputersOwnDataSurvivesAPull) {

@@ -7,7 +7,7 @@
 namespace vorlinth_sessions {
 
 std::filesystem::path sync_state_file(const vorlinth_vault_service::VaultService& sync_vault) {
-    return vorlinth_exchange::with_sync_extension(sync_vault.vault_path(), "sync-state.json");
+    return vorlinth_exchange::sync_state_path(sync_vault.vault_path());
 }
 
 const std::filesystem::path& sync_target_state_file(const SyncTarget& target) {
@@ -15,7 +15,7 @@ const std::filesystem::path& sync_target_state_file(const SyncTarget& target) {
 }
 
 vorlinth_exchange::SyncContext file_sync_context(const sync_targets::File& target) {
-    auto context = vorlinth_exchange::sync_context(target.sync_vault, target.remote_path);
+    auto context = vorlinth_exchange::with_sync_state_path(target.sync_vault, target.remote_path);
     context.state_path = target.state_file;
     return context;
 }

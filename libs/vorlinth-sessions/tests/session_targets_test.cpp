@@ -156,7 +156,7 @@ TEST(SyncTargetChoice, SettingsPickTheTarget) {
     EXPECT_EQ(file_target.state_file, target.state_file);
     EXPECT_EQ(sync_target_state_file(**file), target.state_file);
     EXPECT_EQ(file_sync_context(file_target).state_path,
-              vorlinth_exchange::sync_context(file_target.sync_vault, file_target.remote_path).state_path);
+              vorlinth_exchange::with_sync_state_path(file_target.sync_vault, file_target.remote_path).state_path);
 
     context.runtime = nullptr;
     auto stopped = build_sync_target({.use_sftp = true, .sftp_host = host, .sftp_path = "a"},

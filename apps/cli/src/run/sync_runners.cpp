@@ -11,6 +11,9 @@ namespace {
 namespace ex = vorlinth_exchange;
 
 CommandError sync_failure(const ex::SyncError& error) {
+    // The one refusal that a flag of the command overrides says which.
+    if (error.kind() == ex::SyncError::Kind::PassphraseMismatch)
+        return CommandError(error.message() + " (to do so anyway, run sync push with --replace-passphrase)");
     return CommandError(error.message());
 }
 
@@ -38,12 +41,12 @@ CommandResult status(const RunContext& context, const sync::Status& command) {
 
 // Push and pull: the passphrase first, before any file is read, so a
 // cancelled prompt leaves no trace.
-template <class Operation>
-CommandResult exchange(const RunContext& context, const std::filesystem::path& remote, bool force, Operation operation,
-                       std::string_view done) {
+template <class Options, class Operation>
+CommandResult exchange(const RunContext& context, const std::filesystem::path& remote, Options options,
+                       Operation operation, std::string_view done) {
     auto passphrase = prompt_sync_passphrase();
     if (!passphrase) return std::unexpected(CommandError(passphrase.error()));
-    auto state = operation(ex::with_sync_state_path(context.vault, remote), passphrase->view(), force);
+    auto state = operation(ex::with_sync_state_path(context.vault, remote), passphrase->view(), options);
     if (!state) return std::unexpected(sync_failure(state.error()));
     if (!state->remote_revision) return std::unexpected(CommandError("sync revision is missing"));
     fmt::print("{} {}\n", done, state->remote_revision->hyphenated());
@@ -60,8 +63,10 @@ CommandResult run_sync(const RunContext& context, const Sync& command) {
             else if constexpr (std::is_same_v<R, sync::Status>)
                 return status(context, action);
             else if constexpr (std::is_same_v<R, sync::Push>)
-                return exchange(context, action.remote, action.overwrite_remote, ex::push_sync_file,
-                                "Encrypted metadata pushed as revision");
+                return exchange(context, action.remote,
+                                ex::PushOverrides{.remote_changed = action.overwrite_remote,
+                                                  .other_passphrase = action.replace_passphrase},
+                                ex::push_sync_file, "Encrypted metadata pushed as revision");
             else
                 return exchange(context, action.remote, action.overwrite_local, ex::pull_sync_file,
                                 "Encrypted metadata pulled from revision");

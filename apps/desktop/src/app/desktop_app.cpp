@@ -185,10 +185,10 @@ bool DesktopApp::run_background_polls(ui_toolkit::Ui& ui) {
     // The trigger engine right after the session poll: the rules see the
     // output and connection changes of this frame.
     for (FrameStep step :
-         {FrameStep::CloudInventory, FrameStep::DataFileWatch, FrameStep::StartupRequests, FrameStep::SessionLifecycle,
-          FrameStep::TriggerEngine, FrameStep::MonitoringSamples, FrameStep::RemoteOs, FrameStep::AutoReconnects,
-          FrameStep::PruneSelection, FrameStep::SftpEvents, FrameStep::SerialPoll, FrameStep::UpdateCheck,
-          FrameStep::Announcements})
+         {FrameStep::CloudInventory, FrameStep::SyncJob, FrameStep::DataFileWatch, FrameStep::StartupRequests,
+          FrameStep::SessionLifecycle, FrameStep::TriggerEngine, FrameStep::MonitoringSamples, FrameStep::RemoteOs,
+          FrameStep::AutoReconnects, FrameStep::PruneSelection, FrameStep::SftpEvents, FrameStep::SerialPoll,
+          FrameStep::UpdateCheck, FrameStep::Announcements})
         more |= steps_->run(step, *this, ui);
     return more;
 }

@@ -56,6 +56,8 @@ void load_cloud_connections(DesktopApp& app) {
     if (!loaded) {
         state.connections.clear();
         app.set_status(vorlinth_i18n::user_error_text(loaded.error()), true);
+        // The page says it too: an empty list alone reads as "start over".
+        state.file_problem = CloudFileProblem{.path = *path, .error = std::move(loaded).error()};
         return;
     }
     if (!*loaded) return;
@@ -70,6 +72,8 @@ void save_cloud_connections(DesktopApp& app) {
     const vc::Connections file{.version = state.file_version, .connections = state.connections};
     if (auto saved = vc::save_cloud_connections(*path, file); !saved) {
         app.set_status(vorlinth_i18n::user_error_text(saved.error()), true);
+    } else {
+        state.file_problem.reset();
     }
 }
 
@@ -107,7 +111,8 @@ void start_cloud_job(DesktopApp& app, const vorlinth_domain::Uuid& id, bool test
             return;
         }
         if (!*read) {
-            finish_cloud_job(app, id, test, std::unexpected(vc::CloudError::InvalidCredentials{"missing secret"}));
+            // Nothing was sent: the provider did not refuse anything.
+            finish_cloud_job(app, id, test, std::unexpected(vc::CloudError::SecretMissing{}));
             return;
         }
         // The buffer wipes itself; the job owns it from here.
@@ -181,9 +186,10 @@ void finish_cloud_job(DesktopApp& app, const vorlinth_domain::Uuid& id, bool tes
     } else if (std::holds_alternative<vc::CloudError::Cancelled>(result.error().value())) {
         connection->last_error.reset();
     } else {
-        std::string text = cloud_error_message(result.error(), provider);
-        connection->last_error = text;
-        app.set_status(std::move(text), true);
+        // Kept as its case, so that the row shows it in the language of the
+        // moment it is drawn.
+        connection->last_error = result.error().stored_form();
+        app.set_status(cloud_error_message(result.error(), provider), true);
     }
     save_cloud_connections(app);
 }

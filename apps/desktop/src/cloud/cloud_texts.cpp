@@ -83,6 +83,10 @@ std::string cloud_error_message(vorlinth_i18n::UiLanguage language, const vorlin
                 return text("인스턴스가 너무 많습니다(10,000개까지). 지역을 줄이세요");
             } else if constexpr (std::is_same_v<Case, CloudError::TimedOut>) {
                 return text("시간이 너무 오래 걸려 멈췄습니다. 지역을 줄여 다시 시도하세요");
+            } else if constexpr (std::is_same_v<Case, CloudError::SecretMissing>) {
+                return text(
+                    "OS 키체인에 이 연결의 비밀이 없어 공급자에 아무것도 보내지 않았습니다. 연결을 편집해 "
+                    "비밀을 다시 넣으세요");
             } else {
                 static_assert(std::is_same_v<Case, CloudError::Cancelled>);
                 return text("취소했습니다");
@@ -93,6 +97,14 @@ std::string cloud_error_message(vorlinth_i18n::UiLanguage language, const vorlin
 
 std::string cloud_error_message(const vorlinth_cloud::CloudError& error, vorlinth_cloud::CloudProvider provider) {
     return cloud_error_message(vorlinth_i18n::current_language(), error, provider);
+}
+
+std::string cloud_last_error_text(vorlinth_i18n::UiLanguage language, const vorlinth_cloud::Connection& connection) {
+    if (!connection.last_error) return {};
+    if (const auto error = vorlinth_cloud::CloudError::from_stored_form(*connection.last_error))
+        return cloud_error_message(language, *error, connection.provider);
+    // A file of an older version keeps the text as it was shown.
+    return *connection.last_error;
 }
 
 std::string last_sync_text(vorlinth_i18n::UiLanguage language, std::optional<std::int64_t> last_sync_ms) {

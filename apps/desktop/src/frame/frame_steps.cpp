@@ -47,6 +47,7 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(FrameStep::EndOf
     "deferred sync",
     "overlays",
     "cloud inventory",
+    "sync job",
     "data file watch",
     "startup requests",
     "session lifecycle",
@@ -125,6 +126,10 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             // the cloud page is shown.
             poll_cloud_sync_job(app);
             return false;
+        case FrameStep::SyncJob:
+            // The sync page's job, taken in as the cloud job is: its answer
+            // lands whether or not the settings window is open.
+            return poll_sync_job(app);
         case FrameStep::TriggerEngine:
             run_trigger_engine(app, ui);
             return false;

@@ -1,9 +1,11 @@
 #include "vorlinth_desktop/settings/sync_actions.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <system_error>
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sessions/session_frame.hpp"
 #include "vorlinth_domain/io_error.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_exchange/sync_file.hpp"
@@ -18,62 +20,38 @@ namespace vorlinth_desktop {
 namespace {
 
 namespace ex = vorlinth_exchange;
-namespace targets = vorlinth_sessions::sync_targets;
 
 std::string sync_action_text(std::string_view korean) {
     return vorlinth_i18n::translate_current(korean);
 }
 
-ex::SyncResult<ex::SyncState> sync_target_push(const vorlinth_sessions::SyncTarget& target,
-                                               std::string_view passphrase, bool force) {
-    if (const auto* file = std::get_if<targets::File>(&target))
-        return ex::push_sync_file(vorlinth_sessions::file_sync_context(*file), passphrase, force);
-    return ex::push_sync_sftp(vorlinth_sessions::sftp_sync_context(std::get<targets::Sftp>(target)), passphrase,
-                              force);
-}
-
-ex::SyncResult<ex::SyncState> sync_target_pull(const vorlinth_sessions::SyncTarget& target,
-                                               std::string_view passphrase, bool force) {
-    if (const auto* file = std::get_if<targets::File>(&target))
-        return ex::pull_sync_file(vorlinth_sessions::file_sync_context(*file), passphrase, force);
-    return ex::pull_sync_sftp(vorlinth_sessions::sftp_sync_context(std::get<targets::Sftp>(target)), passphrase,
-                              force);
-}
-
-// The conflicts that ask instead of failing, per direction.
-bool sync_push_asks(const ex::SyncError& error) {
-    return error.kind() == ex::SyncError::Kind::RemoteConflict;
-}
-bool sync_pull_asks(const ex::SyncError& error) {
-    return error.kind() == ex::SyncError::Kind::LocalConflict ||
-           error.kind() == ex::SyncError::Kind::InitialPullRequiresConfirmation;
-}
-
-// One exchange: the passphrase copied into a buffer that is wiped whatever
-// happens, the engine's answer turned into the question, the error line or
-// the refreshed status.
-template <class Run, class Asks>
-bool run_sync_exchange(SyncSettingsState& sync, const vorlinth_sessions::SyncTarget& target,
-                       const SyncActionServices& services, SyncStatusLine line, bool force, Run run, Asks asks,
-                       SyncConfirm question) {
-    std::optional<ex::SyncResult<ex::SyncState>> result;
-    {
-        const vorlinth_secrets::SecretBuffer passphrase(sync.passphrase);
-        result.emplace(run(target, passphrase.view(), force));
+// The question a refusal opens instead of an error, per direction.
+std::optional<SyncConfirm> sync_question_for(SyncJobKind kind, const ex::SyncError& error) {
+    using Kind = ex::SyncError::Kind;
+    if (kind == SyncJobKind::Push) {
+        if (error.kind() == Kind::RemoteConflict) return SyncConfirm::OverwriteRemote;
+        if (error.kind() == Kind::PassphraseMismatch) return SyncConfirm::ReplacePassphrase;
     }
-    if (!*result) {
-        if (asks(result->error())) {
-            sync.confirm = question;
-        } else {
-            line.set(vorlinth_i18n::user_error_text(result->error()), true);
-        }
-        return false;
+    if (kind == SyncJobKind::Pull &&
+        (error.kind() == Kind::LocalConflict || error.kind() == Kind::InitialPullRequiresConfirmation))
+        return SyncConfirm::ReplaceLocal;
+    return std::nullopt;
+}
+
+// Said on the status line (a toast) and, for the target the rows name, on
+// the page's own line.
+void say_sync_outcome(DesktopApp& app, std::string text, bool error, bool on_page = true) {
+    if (on_page) {
+        app.sync.outcome = SyncOutcome{.text = text, .is_error = error};
+        app.sync.reveal = true;
     }
-    sync.confirm.reset();
-    auto status = sync_target_status(target);
-    sync.status = status ? std::optional(*status) : std::nullopt;
-    remember_sync_passphrase(sync, services, line);
-    return true;
+    SyncStatusLine{app.status_message, app.status_is_error}.set(std::move(text), error);
+}
+
+SyncActionServices sync_job_services(DesktopApp& app) {
+    auto& registry = app.session_registry;
+    if (!registry.secrets) registry.secrets = std::make_shared<vorlinth_secrets::OsSecretStore>();
+    return {.data_folder = sync_passphrase_folder(app.store), .secrets = registry.secrets.get()};
 }
 
 }  // namespace
@@ -85,32 +63,128 @@ std::optional<std::filesystem::path> sync_passphrase_folder(
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
-ex::SyncResult<ex::SyncStatus> sync_target_status(const vorlinth_sessions::SyncTarget& target) {
-    if (const auto* file = std::get_if<targets::File>(&target))
-        return ex::sync_file_status(vorlinth_sessions::file_sync_context(*file));
-    return ex::sftp_sync_status(vorlinth_sessions::sftp_sync_context(std::get<targets::Sftp>(target)));
+SyncTargetKey sync_target_key(const SyncSettingsState& sync) {
+    if (sync.use_sftp)
+        return {
+            .use_sftp = true, .host = sync.sftp_host, .path = std::string(vorlinth_domain::trim_ws(sync.sftp_path))};
+    return {.use_sftp = false, .host = std::nullopt, .path = std::string(vorlinth_domain::trim_ws(sync.file_path))};
 }
 
-bool run_sync_push_action(SyncSettingsState& sync, const vorlinth_sessions::SyncTarget& target,
-                          const SyncActionServices& services, SyncStatusLine line, bool force) {
-    if (!run_sync_exchange(sync, target, services, line, force, sync_target_push, sync_push_asks,
-                           SyncConfirm::OverwriteRemote))
-        return false;
-    line.set(sync_action_text("동기화: 올리기 완료."), false);
+std::string sync_remote_label(std::string_view recorded, std::span<const vorlinth_domain::Host> hosts) {
+    const auto sftp = ex::parse_sftp_remote_identity(recorded);
+    if (!sftp) return std::string(recorded);
+    const auto host = std::ranges::find(hosts, sftp->host_id, &vorlinth_domain::Host::id);
+    const std::string name = host != hosts.end() ? host->name : sync_action_text("(삭제된 호스트)");
+    return name + ":" + sftp->remote_path;
+}
+
+std::string sync_error_text(const ex::SyncError& error, std::span<const vorlinth_domain::Host> hosts) {
+    if (error.kind() == ex::SyncError::Kind::DifferentRemote)
+        return vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(),
+                                            "동기화 상태가 다른 원격({0})의 것입니다",
+                                            sync_remote_label(error.remote(), hosts));
+    return vorlinth_i18n::user_error_text(error);
+}
+
+void start_sync_job(DesktopApp& app, SyncJobRequest request, std::shared_ptr<vorlinth_sessions::GuiContext> gui) {
+    SyncSettingsState& sync = app.sync;
+    if (sync.job) return;
+    auto built = vorlinth_sessions::build_sync_target({.use_sftp = sync.use_sftp,
+                                                       .sftp_host = sync.sftp_host,
+                                                       .sftp_path = sync.sftp_path,
+                                                       .remote_path = sync.file_path},
+                                                      app.store, session_runtime_context(app));
+    const vorlinth_sessions::NativeRuntime* runtime = app.native_runtime();
+    if (!built || !runtime) {
+        // The runtime is gone (the program is stopping): nothing can run.
+        say_sync_outcome(
+            app,
+            built ? std::string("native runtime used after shutdown") : vorlinth_i18n::user_error_text(built.error()),
+            true);
+        return;
+    }
+    if (!*built) return;
+    auto receiver = spawn_sync_job(*runtime, std::move(**built), request,
+                                   vorlinth_secrets::SecretBuffer(sync.passphrase), std::move(gui));
+    if (!receiver) {
+        say_sync_outcome(app, vorlinth_i18n::user_error_text(receiver.error()), true);
+        return;
+    }
+    sync.outcome.reset();
+    sync.reveal = true;
+    sync.job =
+        std::make_shared<SyncRunningJob>(SyncRunningJob{.receiver = std::move(*receiver),
+                                                        .request = request,
+                                                        .target = sync_target_key(sync),
+                                                        .passphrase = vorlinth_secrets::SecretBuffer(sync.passphrase)});
+}
+
+bool poll_sync_job(DesktopApp& app) {
+    if (!app.sync.job) return false;
+    auto result = poll_sync_job_result(*app.sync.job);
+    if (!result) return false;
+    // The job record goes first, so that what the answer starts (none yet)
+    // would find no job running.
+    const std::shared_ptr<SyncRunningJob> job = std::move(app.sync.job);
+    finish_sync_job(app, *job, std::move(*result));
     return true;
 }
 
-bool run_sync_pull_action(SyncSettingsState& sync, const vorlinth_sessions::SyncTarget& target,
-                          const SyncActionServices& services, SyncStatusLine line, bool force) {
-    return run_sync_exchange(sync, target, services, line, force, sync_target_pull, sync_pull_asks,
-                             SyncConfirm::ReplaceLocal);
+void finish_sync_job(DesktopApp& app, SyncRunningJob& job, SyncJobResult result) {
+    SyncSettingsState& sync = app.sync;
+    const std::span<const vorlinth_domain::Host> hosts = app.vault_view.hosts;
+    // An answer for a target the rows no longer name is said, but shows
+    // nothing on the page.
+    const bool same_target = job.target == sync_target_key(sync);
+    if (same_target) sync.shown_target = job.target;
+    const auto show_status = [&](const ex::SyncStatus& status) {
+        if (same_target) sync.status = status;
+    };
+    if (job.request.kind == SyncJobKind::Check) {
+        if (!result.status || !*result.status) {
+            say_sync_outcome(app,
+                             result.status ? sync_error_text(result.status->error(), hosts)
+                                           : std::string("background worker stopped"),
+                             true, same_target);
+            return;
+        }
+        show_status(**result.status);
+        if (same_target) {
+            sync.confirm.reset();
+            sync.reveal = true;
+        }
+        return;
+    }
+    const auto& exchange = *result.exchange;
+    if (!exchange) {
+        const auto question = sync_question_for(job.request.kind, exchange.error());
+        if (question && same_target) {
+            sync.confirm = question;
+            sync.reveal = true;
+            if (job.request.kind == SyncJobKind::Push) sync.granted = job.request.push;
+        } else {
+            say_sync_outcome(app, sync_error_text(exchange.error(), hosts), true, same_target);
+        }
+        return;
+    }
+    sync.confirm.reset();
+    sync.granted = {};
+    if (result.status && *result.status) show_status(**result.status);
+    remember_sync_passphrase(sync, sync_job_services(app), job.passphrase.view(),
+                             {app.status_message, app.status_is_error});
+    if (job.request.kind == SyncJobKind::Pull) {
+        app.refresh_vault_view();
+        say_sync_outcome(app, sync_action_text("동기화: 내려받기 완료."), false, same_target);
+    } else {
+        say_sync_outcome(app, sync_action_text("동기화: 올리기 완료."), false, same_target);
+    }
 }
 
 void remember_sync_passphrase(const SyncSettingsState& sync, const SyncActionServices& services,
-                              SyncStatusLine line) {
-    if (!sync.remember_passphrase || sync.passphrase.empty() || !services.data_folder || !services.secrets) return;
-    const auto stored = services.secrets->write_secret(vorlinth_secrets::sync_passphrase_account(*services.data_folder),
-                                                       sync.passphrase);
+                              std::string_view passphrase, SyncStatusLine line) {
+    if (!sync.remember_passphrase || passphrase.empty() || !services.data_folder || !services.secrets) return;
+    const auto stored =
+        services.secrets->write_secret(vorlinth_secrets::sync_passphrase_account(*services.data_folder), passphrase);
     if (!stored) line.set(vorlinth_i18n::user_error_text(stored.error()), true);
 }
 
@@ -127,20 +201,22 @@ void forget_sync_passphrase(const SyncActionServices& services) {
     (void)services.secrets->delete_secret(vorlinth_secrets::sync_passphrase_account(*services.data_folder));
 }
 
-void reset_sync_state(SyncSettingsState& sync, const std::filesystem::path& state_file, SyncStatusLine line) {
-    std::error_code error;
-    const bool removed = std::filesystem::remove(state_file, error);
-    if (error) {
-        line.set(vorlinth_i18n::user_error_text(vorlinth_domain::IoError::from_code(error)), true);
+void reset_sync_state(SyncSettingsState& sync, const std::filesystem::path& data_file, SyncStatusLine line) {
+    const auto say = [&](std::string text, bool error) {
+        sync.outcome = SyncOutcome{.text = text, .is_error = error};
+        sync.reveal = true;
+        line.set(std::move(text), error);
+    };
+    const auto removed = vorlinth_exchange::remove_sync_state(data_file);
+    if (!removed) {
+        say(vorlinth_i18n::user_error_text(removed.error()), true);
         return;
     }
     sync.status.reset();
-    if (removed) {
-        sync.confirm.reset();
-        line.set(sync_action_text("동기화 상태를 초기화했습니다."), false);
-    } else {
-        line.set(sync_action_text("초기화할 상태가 없습니다."), false);
-    }
+    sync.confirm.reset();
+    sync.granted = {};
+    sync.shown_target = sync_target_key(sync);
+    say(sync_action_text(*removed ? "동기화 상태를 초기화했습니다." : "초기화할 상태가 없습니다."), false);
 }
 
 bool check_remote_sync(const SyncSettingsState& settings,
@@ -156,7 +232,7 @@ bool check_remote_sync(const SyncSettingsState& settings,
 
     const std::string_view remote = vorlinth_domain::trim_ws(settings.file_path);
     if (remote.empty()) return false;
-    const auto context = vorlinth_exchange::sync_context(*store, std::filesystem::path(std::string(remote)));
+    const auto context = vorlinth_exchange::with_sync_state_path(*store, std::filesystem::path(std::string(remote)));
     const auto status = vorlinth_exchange::sync_file_status(context);
     if (!status || !status->remote_changed) return false;
     if (status->local_changed) {

@@ -1,6 +1,7 @@
 #include "vorlinth_desktop/settings/sync_page.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/icons.hpp"
@@ -29,6 +30,9 @@ constexpr float kSyncCardButtonHeight = 28;
 constexpr float kSyncGap = 8;
 constexpr float kSyncStatusRowHeight = 36;
 constexpr float kSyncFrameRadius = 8;
+constexpr float kSyncSpinnerSize = 16;
+// The spinner turns at about 30 frames a second while a job runs.
+constexpr double kSyncSpinnerRepaintSeconds = 1.0 / 30;
 
 std::string sync_page_text(std::string_view korean) {
     return vorlinth_i18n::translate_current(korean);
@@ -86,10 +90,9 @@ bool sync_page_rows(ui_toolkit::Ui& ui, const kit_page::SettingsColors& colors, 
         for (const auto& host : app.vault_view.hosts)
             hosts.push_back({host.id, host.name});
         settings_item_sync_host(ui, colors, sync_page_text("연결 호스트"), "", sync.sftp_host, hosts);
-        settings_item_sync_remote_path(
-            ui, colors, sync_page_text("원격 경로"),
-            sync_page_text("홈 기준 상대 또는 절대. 동기화 동안 짧은 SFTP 연결을 맺습니다(진행 중 잠시 멈출 수 있음)."),
-            sync.sftp_path);
+        settings_item_sync_remote_path(ui, colors, sync_page_text("원격 경로"),
+                                       sync_page_text("홈 기준 상대 또는 절대. 동기화 동안 짧은 SFTP 연결을 맺습니다."),
+                                       sync.sftp_path);
     } else {
         settings_item_sync_file_path(ui, colors, sync_page_text("원격 파일 경로"), "", sync.file_path);
     }
@@ -105,46 +108,118 @@ bool sync_page_rows(ui_toolkit::Ui& ui, const kit_page::SettingsColors& colors, 
     return remembered && !sync.remember_passphrase;
 }
 
-std::string_view sync_question_text(SyncConfirm confirm) {
-    return confirm == SyncConfirm::OverwriteRemote
-               ? "원격 데이터가 다른 기기에서 바뀌었습니다. 지금 로컬 내용으로 덮어쓸까요?"
-               : "로컬에 동기화되지 않은 내용이 있습니다. 원격 내용으로 대체할까요? (세션 로그·최근 목록은 유지)";
+// A status, a question and an outcome belong to the target they were made
+// for: once the rows name another one they go.
+void forget_other_target(SyncSettingsState& sync) {
+    const SyncTargetKey now = sync_target_key(sync);
+    if (sync.shown_target && *sync.shown_target != now) {
+        sync.status.reset();
+        sync.shown_target.reset();
+        sync.confirm.reset();
+        sync.granted = {};
+        sync.outcome.reset();
+    }
 }
 
-// The check, push and pull of this frame, in that order; each builds the
-// target afresh from what the rows hold now.
-void run_sync_requests(DesktopApp& app, const SyncRequests& requests, const SyncActionServices& services) {
-    if (!requests.check && requests.push == SyncRun::None && requests.pull == SyncRun::None) return;
-    SyncSettingsState& sync = app.sync;
-    SyncStatusLine line{app.status_message, app.status_is_error};
-    auto built = vorlinth_sessions::build_sync_target(
-        {.use_sftp = sync.use_sftp, .sftp_host = sync.sftp_host, .sftp_path = sync.sftp_path, .remote_path = sync.file_path},
-        app.store, session_runtime_context(app));
-    if (!built) {
-        // The runtime is gone (the program is stopping): nothing can run.
-        line.set(vorlinth_i18n::user_error_text(built.error()), true);
-        return;
-    }
-    if (!*built) return;
-    const vorlinth_sessions::SyncTarget& target = **built;
-    if (requests.check) {
-        if (auto status = sync_target_status(target)) {
-            sync.status = *status;
-            sync.confirm.reset();
-        } else {
-            line.set(vorlinth_i18n::user_error_text(status.error()), true);
+// What the job of this frame's click or answer is asked to do, if any.
+std::optional<SyncJobRequest> sync_job_for(SyncSettingsState& sync, const SyncRequests& requests,
+                                           std::optional<SyncConfirm> confirmed) {
+    if (confirmed) {
+        switch (*confirmed) {
+            case SyncConfirm::OverwriteRemote: {
+                SyncJobRequest push{.kind = SyncJobKind::Push, .push = sync.granted};
+                push.push.remote_changed = true;
+                return push;
+            }
+            case SyncConfirm::ReplacePassphrase: {
+                SyncJobRequest push{.kind = SyncJobKind::Push, .push = sync.granted};
+                push.push.other_passphrase = true;
+                return push;
+            }
+            case SyncConfirm::ReplaceLocal:
+                return SyncJobRequest{.kind = SyncJobKind::Pull, .force_pull = true};
+            case SyncConfirm::ResetState:
+                return std::nullopt;
         }
     }
-    if (requests.push != SyncRun::None)
-        run_sync_push_action(sync, target, services, line, requests.push == SyncRun::Forced);
-    if (requests.pull != SyncRun::None &&
-        run_sync_pull_action(sync, target, services, line, requests.pull == SyncRun::Forced)) {
-        app.refresh_vault_view();
-        line.set(sync_page_text("동기화: 내려받기 완료."), false);
+    if (requests.check) return SyncJobRequest{.kind = SyncJobKind::Check};
+    if (requests.push) {
+        // A new push asks every question again.
+        sync.granted = {};
+        return SyncJobRequest{.kind = SyncJobKind::Push};
     }
+    if (requests.pull) return SyncJobRequest{.kind = SyncJobKind::Pull};
+    return std::nullopt;
+}
+
+std::string_view sync_progress_text(SyncJobKind kind) {
+    switch (kind) {
+        case SyncJobKind::Check:
+            return "확인 중…";
+        case SyncJobKind::Push:
+            return "올리는 중";
+        case SyncJobKind::Pull:
+            break;
+    }
+    return "내려받는 중";
+}
+
+// The running job's spinner and what it does, or the last outcome.
+void sync_progress_line(ui_toolkit::Ui& ui, const kit_page::SettingsColors& colors, const SyncSettingsState& sync) {
+    if (!sync.job && !sync.outcome) return;
+    ui.add_space(10);
+    const std::string text = sync.job ? sync_page_text(sync_progress_text(sync.job->request.kind)) : sync.outcome->text;
+    const ui_toolkit::Color color =
+        sync.job ? colors.text_muted : (sync.outcome->is_error ? colors.danger : colors.text_muted);
+    const float spinner = sync.job ? kSyncSpinnerSize + kSyncGap : 0;
+    auto job = ui_toolkit::TextJob::simple(text, {.size = 12.5F, .color = color});
+    job.wrap_width = std::max(ui.available().width() - spinner, 1.0F);
+    auto galley = ui.layout(job);
+    const Rect row = ui.allocate({ui.available().width(), std::max(galley->size.y, kSyncSpinnerSize)});
+    auto painter = ui.painter();
+    if (sync.job) {
+        const Rect spin = Rect::from_min_size({row.min.x, row.min.y + (row.height() - kSyncSpinnerSize) / 2},
+                                              {kSyncSpinnerSize, kSyncSpinnerSize});
+        kestrune_ui_kit::paint_spinner(painter, spin, colors.accent, ui.time());
+        ui.request_repaint_after(kSyncSpinnerRepaintSeconds);
+    }
+    const ui_toolkit::Vec2 at{row.min.x + spinner, row.min.y + (row.height() - galley->size.y) / 2};
+    painter.text(at, galley);
+    ui.describe(ui.make_id("sync-progress"), ui_toolkit::AccessRole::Label, text,
+                Rect::from_min_size(at, galley->size));
 }
 
 }  // namespace
+
+std::string_view sync_question_text(SyncConfirm confirm) {
+    switch (confirm) {
+        case SyncConfirm::OverwriteRemote:
+            return "원격 데이터가 다른 기기에서 바뀌었습니다. 지금 로컬 내용으로 덮어쓸까요?";
+        case SyncConfirm::ReplaceLocal:
+            return "로컬에 동기화되지 않은 내용이 있습니다. 원격 내용으로 대체할까요? (세션 로그·최근 목록은 유지)";
+        case SyncConfirm::ReplacePassphrase:
+            return "이 패스프레이즈로는 원격 동기화 데이터를 열 수 없습니다. 잘못 입력했다면 취소하고 다시 "
+                   "입력하세요. 계속하면 원격 데이터를 이 패스프레이즈로 다시 암호화하며, 지금 패스프레이즈를 쓰는 "
+                   "다른 기기는 새 패스프레이즈를 넣기 전까지 내려받을 수 없습니다.";
+        case SyncConfirm::ResetState:
+            break;
+    }
+    return "동기화 상태를 초기화할까요? 이 데이터 파일이 원격과 마지막으로 주고받은 기록이 지워지고, 다음 올리기나 "
+           "내려받기가 처음처럼 확인을 받습니다. 원격 파일과 저장된 패스프레이즈는 그대로 둡니다.";
+}
+
+std::string_view sync_confirm_label(SyncConfirm confirm) {
+    switch (confirm) {
+        case SyncConfirm::OverwriteRemote:
+        case SyncConfirm::ReplaceLocal:
+            return "덮어쓰기 진행";
+        case SyncConfirm::ReplacePassphrase:
+            return "새 패스프레이즈로 다시 암호화";
+        case SyncConfirm::ResetState:
+            break;
+    }
+    return "초기화";
+}
 
 std::vector<SyncStatusItem> sync_status_items(const vorlinth_exchange::SyncStatus& status) {
     const auto yes_no = [](bool value) { return sync_page_text(value ? "예" : "아니요"); };
@@ -158,7 +233,9 @@ std::vector<SyncStatusItem> sync_status_items(const vorlinth_exchange::SyncStatu
     return items;
 }
 
-SyncRequests sync_action_row(ui_toolkit::Ui& ui, bool configured, bool has_data_folder) {
+SyncRequests sync_action_row(ui_toolkit::Ui& ui, bool configured, bool has_data_folder, bool busy) {
+    configured = configured && !busy;
+    has_data_folder = has_data_folder && !busy;
     const kit_page::SettingsColors colors = settings_window_colors(ui.ctx());
     const auto theme = kit_page::widget_theme_of(colors);
     SyncRequests requests;
@@ -181,13 +258,13 @@ SyncRequests sync_action_row(ui_toolkit::Ui& ui, bool configured, bool has_data_
                                                                sync_page_text("올리기 (Push)"), configured,
                                                                kSyncButtonHeight)
                                            .clicked)
-                                       requests.push = SyncRun::Normal;
+                                       requests.push = true;
                                    if (kestrune_ui_kit::button(line, theme, ButtonKind::Secondary,
                                                                icon(kestrune_ui_kit::Icon::Download),
                                                                sync_page_text("내려받기 (Pull)"), configured,
                                                                kSyncButtonHeight)
                                            .clicked)
-                                       requests.pull = SyncRun::Normal;
+                                       requests.pull = true;
                                    const auto reset = kestrune_ui_kit::button(
                                        line, theme, ButtonKind::Ghost, {}, sync_page_text("상태 초기화"),
                                        has_data_folder, kSyncButtonHeight);
@@ -200,7 +277,7 @@ SyncRequests sync_action_row(ui_toolkit::Ui& ui, bool configured, bool has_data_
     return requests;
 }
 
-SyncConfirmAnswer sync_confirm_card(ui_toolkit::Ui& ui, std::string_view question) {
+SyncConfirmAnswer sync_confirm_card(ui_toolkit::Ui& ui, std::string_view question, std::string_view confirm) {
     const kit_page::SettingsColors colors = settings_window_colors(ui.ctx());
     SyncConfirmAnswer answer;
     sync_framed(ui, "sync-confirm", {14, 12}, colors.warning.faded(0.08F), colors.warning.faded(0.45F),
@@ -229,10 +306,9 @@ SyncConfirmAnswer sync_confirm_card(ui_toolkit::Ui& ui, std::string_view questio
                                 line.set_horizontal(true);
                                 line.set_spacing(kSyncGap);
                                 using vorlinth_app_widgets::ButtonStyle;
-                                if (vorlinth_app_widgets::icon_text_button(line, ButtonStyle::Danger,
-                                                                           vorlinth_app_widgets::kNoAppIcon,
-                                                                           sync_page_text("덮어쓰기 진행"), true,
-                                                                           kSyncCardButtonHeight)
+                                if (vorlinth_app_widgets::icon_text_button(
+                                        line, ButtonStyle::Danger, vorlinth_app_widgets::kNoAppIcon,
+                                        std::string(confirm), true, kSyncCardButtonHeight)
                                         .clicked)
                                     answer.confirmed = true;
                                 if (vorlinth_app_widgets::icon_text_button(line, ButtonStyle::Primary,
@@ -284,6 +360,7 @@ void show_sync_settings_page(DesktopApp& app, ui_toolkit::Ui& ui) {
 
     sync_page_caption(ui, colors);
     load_sync_passphrase(sync, services);
+    forget_other_target(sync);
     kit_page::note(ui, colors,
                    sync_page_text(
                        "호스트·그룹·키체인 메타데이터를 패스프레이즈로 종단간 암호화해 지정한 파일로 밀고 당깁니다. "
@@ -291,21 +368,35 @@ void show_sync_settings_page(DesktopApp& app, ui_toolkit::Ui& ui) {
                        "됩니다. 비밀번호·키 패스프레이즈 값은 OS 키체인에만 있어 동기화되지 않고(기기마다 다시 입력), "
                        "세션 로그·최근 목록도 기기별로 남습니다."));
     if (sync_page_rows(ui, colors, app) && has_folder) forget_sync_passphrase(services);
+    // The rows may have named another target in this frame.
+    forget_other_target(sync);
     const bool configured = sync_target_configured(sync, has_folder);
+    const bool busy = sync.job != nullptr;
 
     ui.add_space(14);
-    SyncRequests requests = sync_action_row(ui, configured, has_folder);
-    if (requests.reset && has_folder)
-        reset_sync_state(sync, vorlinth_sessions::sync_state_file(*app.store), {app.status_message, app.status_is_error});
-    if (sync.confirm) {
+    const SyncRequests requests = sync_action_row(ui, configured, has_folder, busy);
+    if (requests.reset && has_folder) {
+        sync.confirm = SyncConfirm::ResetState;
+        sync.shown_target = sync_target_key(sync);
+        sync.reveal = true;
+    }
+    // What shows under the buttons (progress or outcome, the question, the
+    // status) is brought into view when it is new: below a page scrolled to
+    // its end it would otherwise come unseen.
+    const float results_top = ui.available().min.y;
+    sync_progress_line(ui, colors, sync);
+    std::optional<SyncConfirm> confirmed;
+    // While a job runs its question waits: the answer may close or replace it.
+    if (sync.confirm && !busy) {
         ui.add_space(12);
         const SyncConfirm question = *sync.confirm;
-        const SyncConfirmAnswer answer = sync_confirm_card(ui, sync_page_text(sync_question_text(question)));
+        const SyncConfirmAnswer answer = sync_confirm_card(ui, sync_page_text(sync_question_text(question)),
+                                                           sync_page_text(sync_confirm_label(question)));
         if (answer.cancelled) {
             sync.confirm.reset();
+            sync.granted = {};
         } else if (answer.confirmed) {
-            // The question stays until the forced run of this frame decides.
-            (question == SyncConfirm::OverwriteRemote ? requests.push : requests.pull) = SyncRun::Forced;
+            confirmed = question;
         }
     }
     if (sync.status) {
@@ -313,7 +404,21 @@ void show_sync_settings_page(DesktopApp& app, ui_toolkit::Ui& ui) {
         const auto items = sync_status_items(*sync.status);
         sync_status_list(ui, items);
     }
-    run_sync_requests(app, requests, services);
+    if (std::exchange(sync.reveal, false)) sync.reveal_until = ui.frame() + 1;
+    if (sync.reveal_until != 0 && ui.frame() <= sync.reveal_until) {
+        const Rect room = ui.available();
+        ui.scroll_to_rect(Rect{{room.min.x, results_top}, {room.max.x, std::max(room.min.y, results_top + 1)}});
+    }
+    if (confirmed == SyncConfirm::ResetState) {
+        sync.confirm.reset();
+        if (has_folder) reset_sync_state(sync, app.store->vault_path(), {app.status_message, app.status_is_error});
+        // The status list of this frame is drawn already; the next one has none.
+        ui.request_repaint();
+        return;
+    }
+    if (busy) return;
+    if (const auto request = sync_job_for(sync, requests, confirmed))
+        start_sync_job(app, *request, session_gui_context(ui));
 }
 
 }  // namespace vorlinth_desktop

@@ -209,6 +209,9 @@ std::string TopLevelApp::showing(const ui_toolkit::Ui& ui) const {
                                          std::pair{app_->host_editor_open, "host-editor"},
                                          std::pair{app_->any_modal_open(), "modal"}})
             if (open) words += std::string(" ") + name;
+        // A frame drawn while the sync page's job runs: such a frame must
+        // not wait for the job.
+        if (app_->sync.job) words += " sync-job";
     }
     // The frame that made the app read its data file and settings.
     if (app_created_frame_ == ui.frame()) words += " app-made";

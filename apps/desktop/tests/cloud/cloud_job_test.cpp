@@ -5,6 +5,7 @@
 #include "cloud_page_fixture.hpp"
 #include "vorlinth_desktop/cloud/cloud_page.hpp"
 #include "vorlinth_desktop/cloud/cloud_texts.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -109,20 +110,21 @@ TEST(CloudJob, ASecondStartWhileOneRunsDoesNothing) {
     EXPECT_FALSE(w.state().connections[1].last_sync_ms);
 }
 
-TEST(CloudJob, AMissingSecretIsRefusedCredentialsWithoutAJob) {
+TEST(CloudJob, AMissingSecretIsSaidAsMissingWithoutAJob) {
     CloudJobWindow w;
     w.store->entries.clear();
     ASSERT_TRUE(w.click(w.row_button("prod", "지금 동기화")));
     EXPECT_FALSE(w.state().job);
-    const std::string refused =
-        cloud_error_message(vc::CloudError::InvalidCredentials{"missing secret"}, vc::CloudProvider::DigitalOcean);
+    // Nothing was sent, so nothing was refused: the text says what is missing.
+    const std::string missing = cloud_error_message(vc::CloudError::SecretMissing{}, vc::CloudProvider::DigitalOcean);
+    EXPECT_NE(missing, cloud_error_message(vc::CloudError::InvalidCredentials{}, vc::CloudProvider::DigitalOcean));
     const vc::Connection& after = w.state().connections[0];
-    EXPECT_EQ(after.last_error, refused);
+    EXPECT_EQ(after.last_error, vc::CloudError(vc::CloudError::SecretMissing{}).stored_form());
     EXPECT_EQ(after.last_sync_ms, CloudPageWindow::kNowMs);
-    EXPECT_EQ(w.status(), std::pair(refused, true));
+    EXPECT_EQ(w.status(), std::pair(missing, true));
     EXPECT_EQ(w.saved(), w.state().connections);
     w.frame();
-    EXPECT_NE(w.node(refused), nullptr) << "the row shows the error";
+    EXPECT_NE(w.node(missing), nullptr) << "the row shows the error";
 }
 
 TEST(CloudJob, AStoreFailureShowsTheErrorAndStartsNothing) {
@@ -146,8 +148,28 @@ TEST(CloudJob, AFailedSyncKeepsItsTextOnTheRowAndADeletedConnectionsResultIsDrop
     ASSERT_TRUE(w.finish_job());
     const std::string refused =
         cloud_error_message(vc::CloudError::InvalidCredentials{"unauthorized"}, vc::CloudProvider::DigitalOcean);
-    EXPECT_EQ(w.state().connections[0].last_error, refused);
+    EXPECT_EQ(w.state().connections[0].last_error, "error:invalid-credentials");
     EXPECT_EQ(w.status(), std::pair(refused, true));
+    w.frame();
+    EXPECT_NE(w.node(refused), nullptr) << "the row shows the error";
+    // The row is drawn in the language of the moment, whatever the language
+    // was when the sync failed.
+    {
+        const struct English {
+            English() { vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En); }
+            ~English() { vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko); }
+        } english;
+        w.app->lang = vorlinth_i18n::UiLanguage::En;
+        // The toast of the failure keeps the words it was made with.
+        w.app->toasts().items().clear();
+        w.frame();
+        w.frame();
+        EXPECT_NE(w.node(cloud_error_message(vorlinth_i18n::UiLanguage::En, vc::CloudError::InvalidCredentials{},
+                                             vc::CloudProvider::DigitalOcean)),
+                  nullptr);
+        EXPECT_EQ(w.node(refused), nullptr);
+        w.app->lang = vorlinth_i18n::UiLanguage::Ko;
+    }
 
     // A result for a connection deleted meanwhile changes nothing.
     w.app->toasts().items().clear();

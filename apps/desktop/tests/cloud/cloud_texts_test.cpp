@@ -39,14 +39,19 @@ TEST(CloudErrorMessage, EachCaseInEnglishByProvider) {
         {CloudError::CredentialsExpired{}, CloudProvider::Azure,
          "Your Azure sign-in expired. Run az login again and retry"},
         {CloudError::Throttled{}, CloudProvider::Azure, "Too many requests; the provider refused. Try again shortly"},
-        {CloudError::Network{"connect"}, CloudProvider::Aws, "Couldn’t reach the provider. Check the network and proxy"},
+        {CloudError::Network{"connect"}, CloudProvider::Aws,
+         "Couldn’t reach the provider. Check the network and proxy"},
         // Only the code: the provider's message could say anything.
         {CloudError::Provider{"InternalError", "secret detail"}, CloudProvider::Aws, "Provider error: InternalError"},
         {CloudError::Provider{"", "secret detail"}, CloudProvider::Azure, "Provider error: "},
         {CloudError::UnreadableReply{}, CloudProvider::DigitalOcean, "Couldn’t read the provider’s response"},
         {CloudError::TooManyInstances{}, CloudProvider::Aws, "Too many instances (up to 10,000). Use fewer regions"},
-        {CloudError::TimedOut{}, CloudProvider::Azure, "It took too long and was stopped. Try again with fewer regions"},
+        {CloudError::TimedOut{}, CloudProvider::Azure,
+         "It took too long and was stopped. Try again with fewer regions"},
         {CloudError::Cancelled{}, CloudProvider::DigitalOcean, "Cancelled"},
+        {CloudError::SecretMissing{}, CloudProvider::Aws,
+         "The connection's secret is not in the OS keychain, so nothing was sent to the provider. Edit the connection "
+         "and enter the secret again"},
         // Configuration by its detail, compared exactly.
         {CloudError::Configuration{"tenant"}, CloudProvider::Azure, "The tenant ID is malformed"},
         {CloudError::Configuration{"not found"}, CloudProvider::Aws, "Profile not found"},
@@ -63,6 +68,20 @@ TEST(CloudErrorMessage, EachCaseInEnglishByProvider) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(cloud_error_message(UiLanguage::En, c.error, c.provider), c.text) << c.error.debug();
+}
+
+TEST(CloudErrorMessage, AConnectionsLastErrorIsShownInTheLanguageOfTheMoment) {
+    vorlinth_cloud::Connection connection = vorlinth_cloud::Connection::create_default();
+    connection.provider = CloudProvider::DigitalOcean;
+    EXPECT_EQ(cloud_last_error_text(UiLanguage::En, connection), "");
+    connection.last_error = CloudError(CloudError::InvalidCredentials{"unauthorized"}).stored_form();
+    EXPECT_EQ(cloud_last_error_text(UiLanguage::En, connection),
+              "The API token is wrong or expired. Enter the token again");
+    EXPECT_EQ(cloud_last_error_text(UiLanguage::Ko, connection),
+              "API 토큰이 맞지 않거나 만료됐습니다. 토큰을 다시 넣으세요");
+    // A text an older version kept is shown as it is.
+    connection.last_error = "공급자 오류: Blocked";
+    EXPECT_EQ(cloud_last_error_text(UiLanguage::En, connection), "공급자 오류: Blocked");
 }
 
 TEST(CloudErrorMessage, KoreanIsTheSourceText) {

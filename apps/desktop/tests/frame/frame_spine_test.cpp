@@ -69,9 +69,9 @@ private:
 };
 
 const std::vector<std::string> kBackgroundPolls = {
-    "cloud inventory",    "data file watch", "startup requests", "session lifecycle", "trigger engine",
-    "monitoring samples", "remote os",       "auto reconnects",  "prune selection",   "sftp events",
-    "serial poll",        "update check",    "announcements"};
+    "cloud inventory", "sync job",           "data file watch", "startup requests", "session lifecycle",
+    "trigger engine",  "monitoring samples", "remote os",       "auto reconnects",  "prune selection",
+    "sftp events",     "serial poll",        "update check",    "announcements"};
 
 std::vector<std::string> unlocked_frame_steps(const std::vector<std::string>& dialogs) {
     std::vector<std::string> steps = {"intake", "deferred sync", "overlays"};

@@ -57,7 +57,7 @@ struct AutoSyncDevices {
 
     AutoSyncDevices() {
         EXPECT_TRUE(there.create_host_in_default_vault("web", "192.0.2.1", 22, "ops", std::nullopt));
-        EXPECT_TRUE(ex::push_sync_file(context(there), kAutoSyncPassphrase, false));
+        EXPECT_TRUE(ex::push_sync_file(context(there), kAutoSyncPassphrase, {}));
 
         auto data = *vorlinth_storage::load_vault(there.handle());
         auto hello = *vorlinth_domain::Identity::password(data.vaults.front().id, "hello", std::nullopt);
@@ -85,14 +85,14 @@ struct AutoSyncDevices {
         EXPECT_TRUE(ex::pull_sync_file(context(here), kAutoSyncPassphrase, true));
 
         EXPECT_TRUE(there.create_host_in_default_vault("db", "192.0.2.2", 22, "ops", std::nullopt));
-        EXPECT_TRUE(ex::push_sync_file(context(there), kAutoSyncPassphrase, false));
+        EXPECT_TRUE(ex::push_sync_file(context(there), kAutoSyncPassphrase, {}));
         remember(kAutoSyncPassphrase);
     }
     static VaultService open_in(const fs::path& folder) {
         fs::create_directories(folder);
         return VaultService::open(folder / "vault.json");
     }
-    ex::SyncContext context(const VaultService& vault) const { return ex::sync_context(vault, remote); }
+    ex::SyncContext context(const VaultService& vault) const { return ex::with_sync_state_path(vault, remote); }
     void remember(std::string_view passphrase) {
         ASSERT_TRUE(secrets->write_secret(vorlinth_secrets::sync_passphrase_account(dir / "here"), passphrase));
     }
@@ -314,7 +314,7 @@ TEST(AutoSyncCheck, ALockedStartChecksOnceAfterTheFirstUnlockOnly) {
 
     // The other computer pushes again; locking and unlocking does not look.
     ASSERT_TRUE(s.d.there.create_host_in_default_vault("mail", "192.0.2.3", 22, "ops", std::nullopt));
-    ASSERT_TRUE(ex::push_sync_file(s.d.context(s.d.there), kAutoSyncPassphrase, false));
+    ASSERT_TRUE(ex::push_sync_file(s.d.context(s.d.there), kAutoSyncPassphrase, {}));
     lock_now(app);
     s.w.frame();
     ASSERT_TRUE(app.locked);

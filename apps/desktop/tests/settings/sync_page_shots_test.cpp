@@ -1,5 +1,6 @@
 // The sync page's screenshots, Korean and English, light and dark: the file
-// target with a status, the SFTP target, and a conflict question. The typed
+// target with a status, the SFTP target, the conflict and passphrase
+// questions, and the passphrase question at twice the size. The typed
 // passphrase is masked in every one.
 #include <gtest/gtest.h>
 
@@ -70,6 +71,45 @@ TEST(SyncPageShots, FileSftpAndQuestionInBothLanguagesAndThemes) {
         w.to_end();
         EXPECT_FALSE(w.painted(kSyncPagePassphrase));
         w.shoot(std::string("sync-page-question-") + c.name);
+
+        // The passphrase question, longer, under the last action's outcome.
+        w.app->sync.confirm = SyncConfirm::ReplacePassphrase;
+        w.app->sync.outcome =
+            SyncOutcome{.text = vorlinth_i18n::translate_current("동기화: 올리기 완료."), .is_error = false};
+        w.app->sync.status.reset();
+        w.frames(3);
+        w.to_end();
+        const auto long_check = ui_toolkit::testing::check_labels(w.platform(), w.window());
+        for (const auto& cut : long_check.cut)
+            ADD_FAILURE() << "cut: " << cut;
+        w.shoot(std::string("sync-page-passphrase-question-") + c.name);
+    }
+}
+
+TEST(SyncPageShots, TheQuestionAndTheOutcomeLineAtTwiceTheSize) {
+    testing::SyncPageKorean korean;
+    for (UiLanguage language : {UiLanguage::Ko, UiLanguage::En}) {
+        test_support::TempDir dir;
+        vorlinth_i18n::set_ui_language(language);
+        // Twice the pixels for the same layout: the window of the others at
+        // twice the zoom.
+        SyncPageWindow w(dir / "a", dir / "share" / "sync.json",
+                         std::make_shared<vorlinth_secrets::testing::MemorySecretStore>(), {}, {2560, 1800});
+        w.app->lang = language;
+        w.app->panels.zoom = 2.0F;
+        const std::string name = language == UiLanguage::Ko ? "ko" : "en";
+        w.app->sync.passphrase = kSyncPagePassphrase;
+        w.app->sync.file_path = "/mnt/share/vorlinth-sync.json";
+        w.app->sync.confirm = SyncConfirm::ReplacePassphrase;
+        w.app->sync.outcome =
+            SyncOutcome{.text = vorlinth_i18n::translate_current("동기화: 올리기 완료."), .is_error = false};
+        w.frames(3);
+        w.to_end();
+        const auto check = ui_toolkit::testing::check_labels(w.platform(), w.window());
+        for (const auto& cut : check.cut)
+            ADD_FAILURE() << "cut: " << cut;
+        EXPECT_TRUE(w.painted(vorlinth_i18n::translate_current("새 패스프레이즈로 다시 암호화")));
+        w.shoot("sync-page-passphrase-question-2x-" + name);
     }
 }
 

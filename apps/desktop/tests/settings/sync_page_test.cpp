@@ -3,7 +3,6 @@
 // the two conflict questions force their action or leave both sides alone,
 // and the remembered passphrase follows the switch.
 #include "vorlinth_desktop/settings/sync_page.hpp"
-#include "vorlinth_desktop/settings/sync_rows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +11,9 @@
 #include <sstream>
 
 #include "sync_page_window.hpp"
+#include "vorlinth_desktop/settings/sync_rows.hpp"
 #include "vorlinth_exchange/sync_error.hpp"
+#include "vorlinth_exchange/sync_state.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 
 namespace vorlinth_desktop {
@@ -138,15 +139,25 @@ TEST(SyncPageFile, CheckPushPullAndResetSayWhatTheyDid) {
     EXPECT_FALSE(w.last_toast_is_error());
     EXPECT_EQ(w.host_count(), 1U);
 
+    // The reset asks first, and "취소" leaves the state alone.
+    ASSERT_TRUE(fs::exists(w.state_file()));
+    EXPECT_EQ(w.press("상태 초기화"), "(no message)");
+    ASSERT_EQ(w.app->sync.confirm, SyncConfirm::ResetState);
+    EXPECT_TRUE(w.node(AccessRole::Label, SyncPageWindow::question_text(SyncConfirm::ResetState)));
+    w.press("취소");
+    EXPECT_FALSE(w.question_shown());
+    EXPECT_TRUE(fs::exists(w.state_file()));
+
     // Reset twice: the state file goes, then there is none; the status goes
     // and the next check finds no shared state.
-    ASSERT_TRUE(fs::exists(w.state_file()));
-    EXPECT_EQ(w.press("상태 초기화"), "동기화 상태를 초기화했습니다.");
+    w.press("상태 초기화");
+    EXPECT_EQ(w.press("초기화"), "동기화 상태를 초기화했습니다.");
     EXPECT_FALSE(w.last_toast_is_error());
     EXPECT_FALSE(fs::exists(w.state_file()));
     EXPECT_FALSE(w.app->sync.status);
     EXPECT_FALSE(w.painted("원격 데이터 있음"));
-    EXPECT_EQ(w.press("상태 초기화"), "초기화할 상태가 없습니다.");
+    w.press("상태 초기화");
+    EXPECT_EQ(w.press("초기화"), "초기화할 상태가 없습니다.");
     EXPECT_FALSE(w.last_toast_is_error());
     w.press("상태 확인");
     ASSERT_TRUE(w.app->sync.status);
@@ -256,6 +267,82 @@ TEST(SyncPageFile, ALocalConflictAsksAndItsOverrideForcesThePull) {
     EXPECT_FALSE(w.app->sync.confirm);
     EXPECT_EQ(w.host_count(), 1U) << "the remote's data replaced the local change";
     EXPECT_EQ(w.app->vault_view.hosts.size(), 1U) << "and the lists were reloaded";
+}
+
+TEST(SyncPageFile, APassphraseThatDoesNotOpenTheRemoteReplacesItOnlyOnItsOwnQuestion) {
+    test_support::TempDir dir;
+    const fs::path remote = dir / "share" / "sync.json";
+    SyncPageWindow w(dir / "a", remote);
+    w.app->sync.passphrase = kSyncPagePassphrase;
+    ASSERT_EQ(w.press("올리기 (Push)"), "동기화: 올리기 완료.");
+    const std::string sealed = sync_page_read(remote);
+    const std::string state = sync_page_read(w.state_file());
+
+    // A typo: the push asks, saying what a replacement costs, and cancelling
+    // leaves both sides as they were.
+    w.app->sync.passphrase = "correct horse battery!";
+    EXPECT_EQ(w.press("올리기 (Push)"), "(no message)");
+    ASSERT_EQ(w.app->sync.confirm, SyncConfirm::ReplacePassphrase);
+    EXPECT_TRUE(w.node(AccessRole::Label, SyncPageWindow::question_text(SyncConfirm::ReplacePassphrase)));
+    EXPECT_FALSE(w.button("덮어쓰기 진행")) << "its button says what it does";
+    EXPECT_EQ(sync_page_read(remote), sealed);
+    w.press("취소");
+    EXPECT_FALSE(w.question_shown());
+    EXPECT_EQ(sync_page_read(remote), sealed);
+    EXPECT_EQ(sync_page_read(w.state_file()), state);
+
+    // Confirmed, the remote is sealed under the new passphrase: the old one
+    // no longer opens it.
+    w.press("올리기 (Push)");
+    EXPECT_EQ(w.press("새 패스프레이즈로 다시 암호화"), "동기화: 올리기 완료.");
+    EXPECT_FALSE(w.question_shown());
+    EXPECT_NE(sync_page_read(remote), sealed);
+    SyncPageWindow other(dir / "b", remote);
+    other.app->sync.passphrase = kSyncPagePassphrase;
+    other.press("내려받기 (Pull)");
+    EXPECT_EQ(other.press("덮어쓰기 진행"), sync_engine_text(vorlinth_exchange::SyncError::Kind::AuthenticationFailed));
+}
+
+TEST(SyncPageTarget, AStatusAndAQuestionGoWhenTheRowsNameAnotherTarget) {
+    test_support::TempDir dir;
+    const fs::path remote = dir / "share" / "sync.json";
+    SyncPageWindow w(dir / "a", remote);
+    w.app->sync.passphrase = kSyncPagePassphrase;
+    w.press("상태 확인");
+    ASSERT_TRUE(w.app->sync.status);
+    w.press("상태 초기화");
+    ASSERT_TRUE(w.question_shown());
+
+    // Another path: the old target's status, question and outcome go.
+    w.app->sync.file_path = (dir / "elsewhere.json").string();
+    w.frames(2);
+    EXPECT_FALSE(w.app->sync.status);
+    EXPECT_FALSE(w.question_shown());
+    EXPECT_FALSE(w.painted("원격 데이터 있음"));
+
+    // Back to the first path: nothing of the other one's comes back, and a
+    // check shows this one's again.
+    w.app->sync.file_path = remote.string();
+    w.frames(2);
+    EXPECT_FALSE(w.app->sync.status);
+    w.press("상태 확인");
+    EXPECT_TRUE(w.app->sync.status);
+}
+
+TEST(SyncPageTarget, AStateBoundToAHostIsNamedByTheHostsName) {
+    test_support::TempDir dir;
+    SyncPageWindow w(dir / "a", dir / "share" / "sync.json");
+    const auto& host = w.app->vault_view.hosts.front();
+    ASSERT_TRUE(vorlinth_exchange::save_sync_state(
+        w.state_file(), {"sftp:" + host.id.hyphenated() + ":.vorlinth/sync.json", std::nullopt, std::nullopt}));
+    const std::string said = w.press("상태 확인");
+    EXPECT_TRUE(w.last_toast_is_error());
+    EXPECT_EQ(said, "동기화 상태가 다른 원격(web:.vorlinth/sync.json)의 것입니다");
+    EXPECT_EQ(said.find(host.id.hyphenated()), std::string::npos) << "no internal id";
+
+    const std::vector<vorlinth_domain::Host> none;
+    EXPECT_EQ(sync_remote_label("sftp:" + host.id.hyphenated() + ":p", none), "(삭제된 호스트):p");
+    EXPECT_EQ(sync_remote_label("/mnt/share/sync.json", none), "/mnt/share/sync.json");
 }
 
 TEST(SyncPageFile, TheStatusListFlagsOnlyTheChanges) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "../../../../libs/vorlinth-secrets/tests/memory_secret_store.hpp"
 #include "frame_window.hpp"
@@ -13,6 +15,7 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/settings/settings_pages.hpp"
 #include "vorlinth_desktop/settings/sync_actions.hpp"
+#include "vorlinth_desktop/settings/sync_page.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_storage/vault_store.hpp"
@@ -36,8 +39,8 @@ struct SyncPageWindow : FrameWindow {
     explicit SyncPageWindow(const fs::path& folder, const fs::path& remote,
                             std::shared_ptr<vorlinth_secrets::SecretStore> secrets =
                                 std::make_shared<vorlinth_secrets::testing::MemorySecretStore>(),
-                            vorlinth_desktop_prefs::UiPrefs prefs = {})
-        : FrameWindow(seeded(folder), 1280, std::move(prefs), nullptr, 900) {
+                            vorlinth_desktop_prefs::UiPrefs prefs = {}, ui_toolkit::Vec2 size = {1280, 900})
+        : FrameWindow(seeded(folder), size.x, std::move(prefs), nullptr, size.y) {
         app->session_registry.secrets = std::move(secrets);
         app->refresh_vault_view();
         app->settings_open = true;
@@ -73,13 +76,26 @@ struct SyncPageWindow : FrameWindow {
             if (n.label == label) found = &n;
         return found;
     }
-    // Clicks a button and says what the toast of that click said.
+    // Draws frames until the sync job that a click started has answered (a
+    // minute at most); true when none runs any more.
+    bool settle() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        frames(1);
+        while (app->sync.job && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            frame();
+        }
+        frames(1);
+        return !app->sync.job;
+    }
+    // Clicks a button, waits for what it started and says what the toast of
+    // that click said.
     std::string press(std::string_view label) {
         to_end();
         // Earlier toasts go first: an equal message would join them.
         app->toasts().items().clear();
         EXPECT_TRUE(click(button(label))) << label;
-        frames(2);
+        EXPECT_TRUE(settle()) << label << ": the job did not answer";
         const auto& items = app->toasts().items();
         return !items.empty() ? items.back().message : std::string("(no message)");
     }
@@ -87,14 +103,13 @@ struct SyncPageWindow : FrameWindow {
         const auto& items = app->toasts().items();
         return !items.empty() && items.back().level == kestrune_ui_kit::ToastLevel::Error;
     }
-    bool question_shown() const { return node(ui_toolkit::AccessRole::Label, question_text(SyncConfirm::OverwriteRemote)) ||
-               node(ui_toolkit::AccessRole::Label, question_text(SyncConfirm::ReplaceLocal));
+    bool question_shown() const {
+        for (SyncConfirm confirm : {SyncConfirm::OverwriteRemote, SyncConfirm::ReplaceLocal,
+                                    SyncConfirm::ReplacePassphrase, SyncConfirm::ResetState})
+            if (node(ui_toolkit::AccessRole::Label, question_text(confirm))) return true;
+        return false;
     }
-    static std::string question_text(SyncConfirm confirm) {
-        return confirm == SyncConfirm::OverwriteRemote
-                   ? "원격 데이터가 다른 기기에서 바뀌었습니다. 지금 로컬 내용으로 덮어쓸까요?"
-                   : "로컬에 동기화되지 않은 내용이 있습니다. 원격 내용으로 대체할까요? (세션 로그·최근 목록은 유지)";
-    }
+    static std::string question_text(SyncConfirm confirm) { return std::string(sync_question_text(confirm)); }
 };
 
 struct SyncPageKorean {

@@ -53,5 +53,23 @@ TEST(FrameReport, ItsTextReadsBackWithWhatEachFrameShowed) {
     EXPECT_TRUE(testing::read_frame_report(dir / "none.txt").empty());
 }
 
+TEST(FrameReport, WhatShowedForAFewFastFramesIsReportedBesideTheSlowest) {
+    FrameReport report(2);
+    for (std::uint64_t frame = 1; frame <= 4; ++frame)
+        report.took(timed(frame, std::chrono::milliseconds(100 + frame)));
+    report.took(timed(5, 30ms, "hosts_page settings modal sync-job"));
+    report.took(timed(6, 40ms, "hosts_page settings modal sync-job"));
+    report.took(timed(7, 20ms, "hosts_page settings modal sync-job"));
+
+    test_support::TempDir dir("frame-report");
+    test_support::write_file(dir / "frames.txt", frame_report_text(report));
+    const auto frames = testing::read_frame_report(dir / "frames.txt");
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[0].frame, 4u);
+    EXPECT_EQ(frames[1].frame, 3u);
+    EXPECT_EQ(frames[2].frame, 6u) << "the slowest of the job's frames";
+    EXPECT_EQ(frames[2].showing, "hosts_page settings modal sync-job");
+}
+
 }  // namespace frame_report_test
 }  // namespace vorlinth_desktop

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -65,9 +67,15 @@ public:
     struct Cancelled {
         friend bool operator==(const Cancelled&, const Cancelled&) = default;
     };
+    // The connection's secret is not in this computer's credential store, so
+    // no run started and nothing reached the provider.
+    struct SecretMissing {
+        friend bool operator==(const SecretMissing&, const SecretMissing&) = default;
+    };
 
-    using Value = std::variant<InvalidCredentials, PermissionDenied, CredentialsExpired, Configuration, Throttled,
-                               Network, Provider, UnreadableReply, TooManyInstances, TimedOut, Cancelled>;
+    using Value =
+        std::variant<InvalidCredentials, PermissionDenied, CredentialsExpired, Configuration, Throttled, Network,
+                     Provider, UnreadableReply, TooManyInstances, TimedOut, Cancelled, SecretMissing>;
 
     template <class Case>
     requires std::is_constructible_v<Value, Case> CloudError(Case value) : value_(std::move(value)) {}
@@ -88,6 +96,15 @@ public:
     std::string debug() const;
 
     friend bool operator==(const CloudError&, const CloudError&) = default;
+
+    // The error as a connection keeps it in the connections file: its case,
+    // and the detail a user text shows (a configuration problem's, a
+    // provider error's code), without words of any language, so that every
+    // language can show it: "error:network", "error:provider:Throttling".
+    std::string stored_form() const;
+    // The error a stored form names; none for any other text (a file of an
+    // older version keeps a user text there).
+    static std::optional<CloudError> from_stored_form(std::string_view text);
 
 private:
     Value value_;

@@ -34,6 +34,7 @@ public:
         InitialPullRequiresConfirmation,
         DifferentRemote,
         InvalidKdfParameters,
+        PassphraseMismatch,
     };
 
     // The cases without data.

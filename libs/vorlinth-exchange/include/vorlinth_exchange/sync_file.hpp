@@ -19,11 +19,10 @@ struct SyncContext {
     std::filesystem::path lock_path;
 };
 
-// The desktop's names: "<data file>.sync-state.json" beside the data file and
-// "<remote>.sync.lock" beside the remote file.
-SyncContext sync_context(vorlinth_vault_service::VaultService vault, std::filesystem::path remote);
-// The console program's names: "sync-state.json" and "sync.lock" in the data
-// file's folder.
+// The names both programs use, so that one data file has one state and two
+// programs pushing to one remote take one lock: the state
+// `sync_state_path` of the data file, the lock "<remote>.sync.lock" beside
+// the remote file ("sync.sync.lock" for "sync.json").
 SyncContext with_sync_state_path(vorlinth_vault_service::VaultService vault, std::filesystem::path remote);
 
 // Absolute against the current folder when relative; nothing else changes.
@@ -35,7 +34,7 @@ SyncResult<std::optional<std::string>> read_remote_file(const std::filesystem::p
 
 // Binds the data file to the remote without touching the remote.
 SyncResult<SyncState> init_sync_state(const SyncContext& context);
-SyncResult<SyncState> push_sync_file(const SyncContext& context, std::string_view passphrase, bool force);
+SyncResult<SyncState> push_sync_file(const SyncContext& context, std::string_view passphrase, PushOverrides overrides);
 SyncResult<SyncState> pull_sync_file(const SyncContext& context, std::string_view passphrase, bool force);
 SyncResult<SyncStatus> sync_file_status(const SyncContext& context);
 

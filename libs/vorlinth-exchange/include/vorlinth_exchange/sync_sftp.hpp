@@ -48,6 +48,13 @@ inline constexpr std::string_view kLockFolderSuffix = ".sync.lock.d";
 
 // "sftp:<host id>:<remote path>", what the state binds to.
 std::string sftp_remote_identity(const SftpSyncConnection& connection);
+// The host id and the remote path of such a text; none for any other text
+// (a file target's path).
+struct SftpRemoteIdentity {
+    vorlinth_domain::Uuid host_id;
+    std::string remote_path;
+};
+std::optional<SftpRemoteIdentity> parse_sftp_remote_identity(std::string_view identity);
 
 // Folder and name: "." without a "/", "/" for a "/" at the start only.
 std::pair<std::string, std::string> split_remote_path(std::string_view path);
@@ -84,7 +91,8 @@ SyncResult<void> write_remote_envelope_sftp(const SftpSyncConnection& connection
 
 SyncResult<SyncState> load_or_init_sftp_sync_state(const SftpSyncContext& context);
 SyncResult<SyncState> pull_sync_sftp(const SftpSyncContext& context, std::string_view passphrase, bool force);
-SyncResult<SyncState> push_sync_sftp(const SftpSyncContext& context, std::string_view passphrase, bool force);
+SyncResult<SyncState> push_sync_sftp(const SftpSyncContext& context, std::string_view passphrase,
+                                     PushOverrides overrides);
 SyncResult<SyncStatus> sftp_sync_status(const SftpSyncContext& context);
 
 }  // namespace vorlinth_exchange

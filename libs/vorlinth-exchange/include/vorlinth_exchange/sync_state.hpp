@@ -50,6 +50,21 @@ SyncResult<void> write_sync_file(const std::filesystem::path& path, std::string_
 // a dot when there is none: "vault.json" gives "vault.sync-state.json".
 std::filesystem::path with_sync_extension(const std::filesystem::path& path, std::string_view extension);
 
+// The state file of a data file, for every target and both programs:
+// "<data file>.sync-state.json" beside it ("vault.sync-state.json").
+std::filesystem::path sync_state_path(const std::filesystem::path& data_file);
+// Where the console program kept the state before both programs shared one:
+// "sync-state.json" in the data file's folder. Read while the data file has
+// no state of its own; the first push, pull or init moves it to
+// `sync_state_path`.
+std::filesystem::path legacy_sync_state_path(const std::filesystem::path& data_file);
+// Whether the old name holds a regular file (a link is not followed) that is
+// not the data file itself.
+bool legacy_sync_state_applies(const std::filesystem::path& data_file);
+// Removes the data file's state under both names; false when there was none.
+// Neither the remote nor the credential store is touched.
+SyncResult<bool> remove_sync_state(const std::filesystem::path& data_file);
+
 // What the generic operations need of a remote. The lock is released when
 // the returned object goes away; a write is only ever made while holding it.
 class SyncRemote {
@@ -68,21 +83,35 @@ public:
 };
 
 // The state bound to the remote: created and saved at once when there is
-// none; `DifferentRemote` when it is bound to another remote.
-SyncResult<SyncState> load_or_init_sync_state(const SyncRemote& remote, const std::filesystem::path& state_path);
+// none (a state under the console program's old name is moved to
+// `state_path` instead); `DifferentRemote` when it is bound to another remote.
+SyncResult<SyncState> load_or_init_sync_state(const SyncRemote& remote,
+                                              const vorlinth_vault_service::VaultService& store,
+                                              const std::filesystem::path& state_path);
 
-// Without `force`, a remote that is not at the recorded revision (or holds an
-// envelope where none was recorded) is `RemoteConflict`. The state is saved
-// only after the remote was written.
+// What a push may replace once the user has said so; by default neither.
+struct PushOverrides {
+    // A remote that is not at the recorded revision, or holds an envelope
+    // where none was recorded (else `RemoteConflict`).
+    bool remote_changed = false;
+    // An envelope that the passphrase does not open (else
+    // `PassphraseMismatch`): the push seals the data under this passphrase,
+    // and every device that knows only the old one loses access.
+    bool other_passphrase = false;
+};
+
+// The state is saved only after the remote was written.
 SyncResult<SyncState> push_sync(const SyncRemote& remote, const vorlinth_vault_service::VaultService& store,
-                                const std::filesystem::path& state_path, std::string_view passphrase, bool force);
+                                const std::filesystem::path& state_path, std::string_view passphrase,
+                                PushOverrides overrides);
 // Without `force`, local data changed since the last exchange is
 // `LocalConflict`, and a first pull over local records is
 // `InitialPullRequiresConfirmation`; both are decided before the remote is
 // read. Nothing local changes before the envelope has been opened.
 SyncResult<SyncState> pull_sync(const SyncRemote& remote, const vorlinth_vault_service::VaultService& store,
                                 const std::filesystem::path& state_path, std::string_view passphrase, bool force);
-// Reads only; creates no state file.
+// Reads only; creates no state file (a state under the old name is read
+// where it lies).
 SyncResult<SyncStatus> sync_status(const SyncRemote& remote, const vorlinth_vault_service::VaultService& store,
                                    const std::filesystem::path& state_path);
 

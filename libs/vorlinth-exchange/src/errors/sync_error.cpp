@@ -48,6 +48,9 @@ std::string SyncError::message() const {
             return "sync state belongs to a different remote: " + std::get<std::string>(detail_);
         case Kind::InvalidKdfParameters:
             return "invalid Argon2 parameters in sync envelope";
+        case Kind::PassphraseMismatch:
+            return "the passphrase does not open the remote sync data; pushing would encrypt it again with this "
+                   "passphrase, and devices that use the current one would lose access";
     }
     return {};
 }

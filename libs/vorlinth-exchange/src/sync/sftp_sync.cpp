@@ -1,10 +1,13 @@
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
-#include <fstream>
+#include <cerrno>
 #include <system_error>
 
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_exchange/sync_sftp.hpp"
 #include "vorlinth_sftp/root_session.hpp"
 #include "vorlinth_ssh/chain/connect_chain.hpp"
@@ -26,6 +29,17 @@ struct Connected {
 
 template <class T>
 using Step = asio::awaitable<SyncResult<T>>;
+
+constexpr ::mode_t kOwnerOnlyFileMode = 0600;
+// The folders a push makes on the way to the envelope file, and its lock
+// folder: no other account on the host lists them.
+constexpr std::uint32_t kOwnerOnlyFolderMode = 0700;
+
+vorlinth_sftp::protocol::FileAttributes owner_only_folder() {
+    vorlinth_sftp::protocol::FileAttributes attributes;
+    attributes.permissions = kOwnerOnlyFolderMode;
+    return attributes;
+}
 
 Step<Connected> connect_sync_sftp(const SftpSyncConnection& connection) {
     if (!connection.runtime || !connection.resolve_targets)
@@ -79,11 +93,18 @@ private:
     std::filesystem::path path_;
 };
 
+// The upload gives the remote file this file's mode: owner-only, as the
+// file target's envelope is.
 SyncResult<void> write_local(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) return std::unexpected(SyncError(IoError::last_os_error()));
+    const vorlinth_domain::UniqueFd fd(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kOwnerOnlyFileMode));
+    if (fd.get() < 0) return std::unexpected(SyncError(IoError::last_os_error()));
+    while (!bytes.empty()) {
+        const auto written = ::write(fd.get(), bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return std::unexpected(SyncError(IoError::last_os_error()));
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
     return {};
 }
 
@@ -161,6 +182,17 @@ std::string sftp_remote_identity(const SftpSyncConnection& connection) {
     return fmt::format("sftp:{}:{}", connection.host_id.hyphenated(), connection.remote_path);
 }
 
+std::optional<SftpRemoteIdentity> parse_sftp_remote_identity(std::string_view identity) {
+    constexpr std::string_view kPrefix = "sftp:";
+    constexpr std::size_t kUuidLength = 36;
+    if (!identity.starts_with(kPrefix)) return std::nullopt;
+    identity.remove_prefix(kPrefix.size());
+    if (identity.size() <= kUuidLength || identity[kUuidLength] != ':') return std::nullopt;
+    const auto host = vorlinth_domain::Uuid::parse(identity.substr(0, kUuidLength));
+    if (!host) return std::nullopt;
+    return SftpRemoteIdentity{*host, std::string(identity.substr(kUuidLength + 1))};
+}
+
 std::pair<std::string, std::string> split_remote_path(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string_view::npos) return {".", std::string(path)};
@@ -175,11 +207,12 @@ SftpSyncLock::~SftpSyncLock() {
 SyncResult<std::unique_ptr<SftpSyncLock>> acquire_sftp_sync_lock(const SftpSyncConnection& connection) {
     const std::string folder = lock_folder(connection);
     VL_TRY_VOID(remote_step<void>(connection, [&](Connected& connected) -> Step<void> {
+        const auto make_folder = [](auto& client, const std::string& path) {
+            return client.mkdir(path, owner_only_folder());
+        };
         for (const std::string& prefix : folders_on_the_way(split_remote_path(connection.remote_path).first))
-            co_await on_destination(connected, prefix,
-                                    [](auto& client, const std::string& path) { return client.mkdir(path); });
-        const bool made = co_await on_destination(
-            connected, folder, [](auto& client, const std::string& path) { return client.mkdir(path); });
+            co_await on_destination(connected, prefix, make_folder);
+        const bool made = co_await on_destination(connected, folder, make_folder);
         if (!made) co_return std::unexpected(io_error(lock_message(folder)));
         co_return SyncResult<void>{};
     }));
@@ -270,15 +303,16 @@ SyncResult<void> write_remote_envelope_sftp(const SftpSyncConnection& connection
 }
 
 SyncResult<SyncState> load_or_init_sftp_sync_state(const SftpSyncContext& context) {
-    return load_or_init_sync_state(SftpRemote(context.connection), context.state_path);
+    return load_or_init_sync_state(SftpRemote(context.connection), context.store, context.state_path);
 }
 
 SyncResult<SyncState> pull_sync_sftp(const SftpSyncContext& context, std::string_view passphrase, bool force) {
     return pull_sync(SftpRemote(context.connection), context.store, context.state_path, passphrase, force);
 }
 
-SyncResult<SyncState> push_sync_sftp(const SftpSyncContext& context, std::string_view passphrase, bool force) {
-    return push_sync(SftpRemote(context.connection), context.store, context.state_path, passphrase, force);
+SyncResult<SyncState> push_sync_sftp(const SftpSyncContext& context, std::string_view passphrase,
+                                     PushOverrides overrides) {
+    return push_sync(SftpRemote(context.connection), context.store, context.state_path, passphrase, overrides);
 }
 
 SyncResult<SyncStatus> sftp_sync_status(const SftpSyncContext& context) {

@@ -12,11 +12,6 @@
 namespace vorlinth_exchange {
 namespace {
 
-std::filesystem::path data_folder(const vorlinth_vault_service::VaultService& vault) {
-    const auto& path = vault.vault_path();
-    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-}
-
 class FileLock final : public SyncRemote::Lock {
 public:
     explicit FileLock(vorlinth_domain::UniqueFd fd) : fd_(std::move(fd)) {}
@@ -56,15 +51,10 @@ private:
 
 }  // namespace
 
-SyncContext sync_context(vorlinth_vault_service::VaultService vault, std::filesystem::path remote) {
-    auto state = with_sync_extension(vault.vault_path(), "sync-state.json");
+SyncContext with_sync_state_path(vorlinth_vault_service::VaultService vault, std::filesystem::path remote) {
+    auto state = sync_state_path(vault.vault_path());
     auto lock = with_sync_extension(remote, "sync.lock");
     return {std::move(vault), std::move(remote), std::move(state), std::move(lock)};
-}
-
-SyncContext with_sync_state_path(vorlinth_vault_service::VaultService vault, std::filesystem::path remote) {
-    const auto folder = data_folder(vault);
-    return {std::move(vault), std::move(remote), folder / "sync-state.json", folder / "sync.lock"};
 }
 
 SyncResult<std::string> normalize_sync_remote(const std::filesystem::path& remote) {
@@ -106,11 +96,11 @@ SyncResult<SyncState> init_sync_state(const SyncContext& context) {
     // named pipe or a device there is no place for sync data: refused now
     // rather than at the first push or pull.
     VL_TRY_VOID(check_remote_place(context.remote));
-    return load_or_init_sync_state(FileRemote(context), context.state_path);
+    return load_or_init_sync_state(FileRemote(context), context.vault, context.state_path);
 }
 
-SyncResult<SyncState> push_sync_file(const SyncContext& context, std::string_view passphrase, bool force) {
-    return push_sync(FileRemote(context), context.vault, context.state_path, passphrase, force);
+SyncResult<SyncState> push_sync_file(const SyncContext& context, std::string_view passphrase, PushOverrides overrides) {
+    return push_sync(FileRemote(context), context.vault, context.state_path, passphrase, overrides);
 }
 
 SyncResult<SyncState> pull_sync_file(const SyncContext& context, std::string_view passphrase, bool force) {

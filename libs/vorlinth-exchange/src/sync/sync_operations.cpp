@@ -1,3 +1,5 @@
+#include <system_error>
+
 #include "vorlinth_exchange/sync_merge.hpp"
 #include "vorlinth_exchange/sync_state.hpp"
 #include "vorlinth_storage/vault_store.hpp"
@@ -36,11 +38,47 @@ SyncResult<void> check_local_unchanged(const SyncState& state, const LocalData& 
     return {};
 }
 
+// A mistyped passphrase must not re-seal the remote unasked: the other
+// devices would be cut off. Only a failed tag check refuses; an envelope
+// that opens but cannot be read is replaced as before.
+SyncResult<void> check_passphrase_opens(const EncryptedEnvelope& envelope, std::string_view passphrase) {
+    const auto opened = decrypt_sync_envelope(envelope, passphrase);
+    if (!opened && opened.error().kind() == SyncError::Kind::AuthenticationFailed)
+        return std::unexpected(SyncError::Kind::PassphraseMismatch);
+    return {};
+}
+
+// The data file's state under its own name, else under the console
+// program's old one, and which of the two it came from.
+struct FoundState {
+    std::optional<SyncState> state;
+    bool legacy = false;
+};
+
+SyncResult<FoundState> find_sync_state(const vorlinth_vault_service::VaultService& store,
+                                       const std::filesystem::path& state_path) {
+    auto state = VL_TRY(load_sync_state(state_path));
+    if (state || !legacy_sync_state_applies(store.vault_path())) return FoundState{std::move(state), false};
+    const auto legacy = legacy_sync_state_path(store.vault_path());
+    if (legacy.lexically_normal() == state_path.lexically_normal()) return FoundState{};
+    auto old = VL_TRY(load_sync_state(legacy));
+    const bool found = old.has_value();
+    return FoundState{std::move(old), found};
+}
+
 }  // namespace
 
-SyncResult<SyncState> load_or_init_sync_state(const SyncRemote& remote, const std::filesystem::path& state_path) {
+SyncResult<SyncState> load_or_init_sync_state(const SyncRemote& remote,
+                                              const vorlinth_vault_service::VaultService& store,
+                                              const std::filesystem::path& state_path) {
     const std::string identity = VL_TRY(remote.identity());
-    auto state = VL_TRY(load_sync_state(state_path));
+    auto [state, legacy] = VL_TRY(find_sync_state(store, state_path));
+    if (state && legacy) {
+        // Moved once: from here on both programs read and write the one name.
+        VL_TRY_VOID(save_sync_state(state_path, *state));
+        std::error_code ignored;
+        std::filesystem::remove(legacy_sync_state_path(store.vault_path()), ignored);
+    }
     if (!state) {
         SyncState fresh{identity, std::nullopt, std::nullopt};
         VL_TRY_VOID(save_sync_state(state_path, fresh));
@@ -51,15 +89,18 @@ SyncResult<SyncState> load_or_init_sync_state(const SyncRemote& remote, const st
 }
 
 SyncResult<SyncState> push_sync(const SyncRemote& remote, const vorlinth_vault_service::VaultService& store,
-                                const std::filesystem::path& state_path, std::string_view passphrase, bool force) {
+                                const std::filesystem::path& state_path, std::string_view passphrase,
+                                PushOverrides overrides) {
     VL_TRY_VOID(check_sync_passphrase(passphrase));
-    SyncState state = VL_TRY(load_or_init_sync_state(remote, state_path));
+    SyncState state = VL_TRY(load_or_init_sync_state(remote, store, state_path));
     const LocalData local = VL_TRY(load_local(store));
     // The lock comes before the read, so the check below sees the remote as
     // no other push can change it until the write is done.
     const auto lock = VL_TRY(remote.lock());
     const auto current = VL_TRY(remote.read_envelope());
-    if (!force && remote_moved(state, current)) return std::unexpected(SyncError::Kind::RemoteConflict);
+    if (!overrides.remote_changed && remote_moved(state, current))
+        return std::unexpected(SyncError::Kind::RemoteConflict);
+    if (current && !overrides.other_passphrase) VL_TRY_VOID(check_passphrase_opens(*current, passphrase));
     std::optional<vorlinth_domain::Uuid> parent;
     if (current) parent = current->revision;
     const EncryptedEnvelope envelope = VL_TRY(encrypt_sync_envelope(local.stripped, passphrase, parent));
@@ -73,7 +114,7 @@ SyncResult<SyncState> push_sync(const SyncRemote& remote, const vorlinth_vault_s
 SyncResult<SyncState> pull_sync(const SyncRemote& remote, const vorlinth_vault_service::VaultService& store,
                                 const std::filesystem::path& state_path, std::string_view passphrase, bool force) {
     VL_TRY_VOID(check_sync_passphrase(passphrase));
-    SyncState state = VL_TRY(load_or_init_sync_state(remote, state_path));
+    SyncState state = VL_TRY(load_or_init_sync_state(remote, store, state_path));
     const LocalData checked = VL_TRY(load_local(store));
     if (!force) {
         VL_TRY_VOID(check_local_unchanged(state, checked));
@@ -99,7 +140,7 @@ SyncResult<SyncState> pull_sync(const SyncRemote& remote, const vorlinth_vault_s
 
 SyncResult<SyncStatus> sync_status(const SyncRemote& remote, const vorlinth_vault_service::VaultService& store,
                                    const std::filesystem::path& state_path) {
-    const auto state = VL_TRY(load_sync_state(state_path));
+    const auto state = VL_TRY(find_sync_state(store, state_path)).state;
     if (state) {
         const std::string identity = VL_TRY(remote.identity());
         if (state->remote != identity) return std::unexpected(SyncError::different_remote(state->remote));

@@ -1,4 +1,5 @@
 #include <system_error>
+#include <vector>
 
 #include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_exchange/sync_state.hpp"
@@ -30,6 +31,34 @@ SyncResult<void> write_sync_file(const std::filesystem::path& path, std::string_
 SyncResult<void> save_sync_state(const std::filesystem::path& path, const SyncState& state) {
     const std::string text = VL_TRY(serialize_sync_state(state));
     return write_sync_file(path, text);
+}
+
+std::filesystem::path sync_state_path(const std::filesystem::path& data_file) {
+    return with_sync_extension(data_file, "sync-state.json");
+}
+
+std::filesystem::path legacy_sync_state_path(const std::filesystem::path& data_file) {
+    return data_file.parent_path() / "sync-state.json";
+}
+
+bool legacy_sync_state_applies(const std::filesystem::path& data_file) {
+    const auto legacy = legacy_sync_state_path(data_file);
+    // A data file that is itself named "sync-state.json" has no old state.
+    if (legacy.lexically_normal() == data_file.lexically_normal()) return false;
+    std::error_code error;
+    return std::filesystem::symlink_status(legacy, error).type() == std::filesystem::file_type::regular;
+}
+
+SyncResult<bool> remove_sync_state(const std::filesystem::path& data_file) {
+    bool removed = false;
+    std::vector<std::filesystem::path> names{sync_state_path(data_file)};
+    if (legacy_sync_state_applies(data_file)) names.push_back(legacy_sync_state_path(data_file));
+    for (const auto& name : names) {
+        std::error_code error;
+        removed = std::filesystem::remove(name, error) || removed;
+        if (error) return std::unexpected(SyncError(vorlinth_domain::IoError::from_code(error)));
+    }
+    return removed;
 }
 
 std::filesystem::path with_sync_extension(const std::filesystem::path& path, std::string_view extension) {

@@ -46,6 +46,10 @@ LocalizedText localize_sync_error(const vorlinth_exchange::SyncError& error) {
             return tr("동기화 상태가 다른 원격({0})의 것입니다", text(error.remote()));
         case K::InvalidKdfParameters:
             return tr("동기화 봉투의 Argon2 설정이 올바르지 않습니다");
+        case K::PassphraseMismatch:
+            return tr(
+                "이 패스프레이즈로는 원격 동기화 데이터를 열 수 없습니다. 올리면 이 패스프레이즈로 다시 암호화되어, "
+                "지금 패스프레이즈를 쓰는 다른 기기는 접근할 수 없게 됩니다");
     }
     return messages::generic_text(error.message());
 }

@@ -48,9 +48,9 @@ struct Sftp {
 
 using SyncTarget = std::variant<sync_targets::File, sync_targets::Sftp>;
 
-// The state file of a data file's sync, whichever the target:
-// "<data file stem>.sync-state.json" beside the data file. Resetting the
-// sync removes exactly this file.
+// The state file of a data file's sync, whichever the target and whichever
+// program: "<data file stem>.sync-state.json" beside the data file (the
+// exchange library's `sync_state_path`).
 std::filesystem::path sync_state_file(const vorlinth_vault_service::VaultService& sync_vault);
 const std::filesystem::path& sync_target_state_file(const SyncTarget& target);
 

@@ -110,6 +110,9 @@ struct Push {
     static constexpr std::string_view kName = "push";
     std::filesystem::path remote;
     bool overwrite_remote = false;
+    // Seal the remote under this passphrase although it does not open the
+    // current remote data: the devices that use the old one lose access.
+    bool replace_passphrase = false;
 };
 struct Pull {
     static constexpr std::string_view kName = "pull";

@@ -210,13 +210,32 @@ struct SerialViewState {
 };
 
 // The sync question the page is asking: a push refused because the remote
-// changed, or a pull refused because local changes would be lost.
-enum class SyncConfirm : std::uint8_t { OverwriteRemote, ReplaceLocal };
+// changed or because the passphrase does not open it, a pull refused because
+// local changes would be lost, or the reset of the sync state.
+enum class SyncConfirm : std::uint8_t { OverwriteRemote, ReplaceLocal, ReplacePassphrase, ResetState };
+
+// The target a status or a question belongs to: the kind, the host of an
+// SFTP target and the path, trimmed as the target is built from it.
+struct SyncTargetKey {
+    bool use_sftp = false;
+    std::optional<Uuid> host;
+    std::string path;
+    friend bool operator==(const SyncTargetKey&, const SyncTargetKey&) = default;
+};
+
+// The page's own line under its buttons: what the last action came to.
+struct SyncOutcome {
+    std::string text;
+    bool is_error = false;
+};
+
+struct SyncRunningJob;
 
 // The sync settings as the sync page edits them, with what the page keeps
 // for the run: the typed passphrase (memory only, wiped when the app locks),
-// whether the remembered one was looked up, the last status and the open
-// question.
+// whether the remembered one was looked up, the last status with the target
+// it belongs to, the open question with what the user already confirmed for
+// the push it asks about, the running job and the last outcome.
 struct SyncSettingsState {
     std::string file_path;
     bool use_sftp = false;
@@ -227,7 +246,17 @@ struct SyncSettingsState {
     std::string passphrase{};
     bool passphrase_loaded = false;
     std::optional<vorlinth_exchange::SyncStatus> status{};
+    // The target the status, the question and the outcome belong to.
+    std::optional<SyncTargetKey> shown_target{};
     std::optional<SyncConfirm> confirm{};
+    vorlinth_exchange::PushOverrides granted{};
+    std::shared_ptr<SyncRunningJob> job{};
+    std::optional<SyncOutcome> outcome{};
+    // Something new shows under the buttons: the page brings it into view,
+    // in the frame it is first drawn and the next (the scroll area measures
+    // new content a frame later), up to frame `reveal_until`.
+    bool reveal = false;
+    std::uint64_t reveal_until = 0;
 };
 
 // The error-report settings and the address reports go to.

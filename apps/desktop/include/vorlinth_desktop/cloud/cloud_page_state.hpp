@@ -16,6 +16,7 @@
 #include "vorlinth_cloud/sync/inventory_merge.hpp"
 #include "vorlinth_desktop/cloud/cloud_job_spawn.hpp"
 #include "vorlinth_domain/uuid.hpp"
+#include "vorlinth_storage/storage_error.hpp"
 
 // What the cloud page, its connection editor and the inventory job share.
 namespace vorlinth_desktop {
@@ -86,6 +87,12 @@ struct CloudPageServices {
 };
 CloudPageServices default_cloud_page_services();
 
+// The connections file that could not be read in this run, and why.
+struct CloudFileProblem {
+    std::filesystem::path path;
+    vorlinth_storage::StorageError error;
+};
+
 // The cloud page's state, held by the app for the whole run.
 struct CloudPageState {
     std::vector<vorlinth_cloud::Connection> connections;
@@ -97,6 +104,8 @@ struct CloudPageState {
     std::optional<vorlinth_domain::Uuid> pending_delete;
     // The file's version as read, written back unchanged.
     std::uint32_t file_version = 1;
+    // Shown on the page until a save replaces the file.
+    std::optional<CloudFileProblem> file_problem;
     CloudPageServices services = default_cloud_page_services();
 };
 
@@ -108,7 +117,7 @@ std::optional<std::filesystem::path> cloud_connections_path(const kestrune_paths
 vorlinth_cloud::Connection* find_cloud_connection(CloudPageState& state, const vorlinth_domain::Uuid& id);
 
 // Reads the connections file into the list; a failure goes to the status
-// line and leaves the list empty.
+// line and the page (`file_problem`) and leaves the list empty.
 void load_cloud_connections(DesktopApp& app);
 // Writes the list; failures go to the status line.
 void save_cloud_connections(DesktopApp& app);

@@ -21,6 +21,11 @@ std::string cloud_error_message(vorlinth_i18n::UiLanguage language, const vorlin
 // The same in the current UI language.
 std::string cloud_error_message(const vorlinth_cloud::CloudError& error, vorlinth_cloud::CloudProvider provider);
 
+// A connection's last error in `language`: a stored error case through
+// `cloud_error_message`, a text kept by an older version as it is; empty
+// without one.
+std::string cloud_last_error_text(vorlinth_i18n::UiLanguage language, const vorlinth_cloud::Connection& connection);
+
 // A connection row's last sync: "%m-%d %H:%M" in the computer's time zone,
 // "아직 안 함" (translated) for none, and an empty text for a moment the
 // calendar cannot hold.

@@ -18,6 +18,7 @@ enum class FrameStep : std::uint8_t {
     DeferredSync,
     Overlays,
     CloudInventory,
+    SyncJob,
     DataFileWatch,
     StartupRequests,
     SessionLifecycle,

@@ -1,19 +1,23 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "vorlinth_desktop/app/app_state.hpp"
+#include "vorlinth_desktop/settings/sync_job.hpp"
 #include "vorlinth_exchange/sync_error.hpp"
 #include "vorlinth_exchange/sync_state.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
 #include "vorlinth_sessions/sync_target.hpp"
 
-// What the sync page's buttons carry out, synchronously in the frame of the
-// click: the status check, push and pull against the built target, the
-// reset of the sync state and the remembered passphrase. For an SFTP target
-// the calling thread waits while the engine works on the SSH runtime.
+// What the sync page's buttons carry out: the status check, push and pull
+// as one job at a time off the GUI thread (`sync_job`), their answers taken
+// in by the frame, the reset of the sync state and the remembered
+// passphrase.
 namespace vorlinth_desktop {
 
 class DesktopApp;
@@ -40,32 +44,45 @@ struct SyncActionServices {
 std::optional<std::filesystem::path> sync_passphrase_folder(
     const std::optional<vorlinth_vault_service::VaultService>& store);
 
-vorlinth_exchange::SyncResult<vorlinth_exchange::SyncStatus> sync_target_status(
-    const vorlinth_sessions::SyncTarget& target);
+// The target the rows name now, as a status or a question is bound to it.
+SyncTargetKey sync_target_key(const SyncSettingsState& sync);
 
-// The push: a conflict with the remote opens the overwrite question instead
-// of an error; a success refreshes the status, remembers the passphrase when
-// asked to and says so. True when the push went through.
-bool run_sync_push_action(SyncSettingsState& sync, const vorlinth_sessions::SyncTarget& target,
-                          const SyncActionServices& services, SyncStatusLine line, bool force);
-// The pull: local changes (or a first pull over local data) open the replace
-// question. A success leaves the message to the caller, which reloads the
-// data first.
-bool run_sync_pull_action(SyncSettingsState& sync, const vorlinth_sessions::SyncTarget& target,
-                          const SyncActionServices& services, SyncStatusLine line, bool force);
-// Stores the passphrase for the data folder when the switch is on and there
-// is a passphrase; a store failure goes to the status line.
+// How the page names a remote a sync state is bound to: a file path as it
+// is; an SFTP remote ("sftp:<host id>:<path>") by the host's name and the
+// path, "(삭제된 호스트)" for a host no longer in `hosts`.
+std::string sync_remote_label(std::string_view recorded, std::span<const vorlinth_domain::Host> hosts);
+// An engine error in the current language, a state bound to another remote
+// naming that remote by `sync_remote_label`.
+std::string sync_error_text(const vorlinth_exchange::SyncError& error, std::span<const vorlinth_domain::Host> hosts);
+
+// Starts the job for the target the rows name now, with a copy of the typed
+// passphrase; nothing while one runs or while no target is configured. A
+// refused start is said on the status line and the page.
+void start_sync_job(DesktopApp& app, SyncJobRequest request, std::shared_ptr<vorlinth_sessions::GuiContext> gui);
+// Takes in the running job's answer, if it came, whether or not the page
+// is shown; never waits. True when it took one.
+bool poll_sync_job(DesktopApp& app);
+// An answer taken in: a refusal that can be overridden becomes the page's
+// question (a push remembers what was confirmed so far); another failure
+// is said, and a question already open stays; a success closes the
+// question, shows the status (when the rows still name the job's target),
+// remembers the passphrase, reads the data again after a pull and says
+// what was done.
+void finish_sync_job(DesktopApp& app, SyncRunningJob& job, SyncJobResult result);
+
+// Stores `passphrase` for the data folder when the switch is on; a store
+// failure goes to the status line.
 void remember_sync_passphrase(const SyncSettingsState& sync, const SyncActionServices& services,
-                              SyncStatusLine line);
+                              std::string_view passphrase, SyncStatusLine line);
 // Looks the remembered passphrase up once per `passphrase_loaded` cycle, and
 // only into an empty field; a failing store is passed over in silence.
 void load_sync_passphrase(SyncSettingsState& sync, const SyncActionServices& services);
 // The switch was turned off: the remembered entry goes (failures dropped);
 // the typed passphrase stays.
 void forget_sync_passphrase(const SyncActionServices& services);
-// Removes `state_file`, the one the engine keeps for this data file. Neither
-// the remote nor the credential store is touched.
-void reset_sync_state(SyncSettingsState& sync, const std::filesystem::path& state_file, SyncStatusLine line);
+// Removes the data file's sync state (under both names the programs used).
+// Neither the remote nor the credential store is touched.
+void reset_sync_state(SyncSettingsState& sync, const std::filesystem::path& data_file, SyncStatusLine line);
 
 // The start-up look at the sync file: once per run of the program, and only
 // when the user asked for it, the remembered passphrase is there and the

@@ -12,19 +12,18 @@
 // The sync page of the settings window: where the encrypted copy of the
 // metadata lives (a file path or a path on an SSH host), the passphrase and
 // whether the credential store keeps it, the start-up check, and the status
-// check, push, pull and reset with the two conflict questions. The page draws
-// first; what a click asked for runs after it in the same frame.
+// check, push, pull and reset with their questions. The page draws first;
+// what a click asked for starts after it in the same frame, as a job whose
+// progress the page shows until its answer comes.
 namespace vorlinth_desktop {
 
 class DesktopApp;
 
-// A push or pull asked for in a frame, and whether it overrides a conflict.
-enum class SyncRun : std::uint8_t { None, Normal, Forced };
-
+// The buttons pressed in a frame.
 struct SyncRequests {
     bool check = false;
-    SyncRun push = SyncRun::None;
-    SyncRun pull = SyncRun::None;
+    bool push = false;
+    bool pull = false;
     bool reset = false;
 };
 
@@ -43,10 +42,14 @@ struct SyncStatusItem {
 void show_sync_settings_page(DesktopApp& app, ui_toolkit::Ui& ui);
 
 // The four buttons: the first three while a target is configured, the reset
-// while a data file is open.
-SyncRequests sync_action_row(ui_toolkit::Ui& ui, bool configured, bool has_data_folder);
-// The question with "덮어쓰기 진행" and "취소".
-SyncConfirmAnswer sync_confirm_card(ui_toolkit::Ui& ui, std::string_view question);
+// while a data file is open; none while a job runs.
+SyncRequests sync_action_row(ui_toolkit::Ui& ui, bool configured, bool has_data_folder, bool busy);
+// The question with its confirming button and "취소".
+SyncConfirmAnswer sync_confirm_card(ui_toolkit::Ui& ui, std::string_view question, std::string_view confirm);
+// The question of each kind and the words of its confirming button, in
+// Korean (translated when drawn).
+std::string_view sync_question_text(SyncConfirm confirm);
+std::string_view sync_confirm_label(SyncConfirm confirm);
 // The framed list of the last status.
 void sync_status_list(ui_toolkit::Ui& ui, std::span<const SyncStatusItem> items);
 // The status as the list shows it, in the current language; the revision by

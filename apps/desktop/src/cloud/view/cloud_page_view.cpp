@@ -8,11 +8,13 @@
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
+#include "vorlinth_app_widgets/warning_notice_line.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/cloud/cloud_editor.hpp"
 #include "vorlinth_desktop/cloud/cloud_page.hpp"
 #include "vorlinth_desktop/cloud/cloud_texts.hpp"
 #include "vorlinth_domain/text.hpp"
+#include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -105,11 +107,11 @@ std::string cloud_row_status(const DesktopApp& app, const vc::Connection& connec
                              const kestrune_ui_kit::Palette& palette, ui_toolkit::Color& color) {
     color = palette.text_muted;
     if (syncing) return cloud_page_tr("동기화 중…");
+    const auto language = vorlinth_i18n::current_language();
     if (connection.last_error) {
         color = palette.danger;
-        return *connection.last_error;
+        return cloud_last_error_text(language, connection);
     }
-    const auto language = vorlinth_i18n::current_language();
     const CloudHostCounts counts = cloud_host_counts(app, connection.id);
     std::string text = vorlinth_i18n::translate_fmt(language, "호스트 {0}", counts.hosts);
     text += " · ";
@@ -254,6 +256,24 @@ void cloud_empty_state(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palet
                      palette.text_muted, width);
 }
 
+// The connections file that could not be read: where it is and why, so
+// that an empty list is not taken for a fresh start.
+void cloud_file_problem(ui_toolkit::Ui& ui, const CloudFileProblem& problem, const kestrune_ui_kit::Palette& palette) {
+    const float width = ui.available().width();
+    vorlinth_app_widgets::warning_notice_line(
+        ui, palette,
+        vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "클라우드 연결 파일을 읽지 못했습니다: {0}",
+                                     problem.path.string()));
+    ui.add_space(4);
+    cloud_page_label(ui, vorlinth_i18n::user_error_text(problem.error), 12, palette.text_muted, width);
+    ui.add_space(4);
+    cloud_page_label(ui,
+                     cloud_page_tr("고친 뒤 프로그램을 다시 시작하면 다시 읽습니다. 새 연결을 저장하면 읽지 못한 "
+                                   "파일은 옆에 따로 보관됩니다."),
+                     12, palette.text_muted, width);
+    ui.add_space(12);
+}
+
 void cloud_editor_area(DesktopApp& app, ui_toolkit::Ui& ui) {
     CloudPageState& state = app.cloud_page();
     const float width = std::min(ui.available().width(), 420.0f);
@@ -339,10 +359,13 @@ void show_cloud_page(DesktopApp& app, ui_toolkit::Ui& ui) {
             cloud_editor_area(app, page);
         } else if (state.preview) {
             cloud_preview_body(app, page);
-        } else if (!state.connections.empty()) {
-            cloud_connection_list(app, page, palette);
         } else {
-            cloud_empty_state(page, palette);
+            if (state.file_problem) cloud_file_problem(page, *state.file_problem, palette);
+            if (!state.connections.empty()) {
+                cloud_connection_list(app, page, palette);
+            } else if (!state.file_problem) {
+                cloud_empty_state(page, palette);
+            }
         }
     });
     ui.mark_used(whole);
