@@ -2,8 +2,9 @@
 // through X input alone: the workspace from the menu bar, its tool
 // panel's two-column cell, a local terminal put into each column from the
 // panel's list, the program closed by its window's close button; started
-// again, the space comes back with both columns and both tabs, and each
-// column, clicked and typed into, is a shell of its own.
+// again, the space comes back with both columns and both tabs, one started
+// again from its tab's page and one from the card in its own column, and
+// each column, clicked and typed into, is a shell of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -192,7 +193,8 @@ struct RestartPlaces {
     // first: a tab whose label changes moves only the tabs after it.
     std::vector<ui_toolkit::Rect> tabs;
     std::optional<ui_toolkit::Rect> reconnect, chip;
-
+    // The left column's own card, which starts its terminal in place.
+    std::optional<ui_toolkit::Rect> area_reconnect;
 };
 std::vector<ui_toolkit::Rect> closed_tabs(const FrameWindow& w) {
     std::vector<ui_toolkit::Rect> tabs;
@@ -210,6 +212,9 @@ RestartPlaces restart_places(const vorlinth_desktop_prefs::UiPrefs& left) {
         w.frame(0.5);
     p.tabs = closed_tabs(w);
     EXPECT_EQ(p.tabs.size(), 2u) << "both tabs come back closed";
+    for (const auto& n : w.last_output().access)
+        if (n.label == "다시 연결" && n.rect.max.x < kPanelLeft / 2) p.area_reconnect = n.rect;
+    EXPECT_TRUE(p.area_reconnect) << "the restored left column offers to start its terminal";
     if (const auto* chip = w.node(left.desktop_tabs.spaces.at(0).name)) p.chip = chip->rect;
     if (p.tabs.empty()) return p;
     auto* input = w.platform().input(w.window());
@@ -311,7 +316,7 @@ TEST(WorkspaceScenarioOnX11, TwoShellsInColumnsComeBackAfterARestartEachLiveInIt
 
     const vorlinth_desktop_prefs::UiPrefs written = *saved_prefs(scenario);
     const RestartPlaces again = restart_places(written);
-    ASSERT_TRUE(again.tabs.size() == 2 && again.reconnect && again.chip);
+    ASSERT_TRUE(again.tabs.size() == 2 && again.reconnect && again.chip && again.area_reconnect);
 
     ASSERT_TRUE(testing::restart_steps::start_again(scenario));
     const auto restored = run.wait_for_shot([&](const ui_toolkit::Image& shot) {
@@ -324,9 +329,15 @@ TEST(WorkspaceScenarioOnX11, TwoShellsInColumnsComeBackAfterARestartEachLiveInIt
     ASSERT_TRUE(prefs);
     EXPECT_EQ(prefs->desktop_tabs.spaces, left.spaces) << "the space is read back as it was left";
 
-    // Each restored tab started again from its page, the right one first.
+    // The right tab started again from its page, the left one from its own
+    // column: a restored column shows its terminal under the card.
     start_tab_again(scenario, again, again.tabs[1], at.areas[1], *at.columns, "right");
-    start_tab_again(scenario, again, again.tabs[0], at.areas[0], *at.columns, "left");
+    scenario.shoot("left-column-closed");
+    const auto left_closed = run.shot();
+    ASSERT_TRUE(scenario.click_until(again.area_reconnect, [&](const ui_toolkit::Image& shot) {
+        return changed_pixels(left_closed, shot, *again.area_reconnect) > 200;
+    })) << "the left column's \"다시 연결\" starts its shell in place\n" << scenario.log();
+    EXPECT_TRUE(terminal_in(run.shot(), at.areas[0])) << "the left column shows its terminal";
     EXPECT_TRUE(terminal_in(run.shot(), at.areas[1])) << "the right column keeps its shell";
     scenario.shoot("both-live");
 

@@ -107,6 +107,32 @@ TEST(ToolPanelMonitor, TheWindowsCentreAssignsTheMonitorHoldingItOnce) {
     const float nan = std::nanf("");
     assign_workspace_monitor(off, Rect{{nan, nan}, {nan, nan}}, 1, monitors);
     EXPECT_EQ(off.monitor, (std::array<std::int32_t, 2>{960, 540})) << "not a number reads as 0";
+
+    // A monitor another active workspace holds is not taken: the one-per-
+    // monitor rule would switch one of the two off. Another one is.
+    const std::vector<std::array<std::int32_t, 2>> held{{100, 100}};
+    workspace_records::WorkspaceLayout beside;
+    assign_workspace_monitor(beside, Rect{{800, 400}, {1000, 600}}, 1, monitors, held);
+    EXPECT_FALSE(beside.monitor) << "the first monitor is held";
+    assign_workspace_monitor(beside, Rect{{2000, 400}, {2200, 600}}, 1, monitors, held);
+    EXPECT_EQ(beside.monitor, (std::array<std::int32_t, 2>{2560, 512}));
+}
+
+TEST(ToolPanelMonitor, AWindowYieldsOnlyToTheOtherActiveExtraWindowsAndTheMainWindowToNone) {
+    TerminalWorkspace w;
+    w.id = Uuid::new_v4();
+    w.shared->window_list = {
+        {.monitor = std::array<std::int32_t, 2>{960, 540}, .workspace = Uuid{}, .active = true},
+        {.monitor = std::array<std::int32_t, 2>{2560, 512}, .workspace = w.id, .active = true},
+        {.monitor = std::array<std::int32_t, 2>{3000, 500}, .workspace = Uuid::new_v4(), .active = true},
+        {.monitor = std::array<std::int32_t, 2>{5000, 500}, .workspace = Uuid::new_v4(), .active = false},
+        {.monitor = std::nullopt, .workspace = Uuid::new_v4(), .active = true},
+    };
+    EXPECT_EQ(monitors_held_by_others(w), (std::vector<std::array<std::int32_t, 2>>{{3000, 500}}))
+        << "not the main window's, its own, a switched-off one or one without a monitor";
+    TerminalWorkspace main;
+    main.shared = w.shared;
+    EXPECT_TRUE(monitors_held_by_others(main).empty()) << "the main window takes the monitor it is on";
 }
 
 TEST(ToolPanelLayoutCells, AChangeResetsTheBoundariesAndEveryClickEndsTheZoom) {
