@@ -10,6 +10,7 @@
 #include "running_app_window.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -110,6 +111,44 @@ TEST(SessionWindows, TheWindowsBarBringsTheSessionBackToItsTab) {
     EXPECT_FALSE(w.platform().window_of(session_window_id(sessions[1].session_id))) << "its window closed";
     ASSERT_TRUE(w.app->current_tab.is<DesktopTab::Session>());
     EXPECT_EQ(std::get<DesktopTab::Session>(w.app->current_tab.value).index, 1u) << "its tab is shown";
+}
+
+// The window's bar in both languages and palettes at both scales, for
+// people to look at; its title and button stay inside the 40-point bar.
+TEST(SessionWindows, PicturesOfTheWindowsBar) {
+    for (const auto language : {vorlinth_i18n::UiLanguage::Ko, vorlinth_i18n::UiLanguage::En}) {
+        for (const auto theme : {vorlinth_desktop_prefs::ThemeMode::Light, vorlinth_desktop_prefs::ThemeMode::Dark}) {
+            vorlinth_i18n::set_ui_language(language);
+            test_support::TempDir data("detached-session-pictures");
+            testing::RunningAppWindow w(testing::make_desktop_app(open_named_data_file(data / "vault.json")));
+            w.app->theme = theme;
+            w.app->lang = language;
+            auto& sessions = w.app->session_registry.sessions;
+            sessions.push_back(testing::open_session(std::nullopt));
+            sessions[0].title = "deploy@web-1";
+            sessions[0].screen.feed("$ tail -f /var/log/nginx/access.log\r\n");
+            detach_session(*w.app, 0);
+            w.frames(3);
+            const auto window = w.platform().window_of(session_window_id(sessions[0].session_id));
+            ASSERT_TRUE(window);
+            const std::string name = std::string("session-window-") +
+                                     (language == vorlinth_i18n::UiLanguage::Ko ? "ko-" : "en-") +
+                                     (theme == vorlinth_desktop_prefs::ThemeMode::Dark ? "dark" : "light");
+            for (const float scale : {1.0F, 2.0F})
+                testing::keep_screenshot(w.platform().screenshot(*window, scale).value_or(ui_toolkit::Image{}),
+                                         name + (scale > 1 ? "-2x" : "-1x"));
+            const std::string back = language == vorlinth_i18n::UiLanguage::Ko ? "메인 창으로 돌아가기" : "Back to main window";
+            bool found = false;
+            for (const auto& n : w.platform().last_output(*window)->access)
+                if (n.label == back) {
+                    found = true;
+                    EXPECT_LE(n.rect.max.y, 40) << name;
+                    EXPECT_LE(n.rect.max.x, kSessionWindowSize.x) << name;
+                }
+            EXPECT_TRUE(found) << name;
+        }
+    }
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
 }
 
 // While the session has its window the tab says so, with the button under
