@@ -446,20 +446,27 @@ TEST(AreaMenu, ASessionGoesBackToItsTabOrToAnotherSpace) {
     s.w.press(ui_toolkit::Key::Escape);
     s.settle();
 
-    // A second space, never shown: the session moves into its record.
+    // A second space, never shown: the user goes with the session there,
+    // into the area its record keeps free.
     workspace_records::Space other{
         .id = Uuid::new_v4(), .name = "다른 곳", .color = 1, .layout = {}, .tabs = {}, .windows = {}};
     s.app().desktop.spaces.push_back(other);
+    const Uuid first = *s.app().selected_space;
     s.settle();
     s.right_click(s.area_header("moving"));
     ASSERT_TRUE(s.w.click(s.w.node(ui_toolkit::AccessRole::MenuItem, "다른 작업 공간으로 이동")));
     ASSERT_TRUE(s.w.click(s.w.node(ui_toolkit::AccessRole::MenuItem, "다른 곳")));
-    EXPECT_EQ(s.ws().slots[0], std::nullopt) << "it left this space";
-    EXPECT_EQ(s.app().desktop.spaces.back().tabs[0], id);
+    EXPECT_EQ(s.app().selected_space, other.id) << "the space it went to is shown";
+    EXPECT_EQ(s.ws().slots[0], id);
+    const auto located = locate_tab(s.app(), id);
+    ASSERT_TRUE(located);
+    EXPECT_EQ(located->space, other.id) << "it left the first space";
+    switch_space(s.app(), first);
+    s.settle();
 
     // Sent back: it leaves every area and its tab is shown.
+    clear_session_from_layouts(s.app(), id);
     s.ws().slots[0] = id;
-    s.app().desktop.spaces.back().tabs[0].reset();
     s.settle();
     s.right_click(s.area_header("moving"));
     ASSERT_TRUE(s.w.click(s.w.node(ui_toolkit::AccessRole::MenuItem, "일반 탭으로 돌려보내기")));
