@@ -4,7 +4,9 @@
 // panel's list, the program closed by its window's close button; started
 // again, the space comes back with both columns and both tabs, one started
 // again from its tab's page and one from the card in its own column, and
-// each column, clicked and typed into, is a shell of its own.
+// each column, clicked and typed into, is a shell of its own. And the area
+// menu's "다른 작업 공간으로 이동" takes the user with the terminal to the
+// space it goes to.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "test_support/temp_dir.hpp"
 #include "scenario_on_x.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_domain/json/document.hpp"
 #include "vorlinth_workspace/tool_panel_rows.hpp"
 
 namespace vorlinth_desktop {
@@ -349,6 +352,120 @@ TEST(WorkspaceScenarioOnX11, TwoShellsInColumnsComeBackAfterARestartEachLiveInIt
     EXPECT_NE(*left_pid, *right_pid) << "each column is a shell of its own";
     EXPECT_TRUE(shell_of(run.child->pid(), *left_pid));
     EXPECT_TRUE(shell_of(run.child->pid(), *right_pid));
+}
+
+// A profile of two spaces, the first selected with a local terminal's tab
+// in its area, the second ("다른 곳") empty.
+struct TwoSpaces {
+    records::Desktop desktop;
+    Uuid first = Uuid::new_v4(), other = Uuid::new_v4(), tab = Uuid::new_v4();
+};
+constexpr char kOtherSpace[] = "다른 곳";
+TwoSpaces two_spaces() {
+    TwoSpaces p;
+    records::Space first{.id = p.first, .name = "작업 공간 1", .color = 0, .layout = {}, .tabs = {}, .windows = {}};
+    first.tabs[0] = p.tab;
+    records::Space other{.id = p.other, .name = kOtherSpace, .color = 1, .layout = {}, .tabs = {}, .windows = {}};
+    p.desktop.spaces = {first, other};
+    p.desktop.tabs.push_back({.id = p.tab, .content = {.kind = records::TerminalRef::Kind::Local, .id = {}}, .group = {}});
+    p.desktop.selected = {.kind = records::Screen::Kind::Workspace, .id = p.first};
+    return p;
+}
+
+// Where the area's header, its menu's "다른 작업 공간으로 이동" and the
+// submenu's "다른 곳" lie, from the same profile drawn headless.
+struct MovePlaces {
+    std::optional<ui_toolkit::Rect> header, move_row, other_row;
+    // The top of the area's body, where its terminal shows above the card
+    // of the ended session.
+    std::optional<ui_toolkit::Rect> body_top;
+    bool found() const { return header && move_row && other_row && body_top; }
+};
+MovePlaces move_places(const records::Desktop& desktop) {
+    MovePlaces p;
+    test_support::TempDir data{"vorlinth-workspace-move-places"};
+    vorlinth_desktop_prefs::UiPrefs prefs;
+    prefs.desktop_tabs = desktop;
+    FrameWindow w(vorlinth_vault_service::VaultService::open(data / "vault.json"), kWindowWidth, prefs);
+    for (int i = 0; i < 4; ++i)
+        w.frame(0.5);
+    const auto titles = area_titles(w);
+    EXPECT_EQ(titles.size(), 1u) << "the first space shows its one area";
+    if (titles.empty()) return p;
+    p.header = titles[0];
+    p.body_top = ui_toolkit::Rect{{titles[0].min.x, titles[0].max.y + 8}, {titles[0].min.x + 220, titles[0].max.y + 120}};
+    auto* input = w.platform().input(w.window());
+    const auto at = titles[0].center();
+    input->push(ui_toolkit::PointerMoved{at});
+    input->push(ui_toolkit::PointerButtonEvent{.pos = at, .button = ui_toolkit::PointerButton::Secondary, .pressed = true});
+    input->push(ui_toolkit::PointerButtonEvent{.pos = at, .button = ui_toolkit::PointerButton::Secondary, .pressed = false});
+    for (int i = 0; i < 4; ++i)
+        w.frame(0.5);
+    const auto* move = w.node(ui_toolkit::AccessRole::MenuItem, "다른 작업 공간으로 이동");
+    EXPECT_NE(move, nullptr) << "the area menu offers the move";
+    if (!move) return p;
+    p.move_row = move->rect;
+    input->push(ui_toolkit::PointerMoved{move->rect.center()});
+    for (int i = 0; i < 4; ++i)
+        w.frame(0.5);
+    if (const auto* other = w.node(ui_toolkit::AccessRole::MenuItem, kOtherSpace)) p.other_row = other->rect;
+    EXPECT_TRUE(p.other_row) << "its submenu names the other space";
+    return p;
+}
+
+TEST(WorkspaceScenarioOnX11, MovingATerminalToAnotherSpaceTakesTheUserThere) {
+    const TwoSpaces profile = two_spaces();
+    const MovePlaces at = move_places(profile.desktop);
+    ASSERT_TRUE(at.found());
+    testing::ScenarioOnX scenario("workspace-move");
+    const auto desktop = vorlinth_domain::json::to_text(profile.desktop, vorlinth_domain::json::Layout::Compact);
+    ASSERT_TRUE(desktop);
+    scenario.run.ui_json_extra = ", \"desktop_tabs\": " + *desktop;
+    ASSERT_TRUE(scenario.start());
+    auto& run = scenario.run;
+    auto& x = *run.x;
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
+        return testing::scenario_header_plain(shot) && terminal_in(shot, *at.body_top);
+    })) << "the first space shows the restored terminal in its area\n" << scenario.log();
+    scenario.shoot("first-space");
+
+    // The header's context menu, then the submenu of its move.
+    const auto plain = run.shot();
+    const int hx = static_cast<int>(at.header->center().x), hy = static_cast<int>(at.header->center().y);
+    bool menu = false;
+    for (int attempt = 0; attempt < 4 && !menu; ++attempt) {
+        x.right_click(hx, hy);
+        menu = run.wait_for_shot([&](const ui_toolkit::Image& shot) { return changed_pixels(plain, shot, *at.move_row) > 60; },
+                                 std::chrono::seconds(10));
+    }
+    ASSERT_TRUE(menu) << "the area menu opens\n" << scenario.log();
+    const auto menu_open = run.shot();
+    const int mx = static_cast<int>(at.move_row->center().x), my = static_cast<int>(at.move_row->center().y);
+    ASSERT_TRUE(testing::wait_until([&] {
+        x.move(mx - 10, my);
+        x.move(mx, my);
+        return changed_pixels(menu_open, run.shot(), *at.other_row) > 40;
+    })) << "the move's submenu opens\n" << scenario.log();
+    scenario.shoot("move-menu");
+    // Along the row first, so the pointer's way to the submenu keeps it open.
+    x.move(static_cast<int>(at.other_row->min.x) + 12, my);
+    x.click(static_cast<int>(at.other_row->center().x), static_cast<int>(at.other_row->center().y));
+
+    const auto moved = [&] {
+        const auto prefs = saved_prefs(scenario);
+        if (!prefs || prefs->desktop_tabs.spaces.size() != 2) return false;
+        const auto& spaces = prefs->desktop_tabs.spaces;
+        return prefs->desktop_tabs.selected == records::Screen{.kind = records::Screen::Kind::Workspace, .id = profile.other} &&
+               spaces[1].tabs[0] == profile.tab && !spaces[0].tabs[0];
+    };
+    ASSERT_TRUE(testing::wait_until(moved))
+        << "the other space is shown with the terminal in its area, the first one's area is free\n"
+        << test_support::read_file(run.home / "ui.json");
+    // The menu closed, the other space's area shows the terminal.
+    EXPECT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
+        return changed_pixels(menu_open, shot, *at.move_row) > 60 && terminal_in(shot, *at.body_top);
+    })) << "the terminal shows in the other space's area";
+    scenario.shoot("other-space");
 }
 
 }  // namespace workspace_scenario_x11_test
