@@ -13,7 +13,7 @@
 #include "scenario_on_x.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
-#include "vorlinth_domain/json/document.hpp"
+#include "workspace_steps.hpp"
 
 namespace vorlinth_desktop {
 namespace workspace_menu_scenario_x11_test {
@@ -80,11 +80,7 @@ MenuPlaces menu_places(const records::Settings& settings) {
 
 // The program started on a profile whose preferences hold `settings`.
 bool start_with(testing::ScenarioOnX& scenario, const records::Settings& settings) {
-    const auto text = vorlinth_domain::json::to_text(settings, vorlinth_domain::json::Layout::Compact);
-    EXPECT_TRUE(text);
-    if (!text) return false;
-    scenario.run.ui_json_extra = ", \"terminal_layouts\": " + *text;
-    return scenario.start() && scenario.run.wait_for_shot(testing::scenario_header_plain);
+    return testing::workspace_steps::start_with_member(scenario, "terminal_layouts", settings);
 }
 
 // The menu bar's "작업 공간" clicked until its menu shows at `row`.

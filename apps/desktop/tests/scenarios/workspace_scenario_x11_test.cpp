@@ -6,7 +6,7 @@
 // again from its tab's page and one from the card in its own column, and
 // each column, clicked and typed into, is a shell of its own. And the area
 // menu's "다른 작업 공간으로 이동" takes the user with the terminal to the
-// space it goes to.
+// space it goes to, and a space's chip menu takes its colour by keyboard.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,8 +19,8 @@
 #include "test_support/temp_dir.hpp"
 #include "scenario_on_x.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
-#include "vorlinth_domain/json/document.hpp"
 #include "vorlinth_workspace/tool_panel_rows.hpp"
+#include "workspace_steps.hpp"
 
 namespace vorlinth_desktop {
 namespace workspace_scenario_x11_test {
@@ -372,6 +372,49 @@ TwoSpaces two_spaces() {
     return p;
 }
 
+// A headless window of the program's size on preferences holding `desktop`.
+struct ProfileWindow {
+    test_support::TempDir data{"vorlinth-workspace-profile-places"};
+    FrameWindow w;
+    explicit ProfileWindow(const records::Desktop& desktop)
+        : w(vorlinth_vault_service::VaultService::open(data / "vault.json"), kWindowWidth, prefs_with(desktop)) {
+        for (int i = 0; i < 4; ++i)
+            w.frame(0.5);
+    }
+    static vorlinth_desktop_prefs::UiPrefs prefs_with(const records::Desktop& desktop) {
+        vorlinth_desktop_prefs::UiPrefs prefs;
+        prefs.desktop_tabs = desktop;
+        return prefs;
+    }
+    // A click of the secondary button at `at`, a context menu's way.
+    void secondary_click(ui_toolkit::Vec2 at) {
+        auto* input = w.platform().input(w.window());
+        input->push(ui_toolkit::PointerMoved{at});
+        input->push(ui_toolkit::PointerButtonEvent{.pos = at, .button = ui_toolkit::PointerButton::Secondary, .pressed = true});
+        input->push(ui_toolkit::PointerButtonEvent{.pos = at, .button = ui_toolkit::PointerButton::Secondary, .pressed = false});
+        for (int i = 0; i < 4; ++i)
+            w.frame(0.5);
+    }
+};
+
+// The program started on preferences holding `desktop`.
+bool start_on(testing::ScenarioOnX& scenario, const records::Desktop& desktop) {
+    return testing::workspace_steps::start_with_member(scenario, "desktop_tabs", desktop);
+}
+
+// The secondary button clicked at `at` until `menu_row` shows.
+bool context_menu_until(testing::ScenarioOnX& scenario, ui_toolkit::Vec2 at, const ui_toolkit::Rect& menu_row) {
+    const auto plain = scenario.run.shot();
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        scenario.run.x->right_click(static_cast<int>(at.x), static_cast<int>(at.y));
+        if (scenario.run.wait_for_shot(
+                [&](const ui_toolkit::Image& shot) { return changed_pixels(plain, shot, menu_row) > 40; },
+                std::chrono::seconds(10)))
+            return true;
+    }
+    return false;
+}
+
 // Where the area's header, its menu's "다른 작업 공간으로 이동" and the
 // submenu's "다른 곳" lie, from the same profile drawn headless.
 struct MovePlaces {
@@ -383,29 +426,19 @@ struct MovePlaces {
 };
 MovePlaces move_places(const records::Desktop& desktop) {
     MovePlaces p;
-    test_support::TempDir data{"vorlinth-workspace-move-places"};
-    vorlinth_desktop_prefs::UiPrefs prefs;
-    prefs.desktop_tabs = desktop;
-    FrameWindow w(vorlinth_vault_service::VaultService::open(data / "vault.json"), kWindowWidth, prefs);
-    for (int i = 0; i < 4; ++i)
-        w.frame(0.5);
+    ProfileWindow profile(desktop);
+    FrameWindow& w = profile.w;
     const auto titles = area_titles(w);
     EXPECT_EQ(titles.size(), 1u) << "the first space shows its one area";
     if (titles.empty()) return p;
     p.header = titles[0];
     p.body_top = ui_toolkit::Rect{{titles[0].min.x, titles[0].max.y + 8}, {titles[0].min.x + 220, titles[0].max.y + 120}};
-    auto* input = w.platform().input(w.window());
-    const auto at = titles[0].center();
-    input->push(ui_toolkit::PointerMoved{at});
-    input->push(ui_toolkit::PointerButtonEvent{.pos = at, .button = ui_toolkit::PointerButton::Secondary, .pressed = true});
-    input->push(ui_toolkit::PointerButtonEvent{.pos = at, .button = ui_toolkit::PointerButton::Secondary, .pressed = false});
-    for (int i = 0; i < 4; ++i)
-        w.frame(0.5);
+    profile.secondary_click(titles[0].center());
     const auto* move = w.node(ui_toolkit::AccessRole::MenuItem, "다른 작업 공간으로 이동");
     EXPECT_NE(move, nullptr) << "the area menu offers the move";
     if (!move) return p;
     p.move_row = move->rect;
-    input->push(ui_toolkit::PointerMoved{move->rect.center()});
+    w.platform().input(w.window())->push(ui_toolkit::PointerMoved{move->rect.center()});
     for (int i = 0; i < 4; ++i)
         w.frame(0.5);
     if (const auto* other = w.node(ui_toolkit::AccessRole::MenuItem, kOtherSpace)) p.other_row = other->rect;
@@ -418,27 +451,15 @@ TEST(WorkspaceScenarioOnX11, MovingATerminalToAnotherSpaceTakesTheUserThere) {
     const MovePlaces at = move_places(profile.desktop);
     ASSERT_TRUE(at.found());
     testing::ScenarioOnX scenario("workspace-move");
-    const auto desktop = vorlinth_domain::json::to_text(profile.desktop, vorlinth_domain::json::Layout::Compact);
-    ASSERT_TRUE(desktop);
-    scenario.run.ui_json_extra = ", \"desktop_tabs\": " + *desktop;
-    ASSERT_TRUE(scenario.start());
+    ASSERT_TRUE(start_on(scenario, profile.desktop)) << scenario.log();
     auto& run = scenario.run;
     auto& x = *run.x;
-    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
-        return testing::scenario_header_plain(shot) && terminal_in(shot, *at.body_top);
-    })) << "the first space shows the restored terminal in its area\n" << scenario.log();
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return terminal_in(shot, *at.body_top); }))
+        << "the first space shows the restored terminal in its area\n" << scenario.log();
     scenario.shoot("first-space");
 
     // The header's context menu, then the submenu of its move.
-    const auto plain = run.shot();
-    const int hx = static_cast<int>(at.header->center().x), hy = static_cast<int>(at.header->center().y);
-    bool menu = false;
-    for (int attempt = 0; attempt < 4 && !menu; ++attempt) {
-        x.right_click(hx, hy);
-        menu = run.wait_for_shot([&](const ui_toolkit::Image& shot) { return changed_pixels(plain, shot, *at.move_row) > 60; },
-                                 std::chrono::seconds(10));
-    }
-    ASSERT_TRUE(menu) << "the area menu opens\n" << scenario.log();
+    ASSERT_TRUE(context_menu_until(scenario, at.header->center(), *at.move_row)) << "the area menu opens\n" << scenario.log();
     const auto menu_open = run.shot();
     const int mx = static_cast<int>(at.move_row->center().x), my = static_cast<int>(at.move_row->center().y);
     ASSERT_TRUE(testing::wait_until([&] {
@@ -466,6 +487,57 @@ TEST(WorkspaceScenarioOnX11, MovingATerminalToAnotherSpaceTakesTheUserThere) {
         return changed_pixels(menu_open, shot, *at.move_row) > 60 && terminal_in(shot, *at.body_top);
     })) << "the terminal shows in the other space's area";
     scenario.shoot("other-space");
+}
+
+// Where the other space's chip in the tab strip and, in the menu its
+// secondary click opens, the first colour swatch lie.
+struct ChipPlaces {
+    std::optional<ui_toolkit::Rect> chip, first_swatch;
+};
+ChipPlaces chip_places(const records::Desktop& desktop) {
+    ChipPlaces p;
+    ProfileWindow profile(desktop);
+    FrameWindow& w = profile.w;
+    for (const auto& n : w.last_output().access)
+        if (n.label == kOtherSpace && n.rect.min.y > 44 && n.rect.max.y <= 90) p.chip = n.rect;
+    EXPECT_TRUE(p.chip) << "the strip shows the other space's chip";
+    if (!p.chip) return p;
+    profile.secondary_click(p.chip->center());
+    if (const auto* swatch = w.node("탭 색 1")) p.first_swatch = swatch->rect;
+    EXPECT_TRUE(p.first_swatch) << "the chip's menu shows the colour swatches";
+    return p;
+}
+
+TEST(WorkspaceScenarioOnX11, TheKeyboardChoosesASpacesColourInItsChipsMenu) {
+    const TwoSpaces profile = two_spaces();
+    const ChipPlaces at = chip_places(profile.desktop);
+    ASSERT_TRUE(at.chip && at.first_swatch);
+    testing::ScenarioOnX scenario("workspace-space-colour");
+    ASSERT_TRUE(start_on(scenario, profile.desktop)) << scenario.log();
+    auto& run = scenario.run;
+    auto& x = *run.x;
+
+    // The chip's secondary click: its menu, the name field holding the keys.
+    const ui_toolkit::Rect swatch = *at.first_swatch;
+    ASSERT_TRUE(context_menu_until(scenario, at.chip->center(), swatch)) << "the chip's menu opens\n" << scenario.log();
+    scenario.shoot("chip-menu");
+
+    // Tab reaches the first swatch: its focus ring is drawn round it.
+    const auto before = run.shot();
+    ASSERT_TRUE(x.key(0xff09));  // Tab
+    const ui_toolkit::Rect ring = swatch.expand(4);
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return changed_pixels(before, shot, ring) > 20; }))
+        << "the first swatch shows the keyboard's focus\n" << scenario.log();
+    scenario.shoot("swatch-focused");
+    // Space chooses it: the space takes the first colour.
+    ASSERT_TRUE(x.key(' '));
+    const bool chosen = testing::wait_until([&] {
+        const auto prefs = saved_prefs(scenario);
+        return prefs && prefs->desktop_tabs.spaces.size() == 2 && prefs->desktop_tabs.spaces[1].color == 0;
+    });
+    scenario.shoot("swatch-chosen");
+    EXPECT_TRUE(chosen) << "the other space's colour is the first swatch's\n"
+                        << test_support::read_file(run.home / "ui.json");
 }
 
 }  // namespace workspace_scenario_x11_test

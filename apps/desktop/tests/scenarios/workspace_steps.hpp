@@ -4,11 +4,13 @@
 // workspace lies, and the workspace opened by it.
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "restart_steps.hpp"
 #include "scenario_on_x.hpp"
 #include "test_support/temp_dir.hpp"
+#include "vorlinth_domain/json/document.hpp"
 
 namespace vorlinth_desktop::testing::workspace_steps {
 
@@ -65,6 +67,17 @@ inline bool open_workspace(ScenarioOnX& scenario, const OpenPlaces& at,
     const bool opened = scenario.click_until(at.open_row, shown);
     EXPECT_TRUE(opened) << "the workspace shows\n" << scenario.log();
     return opened;
+}
+
+// The program started on a profile whose "ui.json" member `key` holds
+// `value`, until its window shows.
+template <class T>
+bool start_with_member(ScenarioOnX& scenario, std::string_view key, const T& value) {
+    const auto text = vorlinth_domain::json::to_text(value, vorlinth_domain::json::Layout::Compact);
+    EXPECT_TRUE(text);
+    if (!text) return false;
+    scenario.run.ui_json_extra = ", \"" + std::string(key) + "\": " + *text;
+    return scenario.start() && scenario.run.wait_for_shot(scenario_header_plain);
 }
 
 }  // namespace vorlinth_desktop::testing::workspace_steps
