@@ -1,5 +1,7 @@
 #include "vorlinth_app_widgets/colour_swatch_row.hpp"
 
+#include <algorithm>
+
 #include "ui_toolkit/style.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -14,7 +16,9 @@ std::array<ui_toolkit::Color, 6> swatch_colours(const kestrune_ui_kit::Palette& 
 void colour_swatch_row(ui_toolkit::Ui& ui, std::uint8_t& value) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const auto colours = swatch_colours(palette);
-    const float height = ui_toolkit::style(ui.ctx()).spacing.interact_size.y;
+    // The standard interaction height, and never less than a swatch: under
+    // a style with shorter controls the centred swatches would stick out.
+    const float height = std::max(ui_toolkit::style(ui.ctx()).spacing.interact_size.y, 22.0f);
     const ui_toolkit::Rect row = ui.allocate({ui.available().width(), height});
     const std::uint8_t shown = value;
     ui.child(row, ui.make_id("colour-swatches"), [&](ui_toolkit::Ui& cells) {

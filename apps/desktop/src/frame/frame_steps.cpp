@@ -174,6 +174,10 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
         case FrameStep::WindowOutput:
             apply_zoom(app, ui);
             if (app.window_.track(ui) && app.window_.maximized_known) app.last_seen_maximized_ = app.window_.maximized;
+            // The layout keeps the main window's place and size: taken here,
+            // with the window's own fields, a move is one change of the
+            // preferences, and the first frame's look at them already holds it.
+            store_workspace_window_state(app);
             if (app.workspace_focus_request && app.workspace_focus_request->is_nil()) {
                 app.workspace_focus_request.reset();
                 ui.send(ui_toolkit::command::Focus{});

@@ -60,6 +60,9 @@ void run_terminal_action(ui_toolkit::Ui& ui, const MenuView& view, std::uint64_t
 
 void apply_arrangement(DesktopApp& app, std::uint64_t value) {
     if (value > static_cast<std::uint64_t>(workspace_records::Arrangement::Grid33)) return;
+    // As the settings entry does: the first space made when the tab first
+    // shows would otherwise replace the state chosen here.
+    ensure_workspace(app);
     app.current_tab = DesktopTab{DesktopTab::Workspace{}};
     TerminalWorkspace& workspace = app.workspace;
     choose_layout_arrangement(workspace.settings.current, static_cast<workspace_records::Arrangement>(value));

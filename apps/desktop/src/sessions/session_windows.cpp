@@ -12,15 +12,85 @@
 #include "vorlinth_desktop/sessions/session_look.hpp"
 #include "vorlinth_desktop/sessions/session_view.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
+#include "vorlinth_desktop/sessions/tab_bar.hpp"
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
+#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
 namespace {
 
 constexpr vorlinth_app_widgets::AppIcon kReattachIcon = 61;  // the app-window glyph
+// The bar above the terminal that holds the way back.
+constexpr float kSessionBarHeight = 40;
+// Each further window opens this far down and right of the one before.
+constexpr float kSessionWindowCascade = 28;
+
+ui_toolkit::Id session_window_position_id(const vorlinth_domain::Uuid& session_id) {
+    return session_window_id(session_id).with("position");
+}
+
+// The session back in the main window, brought into view there: its
+// workspace area, or else its tab.
+void return_to_main_window(DesktopApp& app, std::size_t index) {
+    auto& session = app.session_registry.sessions[index];
+    session.detached = false;
+    // The main window, whose id is the empty one, takes the focus next frame.
+    app.workspace_focus_request = vorlinth_domain::Uuid{};
+    if (locate_tab(app, session.session_id))
+        reveal_tab(app, session.session_id);
+    else
+        app.current_tab = DesktopTab{DesktopTab::Session{index}};
+}
+
+void session_window_bar(DesktopApp& app, ui_toolkit::Ui& window, std::size_t index, ui_toolkit::Rect bar) {
+    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(window.ctx());
+    auto painter = window.painter();
+    painter.rect(bar, 0, palette.role(1));
+    painter.line({bar.min.x, bar.max.y - 0.5f}, {bar.max.x, bar.max.y - 0.5f}, {1, palette.role(8)});
+    const std::string label = vorlinth_i18n::translate_current("메인 창으로 돌아가기");
+    const ui_toolkit::Vec2 button = vorlinth_app_widgets::icon_text_button_size(window, true, label);
+    const float top = bar.center().y - 14;
+    const ui_toolkit::Rect at{{bar.max.x - 8 - button.x, top}, {bar.max.x - 8, top + 28}};
+    window.child(at, window.make_id("session-window-back"), [&](ui_toolkit::Ui& b) {
+        if (vorlinth_app_widgets::icon_text_button(b, vorlinth_app_widgets::ButtonStyle::Secondary, kReattachIcon,
+                                                   label, true, 28)
+                .clicked)
+            return_to_main_window(app, index);
+    });
+    const auto& session = app.session_registry.sessions[index];
+    const ui_toolkit::Rect dot = ui_toolkit::Rect::from_min_size({bar.min.x + 12, bar.center().y - 4}, {8, 8});
+    painter.circle(dot.center(), 4, session_state_color(session.status, palette));
+    auto job = ui_toolkit::TextJob::simple(session_title(app, index), {.size = 13, .color = palette.role(9)});
+    job.max_rows = 1;
+    job.wrap = false;
+    job.wrap_width = std::max(at.min.x - 12 - (dot.max.x + 8), 1.0f);
+    auto title = window.layout(std::move(job));
+    painter.text({dot.max.x + 8, bar.center().y - title->size.y / 2}, title);
+}
 
 }  // namespace
+
+std::optional<ui_toolkit::Vec2> session_window_position(const ui_toolkit::ViewportInfo& main, ui_toolkit::Vec2 size,
+                                                        std::size_t cascade) {
+    if (!main.outer_rect) return std::nullopt;
+    const ui_toolkit::Vec2 centre = main.outer_rect->center();
+    // The work area of the monitor under the main window's middle, else of
+    // the first one; with none known, the main window's own rectangle.
+    ui_toolkit::Rect room = *main.outer_rect;
+    if (!main.monitors.empty()) room = main.monitors.front().available;
+    for (const ui_toolkit::MonitorInfo& m : main.monitors)
+        if (m.geometry.contains(centre)) room = m.available;
+    const float step = kSessionWindowCascade * static_cast<float>(cascade % 8);
+    ui_toolkit::Vec2 at{centre.x - size.x / 2 + step, centre.y - size.y / 2 + step};
+    // Its top-left corner, and with it the title bar a window manager puts
+    // there, stays on the monitor; a window larger than the room starts at
+    // its corner.
+    at.x = std::max(std::min(at.x, room.max.x - size.x), room.min.x);
+    at.y = std::max(std::min(at.y, room.max.y - size.y), room.min.y);
+    return at;
+}
 
 ui_toolkit::Id session_window_id(const vorlinth_domain::Uuid& session_id) {
     return ui_toolkit::Id::from("vorlinth-session").with(session_id.simple());
@@ -50,11 +120,29 @@ void detach_session(DesktopApp& app, std::size_t index) {
 void show_detached_sessions(DesktopApp& app, ui_toolkit::Ui& ui) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     auto& sessions = app.session_registry.sessions;
+    auto& memory = ui.memory();
+    std::size_t shown = 0;
     for (std::size_t i = 0; i < sessions.size(); ++i) {
-        if (!sessions[i].detached) continue;
+        const ui_toolkit::Id place = session_window_position_id(sessions[i].session_id);
+        if (!sessions[i].detached) {
+            // A window opened again is placed again.
+            memory.remove<ui_toolkit::Vec2>(place);
+            continue;
+        }
         const ui_toolkit::Color background = session_terminal_background(app, i, palette);
+        ui_toolkit::ViewportOptions options = session_window_options(app, i, background);
+        // Placed once, where it opens, so that it never lands where the
+        // system would put a window of no place (the desktop's corner, its
+        // title bar off the screen under a window manager).
+        if (!kestrune_ui_kit::capture_mode_enabled()) {
+            if (!memory.get<ui_toolkit::Vec2>(place))
+                if (const auto at = session_window_position(ui.viewport(), options.size, shown))
+                    memory.insert(place, *at);
+            if (const ui_toolkit::Vec2* at = memory.get<ui_toolkit::Vec2>(place)) options.position = *at;
+        }
+        ++shown;
         const bool open =
-            ui.show_viewport(session_window_id(sessions[i].session_id), session_window_options(app, i, background),
+            ui.show_viewport(session_window_id(sessions[i].session_id), options,
                              [&](ui_toolkit::Ui& window) {
                                  const ui_toolkit::Id sized = window.make_id("min-size-sent");
                                  if (!window.memory().get_or<bool>(sized, false)) {
@@ -64,8 +152,15 @@ void show_detached_sessions(DesktopApp& app, ui_toolkit::Ui& ui) {
                                  auto& focus = window.memory().get_or<bool>(
                                      session_window_focus_request_id(sessions[i].session_id), false);
                                  if (std::exchange(focus, false)) window.send(ui_toolkit::command::Focus{});
-                                 window.painter().rect(window.max_rect(), 0, background);
-                                 terminal_view(window, app, i, {.hosted = true});
+                                 const ui_toolkit::Rect all = window.max_rect();
+                                 window.painter().rect(all, 0, background);
+                                 const ui_toolkit::Rect bar{all.min, {all.max.x, all.min.y + kSessionBarHeight}};
+                                 session_window_bar(app, window, i, bar);
+                                 if (!sessions[i].detached) return;
+                                 window.child({{all.min.x, bar.max.y}, all.max}, window.make_id("session-terminal"),
+                                              [&](ui_toolkit::Ui& term) {
+                                                  terminal_view(term, app, i, {.hosted = true});
+                                              });
                              });
         if (!open) sessions[i].detached = false;
     }

@@ -14,6 +14,8 @@
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/session_windows.hpp"
 #include "vorlinth_desktop/sessions/snippet_typing.hpp"
+#include "vorlinth_desktop/sessions/tab_bar.hpp"
+#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -192,6 +194,12 @@ void reveal_snippet_target(DesktopApp& app, ui_toolkit::Ui& ui) {
     const auto& sessions = app.session_registry.sessions;
     const auto chosen = snippet_target_sessions(app.snippet_targets, sessions);
     if (chosen.empty()) return;
+    // A session shown in a workspace area is revealed there, its space and
+    // window brought forward, rather than taken out to its own page.
+    if (locate_tab(app, chosen.front())) {
+        reveal_tab(app, chosen.front());
+        return;
+    }
     const auto found = std::ranges::find(sessions, chosen.front(), &vorlinth_sessions::TerminalSession::session_id);
     if (found == sessions.end()) return;
     // Its window, when it has one, takes the focus on its next frame.

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "vorlinth_app_widgets/colour_swatch_row.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
 #include "vorlinth_desktop/workspace/desktop_snapshot.hpp"
@@ -14,9 +15,9 @@ namespace vorlinth_desktop {
 
 
 ui_toolkit::Color tab_group_colour(const kestrune_ui_kit::Palette& palette, std::uint8_t index) {
-    // The accent, green, amber, red, gold and slate of the palette.
-    static constexpr std::array<std::size_t, 6> roles{12, 16, 17, 18, 19, 10};
-    return palette.role(roles[index % roles.size()]);
+    // The naming menus' six swatches; an index out of range wraps round.
+    const auto colours = vorlinth_app_widgets::swatch_colours(palette);
+    return colours[index % colours.size()];
 }
 
 ui_toolkit::Color group_chip_text_colour(ui_toolkit::Color fill) {

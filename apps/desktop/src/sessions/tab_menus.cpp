@@ -11,8 +11,8 @@
 #include "kestrune_ui_kit/menu.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
+#include "vorlinth_app_widgets/colour_swatch_row.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
-#include "vorlinth_desktop/library/colour_swatch_row.hpp"
 #include "vorlinth_desktop/menus/app_commands.hpp"
 #include "vorlinth_desktop/sessions/tab_groups.hpp"
 #include "vorlinth_desktop/triggers/trigger_page_open.hpp"
@@ -151,7 +151,7 @@ void group_naming_block(ui_toolkit::Ui& ui, workspace_records::TabGroup& group, 
                                              .hint = vorlinth_i18n::translate_current("이름"),
                                              .max_chars = workspace_records::kMaxNameChars},
                                             theme);
-    (void)colour_swatch_row(ui, group.color);
+    vorlinth_app_widgets::colour_swatch_row(ui, group.color);
 }
 
 void group_naming_frame(DesktopApp& app, ui_toolkit::Ui& ui, const Uuid& group, bool take_focus) {
@@ -204,7 +204,7 @@ void space_naming_form(ui_toolkit::Ui& ui, std::string& name, std::uint8_t& colo
         ui, {.text = name, .id = field_id, .max_chars = workspace_records::kMaxNameChars}, theme);
     if (!out.response.has_focus && !out.response.gained_focus)
         name = normalize_space_name(name, vorlinth_i18n::translate_current("작업 공간"));
-    (void)colour_swatch_row(ui, colour);
+    vorlinth_app_widgets::colour_swatch_row(ui, colour);
 }
 
 SpaceMenuRequest space_chip_menu(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t position) {

@@ -8,7 +8,6 @@
 #include "kestrune_ui_kit/icons.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
-#include "vorlinth_desktop/shell/status_widgets.hpp"
 #include "vorlinth_desktop/workspace/workspace_lookups.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -18,7 +17,6 @@ namespace vorlinth_desktop {
 namespace {
 
 constexpr float kActivityGap = 6;
-constexpr float kActivityAfterSeparator = 8;
 constexpr float kActivityIcon = 14;
 constexpr float kActivitySpinner = 16;
 constexpr float kActivityDotBox = 8;
@@ -57,20 +55,9 @@ StatusActivity status_activity(const DesktopApp& app, bool korean_font_missing) 
     return out;
 }
 
-bool connection_state_cell(DesktopApp&, ui_toolkit::Ui&) {
-    return false;
-}
-
-void paint_status_activity(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette, const StatusActivity& activity,
-                           std::optional<float> state_cell_end) {
+void paint_status_activity(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette, const StatusActivity& activity) {
     const ui_toolkit::Rect room = ui.max_rect();
     float left = room.min.x;
-    if (state_cell_end) {
-        left = *state_cell_end + kActivityGap;
-        ui.child({{left, room.min.y}, {left + 1, room.max.y}}, ui.make_id("status-activity-separator"),
-                 [](ui_toolkit::Ui& strip) { status_separator(strip); });
-        left += 1 + kActivityAfterSeparator;
-    }
     auto painter = ui.painter();
     const auto language = vorlinth_i18n::current_language();
     if (activity.font_warning) {
@@ -112,14 +99,7 @@ void paint_status_activity(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& p
 
 void status_strip_activity(DesktopApp& app, const kestrune_ui_kit::Palette& palette, ui_toolkit::Ui& ui) {
     const bool korean_missing = app.intake.terminal_fonts && app.intake.terminal_fonts->korean_font_missing();
-    bool cell = false;
-    const ui_toolkit::Rect used =
-        ui.child(ui.max_rect(), ui.make_id("connection-state-cell"), [&](ui_toolkit::Ui& row) {
-            row.set_horizontal(true);
-            cell = connection_state_cell(app, row);
-        });
-    paint_status_activity(ui, palette, status_activity(app, korean_missing),
-                          cell ? std::optional(used.max.x) : std::nullopt);
+    paint_status_activity(ui, palette, status_activity(app, korean_missing));
 }
 
 }  // namespace vorlinth_desktop

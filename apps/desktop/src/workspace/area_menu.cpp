@@ -55,11 +55,18 @@ bool move_session_to_space(DesktopApp& app, const AreaMoveRequest& move) {
     auto& spaces = app.desktop.spaces;
     const auto space = std::ranges::find(spaces, move.space, &workspace_records::Space::id);
     if (space == spaces.end() || app.selected_space == move.space) return false;
+    // The user goes with the session to the space it moves to.
+    if (app.workspace.id.is_nil()) {
+        (void)place_in_space(app, move.space, move.session);
+        return true;
+    }
+    // In an extra window the main window stays on its space: switching it
+    // would put away the very window the menu was opened in.
     TerminalWorkspace* state = space_state(app, move.space);
     const auto free =
         state ? first_free_area(state->settings.current, state->slots) : first_free_area(space->layout, space->tabs);
     if (!free) {
-        app.set_status(vorlinth_i18n::translate_current("빈 영역이 없습니다"), false);
+        no_free_area_notice(app);
         return false;
     }
     clear_session_from_layouts(app, move.session);

@@ -109,14 +109,8 @@ void restore_desktop(DesktopApp& app, workspace_records::Desktop desktop) {
 
     app.parked_workspaces.clear();
     app.selected_space.reset();
-    for (const workspace_records::Space& space : desktop.spaces) {
-        workspace_records::Settings settings = app.workspace.settings;
-        settings.current = space.layout;
-        TerminalWorkspace state(std::move(settings));
-        state.slots = space.tabs;
-        state.pause_all = app.workspace.pause_all;
-        app.parked_workspaces.insert_or_assign(space.id, std::move(state));
-    }
+    for (const workspace_records::Space& space : desktop.spaces)
+        app.parked_workspaces.insert_or_assign(space.id, space_state_from_record(app, space));
     if (!desktop.spaces.empty()) {
         const auto& spaces = desktop.spaces;
         const bool named = desktop.selected.kind == Screen::Kind::Workspace &&

@@ -270,10 +270,11 @@ void open_requested_monitor_windows(DesktopApp& app) {
 
 void keep_one_active_window_per_monitor(DesktopApp& app, std::span<const ui_toolkit::PixelRect> monitors) {
     TerminalWorkspace& current = app.workspace;
+    // Only the extra windows keep each other off a monitor. The main
+    // window's workspace, which takes the monitor it is on by itself, would
+    // otherwise switch off every window the user opens beside it; it is
+    // never switched off itself either.
     std::vector<std::array<std::int32_t, 2>> occupied;
-    // The main window's workspace is never the one switched off.
-    if (current.settings.current.enabled && current.settings.current.monitor)
-        occupied.push_back(*current.settings.current.monitor);
     for (WorkspaceWindow& w : current.windows) {
         workspace_records::WorkspaceLayout& layout = w.workspace.settings.current;
         if (!layout.enabled || !layout.monitor) continue;

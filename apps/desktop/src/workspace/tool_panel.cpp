@@ -256,14 +256,48 @@ void toggle_tool_panel(TerminalWorkspace& workspace) {
 }
 
 void assign_workspace_monitor(workspace_records::WorkspaceLayout& layout, std::optional<ui_toolkit::Rect> outer,
-                              float pixels_per_point, std::span<const ui_toolkit::PixelRect> monitors) {
+                              float pixels_per_point, std::span<const ui_toolkit::PixelRect> monitors,
+                              std::span<const std::array<std::int32_t, 2>> held) {
     if (layout.monitor || !outer) return;
     const std::array<std::int32_t, 2> centre{to_pixel((outer->min.x + outer->max.x) / 2 * pixels_per_point),
                                              to_pixel((outer->min.y + outer->max.y) / 2 * pixels_per_point)};
     for (const ui_toolkit::PixelRect& monitor : monitors) {
         if (!monitor_holds(monitor, centre)) continue;
+        // The one-active-window-per-monitor step would switch this window
+        // or the other one off at once.
+        if (std::ranges::any_of(held, [&](const auto& point) { return monitor_holds(monitor, point); })) return;
         layout.monitor = monitor_centre(monitor);
         return;
+    }
+}
+
+std::vector<std::array<std::int32_t, 2>> monitors_held_by_others(const TerminalWorkspace& workspace) {
+    std::vector<std::array<std::int32_t, 2>> held;
+    // The main window's workspace neither yields nor holds a monitor: the
+    // one-per-monitor step leaves it and the windows beside it alone.
+    if (workspace.id.is_nil()) return held;
+    for (const WorkspaceWindowEntry& entry : workspace.shared->window_list)
+        if (!entry.workspace.is_nil() && entry.workspace != workspace.id && entry.active && entry.monitor)
+            held.push_back(*entry.monitor);
+    return held;
+}
+
+void assign_monitor_from_window(TerminalWorkspace& workspace, const ui_toolkit::Ui& ui) {
+    workspace_records::WorkspaceLayout& layout = workspace.settings.current;
+    if (layout.monitor) return;
+    const ui_toolkit::ViewportInfo& v = ui.viewport();
+    assign_workspace_monitor(layout, v.outer_rect, ui.pixels_per_point(), kestrune_ui_kit::list_monitors(v.monitors),
+                             monitors_held_by_others(workspace));
+    if (!layout.monitor) return;
+    // The windows drawn after this one in the same frame see the monitor
+    // taken before the next pass lists it.
+    auto& list = workspace.shared->window_list;
+    const auto entry = std::ranges::find(list, workspace.id, &WorkspaceWindowEntry::workspace);
+    if (entry != list.end()) {
+        entry->monitor = layout.monitor;
+        entry->active = layout.enabled;
+    } else {
+        list.push_back({.monitor = layout.monitor, .workspace = workspace.id, .active = layout.enabled});
     }
 }
 

@@ -175,8 +175,9 @@ void body_content(DesktopApp& app, ui_toolkit::Ui& ui, std::uint8_t area, ui_too
         }
         const auto& slot = workspace.slots[area];
         const auto index = body_session_index(app, slot);
-        const bool drawable = index && app.session_registry.sessions[*index].status != vorlinth_sessions::SessionState::Closed &&
-                              !app.session_registry.sessions[*index].detached && !drawn.contains(*slot);
+        // An ended session (a restored tab among them) is drawn as on its
+        // own page: its last screen under the card that reconnects it.
+        const bool drawable = index && !app.session_registry.sessions[*index].detached && !drawn.contains(*slot);
         if (!drawable) {
             empty_area_hint(inner, rect, tool_panel_shown(workspace));
             return;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kestrune_ui_kit/toasts.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/tab_groups.hpp"
 #include "vorlinth_desktop/workspace/menu_rows.hpp"
@@ -20,16 +21,28 @@ std::optional<std::uint8_t> first_free_area(const workspace_records::WorkspaceLa
     return std::nullopt;
 }
 
+void no_free_area_notice(DesktopApp& app) {
+    app.toasts().push(kestrune_ui_kit::ToastLevel::Info, vorlinth_i18n::translate_current("빈 영역이 없습니다"), "");
+}
+
+bool place_in_space(DesktopApp& app, const Uuid& space, const Uuid& session) {
+    switch_space(app, space);
+    // A space with no state of its own cannot be shown: nothing moves.
+    if (app.selected_space != space) return false;
+    const auto area = first_free_area(app.workspace.settings.current, app.workspace.slots);
+    if (!area) {
+        no_free_area_notice(app);
+        return false;
+    }
+    place_session_in_pane(app, *area, session);
+    return true;
+}
+
 void space_placement_picker(ui_toolkit::Ui& ui, DesktopApp& app, const Uuid& session) {
     const auto& spaces = app.desktop.spaces;
     for (std::size_t i = 0; i < spaces.size(); ++i) {
-        const Uuid id = spaces[i].id;
         if (!named_menu_row(ui, "place-space", i, spaces[i].name).clicked) continue;
-        switch_space(app, id);
-        if (const auto area = first_free_area(app.workspace.settings.current, app.workspace.slots))
-            place_session_in_pane(app, *area, session);
-        else
-            app.set_status(vorlinth_i18n::translate_current("빈 영역이 없습니다"), false);
+        (void)place_in_space(app, spaces[i].id, session);
         ui.close_all_popups();
         return;
     }

@@ -73,13 +73,27 @@ void ensure_workspace(DesktopApp& app) {
     if (app.desktop.spaces.empty()) add_workspace(app);
 }
 
+TerminalWorkspace space_state_from_record(const DesktopApp& app, const workspace_records::Space& space) {
+    workspace_records::Settings settings = app.workspace.settings;
+    settings.current = space.layout;
+    TerminalWorkspace state(std::move(settings));
+    state.slots = space.tabs;
+    state.pause_all = app.workspace.pause_all;
+    return state;
+}
+
 void switch_space(DesktopApp& app, const Uuid& space) {
     if (app.selected_space == space) {
         app.current_tab = DesktopTab{DesktopTab::Workspace{}};
         return;
     }
-    const auto parked = app.parked_workspaces.find(space);
-    if (parked == app.parked_workspaces.end()) return;
+    auto parked = app.parked_workspaces.find(space);
+    if (parked == app.parked_workspaces.end()) {
+        // A space known only by its record is shown from it.
+        const auto record = std::ranges::find(app.desktop.spaces, space, &workspace_records::Space::id);
+        if (record == app.desktop.spaces.end()) return;
+        parked = app.parked_workspaces.insert_or_assign(space, space_state_from_record(app, *record)).first;
+    }
     TerminalWorkspace incoming = std::move(parked->second);
     app.parked_workspaces.erase(parked);
     // The workspace-wide parts go with the user from space to space.

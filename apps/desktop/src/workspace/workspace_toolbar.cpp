@@ -149,6 +149,7 @@ void workspace_toolbar_right_contents(DesktopApp& app, const ToolbarInputs& inpu
 
 std::optional<Uuid> workspace_toolbar(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect drawing) {
     TerminalWorkspace& workspace = app.workspace;
+    assign_monitor_from_window(workspace, ui);
     if (!workspace.fullscreen) {
         // Outside full screen the tool panel stands in the toolbar's place.
         workspace.toolbar_rect = {{0, 0}, {-1, -1}};

@@ -16,6 +16,7 @@
 #include "vorlinth_desktop/workspace/workspace_body.hpp"
 #include "vorlinth_desktop/workspace/workspace_commands.hpp"
 #include "vorlinth_desktop/workspace/workspace_lookups.hpp"
+#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_desktop/workspace/workspace_toolbar.hpp"
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"
 #include "vorlinth_desktop_prefs/workspace/arrangement_grid.hpp"
@@ -273,6 +274,9 @@ void leave_workspace_fullscreen(DesktopApp& app, ui_toolkit::Ui& ui) {
 }
 
 void apply_saved_configuration(DesktopApp& app, ui_toolkit::Ui& ui, const Uuid& id) {
+    // Before the first space exists the workspace tab's first frame makes
+    // one with a fresh state, which would replace the one applied to.
+    if (app.workspace.id.is_nil()) ensure_workspace(app);
     const auto& saved = app.workspace.settings.saved;
     const auto found = std::ranges::find(saved, id, &workspace_records::SavedLayout::id);
     if (found == saved.end()) return;
@@ -289,7 +293,28 @@ void apply_saved_configuration(DesktopApp& app, ui_toolkit::Ui& ui, const Uuid& 
     restore_workspace_windows(app);
     selected_space_windows(app);
     const workspace_records::WorkspaceLayout& layout = workspace.settings.current;
+    if (layout.place.empty()) {
+        // It recorded no window (it was saved before the main window's
+        // geometry was kept): the window stays where and as large as it
+        // is, and only full screen follows the configuration.
+        if (layout.fullscreen)
+            enter_workspace_fullscreen(app, ui);
+        else
+            leave_workspace_fullscreen(app, ui);
+        return;
+    }
+    const bool was_fullscreen = workspace.fullscreen;
     workspace.fullscreen = layout.fullscreen;
+    // The tool panel closes for full screen and comes back after it, as F11 does.
+    if (!was_fullscreen && workspace.fullscreen) {
+        workspace.tool_panel_before_fullscreen = workspace.tool_panel_open;
+        workspace.tool_panel_open = false;
+    } else if (was_fullscreen && !workspace.fullscreen) {
+        workspace.tool_panel_open = workspace.tool_panel_before_fullscreen;
+        workspace.toolbar_revealed = false;
+    }
+    // Full screen ends where the configuration put the window.
+    workspace.remembered_placement.reset();
     const ui_toolkit::ViewportInfo& v = ui.viewport();
     const std::vector<ui_toolkit::PixelRect> monitors = kestrune_ui_kit::list_monitors(v.monitors);
     const ui_toolkit::Vec2 size{layout.size[0], layout.size[1]};

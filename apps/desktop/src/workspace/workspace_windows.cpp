@@ -147,6 +147,28 @@ void save_after_window_change(DesktopApp& app, ui_toolkit::Ui& ui, const std::ve
     ui.request_repaint_after(*workspace.save_deadline - now);
 }
 
+// The main window's place and size as a configuration keeps them: the
+// tracked placement (without its position while minimized) and the size it
+// has out of full screen and maximized. In full screen the window's own
+// geometry is the monitor's: the place and size from before it stay, the
+// ones leaving full screen goes back to.
+void store_main_window_geometry(const AppWindowState& window, TerminalWorkspace& workspace) {
+    workspace_records::WorkspaceLayout& layout = workspace.settings.current;
+    if (workspace.fullscreen || window.fullscreen) {
+        if (const auto& before = workspace.remembered_placement) {
+            layout.place = before->placement.to_text();
+            if (before->size[0] > 0 && before->size[1] > 0) layout.size = before->size;
+        }
+        return;
+    }
+    // Not seen yet: nothing the window could be put back to.
+    if (!window.placement.observed) return;
+    kestrune_ui_kit::WindowPlacement placement = window.placement;
+    if (placement.minimized) placement.position.reset();
+    layout.place = placement.to_text();
+    if (window.normal_size) layout.size = *window.normal_size;
+}
+
 }  // namespace
 
 ui_toolkit::Id workspace_window_viewport_id(const Uuid& window_id) {
@@ -207,10 +229,7 @@ void store_workspace_window_state(DesktopApp& app) {
     workspace_records::WorkspaceLayout& layout = workspace.settings.current;
     workspace.settings.bindings = workspace.shared->bindings;
     layout.fullscreen = workspace.fullscreen;
-    // The main window's own place and size are the preferences' window
-    // fields, kept by its tracker: copied into the layout every frame they
-    // would make each layout comparison (the save schedule's, an import's,
-    // a restore's) see a change whenever the window moved.
+    if (workspace.id.is_nil()) store_main_window_geometry(app.window_state(), workspace);
     // Until a window was opened or restored a loaded list stays as loaded;
     // from then on it is the open windows, so closed ones drop out.
     if (workspace.windows_changed) layout.windows = open_window_records(workspace.windows);

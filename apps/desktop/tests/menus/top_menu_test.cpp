@@ -416,8 +416,13 @@ TEST(TopMenu, TerminalEffectAndMonitoringEntries) {
     EXPECT_EQ(labels[4], "1");
     EXPECT_EQ(labels[7], "1 + 2") << "the main-and-side arrangement comes before the grid";
     b.app->workspace.zoomed_area = 0;
+    ASSERT_TRUE(b.app->desktop.spaces.empty());
     b.choose("2 × 2");
     EXPECT_TRUE(b.app->current_tab.is<DesktopTab::Workspace>());
+    // The first space is made for it: the workspace tab's first frame,
+    // which would make one with a fresh layout, keeps this one.
+    ASSERT_EQ(b.app->desktop.spaces.size(), 1u);
+    ensure_workspace(*b.app);
     EXPECT_EQ(b.app->workspace.settings.current.arrangement, workspace_records::Arrangement::Grid);
     EXPECT_FALSE(b.app->workspace.zoomed_area) << "no zoomed area carried into another arrangement";
     ASSERT_TRUE(b.open("작업 공간"));
@@ -506,7 +511,10 @@ TEST(TopMenu, SavedConfigurationsAreListedInStoredOrderAndApplied) {
     EXPECT_LT(at("업무"), at("Night 야간"));
     EXPECT_EQ(b.node(AccessRole::MenuItem, "업무")->selected, std::optional<bool>(false));
 
+    ASSERT_TRUE(b.app->desktop.spaces.empty());
     b.choose("Night 야간");
+    ASSERT_EQ(b.app->desktop.spaces.size(), 1u) << "applied to the first space, made for it";
+    ensure_workspace(*b.app);
     EXPECT_EQ(settings.active, night_id);
     EXPECT_EQ(settings.current.arrangement, workspace_records::Arrangement::Columns3);
     EXPECT_TRUE(b.app->current_tab.is<DesktopTab::Workspace>());

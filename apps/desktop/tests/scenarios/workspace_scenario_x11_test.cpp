@@ -2,8 +2,11 @@
 // through X input alone: the workspace from the menu bar, its tool
 // panel's two-column cell, a local terminal put into each column from the
 // panel's list, the program closed by its window's close button; started
-// again, the space comes back with both columns and both tabs, and each
-// column, clicked and typed into, is a shell of its own.
+// again, the space comes back with both columns and both tabs, one started
+// again from its tab's page and one from the card in its own column, and
+// each column, clicked and typed into, is a shell of its own. And the area
+// menu's "다른 작업 공간으로 이동" takes the user with the terminal to the
+// space it goes to, and a space's chip menu takes its colour by keyboard.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include "scenario_on_x.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_workspace/tool_panel_rows.hpp"
+#include "workspace_steps.hpp"
 
 namespace vorlinth_desktop {
 namespace workspace_scenario_x11_test {
@@ -192,7 +196,8 @@ struct RestartPlaces {
     // first: a tab whose label changes moves only the tabs after it.
     std::vector<ui_toolkit::Rect> tabs;
     std::optional<ui_toolkit::Rect> reconnect, chip;
-
+    // The left column's own card, which starts its terminal in place.
+    std::optional<ui_toolkit::Rect> area_reconnect;
 };
 std::vector<ui_toolkit::Rect> closed_tabs(const FrameWindow& w) {
     std::vector<ui_toolkit::Rect> tabs;
@@ -210,6 +215,9 @@ RestartPlaces restart_places(const vorlinth_desktop_prefs::UiPrefs& left) {
         w.frame(0.5);
     p.tabs = closed_tabs(w);
     EXPECT_EQ(p.tabs.size(), 2u) << "both tabs come back closed";
+    for (const auto& n : w.last_output().access)
+        if (n.label == "다시 연결" && n.rect.max.x < kPanelLeft / 2) p.area_reconnect = n.rect;
+    EXPECT_TRUE(p.area_reconnect) << "the restored left column offers to start its terminal";
     if (const auto* chip = w.node(left.desktop_tabs.spaces.at(0).name)) p.chip = chip->rect;
     if (p.tabs.empty()) return p;
     auto* input = w.platform().input(w.window());
@@ -311,7 +319,7 @@ TEST(WorkspaceScenarioOnX11, TwoShellsInColumnsComeBackAfterARestartEachLiveInIt
 
     const vorlinth_desktop_prefs::UiPrefs written = *saved_prefs(scenario);
     const RestartPlaces again = restart_places(written);
-    ASSERT_TRUE(again.tabs.size() == 2 && again.reconnect && again.chip);
+    ASSERT_TRUE(again.tabs.size() == 2 && again.reconnect && again.chip && again.area_reconnect);
 
     ASSERT_TRUE(testing::restart_steps::start_again(scenario));
     const auto restored = run.wait_for_shot([&](const ui_toolkit::Image& shot) {
@@ -324,9 +332,15 @@ TEST(WorkspaceScenarioOnX11, TwoShellsInColumnsComeBackAfterARestartEachLiveInIt
     ASSERT_TRUE(prefs);
     EXPECT_EQ(prefs->desktop_tabs.spaces, left.spaces) << "the space is read back as it was left";
 
-    // Each restored tab started again from its page, the right one first.
+    // The right tab started again from its page, the left one from its own
+    // column: a restored column shows its terminal under the card.
     start_tab_again(scenario, again, again.tabs[1], at.areas[1], *at.columns, "right");
-    start_tab_again(scenario, again, again.tabs[0], at.areas[0], *at.columns, "left");
+    scenario.shoot("left-column-closed");
+    const auto left_closed = run.shot();
+    ASSERT_TRUE(scenario.click_until(again.area_reconnect, [&](const ui_toolkit::Image& shot) {
+        return changed_pixels(left_closed, shot, *again.area_reconnect) > 200;
+    })) << "the left column's \"다시 연결\" starts its shell in place\n" << scenario.log();
+    EXPECT_TRUE(terminal_in(run.shot(), at.areas[0])) << "the left column shows its terminal";
     EXPECT_TRUE(terminal_in(run.shot(), at.areas[1])) << "the right column keeps its shell";
     scenario.shoot("both-live");
 
@@ -338,6 +352,192 @@ TEST(WorkspaceScenarioOnX11, TwoShellsInColumnsComeBackAfterARestartEachLiveInIt
     EXPECT_NE(*left_pid, *right_pid) << "each column is a shell of its own";
     EXPECT_TRUE(shell_of(run.child->pid(), *left_pid));
     EXPECT_TRUE(shell_of(run.child->pid(), *right_pid));
+}
+
+// A profile of two spaces, the first selected with a local terminal's tab
+// in its area, the second ("다른 곳") empty.
+struct TwoSpaces {
+    records::Desktop desktop;
+    Uuid first = Uuid::new_v4(), other = Uuid::new_v4(), tab = Uuid::new_v4();
+};
+constexpr char kOtherSpace[] = "다른 곳";
+TwoSpaces two_spaces() {
+    TwoSpaces p;
+    records::Space first{.id = p.first, .name = "작업 공간 1", .color = 0, .layout = {}, .tabs = {}, .windows = {}};
+    first.tabs[0] = p.tab;
+    records::Space other{.id = p.other, .name = kOtherSpace, .color = 1, .layout = {}, .tabs = {}, .windows = {}};
+    p.desktop.spaces = {first, other};
+    p.desktop.tabs.push_back({.id = p.tab, .content = {.kind = records::TerminalRef::Kind::Local, .id = {}}, .group = {}});
+    p.desktop.selected = {.kind = records::Screen::Kind::Workspace, .id = p.first};
+    return p;
+}
+
+// A headless window of the program's size on preferences holding `desktop`.
+struct ProfileWindow {
+    test_support::TempDir data{"vorlinth-workspace-profile-places"};
+    FrameWindow w;
+    explicit ProfileWindow(const records::Desktop& desktop)
+        : w(vorlinth_vault_service::VaultService::open(data / "vault.json"), kWindowWidth, prefs_with(desktop)) {
+        for (int i = 0; i < 4; ++i)
+            w.frame(0.5);
+    }
+    static vorlinth_desktop_prefs::UiPrefs prefs_with(const records::Desktop& desktop) {
+        vorlinth_desktop_prefs::UiPrefs prefs;
+        prefs.desktop_tabs = desktop;
+        return prefs;
+    }
+    // A click of the secondary button at `at`, a context menu's way.
+    void secondary_click(ui_toolkit::Vec2 at) {
+        auto* input = w.platform().input(w.window());
+        input->push(ui_toolkit::PointerMoved{at});
+        input->push(ui_toolkit::PointerButtonEvent{.pos = at, .button = ui_toolkit::PointerButton::Secondary, .pressed = true});
+        input->push(ui_toolkit::PointerButtonEvent{.pos = at, .button = ui_toolkit::PointerButton::Secondary, .pressed = false});
+        for (int i = 0; i < 4; ++i)
+            w.frame(0.5);
+    }
+};
+
+// The program started on preferences holding `desktop`.
+bool start_on(testing::ScenarioOnX& scenario, const records::Desktop& desktop) {
+    return testing::workspace_steps::start_with_member(scenario, "desktop_tabs", desktop);
+}
+
+// The secondary button clicked at `at` until `menu_row` shows.
+bool context_menu_until(testing::ScenarioOnX& scenario, ui_toolkit::Vec2 at, const ui_toolkit::Rect& menu_row) {
+    const auto plain = scenario.run.shot();
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        scenario.run.x->right_click(static_cast<int>(at.x), static_cast<int>(at.y));
+        if (scenario.run.wait_for_shot(
+                [&](const ui_toolkit::Image& shot) { return changed_pixels(plain, shot, menu_row) > 40; },
+                std::chrono::seconds(10)))
+            return true;
+    }
+    return false;
+}
+
+// Where the area's header, its menu's "다른 작업 공간으로 이동" and the
+// submenu's "다른 곳" lie, from the same profile drawn headless.
+struct MovePlaces {
+    std::optional<ui_toolkit::Rect> header, move_row, other_row;
+    // The top of the area's body, where its terminal shows above the card
+    // of the ended session.
+    std::optional<ui_toolkit::Rect> body_top;
+    bool found() const { return header && move_row && other_row && body_top; }
+};
+MovePlaces move_places(const records::Desktop& desktop) {
+    MovePlaces p;
+    ProfileWindow profile(desktop);
+    FrameWindow& w = profile.w;
+    const auto titles = area_titles(w);
+    EXPECT_EQ(titles.size(), 1u) << "the first space shows its one area";
+    if (titles.empty()) return p;
+    p.header = titles[0];
+    p.body_top = ui_toolkit::Rect{{titles[0].min.x, titles[0].max.y + 8}, {titles[0].min.x + 220, titles[0].max.y + 120}};
+    profile.secondary_click(titles[0].center());
+    const auto* move = w.node(ui_toolkit::AccessRole::MenuItem, "다른 작업 공간으로 이동");
+    EXPECT_NE(move, nullptr) << "the area menu offers the move";
+    if (!move) return p;
+    p.move_row = move->rect;
+    w.platform().input(w.window())->push(ui_toolkit::PointerMoved{move->rect.center()});
+    for (int i = 0; i < 4; ++i)
+        w.frame(0.5);
+    if (const auto* other = w.node(ui_toolkit::AccessRole::MenuItem, kOtherSpace)) p.other_row = other->rect;
+    EXPECT_TRUE(p.other_row) << "its submenu names the other space";
+    return p;
+}
+
+TEST(WorkspaceScenarioOnX11, MovingATerminalToAnotherSpaceTakesTheUserThere) {
+    const TwoSpaces profile = two_spaces();
+    const MovePlaces at = move_places(profile.desktop);
+    ASSERT_TRUE(at.found());
+    testing::ScenarioOnX scenario("workspace-move");
+    ASSERT_TRUE(start_on(scenario, profile.desktop)) << scenario.log();
+    auto& run = scenario.run;
+    auto& x = *run.x;
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return terminal_in(shot, *at.body_top); }))
+        << "the first space shows the restored terminal in its area\n" << scenario.log();
+    scenario.shoot("first-space");
+
+    // The header's context menu, then the submenu of its move.
+    ASSERT_TRUE(context_menu_until(scenario, at.header->center(), *at.move_row)) << "the area menu opens\n" << scenario.log();
+    const auto menu_open = run.shot();
+    const int mx = static_cast<int>(at.move_row->center().x), my = static_cast<int>(at.move_row->center().y);
+    ASSERT_TRUE(testing::wait_until([&] {
+        x.move(mx - 10, my);
+        x.move(mx, my);
+        return changed_pixels(menu_open, run.shot(), *at.other_row) > 40;
+    })) << "the move's submenu opens\n" << scenario.log();
+    scenario.shoot("move-menu");
+    // Along the row first, so the pointer's way to the submenu keeps it open.
+    x.move(static_cast<int>(at.other_row->min.x) + 12, my);
+    x.click(static_cast<int>(at.other_row->center().x), static_cast<int>(at.other_row->center().y));
+
+    const auto moved = [&] {
+        const auto prefs = saved_prefs(scenario);
+        if (!prefs || prefs->desktop_tabs.spaces.size() != 2) return false;
+        const auto& spaces = prefs->desktop_tabs.spaces;
+        return prefs->desktop_tabs.selected == records::Screen{.kind = records::Screen::Kind::Workspace, .id = profile.other} &&
+               spaces[1].tabs[0] == profile.tab && !spaces[0].tabs[0];
+    };
+    ASSERT_TRUE(testing::wait_until(moved))
+        << "the other space is shown with the terminal in its area, the first one's area is free\n"
+        << test_support::read_file(run.home / "ui.json");
+    // The menu closed, the other space's area shows the terminal.
+    EXPECT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
+        return changed_pixels(menu_open, shot, *at.move_row) > 60 && terminal_in(shot, *at.body_top);
+    })) << "the terminal shows in the other space's area";
+    scenario.shoot("other-space");
+}
+
+// Where the other space's chip in the tab strip and, in the menu its
+// secondary click opens, the first colour swatch lie.
+struct ChipPlaces {
+    std::optional<ui_toolkit::Rect> chip, first_swatch;
+};
+ChipPlaces chip_places(const records::Desktop& desktop) {
+    ChipPlaces p;
+    ProfileWindow profile(desktop);
+    FrameWindow& w = profile.w;
+    for (const auto& n : w.last_output().access)
+        if (n.label == kOtherSpace && n.rect.min.y > 44 && n.rect.max.y <= 90) p.chip = n.rect;
+    EXPECT_TRUE(p.chip) << "the strip shows the other space's chip";
+    if (!p.chip) return p;
+    profile.secondary_click(p.chip->center());
+    if (const auto* swatch = w.node("탭 색 1")) p.first_swatch = swatch->rect;
+    EXPECT_TRUE(p.first_swatch) << "the chip's menu shows the colour swatches";
+    return p;
+}
+
+TEST(WorkspaceScenarioOnX11, TheKeyboardChoosesASpacesColourInItsChipsMenu) {
+    const TwoSpaces profile = two_spaces();
+    const ChipPlaces at = chip_places(profile.desktop);
+    ASSERT_TRUE(at.chip && at.first_swatch);
+    testing::ScenarioOnX scenario("workspace-space-colour");
+    ASSERT_TRUE(start_on(scenario, profile.desktop)) << scenario.log();
+    auto& run = scenario.run;
+    auto& x = *run.x;
+
+    // The chip's secondary click: its menu, the name field holding the keys.
+    const ui_toolkit::Rect swatch = *at.first_swatch;
+    ASSERT_TRUE(context_menu_until(scenario, at.chip->center(), swatch)) << "the chip's menu opens\n" << scenario.log();
+    scenario.shoot("chip-menu");
+
+    // Tab reaches the first swatch: its focus ring is drawn round it.
+    const auto before = run.shot();
+    ASSERT_TRUE(x.key(0xff09));  // Tab
+    const ui_toolkit::Rect ring = swatch.expand(4);
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return changed_pixels(before, shot, ring) > 20; }))
+        << "the first swatch shows the keyboard's focus\n" << scenario.log();
+    scenario.shoot("swatch-focused");
+    // Space chooses it: the space takes the first colour.
+    ASSERT_TRUE(x.key(' '));
+    const bool chosen = testing::wait_until([&] {
+        const auto prefs = saved_prefs(scenario);
+        return prefs && prefs->desktop_tabs.spaces.size() == 2 && prefs->desktop_tabs.spaces[1].color == 0;
+    });
+    scenario.shoot("swatch-chosen");
+    EXPECT_TRUE(chosen) << "the other space's colour is the first swatch's\n"
+                        << test_support::read_file(run.home / "ui.json");
 }
 
 }  // namespace workspace_scenario_x11_test

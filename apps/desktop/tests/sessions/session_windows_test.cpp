@@ -10,6 +10,7 @@
 #include "running_app_window.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -43,6 +44,111 @@ TEST(SessionWindows, OneWindowPerDetachedSessionUntilItsWindowCloses) {
     w.frames(2);
     EXPECT_FALSE(sessions[1].detached);
     EXPECT_FALSE(w.platform().window_of(session_window_id(sessions[1].session_id)));
+}
+
+TEST(SessionWindows, AWindowOpensCentredOnTheMainWindowCascadedAndOnItsMonitorsWorkArea) {
+    using ui_toolkit::Rect;
+    using ui_toolkit::Vec2;
+    const auto monitor = [](Rect whole, Rect available) {
+        ui_toolkit::MonitorInfo m;
+        m.geometry = whole;
+        m.available = available;
+        return m;
+    };
+    ui_toolkit::ViewportInfo main;
+    main.monitors = {monitor({{0, 0}, {1280, 800}}, {{0, 30}, {1280, 800}}),
+                     monitor({{1280, 0}, {3200, 1080}}, {{1280, 0}, {3200, 1080}})};
+    struct Case {
+        const char* what;
+        std::optional<Rect> main_window;
+        std::size_t cascade;
+        std::optional<Vec2> at;
+    };
+    const Vec2 size{900, 560};
+    const std::vector<Case> cases{
+        {"not known yet: where the system puts it", std::nullopt, 0, std::nullopt},
+        {"centred on the main window", Rect{{100, 60}, {1180, 820}}, 0, Vec2{190, 160}},
+        {"the next one lower and to the right", Rect{{100, 60}, {1180, 820}}, 1, Vec2{218, 188}},
+        {"its title bar stays below the monitor's panel", Rect{{0, -300}, {1180, 300}}, 0, Vec2{140, 30}},
+        {"its corner stays on the main window's monitor", Rect{{900, 500}, {1270, 790}}, 3, Vec2{380, 240}},
+        {"on the second monitor, that one's room", Rect{{2000, 100}, {3000, 900}}, 0, Vec2{2050, 220}},
+    };
+    for (const Case& c : cases) {
+        main.outer_rect = c.main_window;
+        EXPECT_EQ(session_window_position(main, size, c.cascade), c.at) << c.what;
+    }
+}
+
+// The window's own way back: its bar's button closes it and shows the
+// session in the main window, on its tab.
+TEST(SessionWindows, TheWindowsBarBringsTheSessionBackToItsTab) {
+    test_support::TempDir data("detached-session-bar");
+    testing::RunningAppWindow w(testing::make_desktop_app(open_named_data_file(data / "vault.json")));
+    auto& sessions = w.app->session_registry.sessions;
+    sessions.push_back(testing::open_session(std::nullopt));
+    sessions.push_back(testing::open_session(std::nullopt));
+    sessions[1].title = "build";
+    w.app->current_tab = DesktopTab{DesktopTab::Session{0}};
+    detach_session(*w.app, 1);
+    w.frames(2);
+    const auto window = w.platform().window_of(session_window_id(sessions[1].session_id));
+    ASSERT_TRUE(window);
+    const ui_toolkit::FrameOutput* out = w.platform().last_output(*window);
+    ASSERT_TRUE(out);
+    const ui_toolkit::AccessNode* back = nullptr;
+    for (const auto& n : out->access)
+        if (n.label == "메인 창으로 돌아가기") back = &n;
+    ASSERT_TRUE(back) << "the window offers the way back itself";
+    EXPECT_LT(back->rect.max.y, 41) << "in the bar above the terminal";
+    const auto at = back->rect.center();
+    auto* input = w.platform().input(*window);
+    input->push(ui_toolkit::PointerMoved{at});
+    w.frames(1);
+    input->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = true});
+    input->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = false});
+    w.frames(3);
+    EXPECT_FALSE(sessions[1].detached);
+    EXPECT_FALSE(w.platform().window_of(session_window_id(sessions[1].session_id))) << "its window closed";
+    ASSERT_TRUE(w.app->current_tab.is<DesktopTab::Session>());
+    EXPECT_EQ(std::get<DesktopTab::Session>(w.app->current_tab.value).index, 1u) << "its tab is shown";
+}
+
+// The window's bar in both languages and palettes at both scales, for
+// people to look at; its title and button stay inside the 40-point bar.
+TEST(SessionWindows, PicturesOfTheWindowsBar) {
+    for (const auto language : {vorlinth_i18n::UiLanguage::Ko, vorlinth_i18n::UiLanguage::En}) {
+        for (const auto theme : {vorlinth_desktop_prefs::ThemeMode::Light, vorlinth_desktop_prefs::ThemeMode::Dark}) {
+            vorlinth_i18n::set_ui_language(language);
+            test_support::TempDir data("detached-session-pictures");
+            testing::RunningAppWindow w(testing::make_desktop_app(open_named_data_file(data / "vault.json")));
+            w.app->theme = theme;
+            w.app->lang = language;
+            auto& sessions = w.app->session_registry.sessions;
+            sessions.push_back(testing::open_session(std::nullopt));
+            sessions[0].title = "deploy@web-1";
+            sessions[0].screen.feed("$ tail -f /var/log/nginx/access.log\r\n");
+            detach_session(*w.app, 0);
+            w.frames(3);
+            const auto window = w.platform().window_of(session_window_id(sessions[0].session_id));
+            ASSERT_TRUE(window);
+            const std::string name = std::string("session-window-") +
+                                     (language == vorlinth_i18n::UiLanguage::Ko ? "ko-" : "en-") +
+                                     (theme == vorlinth_desktop_prefs::ThemeMode::Dark ? "dark" : "light");
+            for (const float scale : {1.0F, 2.0F})
+                testing::keep_screenshot(w.platform().screenshot(*window, scale).value_or(ui_toolkit::Image{}),
+                                         name + (scale > 1 ? "-2x" : "-1x"));
+            const std::string back = language == vorlinth_i18n::UiLanguage::Ko ? "메인 창으로 돌아가기" : "Back to main window";
+            bool found = false;
+            for (const auto& n : w.platform().last_output(*window)->access)
+                if (n.label == back) {
+                    found = true;
+                    EXPECT_LE(n.rect.max.y, 40) << name;
+                    EXPECT_LE(n.rect.max.x, kSessionWindowSize.x) << name;
+                }
+            EXPECT_TRUE(found) << name;
+        }
+    }
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
 }
 
 // While the session has its window the tab says so, with the button under

@@ -18,6 +18,7 @@
 #include "vorlinth_desktop/sessions/session_rail.hpp"
 #include "vorlinth_desktop/sessions/snippet_targets.hpp"
 #include "vorlinth_desktop/update/crash_reports.hpp"
+#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -227,6 +228,26 @@ TEST(SnippetRail, RunTypeAndStopReachBothRealShells) {
         const auto typed = w.typed();
         return std::ranges::count(typed, std::string("sw_vers\rsw_vers\x03\x03" "a\rb\r")) == 1;
     })) << ::testing::PrintToString(w.typed());
+
+    // Shown in an area of a workspace space that is not on screen, the first
+    // target is brought forward there, not taken out to its own page.
+    w.before_update = nullptr;
+    add_workspace(*w.app);
+    const Uuid holding = *w.app->selected_space;
+    w.app->workspace.settings.current.arrangement = workspace_records::Arrangement::Columns;
+    w.app->workspace.slots[1] = sessions[1].session_id;
+    add_workspace(*w.app);
+    ASSERT_NE(w.app->selected_space, holding);
+    w.app->current_tab = DesktopTab{};
+    bool reveal = true;
+    w.before_update = [&](ui_toolkit::Ui& ui) {
+        if (std::exchange(reveal, false)) reveal_snippet_target(*w.app, ui);
+    };
+    w.frames(1);
+    EXPECT_TRUE(w.app->current_tab.is<DesktopTab::Workspace>());
+    EXPECT_EQ(w.app->selected_space, holding);
+    EXPECT_EQ(w.app->workspace.focused_area, 1);
+    EXPECT_EQ(w.app->workspace.slots[1], sessions[1].session_id) << "the session stays in its area";
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "dialog_harness.hpp"
 #include "running_app_window.hpp"
-#include "vorlinth_desktop/library/colour_swatch_row.hpp"
+#include "vorlinth_app_widgets/colour_swatch_row.hpp"
 #include "vorlinth_desktop/sessions/tab_groups.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 
@@ -264,13 +264,33 @@ TEST(TabMenus, ANameFieldEmptiedAndLeftTakesTheWordWorkspace) {
     EXPECT_EQ(name, "작업 공간");
 }
 
+TEST(TabMenus, TheKeyboardReachesAndChoosesASwatchOfTheSpaceNamingForm) {
+    testing::DialogWindow w;
+    std::string name = "db";
+    // Out of range, as a hand-edited file may leave it: no swatch is shown chosen.
+    std::uint8_t colour = 9;
+    w.draw = [&](ui_toolkit::Ui& ui) { space_naming_form(ui, name, colour); };
+    w.frames(3);
+    for (int i = 1; i <= 6; ++i) {
+        const auto* swatch = w.node("탭 색 " + std::to_string(i));
+        ASSERT_NE(swatch, nullptr) << i;
+        EXPECT_EQ(swatch->selected, false) << i;
+    }
+    // From the name field, Tab goes on to the first swatch and Space takes it.
+    w.key(ui_toolkit::Key::Tab);
+    w.key(ui_toolkit::Key::Space);
+    EXPECT_EQ(colour, 0);
+    EXPECT_EQ(w.node("탭 색 1")->selected, true);
+    EXPECT_EQ(name, "db");
+}
+
 TEST(TabMenus, TheSwatchesAreRound22PointDotsOfTheSixTabColours) {
     testing::DialogWindow w;
     std::uint8_t colour = 2;
     kestrune_ui_kit::Palette palette{};
     w.draw = [&](ui_toolkit::Ui& ui) {
         palette = kestrune_ui_kit::current_palette(ui.ctx());
-        (void)colour_swatch_row(ui, colour);
+        vorlinth_app_widgets::colour_swatch_row(ui, colour);
     };
     w.frames(2);
     const ui_toolkit::Image shot = *w.app->screenshot(w.window, 1);

@@ -159,11 +159,17 @@ vdp::UpdateSettings settings_file_update(bool auto_check, bool announcements) {
 
 // The preference keys whose values differ, for a readable failure; the
 // window's own geometry, which the headless window reports as it likes and
-// no settings file carries, left out.
+// no settings file carries, left out: its own fields, and the place and
+// size the workspace layout keeps of it.
+vdp::UiPrefs without_window_geometry(vdp::UiPrefs prefs) {
+    prefs.terminal_layouts.current.place = {};
+    prefs.terminal_layouts.current.size = {};
+    return prefs;
+}
 std::vector<std::string> settings_file_differences(const vdp::UiPrefs& a, const vdp::UiPrefs& b) {
     std::vector<std::string> keys;
-    const auto left = a.to_value();
-    const auto right = b.to_value();
+    const auto left = without_window_geometry(a).to_value();
+    const auto right = without_window_geometry(b).to_value();
     if (!left || !right) return {"(unreadable)"};
     for (auto it = left->begin(); it != left->end(); ++it)
         if (it.key() != "window" && it.key() != "window_place" &&

@@ -65,7 +65,7 @@ TEST(WorkspaceWindowRows, AMonitorWithAWindowOffersItAndItsSwitchTheOtherOnlyCre
     EXPECT_EQ(focus, std::optional(Uuid{}));
 }
 
-TEST(WorkspaceWindowRows, TheFirstOfTwoWindowsOnAMonitorIsShownAndSwitchingItOnSwitchesTheOtherOff) {
+TEST(WorkspaceWindowRows, TheFirstWorkspaceOnAMonitorHasItsSwitchAndOnlyWindowsKeepEachOtherOff) {
     WorkspacePage p;
     p.layout().monitor = std::array<std::int32_t, 2>{960, 540};
     p.layout().enabled = false;
@@ -87,9 +87,20 @@ TEST(WorkspaceWindowRows, TheFirstOfTwoWindowsOnAMonitorIsShownAndSwitchingItOnS
 
     p.pass();
     EXPECT_TRUE(p.layout().enabled);
-    EXPECT_FALSE(p.ws().find_window(extra.id)->workspace.settings.current.enabled)
-        << "one switched-on window per monitor, the first in the list";
     EXPECT_EQ(p.node(AccessRole::CheckBox, "모니터 1")->selected, std::optional(true));
+    // The main window's workspace takes its monitor by itself: it keeps no
+    // window the user opened beside it off.
+    EXPECT_TRUE(p.ws().find_window(extra.id)->workspace.settings.current.enabled);
+
+    // A second window on that monitor: the first window in the list keeps it.
+    workspace_records::Window second;
+    second.id = Uuid::new_v4();
+    second.layout.monitor = std::array<std::int32_t, 2>{200, 200};
+    open_workspace_window(*p.app, second);
+    p.pass();
+    EXPECT_TRUE(p.ws().find_window(extra.id)->workspace.settings.current.enabled);
+    EXPECT_FALSE(p.ws().find_window(second.id)->workspace.settings.current.enabled)
+        << "one switched-on extra window per monitor, the first in the list";
 }
 
 TEST(WorkspaceWindowRows, AMonitorHoldsItsLeftAndTopEdgesButNotItsRightAndBottomOnes) {

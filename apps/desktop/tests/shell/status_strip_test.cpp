@@ -71,7 +71,7 @@ TEST(StatusStrip, WarningSpinnerOrDotByTheAppsState) {
 testing::WidgetShot strip_shot(const StatusActivity& activity, bool dark) {
     return testing::widget_shot(
         [&](ui_toolkit::Ui& ui) {
-            paint_status_activity(ui, kestrune_ui_kit::current_palette(ui.ctx()), activity, std::nullopt);
+            paint_status_activity(ui, kestrune_ui_kit::current_palette(ui.ctx()), activity);
             return ui.max_rect();
         },
         dark, {520, 28});

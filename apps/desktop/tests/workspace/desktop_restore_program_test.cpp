@@ -166,12 +166,24 @@ TEST(DesktopRestoreProgram, RememberedTabsShowAsClosedSessionsAndAreWrittenBackA
     testing::keep_screenshot(run.shot(), "workspace-restored-closed-tabs");
 
     run.quit();
-    const vorlinth_desktop_prefs::UiPrefs after = run.written();
+    vorlinth_desktop_prefs::UiPrefs after = run.written();
+    // The workspace keeps its settings' desktop equal to the live tab strip.
+    EXPECT_EQ(after.terminal_layouts.desktop, after.desktop_tabs);
+    // The shown space's layout records the main window: its place, its size
+    // and the monitor it is on, which a configuration saved from it keeps.
+    records::WorkspaceLayout& shown = after.desktop_tabs.spaces.at(1).layout;
+    EXPECT_FALSE(shown.place.empty()) << "the window's place";
+    EXPECT_EQ(shown.place, after.terminal_layouts.current.place);
+    EXPECT_EQ(shown.size, after.terminal_layouts.current.size);
+    for (records::WorkspaceLayout* layout : {&shown, &after.terminal_layouts.current}) {
+        const records::WorkspaceLayout& read = before.desktop_tabs.spaces[1].layout;
+        layout->place = read.place;
+        layout->size = read.size;
+        layout->monitor = read.monitor;
+    }
+    // Everything else is written back as it was read.
     EXPECT_EQ(after.desktop_tabs, before.desktop_tabs);
-    // The workspace keeps its settings' desktop equal to the live tab strip;
-    // the rest of its settings is written back as it was read.
     auto layouts = after.terminal_layouts;
-    EXPECT_EQ(layouts.desktop, after.desktop_tabs);
     layouts.desktop = before.terminal_layouts.desktop;
     EXPECT_EQ(layouts, before.terminal_layouts);
     EXPECT_EQ(after.workspace_tool_panel_closed, before.workspace_tool_panel_closed);

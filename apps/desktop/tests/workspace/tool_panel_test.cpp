@@ -107,6 +107,32 @@ TEST(ToolPanelMonitor, TheWindowsCentreAssignsTheMonitorHoldingItOnce) {
     const float nan = std::nanf("");
     assign_workspace_monitor(off, Rect{{nan, nan}, {nan, nan}}, 1, monitors);
     EXPECT_EQ(off.monitor, (std::array<std::int32_t, 2>{960, 540})) << "not a number reads as 0";
+
+    // A monitor another active workspace holds is not taken: the one-per-
+    // monitor rule would switch one of the two off. Another one is.
+    const std::vector<std::array<std::int32_t, 2>> held{{100, 100}};
+    workspace_records::WorkspaceLayout beside;
+    assign_workspace_monitor(beside, Rect{{800, 400}, {1000, 600}}, 1, monitors, held);
+    EXPECT_FALSE(beside.monitor) << "the first monitor is held";
+    assign_workspace_monitor(beside, Rect{{2000, 400}, {2200, 600}}, 1, monitors, held);
+    EXPECT_EQ(beside.monitor, (std::array<std::int32_t, 2>{2560, 512}));
+}
+
+TEST(ToolPanelMonitor, AWindowYieldsOnlyToTheOtherActiveExtraWindowsAndTheMainWindowToNone) {
+    TerminalWorkspace w;
+    w.id = Uuid::new_v4();
+    w.shared->window_list = {
+        {.monitor = std::array<std::int32_t, 2>{960, 540}, .workspace = Uuid{}, .active = true},
+        {.monitor = std::array<std::int32_t, 2>{2560, 512}, .workspace = w.id, .active = true},
+        {.monitor = std::array<std::int32_t, 2>{3000, 500}, .workspace = Uuid::new_v4(), .active = true},
+        {.monitor = std::array<std::int32_t, 2>{5000, 500}, .workspace = Uuid::new_v4(), .active = false},
+        {.monitor = std::nullopt, .workspace = Uuid::new_v4(), .active = true},
+    };
+    EXPECT_EQ(monitors_held_by_others(w), (std::vector<std::array<std::int32_t, 2>>{{3000, 500}}))
+        << "not the main window's, its own, a switched-off one or one without a monitor";
+    TerminalWorkspace main;
+    main.shared = w.shared;
+    EXPECT_TRUE(monitors_held_by_others(main).empty()) << "the main window takes the monitor it is on";
 }
 
 TEST(ToolPanelLayoutCells, AChangeResetsTheBoundariesAndEveryClickEndsTheZoom) {
@@ -420,20 +446,27 @@ TEST(AreaMenu, ASessionGoesBackToItsTabOrToAnotherSpace) {
     s.w.press(ui_toolkit::Key::Escape);
     s.settle();
 
-    // A second space, never shown: the session moves into its record.
+    // A second space, never shown: the user goes with the session there,
+    // into the area its record keeps free.
     workspace_records::Space other{
         .id = Uuid::new_v4(), .name = "다른 곳", .color = 1, .layout = {}, .tabs = {}, .windows = {}};
     s.app().desktop.spaces.push_back(other);
+    const Uuid first = *s.app().selected_space;
     s.settle();
     s.right_click(s.area_header("moving"));
     ASSERT_TRUE(s.w.click(s.w.node(ui_toolkit::AccessRole::MenuItem, "다른 작업 공간으로 이동")));
     ASSERT_TRUE(s.w.click(s.w.node(ui_toolkit::AccessRole::MenuItem, "다른 곳")));
-    EXPECT_EQ(s.ws().slots[0], std::nullopt) << "it left this space";
-    EXPECT_EQ(s.app().desktop.spaces.back().tabs[0], id);
+    EXPECT_EQ(s.app().selected_space, other.id) << "the space it went to is shown";
+    EXPECT_EQ(s.ws().slots[0], id);
+    const auto located = locate_tab(s.app(), id);
+    ASSERT_TRUE(located);
+    EXPECT_EQ(located->space, other.id) << "it left the first space";
+    switch_space(s.app(), first);
+    s.settle();
 
     // Sent back: it leaves every area and its tab is shown.
+    clear_session_from_layouts(s.app(), id);
     s.ws().slots[0] = id;
-    s.app().desktop.spaces.back().tabs[0].reset();
     s.settle();
     s.right_click(s.area_header("moving"));
     ASSERT_TRUE(s.w.click(s.w.node(ui_toolkit::AccessRole::MenuItem, "일반 탭으로 돌려보내기")));

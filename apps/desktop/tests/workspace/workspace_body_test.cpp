@@ -9,9 +9,11 @@
 
 #include "app_state_fixture.hpp"
 #include "frame_window.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/workspace/area_geometry.hpp"
 #include "vorlinth_desktop/workspace/area_view.hpp"
+#include "vorlinth_desktop/workspace/desktop_restore.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_desktop_prefs/workspace/arrangement_grid.hpp"
 
@@ -99,6 +101,39 @@ vorlinth_sessions::TerminalSession body_session(std::string title, vorlinth_sess
     session.status = state;
     if (!worker) session.connection.reset();
     return session;
+}
+
+TEST(WorkspaceBody, ARestoredTabsAreaShowsItsSessionWithTheCardThatStartsItAgain) {
+    WorkspaceGridWindow g(Arrangement::Columns);
+    const test_support::ScopedEnv shell("SHELL", "/bin/sh");
+    // A space from before a restart: a local terminal in the right area.
+    workspace_records::Space space{
+        .id = Uuid::new_v4(), .name = "복원", .color = 0, .layout = {}, .tabs = {}, .windows = {}};
+    space.layout.arrangement = Arrangement::Columns;
+    space.layout.panes[1] = {Pane::Kind::Local, {}};
+    const Uuid tab = Uuid::new_v4();
+    space.tabs[1] = tab;
+    workspace_records::Desktop desktop;
+    desktop.spaces = {space};
+    desktop.tabs = {{tab, {workspace_records::TerminalRef::Kind::Local, {}}, {}}};
+    desktop.selected = {workspace_records::Screen::Kind::Workspace, space.id};
+    restore_desktop(g.app(), desktop);
+    g.w.frame();
+    g.w.frame();
+    const Rect right = g.area(1);
+    const Rect body{{right.min.x, right.min.y + 28}, right.max};
+    EXPECT_FALSE(g.node_in("오른쪽 목록에서 두 번 누르거나 끌어다 놓으세요", body));
+    EXPECT_FALSE(g.node_in("세션 탭을 끌어다 놓거나 도구 패널에서 고르세요", body));
+    const auto* again = g.node_in("다시 연결", body);
+    ASSERT_TRUE(again) << "the area itself offers to start its terminal";
+    EXPECT_FALSE(g.node_in("다시 연결", g.area(0))) << "the empty area has nothing to start";
+    ASSERT_TRUE(g.w.click(again));
+    const auto& sessions = g.app().session_registry.sessions;
+    const auto started = std::ranges::find(sessions, tab, &vorlinth_sessions::TerminalSession::session_id);
+    ASSERT_NE(started, sessions.end());
+    EXPECT_TRUE(started->connection) << "a shell runs for the tab again";
+    EXPECT_EQ(g.workspace().slots[1], tab) << "in the same area";
+    g.shoot("workspace-restored-area-started");
 }
 
 TEST(WorkspaceBody, AClickFocusesAnAreaOnlyInsideItsFourPointBorder) {

@@ -16,6 +16,7 @@
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 
 namespace vorlinth_desktop {
 namespace workspace_commands_test {
@@ -227,8 +228,15 @@ TEST(WorkspaceCommand, ApplyTakesTheConfigurationsLayoutOrItsDesktop) {
     EXPECT_TRUE(w.app->current_tab.is<DesktopTab::Vaults>());
     EXPECT_FALSE(w.app->workspace.settings.active);
 
+    // No space exists yet (a fresh profile): the configuration goes into
+    // the first one, which the workspace tab's first frame then keeps.
+    ASSERT_TRUE(w.app->desktop.spaces.empty());
     w.app->workspace.zoomed_area = 1;
     w.run({.kind = Kind::Apply, .id = plain.id});
+    ASSERT_EQ(w.app->desktop.spaces.size(), 1U);
+    EXPECT_EQ(w.app->selected_space, w.app->desktop.spaces[0].id);
+    ensure_workspace(*w.app);
+    EXPECT_EQ(w.app->desktop.spaces.size(), 1U);
     EXPECT_EQ(w.app->workspace.settings.current.arrangement, Arrangement::Columns);
     EXPECT_EQ(w.app->workspace.settings.active, std::optional(plain.id));
     EXPECT_FALSE(w.app->workspace.zoomed_area);

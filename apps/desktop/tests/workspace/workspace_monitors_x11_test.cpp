@@ -126,5 +126,62 @@ TEST(WorkspaceMonitorsOnX11, AFullScreenWindowOnAnUnpluggedMonitorComesBackAndTh
     app->shutdown();
 }
 
+// The workspace takes the monitor its window is on by itself; moved onto
+// the other monitor, the tool panel's "실행" brings it back there for full
+// screen. The button is clicked by X input where the window's last frame
+// drew it.
+TEST(WorkspaceMonitorsOnX11, RunTakesTheWindowBackToItsAssignedMonitorForFullScreen) {
+    if (!test_support::in_rerun()) {
+        EXPECT_TRUE(test_support::rerun_current_test_on_xvfb(std::chrono::seconds(180), testing::kTwoMonitorScreen));
+        return;
+    }
+    testing::TwoMonitorDesktop desktop("vorlinth-desktop-monitors-run-x11");
+    ASSERT_EQ(desktop.problem, "");
+    ui_toolkit::Application& platform = *desktop.platform;
+    test_support::X11Probe& probe = desktop.probe;
+    auto& app = desktop.app;
+    app->workspace.tool_panel_open = true;
+    constexpr MonitorsGeometry kMainOnLeft{0, 0, 1180, 760};
+    const auto main_window = platform.open_window(
+        {.title = "VORLINTH - run", .size = {1180, 760}, .position = ui_toolkit::Vec2{0, 0}},
+        [&](ui_toolkit::Ui& ui) { (void)app->update(ui); });
+    std::optional<std::uint32_t> main;
+    ASSERT_TRUE(testing::step_platform_until(platform, [&] {
+        main = probe.find_window("VORLINTH - run");
+        return main && probe.geometry(*main) == kMainOnLeft;
+    }));
+    ASSERT_TRUE(testing::step_platform_until(platform, [&] {
+        return app->workspace.settings.current.monitor == std::array<std::int32_t, 2>{640, 400};
+    })) << "the left monitor's centre, assigned by itself";
+
+    // The user puts the window on the right monitor; the assignment stays.
+    constexpr MonitorsGeometry kMainOnRight{1340, 20, 1180, 760};
+    desktop.x.place(*main, kMainOnRight);
+    ASSERT_TRUE(testing::step_platform_until(platform, [&] { return probe.geometry(*main) == kMainOnRight; }));
+    std::optional<ui_toolkit::Rect> run;
+    ASSERT_TRUE(testing::step_platform_until(platform, [&] {
+        const ui_toolkit::FrameOutput* out = platform.last_output(main_window);
+        if (!out) return false;
+        for (const auto& n : out->access)
+            if (n.role == ui_toolkit::AccessRole::Button && n.label == "실행") run = n.rect;
+        return run.has_value();
+    }));
+    EXPECT_EQ(app->workspace.settings.current.monitor, (std::array<std::int32_t, 2>{640, 400}));
+    const int rx = kMainOnRight.x + static_cast<int>(run->center().x);
+    const int ry = kMainOnRight.y + static_cast<int>(run->center().y);
+    ASSERT_TRUE(desktop.x.click_until(rx, ry, [&] {
+        platform.step(true);
+        return app->workspace.fullscreen;
+    })) << "\"실행\" asks for full screen";
+    // Without a window manager nothing covers the monitor, but the window
+    // is moved onto it first, in its middle.
+    const MonitorsGeometry on_left{(1280 - 1180) / 2, (800 - 760) / 2, 1180, 760};
+    EXPECT_TRUE(testing::step_platform_until(platform, [&] { return probe.geometry(*main) == on_left; }))
+        << "back on the assigned monitor";
+    testing::keep_screenshot(desktop.x.capture({0, 0, 2560, 800}), "x11-workspace-run-on-assigned-monitor");
+    platform.close_window(main_window);
+    app->shutdown();
+}
+
 }  // namespace
 }  // namespace vorlinth_desktop

@@ -75,11 +75,15 @@ TEST(WorkspacePickers, PlacingFindsTheFirstFreeShownAreaOrSaysThereIsNone) {
         if (c.placed) {
             ASSERT_NE(at, slots.end()) << c.what;
             EXPECT_EQ(at - slots.begin(), *c.placed) << c.what;
-            EXPECT_FALSE(app.status_message) << c.what;
+            EXPECT_TRUE(app.toasts().items().empty()) << c.what;
         } else {
             EXPECT_EQ(at, slots.end()) << c.what << ": the session stays where it was";
             EXPECT_FALSE(locate_tab(app, placing)) << c.what;
-            EXPECT_EQ(app.status_message.value_or(""), "빈 영역이 없습니다") << c.what;
+            // A notice, not a success: nothing was done.
+            ASSERT_EQ(app.toasts().items().size(), 1u) << c.what;
+            EXPECT_EQ(app.toasts().items().back().message, "빈 영역이 없습니다") << c.what;
+            EXPECT_EQ(app.toasts().items().back().level, kestrune_ui_kit::ToastLevel::Info) << c.what;
+            EXPECT_FALSE(app.status_message) << c.what;
         }
     }
 }
@@ -152,6 +156,42 @@ TEST(WorkspacePickers, MovingAnAreasSessionListsTheOtherSpaces) {
     EXPECT_EQ(w.rows(), std::vector<std::string>{"left"}) << "not the current space";
     ASSERT_TRUE(w.window.click("left"));
     EXPECT_EQ(move, (AreaMoveRequest{.space = app.desktop.spaces[0].id, .session = w.session(0)}));
+}
+
+TEST(WorkspacePickers, AnAreasSessionMovedToAnotherSpaceGoesThereAndTheUserWithIt) {
+    struct Case {
+        const char* what;
+        bool target_full;
+    };
+    for (const Case c : {Case{"a free area", false}, Case{"no free area", true}}) {
+        PickerWindow w(2);
+        DesktopApp& app = *w.app;
+        add_workspace(app);
+        const Uuid target = *app.selected_space;
+        app.workspace.settings.current.arrangement = Arrangement::Columns;
+        app.workspace.slots[0] = w.session(1);
+        if (c.target_full) app.workspace.settings.current.panes[1] = Pane::host(Uuid::new_v4());
+        add_workspace(app);
+        const Uuid source = *app.selected_space;
+        app.workspace.slots[0] = w.session(0);
+        EXPECT_TRUE(carry_out_area_requests(app, {.send_back = {}, .move = AreaMoveRequest{target, w.session(0)}}))
+            << c.what << ": the caller draws no more areas this frame";
+        EXPECT_EQ(app.selected_space, target) << c.what << ": the target space is shown";
+        EXPECT_TRUE(app.current_tab.is<DesktopTab::Workspace>()) << c.what;
+        const auto location = locate_tab(app, w.session(0));
+        if (!c.target_full) {
+            ASSERT_TRUE(location) << c.what;
+            EXPECT_EQ(location->space, target) << c.what;
+            EXPECT_EQ(location->area, 1) << c.what;
+            EXPECT_TRUE(app.toasts().items().empty()) << c.what;
+        } else {
+            ASSERT_TRUE(location) << c.what;
+            EXPECT_EQ(location->space, source) << c.what << ": nothing moved";
+            ASSERT_EQ(app.toasts().items().size(), 1u) << c.what;
+            EXPECT_EQ(app.toasts().items().back().message, "빈 영역이 없습니다") << c.what;
+            EXPECT_EQ(app.toasts().items().back().level, kestrune_ui_kit::ToastLevel::Info) << c.what;
+        }
+    }
 }
 
 TEST(WorkspacePickers, ASceneRowSetsTheAreasSceneAndTheCurrentOneIsChecked) {

@@ -72,8 +72,10 @@ TEST(WorkspaceWindowSteps, OneActiveWorkspacePerMonitorTheCurrentOneFirstAndOnly
         const char* what;
     };
     const std::vector<Case> cases = {
-        {StepsPoint{960, 540}, {StepsPoint{100, 100}, StepsPoint{3000, 700}}, kStepsMonitors, {false, true},
-         "the current workspace holds the left monitor"},
+        {StepsPoint{960, 540}, {StepsPoint{100, 100}, StepsPoint{3000, 700}}, kStepsMonitors, {true, true},
+         "the current workspace's monitor switches no window beside it off"},
+        {StepsPoint{960, 540}, {StepsPoint{100, 100}, StepsPoint{200, 200}}, kStepsMonitors, {true, false},
+         "two windows on that monitor still keep one"},
         {std::nullopt, {StepsPoint{100, 100}, StepsPoint{200, 200}, StepsPoint{3000, 700}}, kStepsMonitors, {true, false, true},
          "the first window on a monitor keeps it"},
         {std::nullopt, {StepsPoint{100, 100}, StepsPoint{200, 200}}, {}, {true, true}, "no monitors: different points stay"},

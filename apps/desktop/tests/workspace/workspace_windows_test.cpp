@@ -15,6 +15,7 @@
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
 #include "running_app_window.hpp"
+#include "vorlinth_desktop/workspace/session_placement.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 
@@ -147,6 +148,44 @@ TEST(WorkspaceWindows, AWindowWhoseMonitorWentAwayMovesOntoOneThereIsNextFrame) 
     w.frame();
     EXPECT_FALSE(w.sent_command<command::OuterPosition>()) << "placed once";
     EXPECT_EQ(w.window().last_outer_position, (Vec2{460, 190}));
+}
+
+TEST(WorkspaceWindows, WindowsBesideTheMainWindowStayOnAndANewOneTakesOnlyAMonitorNoOtherWindowHolds) {
+    ScriptedWorkspaceWindow w({workspace_test_monitor(kLeftScreen, true), workspace_test_monitor(kRightScreen, false)});
+    DesktopApp& app = *w.app;
+    const std::vector<PixelRect> monitors = kestrune_ui_kit::list_monitors(w.viewport.monitors);
+    const std::array<std::int32_t, 2> left{960, 540};
+    // The main window's workspace holds the left monitor, as its toolbar
+    // assigned it, and so does an earlier window the user opened there.
+    app.workspace.settings.current.monitor = left;
+    open_workspace_window(app);
+    TerminalWorkspace& earlier = app.workspace.windows.back().workspace;
+    earlier.settings.current.monitor = left;
+    auto_place_session(app, monitors);
+    EXPECT_TRUE(earlier.settings.current.enabled) << "the main window's monitor switches no window off";
+
+    // A new window opens centred on the primary monitor, the left one.
+    w.frame();
+    w.frame();
+    EXPECT_FALSE(w.window().workspace.settings.current.monitor) << "the earlier window's monitor is not taken";
+    auto_place_session(app, monitors);
+    EXPECT_TRUE(w.window().workspace.settings.current.enabled) << "so neither window is switched off";
+    EXPECT_TRUE(earlier.settings.current.enabled);
+    EXPECT_TRUE(app.workspace.settings.current.enabled);
+
+    // Moved onto the right monitor it is assigned that one, and stays on.
+    w.move_to({2200, 300});
+    w.frame();
+    const std::array<std::int32_t, 2> right{kRightScreen.x + kRightScreen.width / 2, kRightScreen.height / 2};
+    EXPECT_EQ(w.window().workspace.settings.current.monitor, right);
+    auto_place_session(app, monitors);
+    EXPECT_TRUE(w.window().workspace.settings.current.enabled);
+    ASSERT_EQ(app.workspace.shared->window_list.size(), 3u);
+    EXPECT_EQ(app.workspace.shared->window_list[1].monitor, right) << "the list follows its windows";
+    // Back beside the main window it keeps the monitor it was given.
+    w.move_to({100, 100});
+    w.frame();
+    EXPECT_EQ(w.window().workspace.settings.current.monitor, right);
 }
 
 TEST(WorkspaceWindows, AMonitorHoldsItsLeftAndTopEdgeButNotItsRightAndBottomEdgeUnderTheWindowsCentre) {

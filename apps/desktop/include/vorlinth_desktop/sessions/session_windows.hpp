@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "ui_toolkit/ui.hpp"
 #include "ui_toolkit/viewport.hpp"
@@ -29,7 +30,18 @@ ui_toolkit::ViewportOptions session_window_options(const DesktopApp& app, std::s
 // Moves the session into a window of its own; nothing for a stale index.
 void detach_session(DesktopApp& app, std::size_t index);
 
-// One window per detached session, in session order, holding its terminal;
+// Where a detached session's window opens (its outer top-left, in points):
+// centred on the main window `main`, each further window (`cascade` from 0)
+// a little lower and further right, kept on the work area of the main
+// window's monitor so that its title bar shows. None while the main
+// window's rectangle is not known.
+std::optional<ui_toolkit::Vec2> session_window_position(const ui_toolkit::ViewportInfo& main, ui_toolkit::Vec2 size,
+                                                        std::size_t cascade);
+
+// One window per detached session, in session order, placed once where it
+// opens, holding a bar with the session's title and "메인 창으로 돌아가기"
+// (the session back in the main window, shown there, the window closed:
+// also where no window manager offers a close button) above its terminal;
 // a window the user closed brings its session back to the main window.
 void show_detached_sessions(DesktopApp& app, ui_toolkit::Ui& ui);
 

@@ -30,14 +30,10 @@ struct StatusActivity {
 };
 StatusActivity status_activity(const DesktopApp& app, bool korean_font_missing);
 
-// The cell of a connection state of its own ahead of the activity: nothing
-// has one to show yet, so it draws nothing and says so.
-bool connection_state_cell(DesktopApp& app, ui_toolkit::Ui& ui);
-
-// Draws the activity in the room of `ui`, from its left edge on, or behind
-// a separator after a connection-state cell that ends at `state_cell_end`.
-void paint_status_activity(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette, const StatusActivity& activity,
-                           std::optional<float> state_cell_end);
+// Draws the activity in the room of `ui`, from its left edge on. The
+// subject session's state is its dot and its text: no cell of its own
+// stands before it.
+void paint_status_activity(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette, const StatusActivity& activity);
 
 // The activity side of the status bar for this frame.
 void status_strip_activity(DesktopApp& app, const kestrune_ui_kit::Palette& palette, ui_toolkit::Ui& ui);

@@ -54,8 +54,9 @@ void apply_window_active_toggles(DesktopApp& app);
 // Each queued monitor opens a window on it unless a workspace of the
 // previous pass's list already has its monitor point there.
 void open_requested_monitor_windows(DesktopApp& app);
-// At most one active workspace per monitor: a later window on a monitor an
-// earlier one (the current workspace first) holds is switched off.
+// At most one active extra window per monitor: a later window on a monitor
+// an earlier one holds is switched off. The current workspace is neither
+// switched off nor holds its monitor against the windows beside it.
 void keep_one_active_window_per_monitor(DesktopApp& app, std::span<const ui_toolkit::PixelRect> monitors);
 // The workspace-window list: the current workspace, then each window.
 void rebuild_workspace_window_list(DesktopApp& app);

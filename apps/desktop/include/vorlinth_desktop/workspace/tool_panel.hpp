@@ -44,9 +44,23 @@ void toggle_tool_panel(TerminalWorkspace& workspace);
 
 // The window's centre (its outer rectangle in points, times the pixel
 // factor) as the assigned monitor's centre, when no monitor is assigned
-// and a listed monitor holds it.
+// and a listed monitor holds it, unless that monitor holds one of the
+// `held` points: there another active extra window sits, and one of the two
+// would be switched off by the one-per-monitor rule. The window then waits
+// unassigned until it is on a free monitor (or the user picks one in the
+// monitor menu).
 void assign_workspace_monitor(workspace_records::WorkspaceLayout& layout, std::optional<ui_toolkit::Rect> outer,
-                              float pixels_per_point, std::span<const ui_toolkit::PixelRect> monitors);
+                              float pixels_per_point, std::span<const ui_toolkit::PixelRect> monitors,
+                              std::span<const std::array<std::int32_t, 2>> held = {});
+// For an extra window's workspace, the assigned points of the other active
+// extra windows of the window list (the last placement pass's, with the
+// assignments made since); none for the main window's, which the
+// one-per-monitor rule leaves alone.
+std::vector<std::array<std::int32_t, 2>> monitors_held_by_others(const TerminalWorkspace& workspace);
+// The assignment for the window `ui` draws, from its outer rectangle and
+// the monitors it sees; one made is entered in the window list at once, so
+// that a window drawn later in the same frame does not take the same monitor.
+void assign_monitor_from_window(TerminalWorkspace& workspace, const ui_toolkit::Ui& ui);
 
 // The workspace's one-phrase status (an untranslated catalogue key):
 // "지정 모니터 없음", "비활성", "변경됨", "연결되지 않은 영역" or "활성".

@@ -23,6 +23,13 @@ class DesktopApp;
 std::optional<std::uint8_t> first_free_area(const vorlinth_desktop_prefs::workspace::WorkspaceLayout& layout,
                                             const vorlinth_desktop_prefs::workspace::TabSlots& slots);
 
+// Makes `space` the one shown and puts the session into its first free
+// area; without one the notice "빈 영역이 없습니다" says so and nothing is
+// placed (the space is shown all the same). True when it was placed.
+bool place_in_space(DesktopApp& app, const Uuid& space, const Uuid& session);
+// The notice of a space that has no free area for a session.
+void no_free_area_notice(DesktopApp& app);
+
 // "작업 공간에 배치": one row per space; a choice shows that space and puts
 // the session into its first free area, or says "빈 영역이 없습니다" and
 // leaves the session where it was. Then "작업 공간 만들기" (below 32

@@ -35,8 +35,12 @@ void ensure_workspace(DesktopApp& app);
 // under the space that was selected (dropped when none was) and the space's
 // parked state becomes current, with the saved configurations, bindings,
 // sessions seen connected and tool panel of the state it replaces. A space
-// without a parked state is not selected.
+// known only by its record gets a state made from it first; an id no space
+// has selects nothing.
 void switch_space(DesktopApp& app, const Uuid& space);
+// A space's state made from its record: the current settings with the
+// record's layout, its areas' sessions, the app's pause switch.
+TerminalWorkspace space_state_from_record(const DesktopApp& app, const workspace_records::Space& space);
 
 // Removes a space with its parked state; the extra windows of that state
 // are hidden with it (a window no frame shows any more is taken down by the

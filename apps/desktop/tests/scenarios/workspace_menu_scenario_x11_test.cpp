@@ -1,0 +1,148 @@
+// The menu bar's workspace entries on a profile with no workspace space yet,
+// in the built program through X input alone: "1 × 2" opens a workspace of
+// two areas, and a saved configuration chosen under "저장된 보기" opens in
+// use with its own arrangement. Either used to go to a state that the
+// workspace tab's first frame then replaced with a fresh one-area space.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "restart_steps.hpp"
+#include "scenario_on_x.hpp"
+#include "test_support/temp_dir.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "workspace_steps.hpp"
+
+namespace vorlinth_desktop {
+namespace workspace_menu_scenario_x11_test {
+
+namespace records = vorlinth_desktop_prefs::workspace;
+using testing::FrameWindow;
+using testing::restart_steps::changed_pixels;
+using testing::restart_steps::saved_prefs;
+
+constexpr char kName[] = "grid view";
+
+const ui_toolkit::AccessNode* menu_bar_node(const FrameWindow& w, std::string_view label) {
+    for (const auto& n : const_cast<FrameWindow&>(w).last_output().access)
+        if (n.label == label && n.rect.max.y <= 44) return &n;
+    return nullptr;
+}
+const ui_toolkit::AccessNode* menu_item(const FrameWindow& w, std::string_view label) {
+    return w.node(ui_toolkit::AccessRole::MenuItem, label);
+}
+std::optional<ui_toolkit::Rect> place_of(const ui_toolkit::AccessNode* n) {
+    EXPECT_NE(n, nullptr);
+    return n ? std::optional(n->rect) : std::nullopt;
+}
+
+// The preferences' workspace settings with one saved configuration in a
+// 2 x 2 grid and no space: what a profile holds before the workspace tab
+// was ever shown, or once its last space was closed.
+records::Settings settings_with_configuration() {
+    records::Settings settings;
+    records::SavedLayout saved;
+    saved.id = Uuid::new_v4();
+    saved.name = kName;
+    saved.layout.arrangement = records::Arrangement::Grid;
+    settings.saved.push_back(saved);
+    return settings;
+}
+
+// Where the menu's entries lie: the same window drawn headless with the
+// same preferences.
+struct MenuPlaces {
+    std::optional<ui_toolkit::Rect> menu, columns, saved_views, configuration;
+};
+MenuPlaces menu_places(const records::Settings& settings) {
+    MenuPlaces p;
+    test_support::TempDir data{"vorlinth-workspace-menu-places"};
+    vorlinth_desktop_prefs::UiPrefs prefs;
+    prefs.terminal_layouts = settings;
+    FrameWindow w(vorlinth_vault_service::VaultService::open(data / "vault.json"), 1180, prefs);
+    for (int i = 0; i < 4; ++i)
+        w.frame(0.5);
+    p.menu = place_of(menu_bar_node(w, "작업 공간"));
+    w.click(menu_bar_node(w, "작업 공간"));
+    p.columns = place_of(menu_item(w, "1 × 2"));
+    if (settings.saved.empty()) return p;
+    p.saved_views = place_of(menu_item(w, "저장된 보기"));
+    if (const auto* row = menu_item(w, "저장된 보기")) {
+        w.platform().input(w.window())->push(ui_toolkit::PointerMoved{row->rect.center()});
+        for (int i = 0; i < 4; ++i)
+            w.frame(0.5);
+    }
+    p.configuration = place_of(menu_item(w, kName));
+    return p;
+}
+
+// The program started on a profile whose preferences hold `settings`.
+bool start_with(testing::ScenarioOnX& scenario, const records::Settings& settings) {
+    return testing::workspace_steps::start_with_member(scenario, "terminal_layouts", settings);
+}
+
+// The menu bar's "작업 공간" clicked until its menu shows at `row`.
+bool open_workspace_menu(testing::ScenarioOnX& scenario, const MenuPlaces& at, const ui_toolkit::Rect& row) {
+    const auto plain = scenario.run.shot();
+    return scenario.click_until(at.menu, [&](const ui_toolkit::Image& shot) { return changed_pixels(plain, shot, row) > 60; });
+}
+
+TEST(WorkspaceMenuScenarioOnX11, TheTwoColumnEntryOpensAWorkspaceOfTwoAreasOnAFreshProfile) {
+    const records::Settings settings;
+    const MenuPlaces at = menu_places(settings);
+    ASSERT_TRUE(at.menu && at.columns);
+    testing::ScenarioOnX scenario("workspace-menu-columns");
+    ASSERT_TRUE(start_with(scenario, settings)) << scenario.log();
+    ASSERT_TRUE(open_workspace_menu(scenario, at, *at.columns)) << scenario.log();
+    scenario.shoot("menu");
+    const auto menu = scenario.run.shot();
+    ASSERT_TRUE(scenario.click_until(at.columns, [&](const ui_toolkit::Image& shot) {
+        return changed_pixels(menu, shot, *at.columns) > 60;
+    })) << scenario.log();
+    const auto two_areas = [&] {
+        const auto prefs = saved_prefs(scenario);
+        return prefs && prefs->desktop_tabs.spaces.size() == 1 &&
+               prefs->desktop_tabs.spaces[0].layout.arrangement == records::Arrangement::Columns &&
+               prefs->terminal_layouts.current.arrangement == records::Arrangement::Columns;
+    };
+    const bool shown = testing::wait_until(two_areas);
+    scenario.shoot("columns");
+    EXPECT_TRUE(shown) << "the first space has the two columns chosen\n"
+                       << test_support::read_file(scenario.run.home / "ui.json");
+}
+
+TEST(WorkspaceMenuScenarioOnX11, ASavedConfigurationAppliedBeforeAnySpaceOpensInUse) {
+    const records::Settings settings = settings_with_configuration();
+    const MenuPlaces at = menu_places(settings);
+    ASSERT_TRUE(at.menu && at.saved_views && at.configuration);
+    testing::ScenarioOnX scenario("workspace-menu-configuration");
+    ASSERT_TRUE(start_with(scenario, settings)) << scenario.log();
+    auto& x = *scenario.run.x;
+    ASSERT_TRUE(open_workspace_menu(scenario, at, *at.saved_views)) << scenario.log();
+    const auto menu = scenario.run.shot();
+    const int sx = static_cast<int>(at.saved_views->center().x), sy = static_cast<int>(at.saved_views->center().y);
+    x.move(sx - 10, sy);
+    ASSERT_TRUE(testing::wait_until([&] {
+        x.move(sx, sy);
+        return changed_pixels(menu, scenario.run.shot(), *at.configuration) > 40;
+    })) << "the saved views' submenu opens\n" << scenario.log();
+    scenario.shoot("saved-views");
+    x.move(static_cast<int>(at.configuration->min.x) + 12, sy);
+    x.click(static_cast<int>(at.configuration->center().x), static_cast<int>(at.configuration->center().y));
+    const Uuid id = settings.saved[0].id;
+    const auto in_use = [&] {
+        const auto prefs = saved_prefs(scenario);
+        return prefs && prefs->desktop_tabs.spaces.size() == 1 &&
+               prefs->desktop_tabs.spaces[0].layout.arrangement == records::Arrangement::Grid &&
+               prefs->terminal_layouts.active == id;
+    };
+    const bool applied = testing::wait_until(in_use);
+    scenario.shoot("applied");
+    EXPECT_TRUE(applied) << "the configuration is the first space's, and in use\n"
+                         << test_support::read_file(scenario.run.home / "ui.json");
+}
+
+}  // namespace workspace_menu_scenario_x11_test
+}  // namespace vorlinth_desktop

@@ -1,0 +1,83 @@
+#pragma once
+
+// Steps the workspace's scenarios share: where the menu bar's way into the
+// workspace lies, and the workspace opened by it.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "restart_steps.hpp"
+#include "scenario_on_x.hpp"
+#include "test_support/temp_dir.hpp"
+#include "vorlinth_domain/json/document.hpp"
+
+namespace vorlinth_desktop::testing::workspace_steps {
+
+// The menu bar's entry labelled `label` (the tab strip may have a tab of
+// the same name below it).
+inline const ui_toolkit::AccessNode* menu_bar_node(const FrameWindow& w, std::string_view label) {
+    for (const auto& n : const_cast<FrameWindow&>(w).last_output().access)
+        if (n.label == label && n.rect.max.y <= 44) return &n;
+    return nullptr;
+}
+
+// The menu bar's "작업 공간" and its "작업 공간 열기".
+struct OpenPlaces {
+    std::optional<ui_toolkit::Rect> menu, open_row;
+    bool found() const { return menu && open_row; }
+};
+
+// Read from a headless window of the program's size; `w` is left showing
+// the workspace when given, for the places found on it next.
+inline OpenPlaces open_places(FrameWindow& w) {
+    OpenPlaces p;
+    for (int i = 0; i < 4; ++i)
+        w.frame(0.5);
+    const auto* menu = menu_bar_node(w, "작업 공간");
+    EXPECT_NE(menu, nullptr);
+    if (!menu) return p;
+    p.menu = menu->rect;
+    w.click(menu);
+    const auto* open = w.node(ui_toolkit::AccessRole::MenuItem, "작업 공간 열기");
+    EXPECT_NE(open, nullptr);
+    if (!open) return p;
+    p.open_row = open->rect;
+    w.click(open);
+    for (int i = 0; i < 4; ++i)
+        w.frame(0.5);
+    return p;
+}
+inline OpenPlaces open_places() {
+    test_support::TempDir data{"vorlinth-workspace-open-places"};
+    FrameWindow w(vorlinth_vault_service::VaultService::open(data / "vault.json"), 1180);
+    return open_places(w);
+}
+
+// The menu bar's "작업 공간" clicked until its menu shows, then "작업 공간
+// 열기" until `shown` holds of the window's picture.
+inline bool open_workspace(ScenarioOnX& scenario, const OpenPlaces& at,
+                           const std::function<bool(const ui_toolkit::Image&)>& shown) {
+    const auto plain = scenario.run.shot();
+    const bool menu = scenario.click_until(at.menu, [&](const ui_toolkit::Image& shot) {
+        return restart_steps::changed_pixels(plain, shot, *at.open_row) > 60;
+    });
+    EXPECT_TRUE(menu) << "the workspace menu opens\n" << scenario.log();
+    if (!menu) return false;
+    const bool opened = scenario.click_until(at.open_row, shown);
+    EXPECT_TRUE(opened) << "the workspace shows\n" << scenario.log();
+    return opened;
+}
+
+// The program started on a profile whose "ui.json" member `key` holds
+// `value`, until its window shows.
+template <class T>
+bool start_with_member(ScenarioOnX& scenario, std::string_view key, const T& value) {
+    const auto text = vorlinth_domain::json::to_text(value, vorlinth_domain::json::Layout::Compact);
+    EXPECT_TRUE(text);
+    if (!text) return false;
+    scenario.run.ui_json_extra = ", \"" + std::string(key) + "\": " + *text;
+    return scenario.start() && scenario.run.wait_for_shot(scenario_header_plain);
+}
+
+}  // namespace vorlinth_desktop::testing::workspace_steps
