@@ -269,7 +269,7 @@ TEST_F(FileSync, ARemoteThatIsNoRegularFileIsRefused) {
         const auto status = sync_file_status(context(first));
         ASSERT_FALSE(status);
         EXPECT_EQ(status.error().message(), said);
-        const auto pushed = push_sync_file(context(first), kPassphrase, true);
+        const auto pushed = push_sync_file(context(first), kPassphrase, {.remote_changed = true});
         ASSERT_FALSE(pushed);
         EXPECT_EQ(pushed.error().message(), said);
         EXPECT_EQ(fs::symlink_status(remote).type(), place.name == std::string("zero")   ? fs::file_type::symlink
