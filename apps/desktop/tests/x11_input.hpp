@@ -97,6 +97,13 @@ public:
         fake(XCB_BUTTON_RELEASE, 1);
         xcb_flush(c_);
     }
+    // A click of the secondary button (a context menu's).
+    void secondary_click(int x, int y) {
+        move(x, y);
+        fake(XCB_BUTTON_PRESS, 3);
+        fake(XCB_BUTTON_RELEASE, 3);
+        xcb_flush(c_);
+    }
     // The primary button alone, for drags.
     void press() {
         fake(XCB_BUTTON_PRESS, 1);
