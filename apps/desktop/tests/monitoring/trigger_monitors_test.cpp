@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "app_state_fixture.hpp"
+#include "../scenes/classic_scene_testing.hpp"
 #include "monitor_fixture.hpp"
+#include "vorlinth_desktop/scenes/hacker_console.hpp"
 #include "vorlinth_desktop/scenes/scene_hosts.hpp"
 
 namespace vorlinth_desktop {
@@ -76,8 +78,18 @@ TEST(TriggerMonitors, ACollectingMonitorFeedsTheRulesItsFiguresAndAnotherNone) {
     EXPECT_TRUE(rows[0].has_snapshot);
 }
 
+// The hacker console's session card for the app's rows: whether it says
+// the host is not being collected.
+bool console_says_not_collecting(const DesktopApp& app) {
+    const auto rows = scene_session_rows(app);
+    scene_testing::SceneTestCanvas c;
+    paint_sessions_panel(c.canvas, {{0, 0}, {300, 400}}, rows);
+    return scene_testing::find_text(c.list, "수집 안 함").has_value();
+}
+
 // The app reads its own monitors: the scenes' rows (which say "수집 안 함"
-// without figures) show a collecting host's CPU and memory.
+// without figures) show a collecting host's CPU and memory, and so does the
+// hacker console's card of that session.
 TEST(TriggerMonitors, TheScenesOfTheAppShowTheFiguresOfItsMonitors) {
     auto app = testing::make_desktop_app(std::string("no data file"));
     const Uuid host = Uuid::new_v4();
@@ -85,6 +97,7 @@ TEST(TriggerMonitors, TheScenesOfTheAppShowTheFiguresOfItsMonitors) {
     session.status = vorlinth_sessions::SessionState::Connected;
     app->session_registry.sessions.push_back(std::move(session));
     EXPECT_FALSE(scene_session_rows(*app).front().has_snapshot) << "no monitor yet";
+    EXPECT_TRUE(console_says_not_collecting(*app)) << "no monitor yet";
 
     auto idle = testing::idle_monitor(app->session_registry.sessions.front().session_id);
     const auto start = vorlinth_monitoring::MonitorClock::now();
@@ -97,6 +110,7 @@ TEST(TriggerMonitors, TheScenesOfTheAppShowTheFiguresOfItsMonitors) {
     EXPECT_TRUE(rows[0].has_snapshot);
     EXPECT_DOUBLE_EQ(rows[0].cpu.value_or(-1), 25.0);
     EXPECT_DOUBLE_EQ(rows[0].memory.value_or(-1), 75.0);
+    EXPECT_FALSE(console_says_not_collecting(*app)) << "the hacker console shows the host as collected";
     app->shutdown();
 }
 
