@@ -110,7 +110,7 @@ public:
         platform_->input(window_)->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = pressed});
         frames(1);
     }
-    void secondary_click(ui_toolkit::Vec2 at) {
+    void right_click(ui_toolkit::Vec2 at) {
         pointer_to(at);
         for (const bool pressed : {true, false})
             platform_->input(window_)->push(ui_toolkit::PointerButtonEvent{

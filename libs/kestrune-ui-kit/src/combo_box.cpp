@@ -57,7 +57,7 @@ ui_toolkit::Response combo_box(ui_toolkit::Ui& ui, const WidgetTheme& theme, con
     if (!enabled) ui.mark_access_disabled(spec.id);
 
     bool chosen = false;
-    ui.popup(popup, {rect.min.x, rect.max.y + 2}, [&](ui_toolkit::Ui& pop) {
+    ui.anchored_popup(popup, rect, 2, [&](ui_toolkit::Ui& pop) {
         const float shown = std::clamp(spec.list_content_height, 1.0F, std::max(spec.list_max_height, 1.0F));
         const Rect frame = Rect::from_min_size(pop.available().min, {spec.width, shown + 2 * combo_list_pad});
         pop.painter().rect(frame, combo_radius, theme.surface, {1, theme.border});

@@ -133,7 +133,8 @@ bool context_menu(ui_toolkit::Ui& ui, const ui_toolkit::Response& widget,
     if (popup.open_now) ui.open_popup(popup.id);
     const Vec2* at_pointer = ui.memory().get<Vec2>(pointer_key(popup.id));
     const Vec2 pos = popup.anchor ? *popup.anchor : at_pointer ? *at_pointer : widget.rect.min;
-    return ui.popup(popup.id, pos, body);
+    // Near the window's bottom it opens upwards from the point.
+    return ui.anchored_popup(popup.id, ui_toolkit::Rect{pos, pos}, 0, body);
 }
 
 }  // namespace kestrune_ui_kit::menu

@@ -187,13 +187,18 @@ Id scroll_memory_id(Id popup) {
 
 void popup_body(ui_toolkit::Ui& ui, Id popup, const std::function<void(ui_toolkit::Ui&)>& content) {
     const float top = ui.available().min.y;
-    const float limit = std::max(min_height, max_bottom(ui) - top - reserved_below);
+    float room = max_bottom(ui) - top;
+    // An anchored popup that opened upwards has the room above its anchor.
+    if (const auto anchored = ui.popup_room(popup)) room = std::min(room, *anchored);
+    const float limit = std::max(min_height, room - reserved_below);
     auto* stored = ui.memory().get<MenuScrollMemory>(scroll_memory_id(popup));
     MenuScrollMemory mem = stored ? *stored : MenuScrollMemory{};
     if (stored && mem.content_height > limit + tolerance && mem.row_bottoms.size() >= 2)
         scrolling(ui, mem, limit, content, popup);
     else
         plain(ui, mem, limit, content, popup);
+    // The whole menu's height picks the side it opens to, scrolled or not.
+    ui.set_popup_full_height(popup, mem.content_height);
     ui.memory().insert(scroll_memory_id(popup), std::move(mem));
 }
 

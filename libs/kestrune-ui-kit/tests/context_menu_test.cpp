@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kestrune_ui_kit/menu.hpp"
+
 #include "../../ui-toolkit/tests/fake_text.hpp"
 
 namespace kestrune_ui_kit {
@@ -169,6 +171,57 @@ TEST(ContextMenu, TableTakesOwnershipOnlyWhenNobodyHasIt) {
     h.key(Key::F10, Modifiers::with_shift());
     frame(false);
     EXPECT_TRUE(key);
+}
+
+// A twelve-row menu opened near the window's bottom opens upwards whole,
+// its bottom at the pointer, instead of keeping to the room below and
+// scrolling; where neither side has room for it, it scrolls below.
+TEST(ContextMenu, NearTheBottomATallMenuOpensUpwardsWhole) {
+    struct Case {
+        const char* name;
+        float window_height;
+        Vec2 at;
+        bool upwards;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"room above", 600, {150, 570}, true, false},
+        {"room below", 600, {150, 40}, false, false},
+        {"room for it on neither side", 300, {150, 150}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_toolkit::testing::Harness h;
+        h.viewport.inner_size = {800, c.window_height};
+        const Id row = Id::from("ctx-tall-row");
+        auto frame = [&] {
+            h.frame([&](ui_toolkit::Ui& ui) {
+                auto resp = ui.interact({{0, 0}, {800, c.window_height}}, row, ui_toolkit::Sense::clickable());
+                menu::context_menu(ui, resp, [&](ui_toolkit::Ui& m) {
+                    menu::popup_body(m, row.with("context_menu"), [](ui_toolkit::Ui& rows) {
+                        for (int i = 0; i < 12; ++i)
+                            menu::record_fit(rows.ctx(), rows.layer(), rows.allocate({160, 24}));
+                    });
+                });
+            });
+        };
+        frame();
+        h.queue.pointer_button(c.at, ui_toolkit::PointerButton::Secondary, true, h.now);
+        h.queue.pointer_button(c.at, ui_toolkit::PointerButton::Secondary, false, h.now);
+        for (int i = 0; i < 4; ++i)
+            frame();
+        const auto shown = h.window.layers.last_rect(row.with("context_menu"));
+        ASSERT_TRUE(shown);
+        const auto* scroll = h.ctx.memory().get<menu::MenuScrollMemory>(menu::scroll_memory_id(row.with("context_menu")));
+        ASSERT_TRUE(scroll);
+        EXPECT_EQ(scroll->scrolling, c.scrolls);
+        if (c.upwards) {
+            EXPECT_FLOAT_EQ(shown->max.y, c.at.y);
+            EXPECT_FLOAT_EQ(shown->height(), 288);
+        } else {
+            EXPECT_FLOAT_EQ(shown->min.y, c.at.y);
+        }
+    }
 }
 
 }  // namespace

@@ -296,12 +296,78 @@ bool Ui::popup(Id id, Vec2 pos, const std::function<void(Ui&)>& body, bool const
         close_popup(id);
         return false;
     }
+    pos.x = popup_left(id, pos.x);
+    stack_popup(id);
     popup_rects_.push_back(
         area({.id = id, .order = Order::Foreground, .fixed_pos = pos, .constrain = constrain}, body));
     return true;
 }
 
+float Ui::popup_left(Id id, float x) const {
+    const auto last = state_.layers.last_rect(id);
+    if (!last) return x;
+    const Rect screen = screen_rect();
+    return std::max(screen.min.x, std::min(x, screen.max.x - last->width()));
+}
+
+void Ui::stack_popup(Id id) {
+    // Above the popup (or dialog) it was opened from, not merely above
+    // whatever was raised last: a click in the opener raises the opener.
+    const LayerId opener = region().layer;
+    if (opener.order == Order::Foreground && opener.id != id)
+        state_.layers.set_sublayer(opener, {Order::Foreground, id});
+}
+
+bool Ui::anchored_popup(Id id, Rect anchor, float gap, const std::function<void(Ui&)>& body, PopupSide side) {
+    auto& heights = state_.interaction.popup_heights;
+    if (!is_popup_open(id)) {
+        heights.erase(id);
+        return false;
+    }
+    if (state_.interaction.popups.back() == id && consume_key({}, Key::Escape)) {
+        close_popup(id);
+        heights.erase(id);
+        return false;
+    }
+    const Rect screen = screen_rect();
+    const auto last = state_.layers.last_rect(id);
+    const bool beside = side == PopupSide::Beside;
+    const float top = beside ? anchor.min.y : anchor.max.y + gap;
+    const float bottom = beside ? anchor.max.y : anchor.min.y - gap;
+    const float room_below = std::max(0.0f, screen.max.y - top);
+    const float room_above = std::max(0.0f, bottom - screen.min.y);
+    // Measured in the frame it opened (its body then draws whole).
+    const auto full = heights.find(id);
+    const float height = full != heights.end() ? full->second : last ? last->height() : 0;
+    const bool upwards = last && height > room_below && room_above > room_below;
+    popup_rooms_[id] = upwards ? room_above : room_below;
+    Vec2 pos{beside ? anchor.max.x + gap : anchor.min.x, top};
+    if (upwards) pos.y = std::max(screen.min.y, bottom - last->height());
+    // A body that does not keep to the room, too tall for either side, is
+    // moved up into the window as other popups are.
+    if (!upwards && last && full == heights.end() && pos.y + last->height() > screen.max.y)
+        pos.y = std::max(screen.min.y, screen.max.y - last->height());
+    if (beside && last && pos.x + last->width() > screen.max.x) pos.x = anchor.min.x - gap - last->width();
+    pos.x = popup_left(id, pos.x);
+    stack_popup(id);
+    popup_rects_.push_back(area({.id = id, .order = Order::Foreground, .fixed_pos = pos, .constrain = false}, body));
+    return true;
+}
+
+std::optional<float> Ui::popup_room(Id popup) const {
+    const auto it = popup_rooms_.find(popup);
+    if (it == popup_rooms_.end()) return std::nullopt;
+    return it->second;
+}
+
 void Ui::tooltip(Id id, Vec2 pos, const std::function<void(Ui&)>& body) {
+    // While a popup shows, only its own widgets explain themselves: a
+    // tooltip of what lies beneath would be drawn over it.
+    const auto& open = state_.interaction.popups;
+    const bool popup_shown = std::any_of(open.begin(), open.end(), [&](Id popup) {
+        return state_.layers.last_rect(popup).has_value();
+    });
+    if (popup_shown && std::find(open.begin(), open.end(), region().layer.id) == open.end()) return;
     area({.id = id, .order = Order::Tooltip, .fixed_pos = pos + Vec2{12, 18}, .interactable = false}, body);
 }
 

@@ -379,9 +379,12 @@ TEST(UiToolkitLayers, TooltipAbovePopupAboveArea) {
         out = h.frame([&](Ui& ui) {
             if (frame == 0) ui.open_popup(popup);
             paint(ui);
-            // Called in the reverse of their paint order.
-            ui.tooltip(tip, {20, 20}, paint);
-            ui.popup(popup, {10, 10}, paint);
+            // Called in the reverse of their paint order (the tooltip's
+            // widget on the popup: none shows from beneath an open one).
+            ui.popup(popup, {10, 10}, [&](Ui& p) {
+                p.tooltip(tip, {20, 20}, paint);
+                paint(p);
+            });
             ui.area({.id = area, .order = Order::Middle, .default_pos = {0, 0}}, paint);
         });
     }

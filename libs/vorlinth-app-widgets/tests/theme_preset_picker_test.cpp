@@ -113,7 +113,7 @@ struct ThemePickerWindow {
         frames(2);
         return true;
     }
-    bool secondary_click(const ui_toolkit::AccessNode* n) { return click(n, ui_toolkit::PointerButton::Secondary); }
+    bool right_click(const ui_toolkit::AccessNode* n) { return click(n, ui_toolkit::PointerButton::Secondary); }
     void key(ui_toolkit::Key key) {
         app->input(window)->push(ui_toolkit::KeyEvent{key, {}, true, false});
         app->input(window)->push(ui_toolkit::KeyEvent{key, {}, false, false});
@@ -206,7 +206,7 @@ TEST(ChooseTerminalThemePref, APresetCardsMenuHoldsOneLinkThatOpensItsSourceWhen
     const auto* card = w.node(label, AccessRole::ListItem);
     ASSERT_NE(card, nullptr) << label;
 
-    ASSERT_TRUE(w.secondary_click(card));
+    ASSERT_TRUE(w.right_click(card));
     EXPECT_FALSE(catalog_id.has_value()) << "the menu's click chooses nothing";
     const auto* link = w.node(label, AccessRole::MenuItem);
     ASSERT_NE(link, nullptr) << "the menu holds the card's text";
@@ -220,11 +220,11 @@ TEST(ChooseTerminalThemePref, APresetCardsMenuHoldsOneLinkThatOpensItsSourceWhen
 
     // A preset without a web address, and a built-in choice, have no menu.
     if (unlinked) {
-        ASSERT_TRUE(w.secondary_click(w.node("Classic \u00b7 " + unlinked->name, AccessRole::ListItem)));
+        ASSERT_TRUE(w.right_click(w.node("Classic \u00b7 " + unlinked->name, AccessRole::ListItem)));
         EXPECT_EQ(theme_picker_menu_entries(w), 0u) << unlinked->source_url;
     }
     ASSERT_TRUE(w.click(w.node("전체", AccessRole::RadioButton)));
-    ASSERT_TRUE(w.secondary_click(w.node("미드나잇", AccessRole::ListItem)));
+    ASSERT_TRUE(w.right_click(w.node("미드나잇", AccessRole::ListItem)));
     EXPECT_EQ(theme_picker_menu_entries(w), 0u);
 }
 

@@ -60,6 +60,11 @@ FleetStatusCellText fleet_status_cell_text(const FleetRow& row, vorlinth_i18n::U
     if (!row.attention.empty()) {
         cell.text = tr("주의") + " · " + tr(attention_reason_source_label(row.attention.front()));
         cell.palette_index = 17;
+    } else if (row.status == Status::Offline && row.connection_failed) {
+        // Right after a failed attempt "no connection" would read as if
+        // nothing had been tried.
+        cell.text = tr("연결 실패");
+        cell.palette_index = 18;
     } else {
         cell.text = tr(fleet_status_source_label(row.status));
         cell.palette_index = fleet_status_palette_index(row.status);

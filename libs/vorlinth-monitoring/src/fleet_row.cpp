@@ -40,16 +40,6 @@ std::optional<double> fleet_row_memory_percent(const RawSnapshot& snapshot) {
     return static_cast<double>(m.total - m.available) * 100.0 / static_cast<double>(m.total);
 }
 
-std::optional<double> fleet_row_disk_percent(const RawSnapshot& snapshot) {
-    std::optional<double> largest;
-    for (const Disk& disk : snapshot.disks) {
-        if (disk.total == 0 || disk.available > disk.total) continue;
-        const double percent = static_cast<double>(disk.total - disk.available) * 100.0 / static_cast<double>(disk.total);
-        if (!largest || percent > *largest) largest = percent;
-    }
-    return largest;
-}
-
 std::optional<double> fleet_row_cpu_percent(const MonitorSample& sample) {
     const auto& cpu = sample.cpu_percent;
     if (!cpu || !std::isfinite(*cpu) || *cpu < 0 || *cpu > 100) return std::nullopt;
@@ -134,6 +124,7 @@ FleetRow build_fleet_row(const vorlinth_domain::Host& host, const FleetRowInputs
                 break;
             }
     row.connected = inputs.connected;
+    row.connection_failed = !inputs.connected && inputs.connection_failed;
 
     const MonitorSnapshot* monitor = inputs.monitor;
     const MonitorSample* latest = monitor != nullptr ? monitor->latest_sample.get() : nullptr;
@@ -146,7 +137,7 @@ FleetRow build_fleet_row(const vorlinth_domain::Host& host, const FleetRowInputs
         const RawSnapshot& snapshot = latest->raw_snapshot;
         row.cpu_percent = fleet_row_cpu_percent(*latest);
         row.memory_percent = fleet_row_memory_percent(snapshot);
-        row.disk_percent = fleet_row_disk_percent(snapshot);
+        row.disk_percent = largest_disk_used_percent(snapshot);
         row.network = fleet_row_network(*latest);
         row.os = fleet_os_family(snapshot.os);
     }
@@ -180,6 +171,18 @@ bool host_session_connected(std::span<const vorlinth_sessions::TerminalSession> 
     return false;
 }
 
+bool host_connection_failed(std::span<const vorlinth_sessions::TerminalSession> sessions,
+                            const vorlinth_domain::Uuid& host) {
+    using vorlinth_sessions::SessionState;
+    bool failed = false;
+    for (const auto& session : sessions) {
+        if (session.host_id != host) continue;
+        if (session.status == SessionState::Connecting || session.status == SessionState::Connected) return false;
+        failed = failed || session.status == SessionState::Failed;
+    }
+    return failed;
+}
+
 std::vector<FleetRow> build_fleet_rows(std::span<const vorlinth_domain::Host> hosts,
                                        std::span<const vorlinth_domain::Group> groups,
                                        std::span<const vorlinth_sessions::TerminalSession> sessions,
@@ -197,6 +200,7 @@ std::vector<FleetRow> build_fleet_rows(std::span<const vorlinth_domain::Host> ho
         rows.push_back(build_fleet_row(host, {
                                                  .groups = groups,
                                                  .connected = host_session_connected(sessions, host.id),
+                                                 .connection_failed = host_connection_failed(sessions, host.id),
                                                  .monitor = copy ? &*copy : nullptr,
                                                  .policy = policy,
                                                  .now = now,

@@ -21,27 +21,51 @@ std::vector<FleetColumnSpec> fleet_data_column_specs(std::span<const vorlinth_de
     return specs;
 }
 
+float fleet_column_content_floor(Column column) {
+    switch (column) {
+        case Column::Host:
+            return kFleetHostFitFloor;
+        case Column::Status:
+        case Column::Network:
+            return 120;
+        case Column::Group:
+            return 80;
+        case Column::Cpu:
+        case Column::Memory:
+        case Column::Disk:
+        case Column::Updated:
+            return 64;
+    }
+    return 64;
+}
+
 std::vector<FleetColumnSpec> fleet_column_specs(std::span<const vorlinth_desktop_prefs::ColumnPref> columns,
-                                                float available) {
+                                                float available, std::span<const float> caption_widths) {
     std::vector<FleetColumnSpec> specs{{std::nullopt, kFleetCheckColumnWidth}};
     for (const auto& spec : fleet_data_column_specs(columns, available))
         specs.push_back(spec);
     specs.push_back({std::nullopt, kFleetActionColumnWidth});
-    // A host column at its default width gives up to 80 points when that
-    // spares the table its sideways scroll bar (the default columns in a
-    // 1280-point window); where the table scrolls anyway it keeps its width.
-    // A width the user dragged stays as chosen: shrinking it too would undo
-    // every drag that widens it.
     float total = 0;
     for (const auto& spec : specs)
         total += spec.width;
     const float over = total - available;
     if (!(over > 0)) return specs;
+    // What each column at its default width can spare above its floor. A
+    // width the user dragged stays as chosen: shrinking it too would undo
+    // every drag that widens it.
+    std::vector<float> spare(columns.size(), 0);
+    float spare_total = 0;
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        FleetColumnSpec& spec = specs[i + 1];
-        if (columns[i].column != Column::Host || columns[i].width != column_default_width(Column::Host)) continue;
-        if (spec.width - over >= kFleetHostFitFloor) spec.width -= over;
+        if (columns[i].width != column_default_width(columns[i].column)) continue;
+        float floor = fleet_column_content_floor(columns[i].column);
+        if (i < caption_widths.size() && std::isfinite(caption_widths[i])) floor = std::max(floor, caption_widths[i]);
+        spare[i] = std::max(0.0f, specs[i + 1].width - floor);
+        spare_total += spare[i];
     }
+    if (!(spare_total > 0)) return specs;
+    const float share = std::min(1.0f, over / spare_total);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        specs[i + 1].width -= spare[i] * share;
     return specs;
 }
 

@@ -156,6 +156,10 @@ void read_disks(RawSnapshot& snapshot, const SectionTable& sections) {
         // disks of the user's.
         const std::string_view name = read->disk->name;
         if (name.starts_with("/System/Volumes/") || name.starts_with("/Library/Developer/CoreSimulator/")) continue;
+        // APFS volumes share their container's space, and Used counts one
+        // volume alone (the system's, of a few gigabytes, for "/"): the
+        // container's use, size less available, tells how full the disk is.
+        read->disk->used.reset();
         snapshot.disks.push_back(std::move(*read->disk));
     }
 }

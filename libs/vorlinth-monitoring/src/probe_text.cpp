@@ -56,14 +56,19 @@ std::optional<DfLine> read_df_line(std::string_view line) {
     std::string mount = join_rest(fields);
     if (mount.empty()) return std::nullopt;
     DfLine read{columns[0], std::nullopt};
-    // Used and Capacity are not read: they follow from the other two.
+    // Capacity is not read: df works it out from Used and Available.
     constexpr std::uint64_t kBlock = 1024;
     constexpr std::uint64_t kMaxBlocks = std::numeric_limits<std::uint64_t>::max() / kBlock;
     const auto total = probe_unsigned(columns[1]);
     const auto available = probe_unsigned(columns[3]);
     if (!total || !available || *total > kMaxBlocks || *available > kMaxBlocks) return read;
     if (*total == 0 || *available > *total) return read;
-    read.disk = Disk{std::move(mount), *total * kBlock, *available * kBlock};
+    read.disk = Disk{std::move(mount), *total * kBlock, *available * kBlock, std::nullopt};
+    // Used is the size less the free blocks: with blocks kept back for the
+    // superuser it falls short of size less available. One that does not
+    // hold together with the other two is left to them.
+    const auto used = probe_unsigned(columns[2]);
+    if (used && *used <= *total - *available) read.disk->used = *used * kBlock;
     return read;
 }
 

@@ -34,8 +34,9 @@ std::optional<std::array<double, 3>> three_loads(std::string_view line);
 // A line of "df -Pk" (Filesystem, 1024-blocks, Used, Available, Capacity,
 // Mounted on) with at least six words: the device, and the disk when its
 // block counts are numbers whose bytes fit 64 bits, its size is not 0 and
-// its free space not above its size. Blanks inside the mount point come out
-// as single spaces.
+// its free space not above its size; its used blocks when they are a number
+// not above size less available. Blanks inside the mount point come out as
+// single spaces.
 struct DfLine {
     std::string_view device;
     std::optional<Disk> disk;

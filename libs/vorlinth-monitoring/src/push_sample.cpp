@@ -111,13 +111,24 @@ std::optional<double> memory_used_percent(const RawSnapshot& snapshot) {
     return static_cast<double>(used) * 100.0 / static_cast<double>(m.total);
 }
 
+std::uint64_t disk_used_bytes(const Disk& disk) {
+    if (disk.used) return *disk.used;
+    return disk.available > disk.total ? 0 : disk.total - disk.available;
+}
+
+std::optional<double> disk_used_percent(const Disk& disk) {
+    if (disk.total == 0 || disk.available > disk.total) return std::nullopt;
+    const double used = static_cast<double>(disk_used_bytes(disk));
+    const double fillable = used + static_cast<double>(disk.available);
+    if (fillable <= 0) return std::nullopt;
+    return used * 100.0 / fillable;
+}
+
 std::optional<double> largest_disk_used_percent(const RawSnapshot& snapshot) {
     std::optional<double> largest;
     for (const Disk& disk : snapshot.disks) {
-        if (disk.total == 0) continue;
-        const std::uint64_t used = disk.available > disk.total ? 0 : disk.total - disk.available;
-        const double percent = static_cast<double>(used) * 100.0 / static_cast<double>(disk.total);
-        if (!largest || percent > *largest) largest = percent;
+        const auto percent = disk_used_percent(disk);
+        if (percent && (!largest || *percent > *largest)) largest = percent;
     }
     return largest;
 }

@@ -80,7 +80,7 @@ TEST(CollectorRules, ARestrictedLinuxHostIsDeniedUnlessDfYieldsADisk) {
     EXPECT_EQ(restricted->os_like, "debian");
     const auto counted = sample_result(*restricted);
     ASSERT_TRUE(counted);
-    EXPECT_EQ(counted->disks, (std::vector<Disk>{{"/", 81120924ull * 1024, 71980684ull * 1024}}));
+    EXPECT_EQ(counted->disks, (std::vector<Disk>{{"/", 81120924ull * 1024, 71980684ull * 1024, 9123456ull * 1024}}));
     EXPECT_FALSE(counted->cpu || counted->memory || counted->uptime || counted->load);
     EXPECT_TRUE(counted->network.empty());
 

@@ -77,6 +77,12 @@ TEST(FleetStatusCell, TextColourAndHoverText) {
         {fleet_cells_row(Status::Failed, {AttentionReason::CollectionError}, true), "주의 · 수집 오류 · 갱신 지연",
          "수집 오류", 17},
         {fleet_cells_row(Status::Offline), "연결 없음", "", 11},
+        {[] {
+             auto row = fleet_cells_row(Status::Offline);
+             row.connection_failed = true;
+             return row;
+         }(),
+         "연결 실패", "", 18},
         {fleet_cells_row(Status::Uncollected), "미수집", "", 10},
         {fleet_cells_row(Status::Collecting), "수집 중", "", 16},
         {fleet_cells_row(Status::Failed), "수집 오류", "", 18},

@@ -229,5 +229,33 @@ TEST(BuildFleetRow, GroupNameAndOsFamily) {
         EXPECT_EQ(fleet_os_family(os), family) << os;
 }
 
+TEST(BuildFleetRow, AFailedAttemptIsToldApartFromNoConnection) {
+    using vorlinth_sessions::SessionState;
+    const auto host = vorlinth_domain::Uuid::new_v4();
+    std::vector<vorlinth_sessions::TerminalSession> sessions;
+    const auto session_of = [&](SessionState state) {
+        sessions.emplace_back("web");
+        sessions.back().host_id = host;
+        sessions.back().status = state;
+    };
+    session_of(SessionState::Closed);
+    EXPECT_FALSE(host_connection_failed(sessions, host)) << "closed by the user, not failed";
+    session_of(SessionState::Failed);
+    EXPECT_TRUE(host_connection_failed(sessions, host));
+    EXPECT_FALSE(host_connection_failed(sessions, vorlinth_domain::Uuid::new_v4()));
+    session_of(SessionState::Connecting);
+    EXPECT_FALSE(host_connection_failed(sessions, host)) << "trying again";
+
+    vorlinth_domain::Host record;
+    record.id = host;
+    record.name = "web";
+    FleetRowInputs inputs;
+    inputs.connection_failed = true;
+    EXPECT_TRUE(build_fleet_row(record, inputs).connection_failed);
+    EXPECT_EQ(build_fleet_row(record, inputs).status, Status::Offline);
+    inputs.connected = true;
+    EXPECT_FALSE(build_fleet_row(record, inputs).connection_failed) << "a connected host is no failed one";
+}
+
 }  // namespace
 }  // namespace vorlinth_monitoring

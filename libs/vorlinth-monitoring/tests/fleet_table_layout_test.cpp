@@ -37,41 +37,44 @@ TEST(FleetTableLayout, TheHostColumnLeavesRoomForTheCheckAndActionColumns) {
     }
 }
 
-// The default columns come to 1078 points; the page's table is narrower in
-// a 1280-point window.
-TEST(FleetTableLayout, AHostColumnAtItsDefaultWidthNarrowsSoTheColumnsFit) {
+// The default columns come to 1078 points and can give 288 of them above
+// their floors (host 160, group 80, status and network 120, the three
+// percentages 64): the list beside the detail panel, 860 points at twice
+// the scale, showed "최대 디스크" as its first letter and no RX / TX.
+TEST(FleetTableLayout, ColumnsAtTheirDefaultWidthGiveWaySoTheColumnsFit) {
     struct Case {
         const char* what;
-        float stored;
+        float stored_host;
         float available;
-        float host;
+        float disk_caption;  // the caption's width, 0 for none
+        float host, disk;
         bool fits;
     };
     const Case cases[] = {
-        {"room enough", 240, 1200, 240, true},
-        {"just fits", 240, 1078, 240, true},
-        {"narrowed to fit", 240, 1050, 212, true},
-        {"down to the floor", 240, 998, 160, true},
-        {"scrolls anyway: kept", 240, 900, 240, false},
-        {"a dragged width stays", 260, 1050, 260, false},
-        {"a dragged narrow width stays", 120, 900, 120, false},
+        {"room enough", 240, 1200, 0, 240, 90, true},
+        {"just fits", 240, 1078, 0, 240, 90, true},
+        {"each gives half of what it can", 240, 934, 0, 200, 77, true},
+        {"the list beside the panel at twice the scale", 240, 860, 0, 179.444f, 70.319f, true},
+        {"down to the floors, then it scrolls", 240, 700, 0, 160, 64, false},
+        {"a dragged width stays", 260, 1050, 0, 260, 84, true},
+        {"never narrower than the caption", 240, 934, 96, 196.031f, 90, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto prefs = vorlinth_desktop_prefs::default_columns();
         std::erase_if(prefs, [](const ColumnPref& p) { return !p.visible; });
         ASSERT_EQ(prefs.front().column, Column::Host);
-        prefs.front().width = c.stored;
-        const auto specs = fleet_column_specs(prefs, c.available);
-        EXPECT_FLOAT_EQ(specs[1].width, c.host);
+        ASSERT_EQ(prefs[5].column, Column::Disk);
+        prefs.front().width = c.stored_host;
+        std::vector<float> captions(prefs.size(), 0);
+        captions[5] = c.disk_caption;
+        const auto specs = fleet_column_specs(prefs, c.available, captions);
+        EXPECT_NEAR(specs[1].width, c.host, 0.1);
+        EXPECT_NEAR(specs[6].width, c.disk, 0.1);
         float total = 0;
-        for (std::size_t i = 0; i < specs.size(); ++i) {
-            total += specs[i].width;
-            if (i > 1 && i + 1 < specs.size()) {
-                EXPECT_FLOAT_EQ(specs[i].width, prefs[i - 1].width) << "other columns";
-            }
-        }
-        EXPECT_EQ(total <= c.available, c.fits) << "no sideways scroll where the host column can give way";
+        for (const auto& spec : specs)
+            total += spec.width;
+        EXPECT_EQ(total <= c.available + 0.01f, c.fits) << total;
     }
 }
 

@@ -41,13 +41,15 @@ TEST(LinuxProbe, ACapturedDebianOutputReadsWhole) {
     // 4705 + 356 + 584 + 3699176 + 23060 + 0 + 277 + 0, idle and iowait apart.
     expected.cpu = Cpu{4705 + 356 + 584 + 277, 3728158};
     expected.memory = Memory{4028256ull * 1024, 3127864ull * 1024};
+    // Used as df printed it: "/" keeps 5 % back for root, which is neither
+    // used nor available.
     expected.disks = {
-        {"/dev", 1994056ull * 1024, 1994056ull * 1024},
-        {"/run", 402828ull * 1024, 402172ull * 1024},
-        {"/", 32372032ull * 1024, 24586912ull * 1024},
-        {"/dev/shm", 2014128ull * 1024, 2014128ull * 1024},
-        {"/boot/efi", 126678ull * 1024, 114838ull * 1024},
-        {"/srv/shared data", 103081248ull * 1024, 95528220ull * 1024},
+        {"/dev", 1994056ull * 1024, 1994056ull * 1024, 0},
+        {"/run", 402828ull * 1024, 402172ull * 1024, 656ull * 1024},
+        {"/", 32372032ull * 1024, 24586912ull * 1024, 6117484ull * 1024},
+        {"/dev/shm", 2014128ull * 1024, 2014128ull * 1024, 0},
+        {"/boot/efi", 126678ull * 1024, 114838ull * 1024, 11840ull * 1024},
+        {"/srv/shared data", 103081248ull * 1024, 95528220ull * 1024, 2293764ull * 1024},
     };
     expected.network = {{"ens18", 987654321, 123456789}, {"docker0", 0, 5936}};
     expected.load = std::array<double, 3>{0.08, 0.03, 0.01};
@@ -182,7 +184,14 @@ TEST(LinuxProbe, EachSectionFollowsItsRules) {
         {"df: block counts are kibibytes, the name is the mount point",
          linux_output({{"df", std::string(df_header) + "/dev/sda1 100 60 40 60% /\n"}}),
          [](const RawSnapshot& s) {
-             EXPECT_EQ(s.disks, (std::vector<Disk>{{"/", 102400, 40960}}));
+             EXPECT_EQ(s.disks, (std::vector<Disk>{{"/", 102400, 40960, 61440}}));
+         }},
+        {"df: Used is size less free, so blocks kept back for root are neither used nor available",
+         linux_output({{"df", std::string(df_header) + "/dev/sda1 100 50 40 56% /\n/dev/sda2 100 70 40 64% /x\n"}}),
+         [](const RawSnapshot& s) {
+             ASSERT_EQ(s.disks.size(), 2u);
+             EXPECT_EQ(s.disks[0], (Disk{"/", 102400, 40960, 51200}));
+             EXPECT_EQ(s.disks[1].used, std::nullopt) << "a Used above size less available is left to the other two";
          }},
         {"df: blanks inside a mount point come out as one",
          linux_output({{"df", std::string(df_header) + "/dev/sdb1 100 60 40 60% /srv/my  data\t here\n"}}),
@@ -196,7 +205,7 @@ TEST(LinuxProbe, EachSectionFollowsItsRules) {
                                                        "/dev/d 18014398509481983 0 1 0% /d\n"}}),
          [](const RawSnapshot& s) {
              ASSERT_EQ(s.disks.size(), 1u);
-             EXPECT_EQ(s.disks[0], (Disk{"/d", 18014398509481983ull * 1024, 1024}));
+             EXPECT_EQ(s.disks[0], (Disk{"/d", 18014398509481983ull * 1024, 1024, 0}));
          }},
         {"df: a failed df yields no disks", linux_output({{"df", "__unavailable__\n"}}),
          [](const RawSnapshot& s) {
@@ -261,9 +270,14 @@ TEST(LinuxProbe, MeminfoKeysStartTheLineAndTheLastValueWins) {
 }
 
 TEST(LinuxProbe, TheCommandEndsWithExitZeroSoAMissingOsReleaseStillReports) {
-    EXPECT_EQ(kLinuxMetricsCommand.size(), 432u);
-    EXPECT_TRUE(kLinuxMetricsCommand.starts_with("sh -c 'LC_ALL=C; export LC_ALL; printf \"VORLINTH_MONITOR_V1\\n\""));
+    EXPECT_TRUE(kLinuxMetricsCommand.starts_with("sh -c 'if timeout -s KILL " +
+                                                 std::to_string(kLinuxProbeHostLimitSeconds) + " true"));
+    EXPECT_NE(kLinuxMetricsCommand.find("' sh 'LC_ALL=C; export LC_ALL; printf \"VORLINTH_MONITOR_V1\\n\""),
+              std::string_view::npos);
     EXPECT_TRUE(kLinuxMetricsCommand.ends_with("cat /etc/os-release 2>/dev/null; exit 0'"));
+    // The script is one word for the shell that runs it: no quote of its own.
+    const auto script = kLinuxMetricsCommand.substr(kLinuxMetricsCommand.find("' sh '") + 6);
+    EXPECT_EQ(script.find('\''), script.size() - 1);
 }
 
 }  // namespace

@@ -161,6 +161,15 @@ TEST(DerivedValues, MemoryDisksTotalsAndChartPoints) {
     EXPECT_EQ(largest_disk_used_percent(s), 80.0);
     s.disks = {{"/", 0, 0}};
     EXPECT_EQ(largest_disk_used_percent(s), std::nullopt);
+    // As df counts it: what is used (size less free) of what a user can fill
+    // (used and available), blocks kept back for root being neither. A disk
+    // whose df said 46 % was taken for 80 % full when the rest counted used.
+    const Disk kept_back{"/", 1000, 540, 460};
+    EXPECT_EQ(disk_used_bytes(kept_back), 460u);
+    EXPECT_DOUBLE_EQ(*disk_used_percent(kept_back), 46.0);
+    s.disks = {kept_back, {"/b", 100, 60}};
+    EXPECT_DOUBLE_EQ(*largest_disk_used_percent(s), 46.0);
+    EXPECT_EQ(disk_used_bytes(Disk{"/b", 100, 20}), 80u) << "without Used: size less available";
 
     MonitorSample sample;
     sample.interface_rates = {{"a", 10.0, std::nullopt}, {"b", 5.0, std::nullopt}};

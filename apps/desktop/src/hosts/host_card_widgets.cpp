@@ -143,7 +143,9 @@ void host_status_badge(ui_toolkit::Ui& ui, Rect rect, std::size_t count, Session
                             std::max(rect.width() - 13, 0.0f));
     painter.text({rect.min.x + 12, rect.center().y - galley->size.y / 2}, galley);
     ui.describe(id, ui_toolkit::AccessRole::Label, label, rect);
-    kestrune_ui_kit::hover_tooltip(ui, r, kestrune_ui_kit::widget_theme(palette), label);
+    // Only a cut label explains itself: a tooltip saying what the badge
+    // already says would cover the next card's name for nothing.
+    if (galley->elided) kestrune_ui_kit::hover_tooltip(ui, r, kestrune_ui_kit::widget_theme(palette), label);
 }
 
 Rect host_action_strip_rect(Rect card) {

@@ -318,12 +318,24 @@ static HostMonitorRead host_monitor_toolbar(DesktopApp& app, ui_toolkit::Ui& ui,
     return read;
 }
 
+// The host's kept 24-hour history under the empty state, in the graphic
+// mode while history is kept: it stays on this machine across sessions and
+// restarts, and is the only thing to show before a monitor has a sample.
+static void host_monitor_kept_history(DesktopApp& app, ui_toolkit::Ui& ui, const vorlinth_domain::Uuid& host) {
+    auto& monitoring = app.monitoring;
+    if (monitoring.console_mode || !monitoring.preferences.history) return;
+    const std::uint64_t now = dashboard_unix_now();
+    const auto points = monitoring.history_store.history_points(host, now);
+    show_kept_history(ui, monitoring.history_range, points, now);
+}
+
 static void host_monitor_body(DesktopApp& app, ui_toolkit::Ui& ui, const vorlinth_domain::Uuid& host,
                               const HostMonitorRead& read) {
     auto& monitoring = app.monitoring;
     ui.set_spacing(0);
     if (!read.state) {
         monitor_empty_state(ui, read.source.has_value(), std::nullopt);
+        host_monitor_kept_history(app, ui, host);
         return;
     }
     if (monitoring.console_mode) {
@@ -338,7 +350,10 @@ static void host_monitor_body(DesktopApp& app, ui_toolkit::Ui& ui, const vorlint
                             {.range = monitoring.history_range, .points = points,
                              .enabled = monitoring.preferences.history, .now = std::nullopt, .now_unix = std::nullopt});
     }
-    if (!read.state->latest_sample) monitor_empty_state(ui, read.source.has_value(), read.status);
+    if (!read.state->latest_sample) {
+        monitor_empty_state(ui, read.source.has_value(), read.status);
+        host_monitor_kept_history(app, ui, host);
+    }
 }
 
 void show_host_monitor_page(DesktopApp& app, ui_toolkit::Ui& ui, const vorlinth_domain::Uuid& host_id) {

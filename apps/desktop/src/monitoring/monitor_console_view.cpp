@@ -63,7 +63,7 @@ std::string monitor_console_text(const vorlinth_monitoring::MonitorSnapshot& sta
     if (raw.disks.empty()) line("\u2014");
     for (const auto& disk : raw.disks)
         line(fmt::format("{}  {} / {}", disk.name,
-                         format_bytes(static_cast<double>(bytes_in_use(disk.total, disk.available))),
+                         format_bytes(static_cast<double>(vorlinth_monitoring::disk_used_bytes(disk))),
                          format_bytes(static_cast<double>(disk.total))));
     line("");
     line(tr("네트워크"));

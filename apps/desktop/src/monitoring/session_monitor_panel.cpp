@@ -214,13 +214,12 @@ void session_monitor_panel(DesktopApp& app, const vorlinth_domain::Uuid& host, s
     vorlinth_app_widgets::section_caption(ui, palette, vorlinth_i18n::translate_current("디스크"), true);
     if (raw.disks.empty()) metric_row(ui, palette, "\u2014", "\u2014", false, 0, 100);
     for (const auto& disk : raw.disks) {
-        const std::uint64_t used = bytes_in_use(disk.total, disk.available);
-        const double percent =
-            disk.total == 0 ? 0.0 : static_cast<double>(used) * 100.0 / static_cast<double>(disk.total);
+        const std::uint64_t used = vorlinth_monitoring::disk_used_bytes(disk);
+        const auto percent = vorlinth_monitoring::disk_used_percent(disk);
         metric_row(ui, palette, disk.name,
                    fmt::format("{} / {}", vorlinth_monitoring::format_bytes(static_cast<double>(used)),
                                vorlinth_monitoring::format_bytes(static_cast<double>(disk.total))),
-                   disk.total != 0, percent, static_cast<double>(policy.disk));
+                   percent.has_value(), percent.value_or(0), static_cast<double>(policy.disk));
     }
 
     vorlinth_app_widgets::section_caption(ui, palette, vorlinth_i18n::translate_current("네트워크"), true);

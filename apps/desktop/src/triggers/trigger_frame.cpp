@@ -52,8 +52,7 @@ public:
     }
     std::span<const vorlinth_domain::Host> hosts() const override { return app_.vault_view.hosts; }
     std::span<const vorlinth_domain::Group> groups() const override { return app_.vault_view.groups; }
-    // No host has metrics for the rules until the host monitors keep them
-    // (the monitoring state): metric rules do not fire meanwhile.
+    // The host monitors' samples (the monitoring state).
     const vorlinth_triggers::MonitorSource& monitors() const override { return *app_.trigger_monitors; }
     void handle_script_completion(vorlinth_triggers::TriggerState&,
                                   const vorlinth_triggers::ScriptCompletion& completion) override {

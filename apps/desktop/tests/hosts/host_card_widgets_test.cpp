@@ -217,5 +217,36 @@ TEST(HostCardWidgets, ADragKeepsItsFirstGrabOffsetAndShowsTheGrabbingHand) {
     EXPECT_EQ(outline->grab_offset, Vec2(240, 0)) << "a new drag: clamped into the card";
 }
 
+// The status badge explains itself in a tooltip only when its label is
+// cut: a whole label's tooltip, below the pointer, would only cover the
+// name of the card beneath.
+TEST(HostCardWidgets, TheStatusBadgesTooltipShowsOnlyForACutLabel) {
+    struct Case {
+        const char* what;
+        float width;
+        bool tooltip;
+    };
+    for (const Case c : {Case{"whole", 200, false}, Case{"cut", 60, true}}) {
+        SCOPED_TRACE(c.what);
+        testing::DialogWindow w({600, 400});
+        const Rect badge{{100, 100}, {100 + c.width, 123}};
+        w.draw = [&](ui_toolkit::Ui& ui) { host_status_badge(ui, badge, 0, SessionState::Closed); };
+        const auto shot_with_pointer_at = [&](Vec2 at) {
+            w.app->input(w.window)->push(ui_toolkit::PointerMoved{at});
+            w.frames(2);
+            return *w.app->screenshot(w.window, 1);
+        };
+        const Vec2 on_badge = badge.center();
+        const auto hovered = shot_with_pointer_at(on_badge);
+        const auto away = shot_with_pointer_at({550, 380});
+        // Where a tooltip lies: just below and right of the pointer.
+        int differing = 0;
+        for (int y = static_cast<int>(on_badge.y) + 18; y < static_cast<int>(on_badge.y) + 40; ++y)
+            for (int x = static_cast<int>(on_badge.x) + 12; x < static_cast<int>(on_badge.x) + 200; ++x)
+                if (hovered.pixel(x, y) != away.pixel(x, y)) ++differing;
+        EXPECT_EQ(differing > 0, c.tooltip) << differing << " pixels differ below the pointer";
+    }
+}
+
 }  // namespace
 }  // namespace vorlinth_desktop

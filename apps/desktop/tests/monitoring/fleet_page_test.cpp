@@ -11,6 +11,7 @@
 
 #include "fleet_page_fixture.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
+#include "vorlinth_monitoring/saved_views.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -191,6 +192,86 @@ TEST(FleetPage, AnEmptyInventoryShowsTheToolbarAndNoItems) {
         EXPECT_TRUE(w.node("새로 고침", AccessRole::Button));
         EXPECT_TRUE(w.node("보기", AccessRole::Button));
         w.image(std::string("fleet-page-empty-") + (dark ? "dark" : "light"));
+    }
+}
+
+// The saved views menu opens over the view popup it belongs to: its first
+// entries lie over the popup, and a click there applies the view. The
+// filter popup's sort drop-down likewise. Both stay inside the window.
+TEST(FleetPage, TheViewPopupsMenusOpenAboveItAndTheirEntriesApply) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        FleetPageWindow w({1000, 600}, dark);
+        w.add_host("web-1", "10.0.0.1");
+        w.add_host("db-1", "10.0.0.2");
+        auto& fleet = w.fleet();
+        for (const char* name : {"웹 서버", "데이터베이스"}) {
+            auto snapshot = vorlinth_monitoring::build_view_snapshot(w.app->monitoring);
+            snapshot.query.search = name == std::string("웹 서버") ? "web" : "db";
+            ASSERT_TRUE(vorlinth_monitoring::save_new_view(fleet.views, name, snapshot));
+        }
+        fleet.views.active.reset();
+        w.frames();
+        ASSERT_TRUE(w.click("보기", AccessRole::Button));
+        w.frames(2);
+        ASSERT_TRUE(w.click("저장된 보기", AccessRole::Button));
+        w.frames(3);
+        const auto* popup_button = w.node("저장된 보기", AccessRole::Button);
+        const auto* first = w.node("웹 서버");
+        ASSERT_TRUE(popup_button && first);
+        EXPECT_LE(first->rect.max.x, 1000) << "inside the window";
+        w.image(std::string("fleet-saved-views-menu-") + (dark ? "dark" : "light"));
+        w.click(first->rect.center());
+        w.frames(2);
+        ASSERT_TRUE(fleet.views.active);
+        EXPECT_EQ(fleet.views.saved[0].id, *fleet.views.active) << "the click reached the menu's entry";
+        EXPECT_EQ(w.app->monitoring.preferences.search, "web");
+
+        ASSERT_TRUE(w.click("필터", AccessRole::Button));
+        w.frames(2);
+        const auto* sort = w.node("확인 필요 서버", AccessRole::ComboBox);
+        ASSERT_TRUE(sort);
+        w.click(sort->rect.center());
+        w.frames(3);
+        // The Updated column is hidden by default: the label is the list's.
+        const auto* by_update = w.node("마지막 갱신");
+        ASSERT_TRUE(by_update);
+        w.image(std::string("fleet-sort-menu-") + (dark ? "dark" : "light"));
+        w.click(by_update->rect.center());
+        w.frames(2);
+        EXPECT_EQ(w.app->monitoring.preferences.sort, vorlinth_desktop_prefs::Sort::Updated);
+    }
+}
+
+// At twice the scale (the program's 1180-point window, 2360 pixels) with
+// the detail panel docked, the list keeps every column whole, left of the
+// action buttons: no caption cut to its first letter, no RX / TX under
+// "연결".
+TEST(FleetPage, AtTwiceTheScaleTheDockedPanelLeavesTheTableItsColumns) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        FleetPageWindow w({2360, 1520}, dark);
+        w.zoom(2);
+        w.page_width = 1180;
+        fleet_page_thirty(w);
+        auto& fleet = w.fleet();
+        fleet.views.presentation.layout = LayoutMode::Detail;
+        fleet.focused_host = w.app->vault_view.hosts[2].id;
+        fleet.detail_open = true;
+        w.frames(4);
+        w.image(std::string("fleet-page-2x-detail-") + (dark ? "dark" : "light"));
+        // The table's nodes come before the panel's.
+        const auto first = [&](std::string_view label, AccessRole role) -> const ui_toolkit::AccessNode* {
+            for (const auto& n : w.access())
+                if (n.label == label && n.role == role) return &n;
+            return nullptr;
+        };
+        const auto* network = first("RX / TX", AccessRole::Label);
+        const auto* disk = first("최대 디스크", AccessRole::Label);
+        const auto* connect = first("연결", AccessRole::Button);
+        ASSERT_TRUE(network && disk && connect);
+        EXPECT_LE(network->rect.max.x, connect->rect.min.x) << "the last column ends left of the action buttons";
+        EXPECT_GT(disk->rect.width(), 50) << "the caption is whole";
     }
 }
 

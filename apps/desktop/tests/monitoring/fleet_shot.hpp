@@ -90,6 +90,8 @@ public:
         clock_ += 0.016;
         platform_->step(true);
     }
+    // Points per pixel of the window's frames from the next one on.
+    void zoom(float zoom) { platform_->context().set_zoom(zoom); }
     void frames(int n = 3) {
         for (int i = 0; i < n; ++i)
             frame();

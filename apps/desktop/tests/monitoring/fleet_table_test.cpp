@@ -164,7 +164,9 @@ TEST(FleetTable, GroupsCollapseByTheirRowsAndAllCollapsedLeavesOnlyGroupRows) {
 }
 
 TEST(FleetTable, ResizeHandlesStopAtTheColumnsRangeAndADoubleClickRestoresTheDefault) {
-    FleetTableWindow window({1000, 400});
+    // Wide enough for a host column of 640 beside the others at their
+    // widths: none gives way to fit.
+    FleetTableWindow window({1500, 400});
     window.rows = fleet_table_hosts(4);
     window.frames();
     const auto host_caption = window.rect_of(AccessRole::Label, "호스트");
@@ -295,6 +297,10 @@ TEST(FleetTable, ScrolledRightThePinnedColumnsStayAndCoverWhatScrolls) {
         FleetTableWindow window({720, 560}, c.dark);
         window.rows = fleet_table_hosts();
         window.fleet().views.presentation.grouped = true;
+        // A network column dragged wide: the others give way down to their
+        // floors (the host column to 160) and the table still scrolls.
+        for (auto& column : window.fleet().views.presentation.columns)
+            if (column.column == Column::Network) column.width = 420;
         window.fleet().focused_host = window.rows[6].host_id;
         window.fleet().table_scroll = {260, 120};
         window.frames(4);
@@ -310,7 +316,7 @@ TEST(FleetTable, ScrolledRightThePinnedColumnsStayAndCoverWhatScrolls) {
             EXPECT_NEAR(box.rect.min.x, 10 + 4, 1) << box.label << " stays at the left";
             const int y = static_cast<int>(box.rect.center().y);
             const auto background = image.pixel(12, y);
-            EXPECT_EQ(image.pixel(10 + 34 + 240 - 3, y), background) << box.label << " at the host column's edge";
+            EXPECT_EQ(image.pixel(10 + 34 + 160 - 3, y), background) << box.label << " at the host column's edge";
             // The group captions scrolled under the check column.
             EXPECT_EQ(image.pixel(10 + 34 - 2, y), background) << box.label << " at the check column's edge";
             ++rows_checked;

@@ -276,6 +276,45 @@ TEST(HostMonitorPage, EmptyStateWithoutSourceAndTheChoiceOfTwoSessions) {
     }
 }
 
+// The history is kept across sessions and restarts: a host without a
+// monitor (after a restart, before a session) shows its hour of charts
+// under the empty state, and the longer ranges are picked there.
+TEST(HostMonitorPage, WithoutAMonitorTheKeptHistoryShowsUnderTheEmptyState) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(host_views_theme(dark));
+        testing::HostPageWindow w({1100, 760}, dark);
+        w.shown = w.add_host("web-1", "10.0.0.7");
+        auto& monitoring = w.app->monitoring;
+        monitoring.history_store = vorlinth_monitoring::HistoryStore(std::nullopt);
+        w.frames(3);
+        EXPECT_EQ(w.node("1시간"), nullptr) << "no history: the empty state alone";
+
+        // Three samples a minute apart: two whole minutes and the open one.
+        const std::uint64_t now = dashboard_unix_now();
+        for (const std::uint64_t ago : {200u, 140u, 80u}) {
+            auto sample = testing::monitor_views_sample(MonitorClock::now(), std::chrono::seconds(ago), 1);
+            sample->wall_clock_ms = (now - ago) * 1000;
+            monitoring.history_store.record_monitor_sample(w.shown, *sample);
+        }
+        w.frames(3);
+        (void)w.image(std::string("host-page-kept-history-") + host_views_theme(dark));
+        EXPECT_NE(w.node("연결된 SSH 세션을 선택하세요"), nullptr) << "the empty state stays";
+        EXPECT_NE(w.node("CPU / RAM"), nullptr);
+        const auto* ten = w.node("10분");
+        const auto* hour = w.node("1시간");
+        ASSERT_TRUE(ten && hour);
+        EXPECT_FALSE(ten->enabled) << "no samples for the last ten minutes";
+        EXPECT_TRUE(hour->enabled && hour->selected.value_or(false)) << "the hour stands in";
+        EXPECT_EQ(monitoring.history_range, 0) << "looking changes no dashboard's range";
+        w.click(w.node("24시간")->rect.center());
+        EXPECT_EQ(monitoring.history_range, 3);
+
+        monitoring.preferences.history = false;
+        w.frames(3);
+        EXPECT_EQ(w.node("1시간"), nullptr) << "without the history switch nothing of it";
+    }
+}
+
 TEST(HostMonitorPage, ADeletedHostShowsOnlyThatItIsGone) {
     testing::HostPageWindow w({800, 400});
     w.shown = vorlinth_domain::Uuid::new_v4();

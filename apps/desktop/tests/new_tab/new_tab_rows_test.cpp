@@ -76,7 +76,7 @@ struct HostRowsWindow : testing::DialogWindow {
         };
         frames();
     }
-    void secondary_click(ui_toolkit::Vec2 at) {
+    void right_click(ui_toolkit::Vec2 at) {
         app->input(window)->push(ui_toolkit::PointerMoved{at});
         for (const bool pressed : {true, false})
             app->input(window)->push(
@@ -90,7 +90,7 @@ TEST(NewTabRows, APrimaryClickOrTheKeyboardChoosesARowASecondaryClickDoesNot) {
     ASSERT_TRUE(w.node("db"));
     const Rect db = w.node("db")->rect;
     EXPECT_FLOAT_EQ(db.height(), kNewTabHostRowHeight);
-    w.secondary_click(db.center());
+    w.right_click(db.center());
     EXPECT_FALSE(w.chosen);
     ASSERT_TRUE(w.click("db"));
     EXPECT_EQ(w.chosen, w.hosts[1].id);

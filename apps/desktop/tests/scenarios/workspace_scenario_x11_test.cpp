@@ -387,7 +387,7 @@ struct ProfileWindow {
         return prefs;
     }
     // A click of the secondary button at `at`, a context menu's way.
-    void secondary_click(ui_toolkit::Vec2 at) {
+    void right_click(ui_toolkit::Vec2 at) {
         auto* input = w.platform().input(w.window());
         input->push(ui_toolkit::PointerMoved{at});
         input->push(ui_toolkit::PointerButtonEvent{.pos = at, .button = ui_toolkit::PointerButton::Secondary, .pressed = true});
@@ -433,7 +433,7 @@ MovePlaces move_places(const records::Desktop& desktop) {
     if (titles.empty()) return p;
     p.header = titles[0];
     p.body_top = ui_toolkit::Rect{{titles[0].min.x, titles[0].max.y + 8}, {titles[0].min.x + 220, titles[0].max.y + 120}};
-    profile.secondary_click(titles[0].center());
+    profile.right_click(titles[0].center());
     const auto* move = w.node(ui_toolkit::AccessRole::MenuItem, "다른 작업 공간으로 이동");
     EXPECT_NE(move, nullptr) << "the area menu offers the move";
     if (!move) return p;
@@ -502,7 +502,7 @@ ChipPlaces chip_places(const records::Desktop& desktop) {
         if (n.label == kOtherSpace && n.rect.min.y > 44 && n.rect.max.y <= 90) p.chip = n.rect;
     EXPECT_TRUE(p.chip) << "the strip shows the other space's chip";
     if (!p.chip) return p;
-    profile.secondary_click(p.chip->center());
+    profile.right_click(p.chip->center());
     if (const auto* swatch = w.node("탭 색 1")) p.first_swatch = swatch->rect;
     EXPECT_TRUE(p.first_swatch) << "the chip's menu shows the colour swatches";
     return p;

@@ -320,7 +320,7 @@ TEST(TabBar, AGroupWhoseLastTabClosesGoesAndANewEmptyOneStays) {
 
 TEST(TabBar, TheSessionMenuOffersItsRowsByTheSessions) {
     TabBarWindow w({"one"});
-    w.secondary_click(w.centre("one"));
+    w.right_click(w.centre("one"));
     EXPECT_TRUE(w.node("다시 연결"));
     EXPECT_TRUE(w.node("새 창으로 분리"));
     EXPECT_TRUE(w.node("작업 공간에 배치")) << "in no area";
@@ -335,7 +335,7 @@ TEST(TabBar, TheSessionMenuOffersItsRowsByTheSessions) {
     w.app->workspace.slots[0] = w.app->session_registry.sessions[0].session_id;
     w.app->current_tab = {DesktopTab::Session{1}};
     w.frames(2);
-    w.secondary_click(w.centre("one"));
+    w.right_click(w.centre("one"));
     EXPECT_TRUE(w.node("다른 세션 탭 모두 닫기"));
     EXPECT_FALSE(w.node("새 창으로 분리")) << "already in its own window";
     EXPECT_TRUE(w.node("작업 공간으로 이동"));
@@ -384,22 +384,22 @@ TEST(TabBar, PicturesOfTheStripInBothPalettes) {
         EXPECT_FALSE(w.tab("db-02")) << "hidden in the collapsed group";
         testing::keep_screenshot(w.shot(), "tab-bar-strip-" + name);
 
-        w.secondary_click(w.centre("db-01"));
+        w.right_click(w.centre("db-01"));
         // A menu near the window's edge settles inside it a frame later.
         w.frames(1);
         testing::keep_screenshot(w.shot(), "tab-bar-session-menu-" + name);
         w.key(ui_toolkit::Key::Escape);
-        w.secondary_click(w.place("그룹 1 그룹, 탭 2개").value_or(ui_toolkit::Rect{}).center());
+        w.right_click(w.place("그룹 1 그룹, 탭 2개").value_or(ui_toolkit::Rect{}).center());
         EXPECT_TRUE(w.node("그룹 닫기"));
         w.frames(1);
         testing::keep_screenshot(w.shot(), "tab-bar-group-menu-" + name);
         w.key(ui_toolkit::Key::Escape);
-        w.secondary_click(w.centre(w.app->desktop.spaces[0].name));
+        w.right_click(w.centre(w.app->desktop.spaces[0].name));
         EXPECT_TRUE(w.node("오른쪽으로 이동"));
         w.frames(1);
         testing::keep_screenshot(w.shot(), "tab-bar-space-menu-" + name);
         w.key(ui_toolkit::Key::Escape);
-        w.secondary_click(w.place("새 탭 (Ctrl+T)").value_or(ui_toolkit::Rect{}).center());
+        w.right_click(w.place("새 탭 (Ctrl+T)").value_or(ui_toolkit::Rect{}).center());
         EXPECT_TRUE(w.node("작업 공간 만들기"));
         w.frames(1);
         testing::keep_screenshot(w.shot(), "tab-bar-new-tab-menu-" + name);

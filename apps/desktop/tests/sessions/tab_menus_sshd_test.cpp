@@ -51,7 +51,7 @@ public:
             if (n.role == ui_toolkit::AccessRole::ListItem && n.rect.min.y < 110 && n.label.starts_with("web"))
                 tab = &n;
         if (!tab) return false;
-        secondary_click(tab->rect.center());
+        right_click(tab->rect.center());
         const auto* item = node(row, ui_toolkit::AccessRole::MenuItem);
         if (!item) return false;
         click_at(item->rect.center());

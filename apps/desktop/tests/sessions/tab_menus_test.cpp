@@ -89,7 +89,7 @@ TEST(TabMenus, TheWorkspaceGroupAndTriggerBlockStandsRightAboveCloseBetweenSepar
     app.current_tab = {DesktopTab::Session{1}};
     w.frames(2);
     for (const bool placed : {true, false}) {
-        w.secondary_click(w.tab("tab-0"));
+        w.right_click(w.tab("tab-0"));
         std::vector<std::string> labels;
         const auto rows = w.menu_rows();
         for (const auto* n : rows)
@@ -124,7 +124,7 @@ TEST(TabMenus, AddingATriggerWatchesTheSessionsHostOrTheLocalSessions) {
     for (const std::size_t index : {0u, 1u}) {
         app.current_tab = {DesktopTab::Session{index}};
         w.frames(2);
-        w.secondary_click(w.tab("tab-" + std::to_string(index)));
+        w.right_click(w.tab("tab-" + std::to_string(index)));
         ASSERT_TRUE(w.click("이벤트 트리거 추가…"));
         EXPECT_TRUE(app.current_tab.is<DesktopTab::Vaults>());
         EXPECT_EQ(app.vault_section, VaultSection::Triggers);
@@ -158,7 +158,7 @@ TEST(TabMenus, TheGroupChipMenuCarriesOutItsRequestsAndTheNamingPopupEndsOnEnter
     w.frames(2);
     EXPECT_FALSE(w.node("탭 색 1")) << "the popup closed";
 
-    w.secondary_click(w.tab("그룹 1x"));
+    w.right_click(w.tab("그룹 1x"));
     ASSERT_TRUE(w.node("그룹 접기"));
     EXPECT_TRUE(w.node("탭 색 1")) << "the naming block heads the menu";
     // "탭 2개" stands at the right end of "그룹 닫기": text pixels there,
@@ -180,12 +180,12 @@ TEST(TabMenus, TheGroupChipMenuCarriesOutItsRequestsAndTheNamingPopupEndsOnEnter
     EXPECT_TRUE(app.desktop.groups[0].collapsed);
     EXPECT_TRUE(same_tab(app.current_tab, {DesktopTab::Session{2}})) << "the page moved off the hidden tabs";
 
-    w.secondary_click(w.tab("그룹 1x"));
+    w.right_click(w.tab("그룹 1x"));
     ASSERT_TRUE(w.click("그룹 펼치기"));
     EXPECT_FALSE(app.desktop.groups[0].collapsed);
     EXPECT_TRUE(same_tab(app.current_tab, {DesktopTab::Session{2}})) << "expanding keeps the page";
 
-    w.secondary_click(w.tab("그룹 1x"));
+    w.right_click(w.tab("그룹 1x"));
     ASSERT_TRUE(w.click("그룹 해제"));
     EXPECT_TRUE(app.desktop.groups.empty());
     EXPECT_EQ(app.session_registry.sessions.size(), 3u) << "its tabs stay open";
@@ -205,7 +205,7 @@ TEST(TabMenus, TheSpaceChipMenuMovesAndClosesTheSpace) {
     const std::string first = "alpha";
     const std::string last = "gamma";
 
-    w.secondary_click(w.tab(first));
+    w.right_click(w.tab(first));
     ASSERT_TRUE(w.node("왼쪽으로 이동"));
     EXPECT_FALSE(w.node("왼쪽으로 이동")->enabled) << "the first chip";
     EXPECT_TRUE(w.node("오른쪽으로 이동")->enabled);
@@ -213,13 +213,13 @@ TEST(TabMenus, TheSpaceChipMenuMovesAndClosesTheSpace) {
     EXPECT_EQ(app.desktop.spaces[0].id, ids[1]);
     EXPECT_EQ(app.desktop.spaces[1].id, ids[0]) << "swapped with its neighbour";
 
-    w.secondary_click(w.tab(last));
+    w.right_click(w.tab(last));
     ASSERT_TRUE(w.node("오른쪽으로 이동"));
     EXPECT_FALSE(w.node("오른쪽으로 이동")->enabled) << "the last chip";
     ASSERT_TRUE(w.click("왼쪽으로 이동"));
     EXPECT_EQ(app.desktop.spaces[1].id, ids[2]);
 
-    w.secondary_click(w.tab("beta"));
+    w.right_click(w.tab("beta"));
     const auto* close = w.node("닫기", ui_toolkit::AccessRole::MenuItem);
     ASSERT_NE(close, nullptr);
     w.click_at(close->rect.center());
@@ -328,7 +328,7 @@ TEST(TabMenus, PicturesOfTheMenusAndTheirSubmenus) {
         w.frames(3);
 
         for (const char* submenu : {"탭 그룹", "작업 공간에 배치"}) {
-            w.secondary_click(w.tab("tab-0"));
+            w.right_click(w.tab("tab-0"));
             ASSERT_TRUE(w.click(submenu));
             w.frames(2);
             EXPECT_TRUE(w.node(submenu == std::string_view("탭 그룹") ? "새 그룹" : "작업 공간 만들기")) << submenu;
@@ -338,12 +338,12 @@ TEST(TabMenus, PicturesOfTheMenusAndTheirSubmenus) {
             w.key(ui_toolkit::Key::Escape);
             w.key(ui_toolkit::Key::Escape);
         }
-        w.secondary_click(w.tab("그룹 1"));
+        w.right_click(w.tab("그룹 1"));
         EXPECT_TRUE(w.node("그룹 닫기"));
         w.frames(2);
         testing::keep_screenshot(w.shot(), "tab-menu-group-chip-" + name);
         w.key(ui_toolkit::Key::Escape);
-        w.secondary_click(w.tab("운영"));
+        w.right_click(w.tab("운영"));
         EXPECT_TRUE(w.node("닫기", ui_toolkit::AccessRole::MenuItem));
         w.frames(2);
         testing::keep_screenshot(w.shot(), "tab-menu-space-chip-" + name);

@@ -142,6 +142,9 @@ struct WindowState {
         bool button_down = false;
         std::vector<Id> popups{};
         std::uint64_t popup_opened_frame = 0;
+        // The full height an anchored popup's body would take (a menu that
+        // scrolls to fit says it), which picks the side it opens to.
+        std::unordered_map<Id, float> popup_heights{};
         std::unordered_map<Id, Vec2> area_pos{};
         std::unordered_map<Id, Vec2> scroll{};
         // The innermost scroll area under the pointer: last frame's takes
@@ -273,9 +276,30 @@ public:
     void close_all_popups() { state_.interaction.popups.clear(); }
     bool is_popup_open(Id id) const;
     const std::vector<Id>& open_popups() const { return state_.interaction.popups; }
-    // `constrain` keeps it inside the window; a menu that limits its own
-    // height turns it off so it stays at its anchor.
+    // A popup opened from inside another one (a menu of a popup, a drop-down
+    // of a dialog) lies right above it, however often either is clicked.
+    // Every popup stays inside the window sideways. `constrain` keeps it
+    // inside the window downwards too; a menu that limits its own height
+    // turns it off so it stays at its anchor.
     bool popup(Id id, Vec2 pos, const std::function<void(Ui&)>& body, bool constrain = true);
+    // A popup of a widget or a point (`anchor`, a rectangle of no size for a
+    // point): below it (`gap` under its bottom, left-aligned) or beside it
+    // (right of it, top-aligned; left of it when there is no room on the
+    // right), and opening upwards instead (above it, or bottom-aligned
+    // beside it) when its full height does not fit below and there is more
+    // room above. Its body keeps its height to `popup_room`.
+    enum class PopupSide : std::uint8_t { Below, Beside };
+    bool anchored_popup(Id id, Rect anchor, float gap, const std::function<void(Ui&)>& body,
+                        PopupSide side = PopupSide::Below);
+    // The height an anchored popup drawn in this frame may take on the side
+    // it opened to; none for another popup.
+    std::optional<float> popup_room(Id popup) const;
+    // A body that keeps its height to the room tells the height it would
+    // take without limit (kept for anchored popups only).
+    void set_popup_full_height(Id popup, float height) {
+        if (popup_rooms_.contains(popup)) state_.interaction.popup_heights[popup] = height;
+    }
+    // Not shown from beneath an open popup.
     void tooltip(Id id, Vec2 pos, const std::function<void(Ui&)>& body);
 
     // Scrolling: content moves by the wheel while the pointer is over `rect`,
@@ -372,6 +396,10 @@ private:
     std::optional<ScrollBar> scroll_bar(Id id, Rect rect, Vec2 content_size, Vec2& offset, bool vertical);
     void paint_scroll_bar(const ScrollBar& bar, Id id, bool vertical);
     Region& region() { return regions_.back(); }
+    // A popup's left edge kept inside the window, by its last frame's width.
+    float popup_left(Id id, float x) const;
+    // Makes a popup a sublayer of the popup or dialog drawing it.
+    void stack_popup(Id id);
     const Region& region() const { return regions_.back(); }
     LayerTransform transform_of(LayerId layer) const;
     Vec2 to_layer(Vec2 screen, LayerId layer) const;
@@ -388,6 +416,7 @@ private:
     std::unordered_map<Id, LayerPaint> paints_{};
     std::vector<bool> claimed_presses_{};
     std::vector<Rect> popup_rects_{};
+    std::unordered_map<Id, float> popup_rooms_{};
     std::unordered_map<Id, WidgetRecord> widgets_{};
     CursorShape cursor_ = CursorShape::Default;
     std::optional<Rect> ime_rect_{};

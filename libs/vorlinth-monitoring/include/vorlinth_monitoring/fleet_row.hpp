@@ -52,6 +52,9 @@ struct FleetRow {
     vorlinth_domain::Uuid host_id;
     std::optional<vorlinth_domain::Uuid> group;
     bool connected = false;
+    // Not connected because an attempt failed: a session of the host failed
+    // and none of it is connecting or connected.
+    bool connection_failed = false;
     // Ascending, each reason once.
     std::vector<AttentionReason> attention;
     // "Windows", "Linux", "macOS" or empty.
@@ -70,6 +73,7 @@ struct FleetRow {
 struct FleetRowInputs {
     std::span<const vorlinth_domain::Group> groups;
     bool connected = false;
+    bool connection_failed = false;
     const MonitorSnapshot* monitor = nullptr;
     vorlinth_desktop_prefs::MonitorPolicy policy;
     MonitorClock::time_point now;
@@ -80,6 +84,10 @@ FleetRow build_fleet_row(const vorlinth_domain::Host& host, const FleetRowInputs
 
 // Whether some session of the list targets `host` and is connected.
 bool host_session_connected(std::span<const vorlinth_sessions::TerminalSession> sessions,
+                            const vorlinth_domain::Uuid& host);
+// Whether a session of `host` failed and none of it is connecting or
+// connected: the last attempt to reach it failed.
+bool host_connection_failed(std::span<const vorlinth_sessions::TerminalSession> sessions,
                             const vorlinth_domain::Uuid& host);
 
 // The OS family of a probe's os text: "Windows", "Linux", "macOS" or empty.

@@ -34,10 +34,19 @@ std::vector<FleetColumnSpec> fleet_data_column_specs(std::span<const vorlinth_de
 // The narrowest a host column at its default width becomes to spare the
 // table a sideways scroll bar.
 inline constexpr float kFleetHostFitFloor = 160;
-// The check column, the data columns, the action column; a host column at
-// its default width narrowed so that all fit, where the floor allows.
+// The narrowest a column at its default width becomes for its content:
+// a status with its dot, a percentage with its bar, a rate pair cut short.
+float fleet_column_content_floor(vorlinth_desktop_prefs::Column column);
+// The check column, the data columns, the action column. Where they do not
+// fit, the columns at their default width give way, each in proportion to
+// what it can spare above its floor (its content's, or its caption's from
+// `caption_widths` when wider, in the columns' order), so that all fit, or
+// as nearly as the floors allow (the table scrolls by the rest): a narrow
+// pane, such as the list beside the detail panel at twice the scale, shows
+// whole columns and nothing under the action column. A width the user
+// dragged stays as chosen.
 std::vector<FleetColumnSpec> fleet_column_specs(std::span<const vorlinth_desktop_prefs::ColumnPref> columns,
-                                                float available);
+                                                float available, std::span<const float> caption_widths = {});
 
 struct FleetColumnSlot {
     float x = 0;

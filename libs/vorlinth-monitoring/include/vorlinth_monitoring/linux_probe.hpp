@@ -10,14 +10,23 @@
 
 namespace vorlinth_monitoring {
 
-// The Linux probe, sent as this one line. It prints the marker, then each
-// /proc file under its "__name__" header (or "__permission__" for a file
-// that exists but may not be read, "__unavailable__" otherwise), df's local
-// file systems and /etc/os-release. It ends with "exit 0": a host without
-// os-release (a minimal container) still reports what it printed, and a
-// host whose shell cannot run the line still fails.
+// How long the Linux probe may run on the host before it ends itself with
+// everything it started: past the collection's deadline, so a slow answer
+// still counts as timed out here first.
+inline constexpr int kLinuxProbeHostLimitSeconds = 15;
+
+// The Linux probe, sent as this one line. Its script (the second word) prints
+// the marker, then each /proc file under its "__name__" header (or
+// "__permission__" for a file that exists but may not be read,
+// "__unavailable__" otherwise), df's local file systems and /etc/os-release.
+// It ends with "exit 0": a host without os-release (a minimal container)
+// still reports what it printed, and a host whose shell cannot run the line
+// still fails. It runs under `timeout` where the host's takes "-s KILL"
+// (coreutils, busybox): a probe whose df waits on a hung mount is killed
+// with what it started even when the server will not signal the command
+// of a dropped channel (OpenSSH does not for root's logins).
 inline constexpr std::string_view kLinuxMetricsCommand =
-    R"(sh -c 'LC_ALL=C; export LC_ALL; printf "VORLINTH_MONITOR_V1\n"; for n in stat meminfo uptime loadavg net/dev; do printf "__%s__\n" "$n"; cat "/proc/$n" 2>/dev/null || { if test -e "/proc/$n" && ! test -r "/proc/$n"; then printf "__permission__\n"; else printf "__unavailable__\n"; fi; }; done; printf "__df__\n"; df -Pk -l 2>/dev/null || printf "__unavailable__\n"; printf "__osrelease__\n"; cat /etc/os-release 2>/dev/null; exit 0')";
+    R"(sh -c 'if timeout -s KILL 15 true 2>/dev/null; then exec timeout -s KILL 15 sh -c "$1"; fi; exec sh -c "$1"' sh 'LC_ALL=C; export LC_ALL; printf "VORLINTH_MONITOR_V1\n"; for n in stat meminfo uptime loadavg net/dev; do printf "__%s__\n" "$n"; cat "/proc/$n" 2>/dev/null || { if test -e "/proc/$n" && ! test -r "/proc/$n"; then printf "__permission__\n"; else printf "__unavailable__\n"; fi; }; done; printf "__df__\n"; df -Pk -l 2>/dev/null || printf "__unavailable__\n"; printf "__osrelease__\n"; cat /etc/os-release 2>/dev/null; exit 0')";
 
 // The first line of the probe's output.
 inline constexpr std::string_view kLinuxProbeMarker = "VORLINTH_MONITOR_V1";

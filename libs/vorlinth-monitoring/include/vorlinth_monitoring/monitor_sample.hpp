@@ -93,6 +93,13 @@ bool prune_expired_samples(MonitorState& state, MonitorClock::duration max_age, 
 
 // Derived values, computed from a sample and never stored in it.
 std::optional<double> memory_used_percent(const RawSnapshot& snapshot);
+// A file system's use as df reports it: the bytes used (size less free) and
+// their share of what an unprivileged user can fill (used plus available),
+// so blocks kept back for the superuser never make a half-empty disk look
+// full. No share for a disk without size or with more available than size.
+std::uint64_t disk_used_bytes(const Disk& disk);
+std::optional<double> disk_used_percent(const Disk& disk);
+// The highest `disk_used_percent` of the snapshot's disks.
 std::optional<double> largest_disk_used_percent(const RawSnapshot& snapshot);
 struct TransferTotals {
     std::optional<double> received_per_sec;

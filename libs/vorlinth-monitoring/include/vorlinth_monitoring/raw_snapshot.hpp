@@ -33,11 +33,15 @@ struct Memory {
 };
 
 // A file system: the mount point (Linux, macOS) or the drive ("C:"), sizes
-// in bytes.
+// in bytes. `available` is what an unprivileged user may still write;
+// `used` is the size less the free blocks, as df counts it, so blocks kept
+// back for the superuser count as neither (none: size less available, as on
+// Windows, which keeps nothing back).
 struct Disk {
     std::string name;
     std::uint64_t total = 0;
     std::uint64_t available = 0;
+    std::optional<std::uint64_t> used = std::nullopt;
 
     friend bool operator==(const Disk&, const Disk&) = default;
 };

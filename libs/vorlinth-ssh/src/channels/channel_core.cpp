@@ -102,8 +102,7 @@ bool ChannelCore::pump() {
     // out (a relay drops the channel right after the last write); any other
     // close drops what waits.
     if (want_close && !want_eof) {
-        ssh_channel_close(channel);
-        finish(std::nullopt);
+        close_now();
         return true;
     }
     Pass pass;
@@ -171,9 +170,23 @@ bool ChannelCore::close_once_flushed() {
         flushed = out.empty() && sending_at == sending.size();
     }
     if (!flushed && ssh_channel_is_closed(channel) == 0) return false;
+    close_now();
+    return true;
+}
+
+void ChannelCore::close_now() {
+    std::string signal;
+    {
+        std::lock_guard lock(mutex);
+        signal = close_signal;
+    }
+    // Closing alone leaves the command running: sshd only closes its pipes,
+    // and a command that waits on something else never notices. A server
+    // without signals ignores the request (it asks for no answer).
+    if (!signal.empty() && ssh_channel_is_open(channel) != 0 && ssh_channel_is_closed(channel) == 0)
+        ssh_channel_request_send_signal(channel, signal.c_str());
     ssh_channel_close(channel);
     finish(std::nullopt);
-    return true;
 }
 
 bool ChannelCore::receive_incoming(Pass& pass) {

@@ -38,6 +38,9 @@ struct ChannelCore {
     std::string out;
     bool eof_requested = false;
     bool close_requested = false;
+    // A signal name ("KILL") for the server to send the channel's command
+    // before the channel closes; empty for none.
+    std::string close_signal;
     bool stdout_eof = false;
     bool closed = false;
     std::optional<std::string> failure;
@@ -111,6 +114,8 @@ private:
     bool read_failed(int rc);
     void send_eof_once_flushed();
     bool close_once_flushed();
+    // Closes the channel, signalling its command first when asked to.
+    void close_now();
     bool receive_incoming(Pass& pass);
     bool keep_window_open(Pass& pass);
     bool handle_end(Pass& pass);

@@ -19,13 +19,19 @@ asio::awaitable<std::expected<RemoteCommandOutput, SshError>> run_remote_command
     auto started = co_await channel->request_exec(std::move(command), std::move(starting));
     if (!started) co_return std::unexpected(started.error());
 
+    // A command left before the server closed its channel (cancelled, past
+    // the output limit, or its caller gone at a deadline) is killed there.
+    struct KillUnfinished {
+        SshChannel& channel;
+        bool finished = false;
+        ~KillUnfinished() {
+            if (!finished) channel.close_with_signal("KILL");
+        }
+    } unfinished{*channel};
     RemoteCommandOutput output;
     while (true) {
         auto chunk = co_await channel->read_chunk(cancel);
-        if (!chunk) {
-            channel->close();
-            co_return std::unexpected(chunk.error());
-        }
+        if (!chunk) co_return std::unexpected(chunk.error());
         if (!*chunk) break;
         auto& [extended, bytes] = **chunk;
         auto appended = extended ? append_bounded_output(output.stderr_bytes, bytes, output.stdout_bytes.size(),
@@ -34,6 +40,7 @@ asio::awaitable<std::expected<RemoteCommandOutput, SshError>> run_remote_command
                                                          output_limit);
         if (!appended) co_return std::unexpected(appended.error());
     }
+    unfinished.finished = true;
     output.exit_status = channel->exit_status();
     co_return output;
 }

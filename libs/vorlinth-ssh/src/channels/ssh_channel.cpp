@@ -405,6 +405,15 @@ void SshChannel::close() {
     detail::wake(handle_);
 }
 
+void SshChannel::close_with_signal(std::string signal) {
+    {
+        std::lock_guard lock(core_->mutex);
+        if (core_->close_requested) return;
+        core_->close_signal = std::move(signal);
+    }
+    close();
+}
+
 std::optional<std::uint32_t> SshChannel::exit_status() const {
     std::lock_guard lock(core_->mutex);
     return core_->exit_status;

@@ -58,6 +58,7 @@
 #include "vorlinth_desktop/dialogs/log_viewer.hpp"
 #include "vorlinth_desktop/dialogs/quick_preview.hpp"
 #include "vorlinth_desktop/monitoring/monitor_pump.hpp"
+#include "vorlinth_desktop/monitoring/trigger_monitors.hpp"
 #include "vorlinth_desktop/workspace/workspace_file_section.hpp"
 #include "vorlinth_desktop/new_tab/new_tab_page.hpp"
 #include "vorlinth_sessions/serial_console.hpp"
@@ -352,11 +353,12 @@ public:
     std::vector<vorlinth_triggers::TransferNotice> transfer_notices;
     std::shared_ptr<const vorlinth_triggers::TriggerClock> trigger_clock =
         std::make_shared<vorlinth_triggers::SystemTriggerClock>();
-    // The host monitors as the triggers read them: the engine's metrics and
-    // the editor's monitoring coverage. None collects until the host
-    // monitors keep their samples for the rules; tests put a fake here.
+    // The host monitors as the triggers read them: the engine's metrics, the
+    // rule table's and editor's monitoring coverage and the scenes' figures,
+    // all from `monitoring` (declared above, so it outlives this); tests put
+    // a fake here.
     std::shared_ptr<const vorlinth_triggers::MonitorSource> trigger_monitors =
-        std::make_shared<vorlinth_triggers::NoMonitors>();
+        std::make_shared<TriggerMonitors>(monitoring);
 
 private:
     void run_locked_frame(ui_toolkit::Ui& ui);

@@ -65,14 +65,12 @@ std::optional<std::size_t> largest_disk_index(const vorlinth_monitoring::RawSnap
     std::optional<std::size_t> largest;
     double largest_share = 0;
     for (std::size_t i = 0; i < snapshot.disks.size(); ++i) {
-        const auto& disk = snapshot.disks[i];
-        if (disk.total == 0) continue;
-        const double share =
-            static_cast<double>(bytes_in_use(disk.total, disk.available)) / static_cast<double>(disk.total);
+        const auto share = vorlinth_monitoring::disk_used_percent(snapshot.disks[i]);
+        if (!share) continue;
         // At least as full replaces: of equal shares the later disk is named.
-        if (!largest || share >= largest_share) {
+        if (!largest || *share >= largest_share) {
             largest = i;
-            largest_share = share;
+            largest_share = *share;
         }
     }
     return largest;
@@ -130,8 +128,7 @@ std::array<DashboardTile, 4> dashboard_tiles(const MonitorSample& latest, vorlin
                        .caption = none, .percent = std::nullopt};
     if (const auto index = largest_disk_index(raw)) {
         const auto& fullest = raw.disks[*index];
-        const double percent = static_cast<double>(bytes_in_use(fullest.total, fullest.available)) /
-                               static_cast<double>(fullest.total) * 100.0;
+        const double percent = vorlinth_monitoring::disk_used_percent(fullest).value_or(0);
         disk.value = percent_text(percent);
         disk.caption = fullest.name;
         disk.percent = percent;

@@ -56,6 +56,18 @@ static void dashboard_columns(ui_toolkit::Ui& ui, std::size_t count, ui_toolkit:
     ui.allocate({room.width(), bottom - room.min.y});
 }
 
+// Two cards side by side where there is room, else one under the other.
+static void dashboard_card_pair(ui_toolkit::Ui& ui, std::string_view salt,
+                                const std::array<std::function<void(ui_toolkit::Ui&)>, 2>& cards) {
+    if (dashboard_cards_side_by_side(ui.available().width())) {
+        dashboard_columns(ui, 2, ui.make_id("dashboard-cards").with(salt),
+                          [&](ui_toolkit::Ui& column, std::size_t i) { cards[i](column); });
+        return;
+    }
+    for (const auto& card : cards)
+        card(ui);
+}
+
 void metric_tile_row(ui_toolkit::Ui& ui, std::span<const DashboardTile> tiles, std::size_t columns, bool stale) {
     dashboard_columns(ui, columns, ui.next_auto_id(), [&](ui_toolkit::Ui& column, std::size_t i) {
         if (i >= tiles.size()) return;
@@ -63,7 +75,7 @@ void metric_tile_row(ui_toolkit::Ui& ui, std::span<const DashboardTile> tiles, s
     });
 }
 
-void history_range_row(ui_toolkit::Ui& ui, std::uint8_t& range, bool history_enabled) {
+void history_range_row(ui_toolkit::Ui& ui, std::uint8_t& range, bool history_enabled, bool recent_enabled) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const auto language = vorlinth_i18n::current_language();
     const ui_toolkit::Rect room = ui.available();
@@ -80,7 +92,7 @@ void history_range_row(ui_toolkit::Ui& ui, std::uint8_t& range, bool history_ena
         row.add_space(4);
         std::optional<std::uint8_t> picked;
         for (std::uint8_t value = 0; value < kDashboardRangeCount; ++value) {
-            const bool enabled = value == 0 || history_enabled;
+            const bool enabled = value == 0 ? recent_enabled : history_enabled;
             const auto response =
                 vorlinth_app_widgets::icon_text_button(row, vorlinth_app_widgets::ButtonStyle::Ghost,
                                                        vorlinth_app_widgets::kNoAppIcon,
@@ -92,7 +104,7 @@ void history_range_row(ui_toolkit::Ui& ui, std::uint8_t& range, bool history_ena
                 auto painter = row.painter();
                 vorlinth_app_widgets::paint_tab_underline(painter, response.rect, palette.role(12));
             }
-            if (!enabled)
+            if (!enabled && value != 0)
                 kestrune_ui_kit::hover_tooltip(
                     row, response, kestrune_ui_kit::widget_theme(palette),
                     vorlinth_i18n::translate_current("설정 › 터미널 › 서버 모니터링에서 「24시간 기록 저장」을 켜세요"));
@@ -132,19 +144,9 @@ void show_host_dashboard(ui_toolkit::Ui& ui, const vorlinth_monitoring::MonitorS
     ui.add_space(kDashboardGap);
     history_range_row(ui, history.range, history.enabled);
 
-    const DashboardChart resources =
-        resource_chart_points(history.range, state.recent_samples, history.points, now, now_unix, language);
-    const DashboardChart network =
-        network_chart_points(history.range, state.recent_samples, history.points, now, now_unix, language);
-    const ChartSeriesColors series{.first = palette.role(12), .second = palette.role(16)};
+    dashboard_chart_cards(ui, history.range, state.recent_samples, history.points, now, now_unix);
     const std::string network_title = vorlinth_i18n::translate_current("네트워크");
-    const std::array<std::function<void(ui_toolkit::Ui&)>, 4> cards{
-        [&](ui_toolkit::Ui& at) {
-            metric_card(at, "CPU / RAM", [&](ui_toolkit::Ui& card) { resource_chart_card_body(card, resources, series); });
-        },
-        [&](ui_toolkit::Ui& at) {
-            metric_card(at, network_title, [&](ui_toolkit::Ui& card) { network_chart_card_body(card, network, series); });
-        },
+    const std::array<std::function<void(ui_toolkit::Ui&)>, 2> details{
         [&](ui_toolkit::Ui& at) {
             metric_card(at, vorlinth_i18n::translate_current("디스크"),
                         [&](ui_toolkit::Ui& card) { disk_card_body(card, latest); });
@@ -153,15 +155,41 @@ void show_host_dashboard(ui_toolkit::Ui& ui, const vorlinth_monitoring::MonitorS
             metric_card(at, network_title, [&](ui_toolkit::Ui& card) { network_card_body(card, latest); });
         },
     };
-    if (dashboard_cards_side_by_side(ui.available().width())) {
-        const ui_toolkit::Id id = ui.make_id("dashboard-cards");
-        dashboard_columns(ui, 2, id.with("charts"), [&](ui_toolkit::Ui& column, std::size_t i) { cards[i](column); });
-        dashboard_columns(ui, 2, id.with("details"),
-                          [&](ui_toolkit::Ui& column, std::size_t i) { cards[2 + i](column); });
-        return;
-    }
-    for (const auto& card : cards)
-        card(ui);
+    dashboard_card_pair(ui, "details", details);
+}
+
+void dashboard_chart_cards(ui_toolkit::Ui& ui, std::uint8_t range,
+                           std::span<const vorlinth_monitoring::SharedSample> recent,
+                           std::span<const vorlinth_monitoring::HistoryPoint> points,
+                           vorlinth_monitoring::MonitorClock::time_point now, std::uint64_t now_unix) {
+    const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
+    const auto language = vorlinth_i18n::current_language();
+    const DashboardChart resources = resource_chart_points(range, recent, points, now, now_unix, language);
+    const DashboardChart network = network_chart_points(range, recent, points, now, now_unix, language);
+    const ChartSeriesColors series{.first = palette.role(12), .second = palette.role(16)};
+    const std::string network_title = vorlinth_i18n::translate_current("네트워크");
+    const std::array<std::function<void(ui_toolkit::Ui&)>, 2> charts{
+        [&](ui_toolkit::Ui& at) {
+            metric_card(at, "CPU / RAM", [&](ui_toolkit::Ui& card) { resource_chart_card_body(card, resources, series); });
+        },
+        [&](ui_toolkit::Ui& at) {
+            metric_card(at, network_title, [&](ui_toolkit::Ui& card) { network_chart_card_body(card, network, series); });
+        },
+    };
+    dashboard_card_pair(ui, "charts", charts);
+}
+
+void show_kept_history(ui_toolkit::Ui& ui, std::uint8_t& range,
+                       std::span<const vorlinth_monitoring::HistoryPoint> points, std::uint64_t now_unix) {
+    if (points.empty()) return;
+    // Without samples the last ten minutes show nothing: the hour stands in
+    // (the pages with samples keep the ten minutes) until a range is picked.
+    std::uint8_t shown = range == 0 ? 1 : range;
+    ui.request_repaint_after(1.0);
+    ui.add_space(kDashboardGap);
+    history_range_row(ui, shown, true, false);
+    if (shown != (range == 0 ? 1 : range)) range = shown;
+    dashboard_chart_cards(ui, shown, {}, points, vorlinth_monitoring::MonitorClock::now(), now_unix);
 }
 
 }  // namespace vorlinth_desktop

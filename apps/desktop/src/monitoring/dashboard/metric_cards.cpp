@@ -76,13 +76,13 @@ void disk_card_body(ui_toolkit::Ui& ui, const vorlinth_monitoring::MonitorSample
     }
     for (const auto& disk : disks) {
         monitor_cut_label(ui, disk.name, {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.role(9)});
-        const std::uint64_t used = bytes_in_use(disk.total, disk.available);
+        const std::uint64_t used = vorlinth_monitoring::disk_used_bytes(disk);
         monitor_label(ui,
                       fmt::format("{} / {}", vorlinth_monitoring::format_bytes(static_cast<double>(used)),
                                   vorlinth_monitoring::format_bytes(static_cast<double>(disk.total))),
                       {.size = 11, .color = palette.role(10)});
-        if (disk.total != 0)
-            monitor_bar(ui, static_cast<float>(used) / static_cast<float>(disk.total), 6, palette.role(12));
+        if (const auto percent = vorlinth_monitoring::disk_used_percent(disk))
+            monitor_bar(ui, static_cast<float>(*percent / 100), 6, palette.role(12));
         else
             monitor_label(ui, "\u2014", {.size = 13, .color = palette.role(9)});
         ui.add_space(4);

@@ -109,7 +109,7 @@ static void fleet_filters_status_menu(ui_toolkit::Ui& ui, const kestrune_ui_kit:
     }
     const auto counts = vorlinth_monitoring::fleet_status_counts(rows);
     bool chosen = false;
-    ui.popup(popup, {opener.rect.min.x, opener.rect.max.y + 2}, [&](ui_toolkit::Ui& inner) {
+    ui.anchored_popup(popup, opener.rect, 2, [&](ui_toolkit::Ui& inner) {
         if (auto last = inner.last_area_rect(popup)) inner.painter().rect(*last, 8, theme.surface, {1, theme.border});
         kestrune_ui_kit::menu::popup_body(inner, popup, [&](ui_toolkit::Ui& list) {
             list.set_spacing(0);

@@ -47,7 +47,9 @@ namespace vorlinth_ssh {
 // collects both output streams, together at most `output_limit` bytes, until
 // the server closes the channel. Opening and "exec" are each bounded by the
 // handle's channel time-out; a refused "exec" is an error. A cancelled token
-// closes the channel and ends with Cancelled.
+// ends with Cancelled. A command left before its channel closed (cancelled,
+// past the limit, or the caller dropping the call) is sent KILL as its
+// channel closes, so it does not go on running on the server.
 asio::awaitable<std::expected<RemoteCommandOutput, SshError>> run_remote_command(SshCommandHandle handle,
                                                                                  std::string command,
                                                                                  std::size_t output_limit,

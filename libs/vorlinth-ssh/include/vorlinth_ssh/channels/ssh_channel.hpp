@@ -93,6 +93,10 @@ public:
     asio::awaitable<std::expected<void, IoError>> write_all(std::span<const std::byte> bytes) override;
     void shutdown_write() override;
     void close() override;
+    // Asks the server to send `signal` (its name without "SIG", such as
+    // "KILL") to the channel's command, then closes the channel: a command
+    // left before it ended does not go on running on the server.
+    void close_with_signal(std::string signal);
 
     // The last "exit-status" and the "exit-signal" name seen so far.
     std::optional<std::uint32_t> exit_status() const;

@@ -61,7 +61,7 @@ float chart_point_y(float top, float bottom, double value, double top_value);
 // Whether two plotted neighbours are joined by a segment.
 bool chart_points_joined(float previous_age, float age, float longest_gap);
 
-// The fullest disk of a capacity above 0 (of equal shares the later one),
+// The fullest disk by `disk_used_percent` (of equal shares the later one),
 // or none.
 std::optional<std::size_t> largest_disk_index(const vorlinth_monitoring::RawSnapshot& snapshot);
 // Bytes of a capacity in use: total less available, never below 0.

@@ -111,12 +111,25 @@ static std::vector<std::size_t> fleet_table_draw_order(std::size_t count) {
     return order;
 }
 
-static FleetTableFrame fleet_table_frame(const vorlinth_monitoring::FleetPageState& fleet,
+// The width each shown column's header caption takes: its 12-point text in
+// the cell's insets, clear of the resize handle.
+static std::vector<float> fleet_table_caption_widths(ui_toolkit::Ui& ui,
+                                                     std::span<const vorlinth_desktop_prefs::ColumnPref> prefs) {
+    std::vector<float> widths;
+    widths.reserve(prefs.size());
+    for (const auto& pref : prefs) {
+        const std::string caption = vorlinth_i18n::translate_current(vorlinth_monitoring::column_caption(pref.column));
+        widths.push_back(ui.layout(ui_toolkit::TextJob::simple(caption, {.size = 12}))->size.x + 14);
+    }
+    return widths;
+}
+
+static FleetTableFrame fleet_table_frame(ui_toolkit::Ui& ui, const vorlinth_monitoring::FleetPageState& fleet,
                                          std::span<const FleetRow* const> rows, float available, float hint_height) {
     const auto& presentation = fleet.views.presentation;
     FleetTableFrame frame;
     const auto prefs = vorlinth_monitoring::visible_table_columns(presentation);
-    frame.specs = vorlinth_monitoring::fleet_column_specs(prefs, available);
+    frame.specs = vorlinth_monitoring::fleet_column_specs(prefs, available, fleet_table_caption_widths(ui, prefs));
     frame.layout = vorlinth_monitoring::layout_columns(frame.specs, available);
     frame.display = vorlinth_monitoring::build_display_rows(rows, presentation.grouped, fleet.collapsed_groups);
     float y = 0;
@@ -476,7 +489,7 @@ void show_fleet_table(DesktopApp& app, ui_toolkit::Ui& ui, std::span<const Fleet
         job.wrap_width = std::max(available - 24, 1.0f);
         hint_height = ui.layout(job)->size.y;
     }
-    const auto frame = fleet_table_frame(fleet, rows, available, hint_height);
+    const auto frame = fleet_table_frame(ui, fleet, rows, available, hint_height);
     const auto rows_id = ui.make_id("fleet-rows");
     // A horizontal scroll bar is drawn along the viewport's bottom edge:
     // when the columns are wider than the table, room for it under the last

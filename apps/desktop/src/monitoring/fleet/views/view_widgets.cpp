@@ -35,17 +35,14 @@ void view_menu_button(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& th
         else
             ui.open_child_popup(popup);
     }
-    ui.popup(
-        popup, {opener.rect.min.x, opener.rect.max.y + 2},
-        [&](ui_toolkit::Ui& inner) {
-            if (auto last = inner.last_area_rect(popup)) inner.painter().rect(*last, 8, theme.surface, {1, theme.border});
-            kestrune_ui_kit::menu::popup_body(inner, popup, [&](ui_toolkit::Ui& rows) {
-                rows.set_spacing(0);
-                kestrune_ui_kit::menu::record_fit(rows.ctx(), rows.layer(), rows.allocate({min_width, 0}));
-                body(rows, popup);
-            });
-        },
-        false);
+    ui.anchored_popup(popup, opener.rect, 2, [&](ui_toolkit::Ui& inner) {
+        if (auto last = inner.last_area_rect(popup)) inner.painter().rect(*last, 8, theme.surface, {1, theme.border});
+        kestrune_ui_kit::menu::popup_body(inner, popup, [&](ui_toolkit::Ui& rows) {
+            rows.set_spacing(0);
+            kestrune_ui_kit::menu::record_fit(rows.ctx(), rows.layer(), rows.allocate({min_width, 0}));
+            body(rows, popup);
+        });
+    });
 }
 
 bool view_button(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, std::string_view label, bool enabled) {
