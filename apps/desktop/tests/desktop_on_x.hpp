@@ -84,6 +84,14 @@ std::optional<ui_toolkit::Rect> headless_place(
     const std::function<void(FrameWindow&)>& setup,
     const std::function<const ui_toolkit::AccessNode*(const FrameWindow&)>& find);
 
+// An entry of the top menu bar of a headless window (the tab strip may have
+// a tab of the same name).
+inline const ui_toolkit::AccessNode* menu_bar_node(const FrameWindow& w, std::string_view label) {
+    for (const auto& n : const_cast<FrameWindow&>(w).last_output().access)
+        if (n.label == label && n.rect.max.y <= 44) return &n;
+    return nullptr;
+}
+
 // Pixels of a region whose colour passes `test`.
 inline int pixels_where(const ui_toolkit::Image& image, int x0, int y0, int x1, int y1,
                         const std::function<bool(ui_toolkit::Color)>& test) {

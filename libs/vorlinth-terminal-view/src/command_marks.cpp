@@ -9,7 +9,7 @@
 namespace vorlinth_terminal_view {
 namespace {
 
-constexpr std::array<std::pair<char32_t, char32_t>, 8> kWideCommandRanges{{
+constexpr std::array<std::pair<char32_t, char32_t>, 8> kWideRanges{{
     {0x1100, 0x115F},
     {0x2E80, 0xA4CF},
     {0xAC00, 0xD7A3},
@@ -19,10 +19,6 @@ constexpr std::array<std::pair<char32_t, char32_t>, 8> kWideCommandRanges{{
     {0xFFE0, 0xFFE6},
     {0x1F300, 0x1FAFF},
 }};
-
-bool is_wide_command_char(char32_t c) {
-    return std::ranges::any_of(kWideCommandRanges, [c](const auto& r) { return c >= r.first && c <= r.second; });
-}
 
 constexpr std::string_view kCommandSpace = " \t\r\n\v\f";
 
@@ -43,6 +39,10 @@ constexpr std::uint64_t kCommandLines = 8;
 constexpr std::uint64_t kCommandReachLines = kCommandLines * 2 * vorlinth_terminal::kMaxCellChars;
 
 }  // namespace
+
+bool is_wide_char(char32_t c) {
+    return std::ranges::any_of(kWideRanges, [c](const auto& r) { return c >= r.first && c <= r.second; });
+}
 
 void record_command_input(CommandMarks& marks, std::string_view bytes, LinePosition cursor) {
     if (bytes.find('\x03') != std::string_view::npos) {
@@ -65,7 +65,7 @@ std::size_t command_columns(std::string_view text) {
     std::size_t columns = 0;
     for (std::size_t i = 0; i < text.size();) {
         const auto step = vorlinth_domain::next_utf8(text, i);
-        columns += step.valid && is_wide_command_char(step.scalar) ? 2 : 1;
+        columns += step.valid && is_wide_char(step.scalar) ? 2 : 1;
         i += step.length;
     }
     return columns;

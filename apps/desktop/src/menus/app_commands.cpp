@@ -18,14 +18,15 @@
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/triggers/trigger_page_open.hpp"
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"
+#include "vorlinth_desktop/workspace/session_placement.hpp"
+#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
+#include "vorlinth_desktop_prefs/workspace/arrangement_grid.hpp"
 #include "vorlinth_desktop_prefs/update_settings_file.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
 namespace {
-
-constexpr std::array<std::uint8_t, 12> kCommandLayoutAreas{1, 2, 2, 4, 3, 3, 4, 3, 4, 6, 8, 9};
 
 // The settings pages the commands open.
 constexpr std::uint8_t kCommandAboutPage = 9;
@@ -67,10 +68,17 @@ void cmd_open_notices(DesktopApp& app) {
     open_announcements_window(app);
 }
 
-// The workspace has no area model yet: the workspace tab shows and the
-// scene waits for it.
-void cmd_show_scene_in_workspace(DesktopApp& app) {
+// The chosen scene goes into the focused area (the first one when the focus
+// lies beyond the arrangement's areas), which gives up its session.
+void cmd_show_scene_in_workspace(DesktopApp& app, std::uint8_t value) {
+    if (value >= workspace_records::kSceneKindCount) return;
+    ensure_workspace(app);
     app.current_tab = {DesktopTab::Workspace{}};
+    TerminalWorkspace& workspace = app.workspace;
+    workspace.focused_area = static_cast<std::uint8_t>(
+        scene_area_index(workspace.focused_area, static_cast<std::uint8_t>(workspace.settings.current.arrangement)));
+    place_scene_in_area(app, workspace.focused_area, static_cast<workspace_records::SceneKind>(value));
+    app.save_prefs();
 }
 
 SnippetTexts cmd_snippet_texts(const AppCommandSubject& subject) {
@@ -131,7 +139,8 @@ void toggle_sidebar(DesktopApp& app, WidthClass width) {
 }
 
 std::size_t workspace_layout_areas(std::uint8_t layout) {
-    return layout < kCommandLayoutAreas.size() ? kCommandLayoutAreas[layout] : 0;
+    if (layout > static_cast<std::uint8_t>(workspace_records::Arrangement::Grid33)) return 0;
+    return workspace_records::area_count(static_cast<workspace_records::Arrangement>(layout));
 }
 
 std::size_t scene_area_index(std::size_t focused, std::uint8_t layout) {
@@ -213,7 +222,7 @@ void DesktopApp::run_app_command(ui_toolkit::Ui& ui, AppCommand command, std::ui
             lock_requested = true;
             break;
         case AppCommand::SceneInWorkspace:
-            cmd_show_scene_in_workspace(*this);
+            cmd_show_scene_in_workspace(*this, value);
             break;
         case AppCommand::ScreenSaver:
             scene_overlays.idle_saver_on = true;

@@ -8,6 +8,7 @@
 #include "kestrune_ui_kit/sounds.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/scenes/scene_hosts.hpp"
+#include "vorlinth_desktop/scenes/scene_themes.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
@@ -72,6 +73,14 @@ void apply_arrangement(DesktopApp& app, std::uint64_t value) {
     app.save_prefs();
 }
 
+// The scenes take the theme on their next frame; the choice is kept by id.
+void choose_scene_color_bundle(DesktopApp& app, std::uint64_t index) {
+    const auto bundles = scene_color_bundles(app.installed_scene_themes);
+    if (index >= bundles.size()) return;
+    app.session_registry.terminal.scene_palette = bundles[index].id;
+    app.save_prefs();
+}
+
 void toggle_sound_effects(DesktopApp& app, ui_toolkit::Ui& ui) {
     bool& on = app.session_registry.terminal.effect_sound;
     on = !on;
@@ -110,8 +119,9 @@ void execute_menu_command(DesktopApp& app, ui_toolkit::Ui& ui, const MenuCommand
     const MenuView view = gather_menu_view(app, ui);
     switch (c.tag) {
         case MenuTag::Separator:
+            break;
         case MenuTag::SceneColorBundle:
-            // The scenes arrive later: nothing to apply yet.
+            choose_scene_color_bundle(app, c.value);
             break;
         case MenuTag::PauseAll:
             run_workspace_command(app, ui, {.kind = workspace_records::WorkspaceCommand::Kind::Pause, .id = {}});

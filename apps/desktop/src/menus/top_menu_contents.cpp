@@ -236,8 +236,10 @@ void effects_menu(TopMenuDraw& d, ui_toolkit::Ui& ui) {
     d.command(ui, MenuTag::StartScreenSaver, Icon::Moon);
     d.command(ui, MenuTag::SoundEffects, Icon::Bell);
     d.separator(ui);
-    // The bundle list arrives with the scenes; the market entry stays.
     d.submenu(ui, Icon::Sun, "색 묶음", true, [&](ui_toolkit::Ui& rows) {
+        const std::size_t bundles = scene_color_bundles(d.app.installed_scene_themes).size();
+        for (std::size_t i = 0; i < bundles; ++i)
+            d.command(rows, {.tag = MenuTag::SceneColorBundle, .value = i}, std::nullopt);
         d.separator(rows);
         d.command(rows, MenuTag::GetColorBundles, Icon::Globe);
     });

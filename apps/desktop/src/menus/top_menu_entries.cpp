@@ -8,6 +8,8 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/shell/shell_layout.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
+#include "vorlinth_desktop/scenes/scene_hosts.hpp"
+#include "vorlinth_desktop/scenes/scene_themes.hpp"
 #include "vorlinth_desktop/workspace/workspace_lookups.hpp"
 #include "vorlinth_desktop_prefs/workspace/scene_kind.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -185,8 +187,10 @@ std::string menu_command_label(const DesktopApp& app, const MenuCommand& c) {
             return vorlinth_i18n::translate_current("작전 모드(전체 창)");
         case MenuTag::StartScreenSaver:
             return vorlinth_i18n::translate_current("화면 보호기 시작");
-        case MenuTag::SceneColorBundle:
-            return {};
+        case MenuTag::SceneColorBundle: {
+            const auto bundles = scene_color_bundles(app.installed_scene_themes);
+            return c.value < bundles.size() ? scene_bundle_label(bundles[c.value]) : std::string{};
+        }
         case MenuTag::TerminalEffect:
             return c.value < kTerminalEffectLabels.size()
                        ? vorlinth_i18n::translate_current(kTerminalEffectLabels[c.value])
@@ -247,6 +251,11 @@ std::optional<bool> menu_command_checked(const DesktopApp& app, const MenuView& 
             return static_cast<std::uint64_t>(app.session_registry.terminal.effect) == c.value;
         case MenuTag::SoundEffects:
             return app.session_registry.terminal.effect_sound;
+        // The theme in force: a palette that names none shows the first.
+        case MenuTag::SceneColorBundle: {
+            const auto bundles = scene_color_bundles(app.installed_scene_themes);
+            return c.value < bundles.size() && bundles[c.value].id == current_scene_theme(app).id;
+        }
         default:
             return std::nullopt;
     }

@@ -50,6 +50,10 @@ void paint_saver_scene(SceneCanvas& canvas, ui_toolkit::Rect rect, std::uint8_t 
     paint_scene(canvas, rect, kind, t, theme, empty);
 }
 
+std::string ScreenSaverApp::showing(double t) const {
+    return "screen_saver " + std::string(ws::scene_id(static_cast<ws::SceneKind>(saver_scene_at(scene_, t))));
+}
+
 void ScreenSaverApp::update(ui_toolkit::Ui& ui) {
     const double t = ui.time();
     const auto pointer = ui.input().pointer();

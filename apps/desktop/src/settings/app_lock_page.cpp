@@ -176,7 +176,7 @@ void app_lock_settings_rows(ui_toolkit::Ui& ui, bool idle, DesktopApp& app) {
                                       "비로만 나옵니다. 작업 공간 영역에 연출 › 장면을 넣으세요."),
                        colors.warning);
     // Registering with the system has no counterpart on this platform: the
-    // section draws nothing here.
+    // section chooses the saver mode's scene only.
     show_os_screen_saver_section(app, ui, colors);
     ui.add_space(kLockFooterGap);
     bool save = false;

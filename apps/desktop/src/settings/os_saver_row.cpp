@@ -1,4 +1,5 @@
-// The system screen-saver row and its section on this platform.
+// The system screen-saver row and its section on this platform: the scene
+// the saver mode plays, without the registration.
 #include "vorlinth_desktop/settings/os_saver_row.hpp"
 
 #include <algorithm>
@@ -21,6 +22,8 @@ constexpr float kOsSaverMinutesWidth = 90;
 constexpr float kOsSaverControlHeight = 32;
 constexpr float kOsSaverChoiceHeight = 22;
 constexpr std::string_view kOsSaverInTurn = "수학 · 우주 장면 차례로";
+constexpr std::string_view kOsSaverModeDescription =
+    "화면 보호기 모드(vorlinth /s)가 띄울 연출 장면입니다. 이 시스템에는 화면 보호기 등록이 없습니다.";
 
 ui_toolkit::Response os_saver_combo(ui_toolkit::Ui& area, const kestrune_ui_kit::settings::SettingsColors& colors,
                                     std::string_view salt, float width, const std::string& shown, std::size_t entries,
@@ -53,10 +56,9 @@ std::string os_saver_minutes_label(std::uint32_t minutes) {
     return vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0}분", std::to_string(minutes));
 }
 
-bool show_os_saver_scene_settings(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings::SettingsColors& colors,
-                                  std::string& scene, std::uint32_t& minutes) {
+bool show_os_saver_scene_choice(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings::SettingsColors& colors,
+                                std::string& scene) {
     const std::string scene_before = scene;
-    const std::uint32_t minutes_before = minutes;
     const std::string in_turn = vorlinth_i18n::translate_current(kOsSaverInTurn);
     os_saver_combo(ui, colors, "os-saver-scene", kOsSaverSceneWidth, os_saver_scene_label(scene),
                    saver_scene_list().size() + 1, [&](ui_toolkit::Ui& list) {
@@ -64,13 +66,20 @@ bool show_os_saver_scene_settings(ui_toolkit::Ui& ui, const kestrune_ui_kit::set
                        saver_scene_choices(scene, in_turn, list);
                        return scene != before;
                    });
+    return scene != scene_before;
+}
+
+bool show_os_saver_scene_settings(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings::SettingsColors& colors,
+                                  std::string& scene, std::uint32_t& minutes) {
+    const std::uint32_t minutes_before = minutes;
+    const bool scene_changed = show_os_saver_scene_choice(ui, colors, scene);
     os_saver_combo(ui, colors, "os-saver-minutes", kOsSaverMinutesWidth, os_saver_minutes_label(minutes),
                    kSaverMinuteChoices.size(), [&](ui_toolkit::Ui& list) {
                        const std::uint32_t before = minutes;
                        saver_minutes_choices(minutes, list);
                        return minutes != before;
                    });
-    return scene != scene_before || minutes != minutes_before;
+    return scene_changed || minutes != minutes_before;
 }
 
 bool settings_item_os_saver(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings::SettingsColors& colors,
@@ -93,11 +102,23 @@ bool settings_item_os_saver(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings:
     return changed;
 }
 
-void show_os_screen_saver_section(DesktopApp&, ui_toolkit::Ui&, const kestrune_ui_kit::settings::SettingsColors&) {
-    // The section registers the program under the system's own screen-saver
-    // values; this platform has none, so it is not drawn, as where the
-    // configuration folder is unknown. The program's saver mode still plays
-    // the scene and minutes chosen on the display page.
+void show_os_screen_saver_section(DesktopApp& app, ui_toolkit::Ui& ui,
+                                  const kestrune_ui_kit::settings::SettingsColors& colors) {
+    // This platform has no system screen-saver values to register the
+    // program under, so neither the button nor the idle minutes (which only
+    // the registration hands to the system) are offered: the row chooses
+    // the scene that the saver mode ("vorlinth /s") plays.
+    bool changed = false;
+    auto& prefs = app.session_registry.terminal;
+    (void)kestrune_ui_kit::settings::item(
+        ui, colors, vorlinth_i18n::translate_current("OS 화면 보호기"),
+        vorlinth_i18n::translate_current(kOsSaverModeDescription), std::nullopt,
+        kestrune_ui_kit::settings::TextClick::HoverOnly, [&](ui_toolkit::Ui& area) {
+            area.set_spacing(8);
+            changed = show_os_saver_scene_choice(area, colors, prefs.os_saver_scene);
+            return ui_toolkit::Response{.id = area.make_id("os-saver-row")};
+        });
+    if (changed) app.save_prefs();
 }
 
 }  // namespace vorlinth_desktop

@@ -51,15 +51,32 @@ std::optional<std::string_view> environment(const char* name) {
 }
 
 // Runs the window until it has closed: the frame loop, with SIGTERM and
-// SIGINT asking the window to close.
+// SIGINT asking the window to close. With VORLINTH_FRAME_REPORT set, each
+// frame is timed (what the program does in it, its input, its jobs'
+// results, the layout and the drawing lists, and then the painting of the
+// window by Qt's raster engine) and the report is written once the window
+// has closed, before whatever shutdown follows, which a test stopping the
+// program may not wait for. `showing` names what a frame showed.
 void run_until_closed(ui_toolkit::Application& app, const ui_toolkit::ViewportOptions& options,
-                      const std::function<void(ui_toolkit::Ui&, bool close_signalled)>& frame) {
+                      const std::function<void(ui_toolkit::Ui&, bool close_signalled)>& frame,
+                      const std::function<std::string(ui_toolkit::Ui&)>& showing) {
     ui_toolkit::Context& ctx = app.context();
     CloseSignals signals([&ctx] { ctx.repaint().request(); });
-    app.open_window(options, [&](ui_toolkit::Ui& ui) { frame(ui, signals.requested()); });
+    const std::optional<std::filesystem::path> report_file = frame_report_file();
+    FrameReport report;
+    FrameTimer timer(report);
+    ui_toolkit::WindowHandle window{};
+    window = app.open_window(options, [&](ui_toolkit::Ui& ui) {
+        if (report_file) timer.begin(app.paint_stats(window));
+        frame(ui, signals.requested());
+        if (report_file) timer.worked(ui.frame(), showing(ui));
+    });
     // A hidden window gets no frame of its own accord.
     ctx.repaint().request();
     app.run();
+    if (!report_file) return;
+    timer.finish();
+    std::ofstream(*report_file, std::ios::binary | std::ios::trunc) << frame_report_text(report);
 }
 
 [[noreturn]] void run_screen_saver() {
@@ -74,10 +91,13 @@ void run_until_closed(ui_toolkit::Application& app, const ui_toolkit::ViewportOp
     const auto monitors = (*app)->monitors();
     for (const auto& m : monitors)
         if (m.primary) options.size = m.geometry.size();
-    run_until_closed(**app, options, [&](ui_toolkit::Ui& ui, bool signalled) {
-        if (signalled) saver.request_close();
-        saver.update(ui);
-    });
+    run_until_closed(
+        **app, options,
+        [&](ui_toolkit::Ui& ui, bool signalled) {
+            if (signalled) saver.request_close();
+            saver.update(ui);
+        },
+        [&](ui_toolkit::Ui& ui) { return saver.showing(ui.time()); });
     finish_process({});
 }
 
@@ -105,23 +125,13 @@ void run_until_closed(ui_toolkit::Application& app, const ui_toolkit::ViewportOp
     TopLevelApp top(ctx, StartState{std::move(prefs), std::move(window), std::move(location)},
                     splash_timing(environment(kSplashHoldVariable.data()), offscreen),
                     {assets::splash_logo_light, assets::splash_logo_dark});
-    // The report times what the program does in each frame (its input,
-    // its jobs' results, the layout and the drawing lists), the painting of
-    // the window by Qt's raster engine after it not included.
-    const std::optional<std::filesystem::path> report_file = frame_report_file();
-    FrameReport report;
-    run_until_closed(**app, options, [&](ui_toolkit::Ui& ui, bool signalled) {
-        const auto started = std::chrono::steady_clock::now();
-        if (signalled) top.request_close();
-        top.update(ui);
-        if (report_file) {
-            const auto took = std::chrono::steady_clock::now() - started;
-            report.took({.frame = ui.frame(), .took = took, .showing = top.showing(ui)});
-        }
-    });
-    // Written before the shutdown, which a test stopping the program may
-    // not wait for.
-    if (report_file) std::ofstream(*report_file, std::ios::binary | std::ios::trunc) << frame_report_text(report);
+    run_until_closed(
+        **app, options,
+        [&](ui_toolkit::Ui& ui, bool signalled) {
+            if (signalled) top.request_close();
+            top.update(ui);
+        },
+        [&](ui_toolkit::Ui& ui) { return top.showing(ui); });
     top.on_exit();
     exit_trace_mark("event loop returned");
     finish_process({});

@@ -188,6 +188,18 @@ void place_session_in_pane(DesktopApp& app, std::uint8_t slot, std::optional<Uui
     current.shared->session_notices.push_back({.session = *session, .workspace = current.id, .slot = slot});
 }
 
+void place_pane_in_area(DesktopApp& app, std::uint8_t slot, Pane pane) {
+    place_session_in_pane(app, slot, std::nullopt);
+    TerminalWorkspace& workspace = app.workspace;
+    workspace.settings.current.panes[slot] = pane;
+    workspace.shared->pane_notices.push_back({.pane = pane, .workspace = workspace.id, .slot = slot});
+}
+
+void place_scene_in_area(DesktopApp& app, std::uint8_t slot, workspace_records::SceneKind scene) {
+    place_pane_in_area(app, slot, {Pane::Kind::Hacker, {}});
+    app.workspace.settings.current.scenes[slot] = scene;
+}
+
 bool workspace_already_shows(const TerminalWorkspace& workspace, const PlacementEvent& event) {
     if (!workspace.settings.current.enabled) return false;
     return event.session ? shows_session_visibly(workspace, *event.session) : shows_monitor_pane(workspace, event.host);

@@ -114,13 +114,6 @@ std::optional<Uuid> open_keeping_page(DesktopApp& app, Open open) {
     return std::nullopt;
 }
 
-void place_pane(DesktopApp& app, std::uint8_t t, Pane pane) {
-    place_session_in_pane(app, t, std::nullopt);
-    TerminalWorkspace& workspace = app.workspace;
-    workspace.settings.current.panes[t] = pane;
-    workspace.shared->pane_notices.push_back({.pane = pane, .workspace = workspace.id, .slot = t});
-}
-
 }  // namespace
 
 std::vector<rows::OpenSessionEntry> tool_panel_session_entries(const DesktopApp& app) {
@@ -165,12 +158,11 @@ void choose_tool_panel_row(DesktopApp& app, ui_toolkit::Ui& ui, const rows::RowK
                 if (const auto opened = open_keeping_page(app, [&] { open_local_session(app, ui, elevated); }))
                     place_session_in_pane(app, t, *opened);
             } else if constexpr (std::is_same_v<K, key::FleetOverview>) {
-                place_pane(app, t, {Pane::Kind::Fleet, {}});
+                place_pane_in_area(app, t, {Pane::Kind::Fleet, {}});
             } else if constexpr (std::is_same_v<K, key::HostDashboard>) {
-                place_pane(app, t, Pane::monitor(k.host));
+                place_pane_in_area(app, t, Pane::monitor(k.host));
             } else if constexpr (std::is_same_v<K, key::SceneChoice>) {
-                place_pane(app, t, {Pane::Kind::Hacker, {}});
-                app.workspace.settings.current.scenes[t] = k.scene;
+                place_scene_in_area(app, t, k.scene);
             }
         },
         row);

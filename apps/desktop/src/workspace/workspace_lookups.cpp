@@ -9,6 +9,7 @@
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/menus/app_shortcuts.hpp"
+#include "vorlinth_desktop/scenes/scene_themes.hpp"
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"
 #include "vorlinth_desktop_prefs/workspace/arrangement_grid.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -22,7 +23,6 @@ using vorlinth_sessions::TerminalSession;
 
 // The scene colour themes the menus list: the five built-in ones (the
 // user's own come with the scene themes).
-constexpr std::uint64_t kLookupSceneThemes = 5;
 
 // Only the record of an ended session is left.
 bool lookup_session_closed(const TerminalSession& session) {
@@ -158,7 +158,7 @@ bool workspace_menu_action_enabled(const DesktopApp& app, const MenuCommand& act
         case MenuTag::StartScreenSaver:
             return !app.locked;
         case MenuTag::SceneColorBundle:
-            return action.value < kLookupSceneThemes;
+            return action.value < scene_color_bundles(app.installed_scene_themes).size();
         default:
             return true;
     }

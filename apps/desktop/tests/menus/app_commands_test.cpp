@@ -11,7 +11,10 @@
 #include "frame_window.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
+#include "vorlinth_desktop_prefs/prefs_file.hpp"
 #include "vorlinth_desktop_prefs/update_settings_file.hpp"
+#include "vorlinth_desktop_prefs/workspace/scene_kind.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -249,6 +252,47 @@ TEST(AppCommands, TheSceneGoesToTheFocusedAreaOrTheFirstOutsideTheLayout) {
         EXPECT_EQ(scene_area_index(focused, layout), area) << focused << " in layout " << int(layout);
     }
     EXPECT_EQ(workspace_layout_areas(10), 8u);
+}
+
+// The Effects menu's scene entries and the palette's: the chosen scene, not
+// an empty area, in the focused area (the first beyond the arrangement),
+// which gives up its session; the layout is saved.
+TEST(AppCommands, ASceneEntryPutsThatSceneIntoTheFocusedAreaInPlaceOfItsSession) {
+    namespace records = vorlinth_desktop_prefs::workspace;
+    testing::FrameWindow w;
+    ensure_workspace(*w.app);
+    TerminalWorkspace& ws = w.app->workspace;
+    ws.settings.current.arrangement = records::Arrangement::Columns;
+    ws.focused_area = 1;
+    ws.slots[1] = Uuid::new_v4();
+    ws.settings.current.panes[1] = {records::Pane::Kind::Local, {}};
+    ws.settings.current.panes[0] = {records::Pane::Kind::Fleet, {}};
+    w.app->current_tab = DesktopTab{DesktopTab::Vaults{}};
+
+    run_queued(w, AppCommand::SceneInWorkspace, static_cast<std::uint8_t>(records::SceneKind::MathKoch));
+    EXPECT_TRUE(w.app->current_tab.is<DesktopTab::Workspace>());
+    EXPECT_EQ(w.app->desktop.spaces.size(), 1u) << "the space that was there";
+    EXPECT_EQ(w.app->workspace.settings.current.panes[1].kind, records::Pane::Kind::Hacker);
+    EXPECT_EQ(w.app->workspace.settings.current.scenes[1], records::SceneKind::MathKoch);
+    EXPECT_FALSE(w.app->workspace.slots[1]) << "the area's session left it";
+    EXPECT_EQ(w.app->workspace.settings.current.panes[0].kind, records::Pane::Kind::Fleet) << "the other area stays";
+
+    // A focus beyond the two columns: the first area takes the scene.
+    w.app->workspace.focused_area = 5;
+    run_queued(w, AppCommand::SceneInWorkspace, static_cast<std::uint8_t>(records::SceneKind::SpaceSolar));
+    EXPECT_EQ(w.app->workspace.focused_area, 0);
+    EXPECT_EQ(w.app->workspace.settings.current.panes[0].kind, records::Pane::Kind::Hacker);
+    EXPECT_EQ(w.app->workspace.settings.current.scenes[0], records::SceneKind::SpaceSolar);
+    EXPECT_EQ(w.app->workspace.settings.current.scenes[1], records::SceneKind::MathKoch);
+
+    const auto saved = vorlinth_desktop_prefs::parse_ui_prefs(test_support::read_file(w.prefs.path() / "ui.json"));
+    ASSERT_TRUE(saved && saved->desktop_tabs.spaces.size() == 1);
+    EXPECT_EQ(saved->desktop_tabs.spaces[0].layout.scenes[0], records::SceneKind::SpaceSolar) << "the layout is saved";
+    EXPECT_EQ(saved->desktop_tabs.spaces[0].layout.panes[0].kind, records::Pane::Kind::Hacker);
+
+    // No such scene: nothing changes.
+    run_queued(w, AppCommand::SceneInWorkspace, static_cast<std::uint8_t>(records::kSceneKindCount));
+    EXPECT_EQ(w.app->workspace.settings.current.scenes[0], records::SceneKind::SpaceSolar);
 }
 
 TEST(AppCommands, SmallCommandsSetTheirFlags) {

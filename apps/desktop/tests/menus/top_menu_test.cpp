@@ -14,6 +14,8 @@
 #include "app_state_fixture.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/scenes/scene_hosts.hpp"
+#include "vorlinth_desktop/scenes/scene_themes.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_terminal/selection.hpp"
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
@@ -393,6 +395,65 @@ TEST(TopMenu, SoundEffectsPlayTheirSampleOnceWhenTurnedOn) {
     b.h.frame([&](ui_toolkit::Ui& ui) { execute_menu_command(*b.app, ui, {.tag = MenuTag::SoundEffects}); });
     EXPECT_TRUE(b.app->session_registry.terminal.effect_sound);
     EXPECT_EQ(b.sounds.size(), 1u);
+}
+
+// "색 묶음" lists the five built-in scene themes (translated) and then the
+// installed packs under their own names; the one in force is checked, a
+// chosen one is kept by its id in "ui.json".
+TEST(TopMenu, SceneColourBundlesListTheBuiltInThemesThenThePacksAndKeepTheChoice) {
+    TopMenuBench b;
+    kestrune_ui_kit::SceneTheme pack = kestrune_ui_kit::builtin_terminal_scene_themes().front();
+    pack.id = "market:dusk";
+    pack.label = "Dusk 노을";
+    b.app->installed_scene_themes = {pack};
+    ASSERT_TRUE(b.open("연출"));
+    b.hover("색 묶음");
+    const std::vector<std::string> bundles = {"녹색 단말", "호박색 브라운관", "얼음", "적색 경보", "네온", "Dusk 노을"};
+    std::vector<std::string> labels = b.labels();
+    const auto first = std::ranges::find(labels, bundles.front());
+    ASSERT_NE(first, labels.end()) << "the submenu opened";
+    EXPECT_EQ(std::vector<std::string>(first, first + std::ssize(bundles)), bundles);
+    EXPECT_EQ(*(first + std::ssize(bundles)), "마켓에서 색 묶음 받기…") << "the market after the bundles";
+    EXPECT_EQ(b.node(AccessRole::MenuItem, "녹색 단말")->selected, std::optional<bool>(true)) << "the default";
+    EXPECT_EQ(b.node(AccessRole::MenuItem, "네온")->selected, std::optional<bool>(false));
+    // The submenu, opened again unless it still is.
+    const auto bundles_menu = [&] {
+        if (b.node(AccessRole::MenuItem, "녹색 단말")) return true;
+        if (b.entries().empty() && !b.open("연출")) return false;
+        b.hover("색 묶음");
+        return b.node(AccessRole::MenuItem, "녹색 단말") != nullptr;
+    };
+
+    struct Case {
+        std::string_view label, id;
+    };
+    for (const auto& [label, id] : {Case{"네온", "builtin:synth"}, Case{"Dusk 노을", "market:dusk"}}) {
+        SCOPED_TRACE(label);
+        ASSERT_TRUE(bundles_menu());
+        b.choose(label);
+        EXPECT_EQ(b.app->session_registry.terminal.scene_palette, id);
+        EXPECT_EQ(current_scene_theme(*b.app).id, id) << "the scenes take it";
+        const std::string saved = test_support::read_file(b.prefs.path() / "ui.json");
+        EXPECT_NE(saved.find("\"scene_palette\": \"" + std::string(id) + "\""), std::string::npos) << saved;
+        ASSERT_TRUE(bundles_menu());
+        EXPECT_EQ(b.node(AccessRole::MenuItem, label)->selected, std::optional<bool>(true));
+        EXPECT_EQ(b.node(AccessRole::MenuItem, "녹색 단말")->selected, std::optional<bool>(false));
+    }
+
+    // The pack's file is gone: the scenes fall back to green, which shows
+    // checked, and the kept choice stays.
+    b.app->installed_scene_themes.clear();
+    b.frame();
+    ASSERT_TRUE(bundles_menu());
+    EXPECT_EQ(b.node(AccessRole::MenuItem, "녹색 단말")->selected, std::optional<bool>(true));
+    EXPECT_EQ(b.node(AccessRole::MenuItem, "Dusk 노을"), nullptr);
+    EXPECT_EQ(b.app->session_registry.terminal.scene_palette, "market:dusk");
+
+    // Built-in names follow the language; a pack's name is its own.
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+    EXPECT_EQ(scene_bundle_label(kestrune_ui_kit::builtin_terminal_scene_themes()[1]), "Amber CRT");
+    EXPECT_EQ(scene_bundle_label(pack), "Dusk 노을");
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
 }
 
 TEST(TopMenu, TerminalEffectAndMonitoringEntries) {

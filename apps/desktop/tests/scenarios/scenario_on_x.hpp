@@ -24,7 +24,9 @@ namespace vorlinth_desktop::testing {
 
 // A frame the program timed, as its frame report lists it.
 struct ReportedFrame {
+    // The whole frame; of it, the painting after the program's work.
     double ms = 0;
+    double painting_ms = 0;
     std::uint64_t frame = 0;
     std::string showing;
     // The splash, the hand-off to the window's place and the frame that
@@ -40,12 +42,13 @@ inline std::vector<ReportedFrame> read_frame_report(const std::filesystem::path&
     std::vector<ReportedFrame> frames;
     std::ifstream in(file);
     std::string line;
-    std::getline(in, line);  // "frames N mean M ms"
+    std::getline(in, line);  // "frames N mean M ms painting P ms presents R/s"
     while (std::getline(in, line)) {
+        // "41.7 ms frame 12 painting 30.2 ms hosts_page"
         std::istringstream words(line);
         ReportedFrame f;
-        std::string ms, frame_word;
-        if (!(words >> f.ms >> ms >> frame_word >> f.frame)) continue;
+        std::string ms, frame_word, painting_word;
+        if (!(words >> f.ms >> ms >> frame_word >> f.frame >> painting_word >> f.painting_ms >> ms)) continue;
         std::getline(words >> std::ws, f.showing);
         frames.push_back(std::move(f));
     }

@@ -27,6 +27,7 @@ namespace workspace_scenario_x11_test {
 
 namespace records = vorlinth_desktop_prefs::workspace;
 using testing::FrameWindow;
+using testing::menu_bar_node;
 using testing::restart_steps::saved_prefs;
 using testing::restart_steps::changed_pixels;
 
@@ -39,12 +40,6 @@ constexpr float kPanelLeft = kWindowWidth - 288;
 const ui_toolkit::AccessNode* panel_node(const FrameWindow& w, std::string_view label) {
     for (const auto& n : const_cast<FrameWindow&>(w).last_output().access)
         if (n.label == label && n.rect.min.x >= kPanelLeft) return &n;
-    return nullptr;
-}
-// An entry of the top menu bar (the strip may have a tab of the same name).
-const ui_toolkit::AccessNode* menu_bar_node(const FrameWindow& w, std::string_view label) {
-    for (const auto& n : const_cast<FrameWindow&>(w).last_output().access)
-        if (n.label == label && n.rect.max.y <= 44) return &n;
     return nullptr;
 }
 

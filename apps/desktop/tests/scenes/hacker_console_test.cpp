@@ -303,6 +303,8 @@ TEST(HackerConsole, Screenshots) {
     rows[2].state_color = scene_testing::kTestClosed;
     rows[2].state_label = "닫힘";
     rows[3].cpu = 88;
+    // Hangul in the monospaced labels, set as it is written.
+    rows[4].title = "관리자 터미널";
     SceneEventLog log;
     SessionStatusMap seen;
     std::vector<EventLogSession> sessions;

@@ -24,6 +24,7 @@
 #include "vorlinth_desktop/settings/os_saver_rules.hpp"
 #include "vorlinth_desktop/settings/settings_pages.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"
+#include "vorlinth_desktop_prefs/prefs_file.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_secrets/app_lock.hpp"
@@ -644,10 +645,27 @@ TEST(OsSaverRow, ListsShowTheInTurnSceneAndExactlyTheSixIdleTimes) {
     vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
 }
 
-TEST(OsSaverRow, OnThisPlatformTheSectionIsAbsentAndNothingIsWrittenAtStart) {
+// On this platform the section is the row of the saver mode's scene: no
+// registration button, state line or idle minutes (only a registration
+// hands those to the system); a chosen scene is saved at once, and it is
+// what "vorlinth /s" reads.
+TEST(OsSaverRow, OnThisPlatformTheSectionChoosesTheSaverModesSceneAndSavesIt) {
     LockPageWindow w;
-    ASSERT_NE(w.reveal([&] { return w.node(AccessRole::ComboBox, "글자 비(작업 공간 없음)"); }), nullptr);
-    EXPECT_FALSE(w.painted("OS 화면 보호기"));
+    auto& prefs = w.app->session_registry.terminal;
+    std::filesystem::remove(w.prefs.path() / "ui.json");
+    ASSERT_TRUE(w.tap([&] { return w.node(AccessRole::ComboBox, "수학 · 우주 장면 차례로"); }))
+        << "the scene list of the saver mode";
+    const auto* row = w.row_text("OS 화면 보호기");
+    ASSERT_NE(row, nullptr);
+    EXPECT_NE(row->label.find("이 시스템에는 화면 보호기 등록이 없습니다."), std::string::npos) << row->label;
+    EXPECT_NE(w.node(AccessRole::ListItem, "코흐 눈송이"), nullptr) << "every scene is offered";
+    ASSERT_TRUE(w.click(w.node(AccessRole::ListItem, "레이더")));
+    EXPECT_EQ(prefs.os_saver_scene, "radar");
+    EXPECT_NE(w.node(AccessRole::ComboBox, "레이더"), nullptr);
+    const auto saved = vorlinth_desktop_prefs::load_ui_prefs();
+    EXPECT_EQ(saved.os_saver_scene, "radar") << "saved at once, where the saver mode reads it";
+
+    EXPECT_EQ(w.node(AccessRole::ComboBox, "10분"), nullptr) << "no idle minutes without a registration";
     EXPECT_FALSE(w.painted("등록 안 됨"));
     EXPECT_EQ(w.button("등록"), nullptr);
     EXPECT_EQ(w.button("삭제"), nullptr);

@@ -15,8 +15,9 @@ namespace frame_report_test {
 
 using namespace std::chrono_literals;
 
-TimedFrame timed(std::uint64_t frame, std::chrono::steady_clock::duration took, std::string showing = "hosts_page") {
-    return {.frame = frame, .took = took, .showing = std::move(showing)};
+TimedFrame timed(std::uint64_t frame, std::chrono::steady_clock::duration took, std::string showing = "hosts_page",
+                 std::chrono::steady_clock::duration painted = {}) {
+    return {.frame = frame, .took = took, .painted = painted, .presented = false, .showing = std::move(showing), .ended = {}};
 }
 
 TEST(FrameReport, KeepsTheSlowestFramesSlowestFirstAndCountsAll) {
@@ -34,17 +35,18 @@ TEST(FrameReport, KeepsTheSlowestFramesSlowestFirstAndCountsAll) {
 
 TEST(FrameReport, ItsTextReadsBackWithWhatEachFrameShowed) {
     FrameReport report;
-    report.took(timed(12, 41700us, "terminal_view settings modal"));
+    report.took(timed(12, 41700us, "terminal_view settings modal", 30200us));
     report.took(timed(13, 2us, "splash app-made"));
-    report.took(timed(14, 3ms, "hosts_page"));
+    report.took(timed(14, 3ms, "hosts_page", 1ms));
     const std::string text = frame_report_text(report);
-    EXPECT_TRUE(text.starts_with("frames 3 mean 14.9 ms\n")) << text;
+    EXPECT_TRUE(text.starts_with("frames 3 mean 14.9 ms painting 10.4 ms presents 0.0/s\n")) << text;
 
     test_support::TempDir dir("frame-report");
     test_support::write_file(dir / "frames.txt", text);
     const auto frames = testing::read_frame_report(dir / "frames.txt");
     ASSERT_EQ(frames.size(), 3u) << text;
     EXPECT_DOUBLE_EQ(frames[0].ms, 41.7);
+    EXPECT_DOUBLE_EQ(frames[0].painting_ms, 30.2);
     EXPECT_EQ(frames[0].frame, 12u);
     EXPECT_EQ(frames[0].showing, "terminal_view settings modal");
     EXPECT_FALSE(frames[0].starting());

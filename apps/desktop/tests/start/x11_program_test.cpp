@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "desktop_test_support.hpp"
 #include "program_on_x.hpp"
+#include "scenarios/scenario_on_x.hpp"
 #include "test_support/process.hpp"
 #include "test_support/temp_dir.hpp"
 #include "test_support/xvfb.hpp"
@@ -216,6 +218,48 @@ TEST(DesktopOnX11, TheScreenSaverPaintsItsSceneAndAKeyAfterTheGraceTimeEndsIt) {
         testing::wait_until([&] { return !desktop.child->running(); }, std::chrono::seconds(2));
     }
     EXPECT_EQ(desktop.exit_code(), 0) << desktop.log();
+}
+
+// The saver mode plays the scene the settings chose and, asked for its
+// frame report, writes one: frames named by that scene, each with the
+// painting that put it on the screen, and how often a new picture showed.
+TEST(DesktopOnX11, TheScreenSaverPlaysTheChosenSceneAndReportsItsFramesWithTheirPainting) {
+    DesktopOnX desktop(std::string(R"({"os_saver_scene": "radar"})"));
+    const auto report = desktop.home / "frames.txt";
+    desktop.start({"/s"}, {{std::string(kFrameReportVariable), report.string()}});
+    test_support::X11Probe x;
+    const auto window = saver_window(x);
+    ASSERT_TRUE(window) << desktop.log();
+    // A moment of the scene: its picture changes between two captures.
+    testing::XTestInput input(desktop.server.display());
+    ASSERT_TRUE(input.ok());
+    const auto first = input.capture({0, 0, 1280, 800});
+    EXPECT_TRUE(testing::wait_until([&] {
+        const auto now = input.capture({0, 0, 1280, 800});
+        return now.width == first.width && now.rgba != first.rgba;
+    })) << "the radar turns";
+    x.send_delete(*window);
+    EXPECT_EQ(desktop.exit_code(), 0) << desktop.log();
+
+    ASSERT_TRUE(std::filesystem::exists(report)) << desktop.log();
+    const std::string text = test_support::read_file(report);
+    std::istringstream header(text);
+    std::string frames_word, mean_word, ms, painting_word, presents_word;
+    std::uint64_t frames = 0;
+    double mean = 0, painting = 0;
+    ASSERT_TRUE(header >> frames_word >> frames >> mean_word >> mean >> ms >> painting_word >> painting >> ms >>
+                presents_word)
+        << text;
+    EXPECT_EQ(presents_word, "presents") << text;
+    EXPECT_GE(frames, 2u) << text;
+    EXPECT_GT(painting, 0) << "the painting is counted\n" << text;
+    const auto slowest = testing::read_frame_report(report);
+    ASSERT_FALSE(slowest.empty()) << text;
+    for (const auto& f : slowest) {
+        EXPECT_EQ(f.showing, "screen_saver radar") << text;
+        EXPECT_LE(f.painting_ms, f.ms) << text;
+    }
+    EXPECT_GT(slowest.front().painting_ms, 0) << text;
 }
 
 // A self-check's window: found by its title, as wide as asked, its light

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -71,11 +72,13 @@ public:
     // The platform window (a QWindow), for tests that feed platform events.
     void* native_window(WindowHandle window);
 
-    // What reached the screen: frames painted, and the logical pixels the
-    // last one painted (only where its drawing changed).
+    // What reached the screen: frames painted, the logical pixels the last
+    // one painted (only where its drawing changed) and how long painting
+    // them into the backing store and flushing it to the window took.
     struct PaintStats {
         std::uint64_t presents = 0;
         std::uint64_t painted_pixels = 0;
+        std::chrono::steady_clock::duration last_paint{};
     };
     PaintStats paint_stats(WindowHandle window) const;
 

@@ -108,7 +108,7 @@ std::optional<WindowHandle> Application::window_of(Id viewport) const {
 Application::PaintStats Application::paint_stats(WindowHandle window) const {
     auto it = impl_->windows.find(window.value);
     if (it == impl_->windows.end()) return {};
-    return {it->second.presents, it->second.painted_pixels};
+    return {it->second.presents, it->second.painted_pixels, it->second.last_paint};
 }
 
 bool Application::is_open(WindowHandle window) const {

@@ -58,6 +58,7 @@ struct Application::Impl : ViewportHost {
         std::unordered_map<std::uint64_t, std::uint64_t> painted_textures{};
         std::uint64_t presents = 0;
         std::uint64_t painted_pixels = 0;  // logical pixels of the last present
+        Clock::duration last_paint{};      // the last present's painting and flush
     };
 
     Context ctx;

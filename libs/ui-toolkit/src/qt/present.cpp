@@ -98,6 +98,7 @@ bool Application::Impl::present(Window& w, const FrameOutput& before) {
             if (!part.isEmpty()) parts.push_back(part);
         }
     }
+    const Clock::time_point painting = Clock::now();
     if (!parts.empty()) {
         QRegion region;
         for (const QRect& part : parts)
@@ -110,6 +111,7 @@ bool Application::Impl::present(Window& w, const FrameOutput& before) {
         glyph_sprites.end_frame();
         store.flush(region);
     }
+    w.last_paint = Clock::now() - painting;
     w.full_repaint = false;
     n.full_repaint = false;
     w.painted_size = size;

@@ -43,6 +43,10 @@ struct CommandMarks {
 // else starts a pending line.
 void record_command_input(CommandMarks& marks, std::string_view bytes, LinePosition cursor);
 
+// Whether a character takes two columns: the East Asian wide and full-width
+// ranges (Hangul, CJK, full-width forms) and the emoji.
+bool is_wide_char(char32_t c);
+
 // Columns a command's text takes: two for each East Asian wide or emoji
 // character, one for any other.
 std::size_t command_columns(std::string_view text);

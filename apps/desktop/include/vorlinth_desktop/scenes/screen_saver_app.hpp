@@ -33,6 +33,9 @@ public:
 
     void update(ui_toolkit::Ui& ui);
     void request_close() { close_requested_ = true; }
+    // What the frame report names a frame at time t by: "screen_saver"
+    // and the scene's id.
+    std::string showing(double t) const;
 
 private:
     std::string scene_;

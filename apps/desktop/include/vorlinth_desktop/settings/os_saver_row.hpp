@@ -23,6 +23,10 @@ std::string os_saver_scene_label(std::string_view scene);
 // "{0}분" with the number.
 std::string os_saver_minutes_label(std::uint32_t minutes);
 
+// The scene list ("os-saver-scene", 160 wide) on the live value; true in the
+// frame it changed.
+bool show_os_saver_scene_choice(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings::SettingsColors& colors,
+                                std::string& scene);
 // The two lists ("os-saver-scene", 160 wide; "os-saver-minutes", 90 wide)
 // on the live values; true in the frame a value changed.
 bool show_os_saver_scene_settings(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings::SettingsColors& colors,
@@ -35,8 +39,9 @@ bool settings_item_os_saver(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings:
                             std::string_view title, std::string_view description, DesktopApp& app,
                             OsSaverRegistration registration, OsSaverRequest& request);
 
-// The section. This platform has no system screen-saver registration, so it
-// draws nothing.
+// The section. This platform has no system screen-saver registration: the
+// row offers only the scene that "vorlinth /s" plays, and a change is saved
+// at once.
 void show_os_screen_saver_section(DesktopApp& app, ui_toolkit::Ui& ui,
                                   const kestrune_ui_kit::settings::SettingsColors& colors);
 

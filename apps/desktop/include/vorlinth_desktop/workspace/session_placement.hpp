@@ -22,6 +22,13 @@ class DesktopApp;
 // takes it out of the extra windows' areas at the next pass.
 void place_session_in_pane(DesktopApp& app, std::uint8_t slot, std::optional<Uuid> session);
 
+// Puts a fleet, monitoring or scene pane into area `slot` (0 to 8) of the
+// current workspace: the area's session leaves it, and a notice takes the
+// same pane out of every other area at the next pass.
+void place_pane_in_area(DesktopApp& app, std::uint8_t slot, workspace_records::Pane pane);
+// The area becomes a scene area playing `scene`.
+void place_scene_in_area(DesktopApp& app, std::uint8_t slot, workspace_records::SceneKind scene);
+
 // The workspace is active and a visible area already shows the event's
 // session, or for a collection the host's monitoring pane.
 bool workspace_already_shows(const TerminalWorkspace& workspace, const PlacementEvent& event);
