@@ -185,6 +185,8 @@ TEST_F(CliSftp, SingleEntryChangesEchoTheirArgumentsAndGuardTheRoot) {
     test_support::write_file(folder / "plain", "x");
     fs::create_directory(folder / "dir");
     fs::create_symlink("plain", folder / "link");
+    fs::create_directory(folder / "full");
+    test_support::write_file(folder / "full" / "kept", "x");
     const std::string root = web_->root.string();
     const std::pair<std::vector<std::string>, std::string> refusals[] = {
         {{"remove-dir", root}, "refusing to mutate the SFTP session root: " + root},
@@ -196,6 +198,8 @@ TEST_F(CliSftp, SingleEntryChangesEchoTheirArgumentsAndGuardTheRoot) {
         // An entry of the other kind is named as such, not by the server's "Failure".
         {{"remove", "edits/dir"}, "remote path has an unsupported file type: " + (folder / "dir").string()},
         {{"remove-dir", "edits/plain"}, "remote path has an unsupported file type: " + (folder / "plain").string()},
+        // A folder that still holds entries, not the server's bare "Failure".
+        {{"remove-dir", "edits/full"}, "folder is not empty: " + (folder / "full").string()},
         {{"remove", "edits/missing"},
          "SFTP operation failed: " + (folder / "missing").string() + ": No such file: No such file"},
         {{"read-link", "edits/plain"}, "path is not a symbolic link: " + (folder / "plain").string()},
@@ -212,6 +216,7 @@ TEST_F(CliSftp, SingleEntryChangesEchoTheirArgumentsAndGuardTheRoot) {
     }
     EXPECT_TRUE(fs::is_directory(web_->root));
     EXPECT_TRUE(fs::is_directory(folder / "dir"));
+    EXPECT_TRUE(fs::exists(folder / "full" / "kept"));
     EXPECT_EQ(fs::read_symlink(folder / "link"), "plain");
 
     // A folder keeps its type; only the permission bits change.

@@ -279,6 +279,44 @@ TEST(SftpErrorText, ModesPathsAndLimits) {
               "로컬 파일 입출력에 실패했습니다: 파일이나 폴더를 찾을 수 없습니다");
 }
 
+// A server's refusal names its status in the UI's words, with the server's
+// own message only where it says more than the status's name.
+TEST(SftpErrorText, AServersStatusIsSaidInTheUiLanguageAndOnlyOnce) {
+    using vorlinth_sftp::protocol::SftpClientError;
+    const auto refusal = [](std::uint32_t status, std::string message, std::string_view path = {}) {
+        auto error = SftpClientError::from_status(status, std::move(message));
+        return path.empty() ? vorlinth_sftp::sftp_protocol_error(std::move(error))
+                            : vorlinth_sftp::sftp_protocol_error(std::move(error), path);
+    };
+    const struct {
+        SftpError error;
+        const char* korean;
+        const char* english;
+    } cases[] = {
+        {refusal(4, "Failure", "/home/u/full"),
+         "SFTP 작업에 실패했습니다: /home/u/full: 서버가 요청을 처리하지 못했습니다",
+         "SFTP operation failed: /home/u/full: The server could not carry out the request"},
+        {refusal(2, "No such file", "/gone"), "SFTP 작업에 실패했습니다: /gone: 파일이나 폴더를 찾을 수 없습니다",
+         "SFTP operation failed: /gone: File or folder not found"},
+        {refusal(3, "quota \x1b[2J exceeded", "/a"),
+         "SFTP 작업에 실패했습니다: /a: 권한이 없습니다: quota \\u{1b}[2J exceeded",
+         "SFTP operation failed: /a: Permission denied: quota \\u{1b}[2J exceeded"},
+        {refusal(8, ""), "SFTP 작업에 실패했습니다: 서버가 지원하지 않는 작업입니다",
+         "SFTP operation failed: The server does not support this operation"},
+        {refusal(99, "odd"), "SFTP 작업에 실패했습니다: 알 수 없는 상태 99: odd",
+         "SFTP operation failed: Unknown status 99: odd"},
+        {SftpError::of(vorlinth_sftp::SftpErrorKind::FolderNotEmpty, "/home/u/full"),
+         "폴더가 비어 있지 않아 지울 수 없습니다: /home/u/full",
+         "The folder is not empty, so it cannot be deleted: /home/u/full"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ko(localize_sftp_error(c.error)), c.korean) << c.error.message();
+        EXPECT_EQ(en(localize_sftp_error(c.error)), c.english) << c.error.message();
+    }
+    // The error's own text stays the protocol's, as the console prints it.
+    EXPECT_EQ(refusal(4, "Failure", "/x").message(), "SFTP operation failed: /x: Failure: Failure");
+}
+
 TEST(IoErrorText, KindsWithoutTextAreUnknownAndWrappersFallBackToTheOwnMessage) {
     const IoError would_block = IoError::from_errno(EWOULDBLOCK);
     EXPECT_FALSE(localize_error(would_block).has_value());

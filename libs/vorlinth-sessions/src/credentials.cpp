@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <variant>
 
 #include "kestrune_paths/app_dirs.hpp"
@@ -49,6 +50,7 @@ const Identity* identity_by_id(const std::vector<Identity>& identities, const vo
 struct SecretNeed {
     bool needed = false;
     bool passphrase = false;
+    bool kept = false;
 };
 
 std::expected<SecretNeed, std::string> secret_needed(const Host& hop, const std::vector<Identity>& identities,
@@ -56,11 +58,12 @@ std::expected<SecretNeed, std::string> secret_needed(const Host& hop, const std:
                                                      const std::optional<vorlinth_domain::Uuid>& ask_again) {
     if (hop.authentication.is<vorlinth_domain::HostAuthentication::AskPassword>()) return SecretNeed{true, false};
     if (hop.authentication.is<vorlinth_domain::HostAuthentication::Password>()) {
-        if (ask_again == hop.id) return SecretNeed{true, false};
+        if (ask_again == hop.id) return SecretNeed{true, false, true};
         // Only whether one is stored counts: the copy read here is wiped.
         auto stored = read_credential(store, vorlinth_secrets::host_password_account(hop.id));
         if (!stored) return std::unexpected(stored.error());
-        return SecretNeed{!stored->has_value(), false};
+        // One that is missing is asked for and used, never kept.
+        return SecretNeed{!stored->has_value(), false, false};
     }
     const auto* stored = hop.authentication.get_if<vorlinth_domain::HostAuthentication::StoredIdentity>();
     if (!stored) return SecretNeed{};
@@ -140,6 +143,22 @@ void PromptedSecrets::store(const vorlinth_domain::Uuid& host_id, SecretString s
     entries_.emplace_back(host_id, std::move(secret));
 }
 
+std::expected<void, vorlinth_secrets::SecretStoreError> keep_typed_passwords(
+    vorlinth_secrets::SecretStore& store, const std::vector<ConnectTarget>& targets,
+    const std::vector<vorlinth_domain::Uuid>& replacing) {
+    std::expected<void, vorlinth_secrets::SecretStoreError> outcome;
+    for (const auto& target : targets) {
+        if (std::ranges::find(replacing, target.host.id) == replacing.end()) continue;
+        if (!target.host.authentication.is<vorlinth_domain::HostAuthentication::Password>()) continue;
+        const auto* password = std::get_if<LoginMethod::Password>(&target.login.value);
+        if (!password) continue;
+        auto written =
+            store.write_secret(vorlinth_secrets::host_password_account(target.host.id), password->password.view());
+        if (!written && outcome) outcome = std::unexpected(std::move(written.error()));
+    }
+    return outcome;
+}
+
 const SecretString* PromptedSecrets::find(const vorlinth_domain::Uuid& host_id) const {
     for (const auto& [id, value] : entries_)
         if (id == host_id) return &value;
@@ -167,11 +186,12 @@ asio::awaitable<SecretPromptOutcome> run_secret_prompt_phase(std::vector<Host> c
         if (!need->needed) continue;
         if (cancel.is_cancelled()) co_return stopped();
         auto [reply, answer] = oneshot<std::optional<SecretString>>();
-        send_session_event(
-            events, gui,
-            session_events::PasswordRequest{prompt_target(hop), {}, hop.id, std::move(reply), need->passphrase});
+        send_session_event(events, gui,
+                           session_events::PasswordRequest{
+                               prompt_target(hop), {}, hop.id, std::move(reply), need->passphrase, need->kept});
         auto typed = co_await answer.receive(cancel);
         if (!typed || !*typed) co_return stopped();
+        if (need->kept) outcome.replacing.push_back(hop.id);
         outcome.secrets.store(hop.id, std::move(**typed));
     }
     co_return std::move(outcome);

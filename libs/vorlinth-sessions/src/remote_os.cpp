@@ -123,15 +123,19 @@ RemoteOs detect_remote_os_from_probe(std::string_view output) {
     if (kernel == "freebsd") return RemoteOs::Freebsd;
     if (kernel != "linux") return RemoteOs::Unknown;
 
+    return classify_os_release_text(first_end == std::string_view::npos ? std::string_view()
+                                                                        : output.substr(first_end + 1));
+}
+
+RemoteOs classify_os_release_text(std::string_view text) {
     std::string_view id;
     std::string_view id_like;
-    std::string_view rest = first_end == std::string_view::npos ? std::string_view() : output.substr(first_end + 1);
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        const std::string_view line = without_line_end(rest.substr(0, end));
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = without_line_end(text.substr(0, end));
         if (line.starts_with("ID=")) id = line.substr(3);
         if (line.starts_with("ID_LIKE=")) id_like = line.substr(8);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     }
     const RemoteOs os = classify_os_release_value(id, id_like);
     return os == RemoteOs::Unknown ? RemoteOs::Linux : os;

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <utility>
 
+#include "vorlinth_i18n/error_text.hpp"
+#include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_ssh/channels/listening_forward.hpp"
 #include "vorlinth_ssh/channels/ssh_channel.hpp"
 #include "vorlinth_ssh/server_channels/remote_forward.hpp"
@@ -51,14 +54,19 @@ vorlinth_ssh::ForwardSpec forward_spec_from_rule(const vorlinth_domain::ForwardR
     return spec;
 }
 
-// The lines go to the terminal as they are, with no tty to add the carriage
-// return: without one the server's first line would start where this one ends.
+// The lines go to the terminal as they are, in the UI's language, with no
+// tty to add the carriage return: without one the server's first line would
+// start where this one ends.
 std::string forward_active_line(const vorlinth_domain::ForwardRule& rule) {
-    return fmt::format("Port forwarding active: {} on {}:{}\r\n", rule.name, rule.bind_host, rule.bind_port);
+    return vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "포트 포워딩 사용 중: {0} ({1}:{2})",
+                                        rule.name, rule.bind_host, rule.bind_port) +
+           "\r\n";
 }
 
 std::string forward_failed_line(const vorlinth_domain::ForwardRule& rule, const std::string& error_text) {
-    return fmt::format("Port forwarding failed ({}): {}\r\n", rule.name, error_text);
+    return vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "포트 포워딩 실패 ({0}): {1}", rule.name,
+                                        error_text) +
+           "\r\n";
 }
 
 asio::awaitable<std::optional<RunningForward>> start_session_forward(vorlinth_ssh::Runtime& runtime,
@@ -75,7 +83,7 @@ asio::awaitable<std::optional<RunningForward>> start_session_forward(vorlinth_ss
         started = co_await start_forward_of_kind(runtime, session, std::move(spec));
     }
     if (!started) {
-        const std::string text = started.error().message();
+        const std::string text = vorlinth_i18n::user_error_text(started.error());
         send_forward_line(events, gui, forward_failed_line(rule, text));
         send_session_event(events, gui, session_events::ForwardFailed{rule.name, text});
         co_return std::nullopt;

@@ -43,10 +43,17 @@ asio::awaitable<void> forward_sftp_prompts(SessionEventReceiver prompts, SftpEve
     }
 }
 
+// The host's targets after the prompts, and the hops whose refused stored
+// password what the user typed replaces once logged in.
+struct SftpTargets {
+    std::vector<ConnectTarget> targets;
+    std::vector<vorlinth_domain::Uuid> replacing;
+};
+
 // The host's targets after the prompts; none when the worker already
 // reported its end.
-asio::awaitable<std::optional<std::vector<ConnectTarget>>> sftp_worker_targets(const SftpWorkerInputs& inputs,
-                                                                               const SftpReport& report) {
+asio::awaitable<std::optional<SftpTargets>> sftp_worker_targets(const SftpWorkerInputs& inputs,
+                                                                const SftpReport& report) {
     const auto& cancel = inputs.ends.cancel;
     auto chain = inputs.vault->resolve_jump_chain(inputs.host_id.hyphenated());
     if (!chain) {
@@ -77,13 +84,14 @@ asio::awaitable<std::optional<std::vector<ConnectTarget>>> sftp_worker_targets(c
         report.send(sftp_events::Closed{});
         co_return std::nullopt;
     }
+    auto replacing = std::move(prompted.replacing);
     auto targets = resolve_connect_targets(*inputs.vault, secrets, inputs.host_id,
                                            std::exchange(prompted.secrets, PromptedSecrets{}));
     if (!targets) {
         report.failed(std::move(targets.error()));
         co_return std::nullopt;
     }
-    co_return std::move(*targets);
+    co_return SftpTargets{std::move(*targets), std::move(replacing)};
 }
 
 // The connection with its two SFTP sessions open, or none once the failure
@@ -100,13 +108,16 @@ asio::awaitable<std::optional<SftpConnection>> open_sftp_connection(const SftpWo
     if (!targets) co_return std::nullopt;
     // A key that needs the user's decision fails like any other error: the
     // browser has no host-key dialog.
-    auto ssh = co_await vorlinth_ssh::connect_chain(*inputs.ssh_runtime, std::move(*targets), kSftpConnectTimeLimit,
-                                                    inputs.known_hosts, inputs.ends.cancel,
+    auto ssh = co_await vorlinth_ssh::connect_chain(*inputs.ssh_runtime, copy_connect_targets(targets->targets),
+                                                    kSftpConnectTimeLimit, inputs.known_hosts, inputs.ends.cancel,
                                                     vorlinth_ssh::HostKeyPolicy::Strict);
     if (!ssh) {
         report.failed(vorlinth_i18n::user_error_text(ssh.error()));
         co_return std::nullopt;
     }
+    // As a terminal's login: the password that logged in is what the host
+    // keeps; a store that cannot take it leaves the browser connected.
+    (void)keep_typed_passwords(*inputs.secrets, targets->targets, targets->replacing);
     auto actions = co_await SftpRootSession::open(*ssh);
     if (!actions) {
         report.failed(vorlinth_i18n::user_error_text(actions.error()));

@@ -9,6 +9,7 @@
 #include "vorlinth_sessions/sftp_worker.hpp"
 #include "vorlinth_sessions/task_handle.hpp"
 #include "vorlinth_sftp/protocol/sftp_client.hpp"
+#include "vorlinth_sftp/remote_edits.hpp"
 #include "vorlinth_sftp/remote_entry.hpp"
 
 namespace vorlinth_sessions {
@@ -35,13 +36,6 @@ asio::awaitable<std::expected<std::string, SftpError>> resolve_action_path(const
     if (auto not_root = vorlinth_sftp::ensure_not_session_root(session, *resolved); !not_root)
         co_return std::unexpected(not_root.error());
     co_return resolved;
-}
-
-asio::awaitable<std::expected<void, SftpError>> sent_request(vorlinth_sftp::protocol::SftpClient::Result<void> request,
-                                                             std::string_view path) {
-    auto answer = co_await std::move(request);
-    if (!answer) co_return std::unexpected(vorlinth_sftp::sftp_protocol_error(std::move(answer.error()), path));
-    co_return std::expected<void, SftpError>{};
 }
 
 // Reads at most one byte beyond the limit, so that a longer file shows.
@@ -146,41 +140,35 @@ asio::awaitable<ActionResult> download(const SftpRootSession& session, sftp_requ
         action_text("{0} 바이트를 내려받았습니다: {1}", summary->bytes, summary->destination)};
 }
 
+// The changes are the SFTP core's own, as the console makes them.
 asio::awaitable<ActionResult> create_folder(const SftpRootSession& session, std::string path) {
-    auto resolved = co_await resolve_action_path(session, path);
-    if (!resolved) co_return std::unexpected(resolved.error());
-    auto made = co_await sent_request(session.client().mkdir(*resolved), *resolved);
+    auto made = co_await vorlinth_sftp::create_directory(session, path);
     if (!made) co_return std::unexpected(made.error());
     co_return sftp_events::ActionDone{action_text("만들었습니다: {0}", path)};
 }
 
 asio::awaitable<ActionResult> rename(const SftpRootSession& session, std::string from, std::string to) {
-    auto source = co_await resolve_action_path(session, std::move(from));
-    if (!source) co_return std::unexpected(source.error());
-    auto destination = co_await resolve_action_path(session, to);
-    if (!destination) co_return std::unexpected(destination.error());
-    auto moved = co_await sent_request(session.client().rename(*source, *destination), *source);
+    auto moved = co_await vorlinth_sftp::rename_entry(session, std::move(from), to);
     if (!moved) co_return std::unexpected(moved.error());
     co_return sftp_events::ActionDone{action_text("이름을 바꿨습니다: {0}", to)};
 }
 
 // The entry itself goes, never what a link points at; a folder only when
-// the server finds it empty.
+// the server finds it empty (FolderNotEmpty when it holds entries).
 asio::awaitable<ActionResult> delete_entry(const SftpRootSession& session, std::string path) {
     auto resolved = co_await resolve_action_path(session, path);
     if (!resolved) co_return std::unexpected(resolved.error());
-    auto& client = session.client();
-    auto attributes = co_await client.lstat(*resolved);
+    auto attributes = co_await session.client().lstat(*resolved);
     if (!attributes)
         co_return std::unexpected(vorlinth_sftp::sftp_protocol_error(std::move(attributes.error()), *resolved));
     std::expected<void, SftpError> removed;
     switch (vorlinth_sftp::kind_of(attributes->permissions)) {
         case vorlinth_sftp::RemoteEntryKind::Symlink:
         case vorlinth_sftp::RemoteEntryKind::File:
-            removed = co_await sent_request(client.remove(*resolved), *resolved);
+            removed = co_await vorlinth_sftp::remove_file(session, *resolved);
             break;
         case vorlinth_sftp::RemoteEntryKind::Directory:
-            removed = co_await sent_request(client.rmdir(*resolved), *resolved);
+            removed = co_await vorlinth_sftp::remove_directory(session, *resolved);
             break;
         case vorlinth_sftp::RemoteEntryKind::Other:
             co_return std::unexpected(SftpError::of(SftpErrorKind::UnsupportedFileKind, *resolved));

@@ -6,10 +6,21 @@ namespace vorlinth_sessions {
 
 namespace {
 
-using ListingResult = std::expected<std::vector<vorlinth_sftp::RemoteEntry>, vorlinth_sftp::SftpError>;
+// A folder's entries under the folder's full name: "." (where a session
+// starts) and any relative or dotted path the user typed come back as the
+// folder the server resolves them to, the home folder for ".".
+struct BrowsedFolder {
+    std::string path;
+    std::vector<vorlinth_sftp::RemoteEntry> entries;
+};
+using ListingResult = std::expected<BrowsedFolder, vorlinth_sftp::SftpError>;
 
 asio::awaitable<ListingResult> list_browse_folder(vorlinth_sftp::SftpRootSession session, std::string path) {
-    co_return co_await session.list_directory(std::move(path), true);
+    auto folder = co_await session.canonicalize(std::move(path));
+    if (!folder) co_return std::unexpected(std::move(folder.error()));
+    auto entries = co_await session.list_directory(*folder, true);
+    if (!entries) co_return std::unexpected(std::move(entries.error()));
+    co_return BrowsedFolder{std::move(*folder), std::move(*entries)};
 }
 
 }  // namespace
@@ -25,7 +36,9 @@ asio::awaitable<void> run_sftp_listing_task(vorlinth_sftp::SftpRootSession sessi
         // round lists that one instead.
         if (browse.current().seq == target.seq) {
             if (*listed)
-                emit_sftp_event(events, gui.get(), sftp_events::Listing{target.path, std::move(**listed), target.seq});
+                emit_sftp_event(
+                    events, gui.get(),
+                    sftp_events::Listing{std::move((*listed)->path), std::move((*listed)->entries), target.seq});
             else
                 emit_sftp_event(
                     events, gui.get(),

@@ -42,10 +42,17 @@ struct WorkerReport {
     void failed_with_text(std::string text) const { failed(failure_before_connecting(std::move(text))); }
 };
 
+// The host's targets after the prompts, and the hops whose refused stored
+// password what the user typed replaces once logged in.
+struct WorkerTargets {
+    std::vector<ConnectTarget> targets;
+    std::vector<vorlinth_domain::Uuid> replacing;
+};
+
 // The host's targets, after the prompts; none when the worker has already
 // ended the session.
-asio::awaitable<std::optional<std::vector<ConnectTarget>>> worker_targets(const SshWorkerInputs& inputs,
-                                                                          const WorkerReport& report) {
+asio::awaitable<std::optional<WorkerTargets>> worker_targets(const SshWorkerInputs& inputs,
+                                                             const WorkerReport& report) {
     const auto& cancel = inputs.ends.cancel;
     auto chain = inputs.vault->resolve_jump_chain(inputs.host_id.hyphenated());
     if (!chain) {
@@ -74,21 +81,23 @@ asio::awaitable<std::optional<std::vector<ConnectTarget>>> worker_targets(const 
         co_return std::nullopt;
     }
     // The typed secrets are wiped as soon as the targets hold their copies.
+    auto replacing = std::move(prompted.replacing);
     auto targets = resolve_connect_targets(*inputs.vault, secrets, inputs.host_id,
                                            std::exchange(prompted.secrets, PromptedSecrets{}));
     if (!targets) {
         report.failed_with_text(std::move(targets.error()));
         co_return std::nullopt;
     }
-    co_return std::move(*targets);
+    co_return WorkerTargets{std::move(*targets), std::move(replacing)};
 }
 
 // The hop whose password login the server refused, when that is why the
-// chain failed.
+// chain failed: a jump host's failure names its hop, the destination's
+// comes as it is.
 std::optional<vorlinth_domain::Uuid> refused_password_hop(const SshError& error,
                                                           const std::vector<ConnectTarget>& targets) {
     const SshError* inner = &error;
-    std::size_t hop = 0;
+    std::size_t hop = targets.size();
     while (const auto* source = inner->hop_source()) {
         hop = inner->hop;
         inner = source;
@@ -175,8 +184,12 @@ asio::awaitable<void> run_ssh_terminal_worker(SshWorkerInputs inputs) {
     {
         auto targets = co_await worker_targets(inputs, report);
         if (!targets) co_return;
-        session = co_await worker_connect(inputs, *targets, report);
+        session = co_await worker_connect(inputs, targets->targets, report);
         if (!session) co_return;
+        // The password that logged in replaces the one the host kept; a
+        // store that cannot take it leaves the session running.
+        if (auto kept = keep_typed_passwords(*inputs.secrets, targets->targets, targets->replacing); !kept)
+            report.send(session_events::StoreUnreachable{kept.error().source().description});
     }
 
     const auto command_handle = vorlinth_ssh::SshCommandHandle::of(*session);

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_vault_service/session_log_rules.hpp"
 
 namespace vorlinth_sessions {
@@ -53,8 +55,9 @@ void apply_session_closed(TerminalSession& session, std::uint32_t exit_status, s
     session.status = SessionState::Closed;
     session.last_output_at.reset();
     session.reconnect.reconnect_at.reset();
-    session.screen.feed(
-        dim_notice_line(notice.empty() ? fmt::format("Session closed ({}).", exit_status) : std::string(notice)));
+    session.screen.feed(dim_notice_line(notice.empty() ? vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(),
+                                                                                      "세션 종료 ({0}).", exit_status)
+                                                       : std::string(notice)));
     session.connection.reset();
     session.reconnect.connected_at.reset();
 }

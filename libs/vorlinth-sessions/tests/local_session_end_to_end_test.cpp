@@ -105,7 +105,7 @@ TEST(LocalSessionEndToEnd, InputResizeAndExitReachTheShell) {
     std::vector<vorlinth_terminal::Cell> cells;
     for (std::uint16_t row = 0; row < screen.rows() && !closed_line; ++row) {
         screen.read_row(row, cells);
-        closed_line = vorlinth_terminal::row_text(cells, 0, cells.size()) == "[Session closed (5).]";
+        closed_line = vorlinth_terminal::row_text(cells, 0, cells.size()) == "[세션 종료 (5).]";
     }
     EXPECT_TRUE(closed_line);
     EXPECT_FALSE(frames.sessions.front().connection.has_value());

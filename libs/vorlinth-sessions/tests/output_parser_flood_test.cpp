@@ -162,7 +162,7 @@ TEST(OutputParserFlood, ReadResizeTypeAndCloseDuringAFlood) {
         const auto& screen = rig.sessions[0].screen;
         for (std::uint16_t row = 0; row < screen.rows() && !closed_line; ++row) {
             screen.read_row(row, cells);
-            closed_line = vorlinth_terminal::row_text(cells, 0, cells.size()) == "[Session closed (3).]";
+            closed_line = vorlinth_terminal::row_text(cells, 0, cells.size()) == "[세션 종료 (3).]";
         }
     });
     EXPECT_TRUE(closed_line) << "the end, held for the window, came after the output";

@@ -67,7 +67,7 @@ TEST(ParseSessionOutput, OtherEventsWaitForTheWindowInOrder) {
     EXPECT_EQ(polled.events, 1U);
     EXPECT_EQ(rig.sessions[0].status, SessionState::Closed);
     const std::string text = rig.screen_text(0);
-    EXPECT_NE(text.find("Session closed (7)."), std::string::npos) << text;
+    EXPECT_NE(text.find("세션 종료 (7)."), std::string::npos) << text;
     EXPECT_EQ(text.find("after"), std::string::npos) << "the window's poll read the queue: " << text;
 
     rig.parse();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "vorlinth_triggers/condition.hpp"
@@ -62,6 +65,29 @@ TEST(RemoteOs, ProbeOutputReadsTheKernelThenOsRelease) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(detect_remote_os_from_probe(c.output), c.os) << c.output;
+}
+
+// The machine's own system, as its local terminals show it: what its
+// os-release names (the probe's rules without the kernel line), never the
+// Windows logo on Linux.
+TEST(RemoteOs, TheLocalSystemIsTheOneItsOsReleaseNames) {
+#if defined(__linux__)
+    std::string text;
+    for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
+        if (!std::filesystem::is_regular_file(path)) continue;
+        std::ifstream in(path);
+        std::ostringstream read;
+        read << in.rdbuf();
+        text = read.str();
+        break;
+    }
+    EXPECT_EQ(local_system_os(), classify_os_release_text(text));
+    EXPECT_EQ(local_system_os(), detect_remote_os_from_probe("Linux\n" + text));
+    EXPECT_NE(local_system_os(), Os::Windows);
+    EXPECT_NE(local_system_os(), Os::Unknown);
+#else
+    GTEST_SKIP() << "reads a Linux os-release";
+#endif
 }
 
 TEST(RemoteOs, OsReleaseValuesAndTokens) {

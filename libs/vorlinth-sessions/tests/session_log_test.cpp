@@ -93,7 +93,7 @@ TEST(SessionLogRecording, ClosedAndFailedRunsStoreTheirLogs) {
     EXPECT_TRUE(outcome.log_recorded);
     EXPECT_EQ(outcome.failures, 1U);
     EXPECT_EQ(notices.failed_sessions, std::vector{rig.sessions[1].session_id});
-    EXPECT_NE(session_screen_text(rig.sessions[0]).find("[Session closed (130).]"), std::string::npos);
+    EXPECT_NE(session_screen_text(rig.sessions[0]).find("[세션 종료 (130).]"), std::string::npos);
     const auto logs = rig.logs();
     ASSERT_EQ(logs.size(), 2U);
     for (const auto& log : logs) {

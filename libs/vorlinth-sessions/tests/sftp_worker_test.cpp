@@ -50,7 +50,8 @@ TEST(SftpWorker, ConnectsWithTwoSessionsAndListsTheRoot) {
     auto listing = rig.next_of<sftp_events::Listing>();
     ASSERT_TRUE(listing) << rig.names_text();
     EXPECT_EQ(rig.names.front(), "Connecting");
-    EXPECT_EQ(listing->path, ".");
+    // "." comes back as the folder the server resolves it to.
+    EXPECT_EQ(listing->path, fs::canonical(server.root.path()).string());
     EXPECT_EQ(listing->seq, 0u);
     ASSERT_EQ(listing->entries.size(), 1u);
     EXPECT_EQ(listing->entries[0].name, "hello.txt");
@@ -146,7 +147,8 @@ TEST(SftpWorker, OnlyTheNewestOfTwoFoldersIsListed) {
     }
     auto listing = rig.next_of<sftp_events::Listing>();
     ASSERT_TRUE(listing) << rig.names_text();
-    EXPECT_EQ(listing->path, "second");
+    // Under the full name the server resolved the typed one to.
+    EXPECT_EQ(listing->path, (fs::canonical(server.root.path()) / "second").string());
     EXPECT_EQ(listing->seq, 2u);
     ASSERT_EQ(listing->entries.size(), 1u);
     EXPECT_EQ(listing->entries[0].name, "inside");
@@ -259,8 +261,13 @@ TEST(SftpWorker, MutationsChangeOneEntryAndReportStartAndFinish) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(root / "link")));
     EXPECT_TRUE(fs::is_directory(root / "target" / "kept"));
 
+    // A folder that still holds a file stays, and the failure says why
+    // (the server's answer is only "Failure").
     auto not_empty = run_sftp_test_mutation(rig, Delete{"full"});
     EXPECT_TRUE(not_empty.failed);
+    EXPECT_EQ(not_empty.message, vorlinth_i18n::user_error_text(vorlinth_sftp::SftpError::of(
+                                     vorlinth_sftp::SftpErrorKind::FolderNotEmpty, rig.root().string() + "/full")));
+    EXPECT_EQ(not_empty.message.find("Failure"), std::string::npos) << not_empty.message;
     EXPECT_TRUE(fs::exists(root / "full" / "file"));
 
     auto odd = run_sftp_test_mutation(rig, Delete{"socket"});

@@ -1,7 +1,8 @@
 // A host that logs in with a password against an sshd that checks passwords
 // (a PAM set-up of the test's own): a password that is not stored is asked
-// for before anything connects, and one the server refused is asked for
-// again on the next attempt instead of being sent once more.
+// for before anything connects (and never kept), and one the server refused
+// is asked for again on the next attempt instead of being sent once more,
+// the typed one replacing it once it logged in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,6 +83,7 @@ TEST_F(SshWorkerPasswords, APasswordThatIsNotStoredIsAskedForBeforeConnecting) {
     EXPECT_FALSE(request->passphrase);
     EXPECT_EQ(request->target, sshd_->user() + "@127.0.0.1:" + std::to_string(sshd_->port()));
     EXPECT_EQ(logins_tried(), before) << "nothing connects before the answer";
+    EXPECT_FALSE(request->kept_on_login);
     request->reply.send(vorlinth_ssh::SecretString(kRightPassword));
     expect_shell(screen);
     EXPECT_TRUE(secrets->entries.empty()) << "a typed password is used, not stored";
@@ -102,15 +104,35 @@ TEST_F(SshWorkerPasswords, AStoredPasswordTheServerRefusesIsAskedForOnTheNextAtt
         refused = failure.refused_password_host;
         EXPECT_EQ(refused, host_id);
     }
-    // The next attempt asks, and the typed password logs in; the stored one
-    // stays as it was.
+    // The next attempt asks, saying that the host will keep what is typed;
+    // the typed password logs in and replaces the refused one, so that the
+    // attempt after it logs in without asking.
     WorkerScreen again;
     again.start(vault.save(), secrets, known_hosts(), host_id, refused);
     auto request = again.next_of<session_events::PasswordRequest>();
     ASSERT_TRUE(request) << testing::describe_end(again.last);
     EXPECT_EQ(request->host_id, host_id);
+    EXPECT_TRUE(request->kept_on_login);
     request->reply.send(vorlinth_ssh::SecretString(kRightPassword));
     expect_shell(again);
+    EXPECT_EQ(secrets->entries.at(vorlinth_secrets::host_password_account(host_id)), kRightPassword);
+    WorkerScreen third;
+    third.start(vault.save(), secrets, known_hosts(), host_id);
+    expect_shell(third);
+    EXPECT_EQ(std::count(third.names.begin(), third.names.end(), "PasswordRequest"), 0);
+}
+
+// A password typed in vain is never kept: the refused stored one stays
+// until one logs in.
+TEST_F(SshWorkerPasswords, ATypedPasswordTheServerRefusesAlsoIsNotKept) {
+    secrets->entries[vorlinth_secrets::host_password_account(host_id)] = "an old password";
+    WorkerScreen screen;
+    screen.start(vault.save(), secrets, known_hosts(), host_id, host_id);
+    auto request = screen.next_of<session_events::PasswordRequest>();
+    ASSERT_TRUE(request) << testing::describe_end(screen.last);
+    request->reply.send(vorlinth_ssh::SecretString("still a wrong password"));
+    auto end = screen.end();
+    ASSERT_TRUE(end && std::holds_alternative<session_events::Failed>(*end)) << testing::describe_end(end);
     EXPECT_EQ(secrets->entries.at(vorlinth_secrets::host_password_account(host_id)), "an old password");
 }
 

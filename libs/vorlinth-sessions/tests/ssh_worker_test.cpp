@@ -244,13 +244,14 @@ TEST(SshWorker, StartsTheAutoStartForwardsAndReportsTheOnesThatFail) {
             failed = std::move(*failure);
         }
     }
-    const std::string refusal = "a remote forward is already active on this SSH session";
+    // In the UI's language (Korean here), the SSH error's text too.
+    const std::string refusal = "이 SSH 세션에는 이미 원격 포워딩이 켜져 있습니다";
     // Each line ends with a carriage return too: no tty adds it on the way to
     // the terminal, and the server's first line must start at the left.
     EXPECT_EQ(lines, (std::vector<std::string>{
-                         "Port forwarding active: first remote on 127.0.0.1:0\r\n",
-                         "Port forwarding failed (second remote): " + refusal + "\r\n",
-                         "Port forwarding active: local on 127.0.0.1:" + std::to_string(local_port) + "\r\n"}));
+                         "포트 포워딩 사용 중: first remote (127.0.0.1:0)\r\n",
+                         "포트 포워딩 실패 (second remote): " + refusal + "\r\n",
+                         "포트 포워딩 사용 중: local (127.0.0.1:" + std::to_string(local_port) + ")\r\n"}));
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->name, "second remote");
     EXPECT_EQ(failed->message, refusal);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "language_scope.hpp"
 #include "vorlinth_terminal/row_text.hpp"
 
 namespace vorlinth_sessions {
@@ -70,11 +71,26 @@ TEST(TerminalSessionClosed, ShowsTheDimLineAndDropsTheConnection) {
     EXPECT_EQ(rig.session->status, SessionState::Closed);
     EXPECT_FALSE(rig.session->connection.has_value());
     EXPECT_TRUE(token.is_cancelled());
-    EXPECT_EQ(rig.screen_row(1), "[Session closed (130).]");
+    EXPECT_EQ(rig.screen_row(1), "[세션 종료 (130).]");
     EXPECT_EQ(rig.session->screen.cell(1, 0).fg, vorlinth_terminal::CellColor::indexed(8));
     // The dim colour ends with the line.
     rig.session->screen.feed("x");
     EXPECT_TRUE(rig.session->screen.cell(2, 0).fg.is_default());
+}
+
+TEST(TerminalSessionClosed, TheLineIsInTheUiLanguage) {
+    struct Case {
+        vorlinth_i18n::UiLanguage language;
+        const char* line;
+    };
+    for (const Case c : {Case{vorlinth_i18n::UiLanguage::Ko, "[세션 종료 (0).]"},
+                         Case{vorlinth_i18n::UiLanguage::En, "[Session closed (0).]"},
+                         Case{vorlinth_i18n::UiLanguage::De, "[Sitzung beendet (0).]"}}) {
+        testing::LanguageScope scope(c.language);
+        SessionRecordRig rig(false);
+        apply_session_closed(*rig.session, 0);
+        EXPECT_EQ(rig.screen_row(1), c.line);
+    }
 }
 
 TEST(TerminalSessionClosed, ARunThatNeverBeganSaysWhyInsteadOfAnExitStatus) {

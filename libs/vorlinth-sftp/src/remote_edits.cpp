@@ -1,6 +1,7 @@
 #include "vorlinth_sftp/remote_edits.hpp"
 
 #include "file_type_bits.hpp"
+#include "folder_entries.hpp"
 #include "vorlinth_sftp/remote_paths.hpp"
 
 namespace vorlinth_sftp {
@@ -27,9 +28,19 @@ EditResult<void> sent(protocol::SftpClient::Result<void> request, std::string_vi
     co_return Checked{};
 }
 
+// Whether a folder holds any entry; a folder that cannot be read counts as
+// none, so its refusal stays the server's.
+asio::awaitable<bool> folder_has_entries(const SftpRootSession& session, const std::string& path) {
+    auto entries = co_await detail::read_folder(session.client(), path, 1);
+    if (entries) co_return !entries->empty();
+    co_return entries.error().kind == SftpErrorKind::DirectoryEntryLimit;
+}
+
 // After REMOVE or RMDIR failed: an entry of the other kind is refused as
 // such, rather than with the server's bare "Failure" (or, from OpenSSH for
-// RMDIR of a file, "No such file"); any other refusal stays the server's.
+// RMDIR of a file, "No such file"), and so is a folder that still holds
+// entries (the server's "Failure" again); any other refusal stays the
+// server's.
 EditResult<void> removed(const SftpRootSession& session, protocol::SftpClient::Result<void> request,
                          const std::string& path, bool folder) {
     auto answer = co_await std::move(request);
@@ -38,6 +49,9 @@ EditResult<void> removed(const SftpRootSession& session, protocol::SftpClient::R
     const bool is_folder = found && (found->permissions.value_or(0) & kFileTypeBits) == kFolderType;
     if (found && is_folder != folder)
         co_return std::unexpected(SftpError::of(SftpErrorKind::UnsupportedFileKind, path));
+    if (found && folder && answer.error().is_status(protocol::StatusCode::Failure) &&
+        co_await folder_has_entries(session, path))
+        co_return std::unexpected(SftpError::of(SftpErrorKind::FolderNotEmpty, path));
     co_return std::unexpected(sftp_protocol_error(std::move(answer.error()), path));
 }
 

@@ -46,7 +46,8 @@ const char* kind_name(SftpErrorKind kind) {
                                             "UnsafeAuthorizedKeysPath",
                                             "UnsafeSshDirectory",
                                             "AuthorizedKeysChanged",
-                                            "SourceChanged"};
+                                            "SourceChanged",
+                                            "FolderNotEmpty"};
     return names[static_cast<std::size_t>(kind)];
 }
 
@@ -255,6 +256,8 @@ std::string SftpError::message() const {
             return "remote authorized_keys changed while the key was being installed; nothing was replaced, "
                    "try again: " +
                    t;
+        case K::FolderNotEmpty:
+            return "folder is not empty: " + t;
     }
     return t;
 }
@@ -318,13 +321,27 @@ std::optional<SftpErrorCause> SftpError::cause() const {
     return std::nullopt;
 }
 
+namespace {
+
+SftpError with_status(SftpError made, protocol::SftpClientError error) {
+    if (error.kind == protocol::SftpClientError::Kind::Status) {
+        made.status = error.status;
+        made.server_message = std::move(error.text);
+    }
+    return made;
+}
+
+}  // namespace
+
 SftpError sftp_protocol_error(protocol::SftpClientError error) {
     std::string text = error.message();
-    return SftpError::protocol(std::move(text));
+    return with_status(SftpError::protocol(std::move(text)), std::move(error));
 }
 
 SftpError sftp_protocol_error(protocol::SftpClientError error, std::string_view path) {
-    return SftpError::protocol(fmt::format("{}: {}", path, error.message()));
+    auto made = SftpError::protocol(fmt::format("{}: {}", path, error.message()));
+    made.path = std::string(path);
+    return with_status(std::move(made), std::move(error));
 }
 
 SftpError naming_path(SftpError error, std::string path) {

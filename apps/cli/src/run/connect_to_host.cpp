@@ -23,13 +23,6 @@ std::expected<vorlinth_ssh::SshConnectOptions, CommandError> with_proxy_password
     return std::move(target).with_password(std::move(*password));
 }
 
-// Only a jump host's failure is told as a failure of the chain; the
-// destination's own is told as it is.
-vorlinth_ssh::SshError destination_failure(vorlinth_ssh::SshError error, std::size_t hops) {
-    if (error.kind == vorlinth_ssh::SshErrorKind::ChainHop && error.hop == hops && error.source) return *error.source;
-    return error;
-}
-
 }  // namespace
 
 std::expected<std::vector<vorlinth_ssh::SshConnectOptions>, CommandError> connect_targets(
@@ -56,13 +49,12 @@ asio::awaitable<std::expected<vorlinth_ssh::SshSession, CommandError>> connect_t
                                                                                        ConnectionRequest request) {
     auto targets = connect_targets(request);
     if (!targets) co_return std::unexpected(targets.error());
-    const auto hops = targets->size();
     const auto policy =
         request.accept_new_host_key ? vorlinth_ssh::HostKeyPolicy::AcceptNew : vorlinth_ssh::HostKeyPolicy::Strict;
     // Nothing outside the attempt can cancel it; it ends by its time limits.
     auto session = co_await vorlinth_ssh::connect_chain(runtime, std::move(*targets), connect_limit(request.timeout),
                                                         request.known_hosts, vorlinth_ssh::CancellationToken{}, policy);
-    if (!session) co_return std::unexpected(CommandError(destination_failure(std::move(session.error()), hops)));
+    if (!session) co_return std::unexpected(CommandError(std::move(session.error())));
     co_return std::move(*session);
 }
 

@@ -136,15 +136,24 @@ std::vector<DialogButton> quick_connect_buttons(const NewHostForm& form) {
             host_button("취소", ButtonKind::Secondary, ButtonRole::Trailing, true)};
 }
 
-void connection_password_dialog_body(Ui& ui, bool key_passphrase, std::string& secret) {
+void connection_password_dialog_body(Ui& ui, bool key_passphrase, std::string& secret, bool kept_on_login) {
     const FormLayout layout = vorlinth_app_widgets::fixed_stacked_layout("connection-password-input");
-    form_row(ui, layout, ui_text(key_passphrase ? "키 암호문 (저장 안 함)" : "비밀번호 (저장 안 함)"), {},
+    // A host that keeps its password keeps the one typed here once it
+    // logged in: the label does not promise otherwise, the note says so.
+    const std::string_view label =
+        key_passphrase ? "키 암호문 (저장 안 함)" : (kept_on_login ? "비밀번호" : "비밀번호 (저장 안 함)");
+    form_row(ui, layout, ui_text(label), {},
              {.kind = ControlKind::Secret,
               .text = &secret,
               .id = ui_toolkit::Id::from("connection-password-secret"),
               .show_text = ui_text("비밀번호 표시"),
               .hide_text = ui_text("비밀번호 숨기기"),
               .autofocus = true});
+    if (kept_on_login && !key_passphrase) {
+        form_gap(ui, 8);
+        vorlinth_app_widgets::form_note(ui, ui_text("연결되면 이 비밀번호를 호스트에 저장합니다"), 12,
+                                        kestrune_ui_kit::current_palette(ui.ctx()).text_muted);
+    }
 }
 
 std::vector<DialogButton> connection_password_buttons(std::string_view secret) {

@@ -48,10 +48,20 @@ void enter_key_hint(Ui& ui, std::string_view text, const kestrune_ui_kit::Palett
     painter.text({cap.min.x + 5, cap.center().y - galley->size.y / 2}, galley);
 }
 
-float overlay_actions_width(Ui& ui, const kestrune_ui_kit::Palette& palette, bool log_available, bool focused) {
-    float width =
-        vorlinth_app_widgets::icon_text_button_size(ui, true, vorlinth_i18n::translate_current("다시 연결")).x + 6 +
-        vorlinth_app_widgets::icon_text_button_size(ui, false, vorlinth_i18n::translate_current("탭 닫기")).x;
+// The reconnect button's words: after the server refused a password, the
+// next attempt asks for it, and the button says so.
+std::string_view overlay_reconnect_label(const OverlayInput& input) {
+    return input.failure && input.failure->refused_password_host ? "비밀번호 다시 입력" : "다시 연결";
+}
+
+float overlay_actions_width(Ui& ui, const kestrune_ui_kit::Palette& palette, const OverlayInput& input) {
+    const bool log_available = input.log_available;
+    const bool focused = input.focused;
+    float width = vorlinth_app_widgets::icon_text_button_size(
+                      ui, true, vorlinth_i18n::translate_current(overlay_reconnect_label(input)))
+                      .x +
+                  6 +
+                  vorlinth_app_widgets::icon_text_button_size(ui, false, vorlinth_i18n::translate_current("탭 닫기")).x;
     if (focused) width += enter_hint_text_width(ui, palette) + 16;
     if (log_available) width += 40;
     return width;
@@ -91,7 +101,8 @@ void overlay_actions(Ui& ui, const OverlayInput& input, bool wide, OverlayClock:
             outcome.reconnect = OverlayReconnect::TrustAndRetry;
     } else {
         const auto response = vorlinth_app_widgets::icon_text_button(
-            ui, ButtonStyle::Primary, kOverlayReconnectIcon, vorlinth_i18n::translate_current("다시 연결"), true, 28);
+            ui, ButtonStyle::Primary, kOverlayReconnectIcon,
+            vorlinth_i18n::translate_current(overlay_reconnect_label(input)), true, 28);
         if (response.hovered)
             ui.tooltip(ui.make_id("reconnect-tip"), response.rect.max, [](Ui& tip) {
                 auto galley = tip.layout(ui_toolkit::TextJob::simple("Enter", {.size = 12}));
@@ -155,7 +166,7 @@ void overlay_content(Ui& ui, const OverlayInput& input, OverlayClock::time_point
     const float width = ui.available().width();
     const bool wide = overlay_wide_layout(width, input.key_decision, input.reconnect_at.has_value());
     if (wide) {
-        const float actions = overlay_actions_width(ui, palette, input.log_available, input.focused);
+        const float actions = overlay_actions_width(ui, palette, input);
         const Rect row = ui.allocate({width, 36});
         const Rect status = Rect::from_min_size(row.min, {std::max(1.0f, width - actions - 12), 36});
         ui.child(status, ui.make_id("status"), [&](Ui& inner) { overlay_status_line(inner, input, palette); });

@@ -19,27 +19,44 @@ vorlinth_sessions::TerminalSession* first_session_asking_password(DesktopApp& ap
     return nullptr;
 }
 
-void show_password_prompt(ui_toolkit::Ui& ui, DesktopApp& app, vorlinth_sessions::TerminalSession& session) {
-    auto& request = *session.pending_password;
+using PendingPassword = std::optional<vorlinth_sessions::session_events::PasswordRequest>;
+
+// The prompt shown this frame: the first session's that asks, else the SFTP
+// browser's.
+PendingPassword* password_prompt_shown(DesktopApp& app) {
+    if (auto* session = first_session_asking_password(app)) return &session->pending_password;
+    if (app.sftp.credential_prompt) return &app.sftp.credential_prompt;
+    return nullptr;
+}
+
+// Whose prompt the typed text belongs to: the session's id, or the SFTP
+// browser's host.
+std::optional<Uuid> password_prompt_owner(DesktopApp& app) {
+    if (const auto* session = first_session_asking_password(app)) return session->session_id;
+    if (app.sftp.credential_prompt) return app.sftp.credential_prompt->host_id;
+    return std::nullopt;
+}
+
+void show_password_prompt(ui_toolkit::Ui& ui, DesktopApp& app, PendingPassword& pending) {
+    auto& request = *pending;
     std::string& typed = app.connection_password_input;
-    auto [title, subtitle] = forms::connection_password_texts(request.passphrase);
-    subtitle = request.prompt.empty() ? request.target : request.prompt;
+    std::string subtitle = request.prompt.empty() ? request.target : request.prompt;
     const auto buttons = forms::connection_password_buttons(typed);
     const auto response = vorlinth_app_widgets::app_modal(
         ui, vorlinth_app_widgets::AppModal::ConnectionPassword,
         vorlinth_i18n::translate_current(request.passphrase ? "키 암호문 (저장 안 함)" : "비밀번호 묻기"),
-        std::move(subtitle), buttons,
-        [&](ui_toolkit::Ui& body) { forms::connection_password_dialog_body(body, request.passphrase, typed); });
-    (void)title;
+        std::move(subtitle), buttons, [&](ui_toolkit::Ui& body) {
+            forms::connection_password_dialog_body(body, request.passphrase, typed, request.kept_on_login);
+        });
     if (response.chosen == 0u && !typed.empty()) {
         // The worker takes its own copy; ours is wiped whether or not it
         // still listened.
         (void)request.reply.send(vorlinth_ssh::SecretString(typed));
         wipe_secret_text(typed);
-        session.pending_password.reset();
+        pending.reset();
     } else if (response.chosen == 1u || response.dismissed) {
         wipe_secret_text(typed);
-        session.pending_password.reset();
+        pending.reset();
     }
 }
 
@@ -52,16 +69,18 @@ void wipe_secret_text(std::string& text) {
 
 void drop_stale_connection_prompts(DesktopApp& app) {
     dialogs::drop_stale_host_keys(app.session_registry.sessions);
-    for (auto& session : app.session_registry.sessions) {
-        if (session.pending_password && session.pending_password->reply.is_closed()) {
-            session.pending_password.reset();
+    const auto drop_closed = [&](PendingPassword& pending) {
+        if (pending && pending->reply.is_closed()) {
+            pending.reset();
             wipe_secret_text(app.connection_password_input);
         }
-    }
+    };
+    for (auto& session : app.session_registry.sessions)
+        drop_closed(session.pending_password);
+    drop_closed(app.sftp.credential_prompt);
     // A prompt can also go with its run (closed, failed, removed): what was
     // typed for it must neither stay nor reach the next session's prompt.
-    const auto* asking = first_session_asking_password(app);
-    const std::optional<Uuid> owner = asking ? std::optional(asking->session_id) : std::nullopt;
+    const std::optional<Uuid> owner = password_prompt_owner(app);
     if (owner != app.connection_password_session) {
         wipe_secret_text(app.connection_password_input);
         app.connection_password_session = owner;
@@ -73,13 +92,13 @@ bool connection_prompt_open(const DesktopApp& app) {
         if (session.pending_host_key && !session.pending_host_key->reply.is_closed()) return true;
         if (session.pending_password && !session.pending_password->reply.is_closed()) return true;
     }
-    return false;
+    return app.sftp.credential_prompt && !app.sftp.credential_prompt->reply.is_closed();
 }
 
 void show_connection_prompts(ui_toolkit::Ui& ui, DesktopApp& app) {
     drop_stale_connection_prompts(app);
     dialogs::host_key_prompt_step(ui, app.session_registry.sessions);
-    if (auto* session = first_session_asking_password(app)) show_password_prompt(ui, app, *session);
+    if (auto* pending = password_prompt_shown(app)) show_password_prompt(ui, app, *pending);
 }
 
 }  // namespace vorlinth_desktop

@@ -23,6 +23,7 @@
 #include "vorlinth_monitoring/host_monitor.hpp"
 #include "vorlinth_monitoring/monitor_status.hpp"
 #include "vorlinth_serial/serial_port_list.hpp"
+#include "vorlinth_sessions/remote_os.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -115,8 +116,10 @@ TabItem tab_bar_item(const DesktopApp& app, const DesktopTab& tab, const kestrun
         face.has_dot = true;
         face.dot_color = session_state_color(record.status, palette);
         face.pulsing = session_receiving_output(record, now);
-        // Local terminals (the administrator one too) show the Windows logo.
-        face.os_logo = record.is_local ? std::optional(vorlinth_app_widgets::OsLogo::Windows)
+        // Local terminals (the administrator one too) show this machine's
+        // system, by the same word a remote session's finding is kept under.
+        face.os_logo = record.is_local ? vorlinth_app_widgets::os_logo_from_key(
+                                             vorlinth_sessions::remote_os_text(vorlinth_sessions::local_system_os()))
                                        : session_os_logo(app, session->index);
         face.access_label = session_tab_access_label(face.title, record.subtitle, face.pulsing);
         if (const auto place = locate_tab(app, record.session_id)) {

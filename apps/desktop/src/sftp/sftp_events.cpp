@@ -2,6 +2,7 @@
 // a time: everything queued is taken, in order, with no limit per frame.
 #include "vorlinth_desktop/sftp/sftp_events.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
@@ -54,6 +55,36 @@ void sftp_events_take_listing(SftpState& state, ev::Listing& listing) {
     }
 }
 
+bool sftp_events_ends_transfer(const vorlinth_sessions::SftpEvent& event) {
+    return std::holds_alternative<ev::TransferSucceeded>(event) || std::holds_alternative<ev::TransferFailed>(event) ||
+           std::holds_alternative<ev::Failed>(event);
+}
+
+// Whether the session still has a transfer queued or running.
+bool sftp_events_jobs_left(const SftpState& state) {
+    if (!state.link.handle) return false;
+    return std::ranges::any_of(vorlinth_sessions::sftp_transfers(*state.link.handle),
+                               [](const auto& job) { return !vorlinth_sessions::is_finished(job->snapshot().status); });
+}
+
+// A finished transfer says so once its run is over: a lone one with its
+// own words, several in one line, never a line per file.
+void sftp_events_transfer_done(SftpState& state, SftpAppLines& lines, std::string message, bool run_goes_on) {
+    ++state.transfers_done_in_run;
+    if (run_goes_on) return;
+    const std::uint64_t done = std::exchange(state.transfers_done_in_run, 0);
+    if (done > 1)
+        lines.status(vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "파일 {0}개를 전송했습니다", done),
+                     false);
+    else
+        lines.status(std::move(message), false);
+}
+
+// A failure says so at once; a run it ends has nothing more to count.
+void sftp_events_transfer_failed(SftpState& state, bool run_goes_on) {
+    if (!run_goes_on) state.transfers_done_in_run = 0;
+}
+
 void sftp_events_finish_action(SftpState& state, SftpAppLines& lines, ev::MutationFinished& finished,
                                std::size_t& failures) {
     if (!sftp_events_action_matches(state, finished.id)) return;
@@ -91,8 +122,12 @@ std::size_t apply_sftp_events(SftpState& state, SftpAppLines lines) {
     while (auto event = state.link.events->try_receive())
         events.push_back(std::move(*event));
     const bool closed = state.link.events->is_finished();
+    // The transfers whose end is still to be applied in this frame: their
+    // jobs show finished already.
+    std::size_t ends_to_come = static_cast<std::size_t>(std::ranges::count_if(events, sftp_events_ends_transfer));
     std::size_t failures = 0;
     for (auto& event : events) {
+        if (sftp_events_ends_transfer(event)) --ends_to_come;
         if (std::holds_alternative<ev::Connecting>(event)) {
             lines.busy_text = vorlinth_i18n::translate_current("SFTP 연결 중…");
         } else if (auto* prompt = std::get_if<ev::PasswordRequest>(&event)) {
@@ -122,10 +157,12 @@ std::size_t apply_sftp_events(SftpState& state, SftpAppLines lines) {
             state.current_transfer.reset();
             state.local_reload() = true;
             sftp_events_lower_jobs(state);
-            lines.status(std::move(succeeded->message), false);
+            sftp_events_transfer_done(state, lines, std::move(succeeded->message),
+                                      ends_to_come > 0 || sftp_events_jobs_left(state));
             sftp_events_relist(state);
         } else if (auto* failed = std::get_if<ev::TransferFailed>(&event)) {
             record_sftp_transfer_outcome(state, lines, false, failed->message);
+            sftp_events_transfer_failed(state, ends_to_come > 0 || sftp_events_jobs_left(state));
             lines.busy_text.reset();
             state.current_transfer.reset();
             sftp_events_lower_jobs(state);
@@ -139,6 +176,7 @@ std::size_t apply_sftp_events(SftpState& state, SftpAppLines lines) {
         } else if (auto* finished = std::get_if<ev::MutationFinished>(&event)) {
             sftp_events_finish_action(state, lines, *finished, failures);
         } else if (auto* other = std::get_if<ev::Failed>(&event)) {
+            sftp_events_transfer_failed(state, ends_to_come > 0 || sftp_events_jobs_left(state));
             lines.busy_text.reset();
             state.current_transfer.reset();
             sftp_events_lower_jobs(state);
@@ -168,6 +206,7 @@ void mark_sftp_connection_lost(SftpState& state, std::optional<std::string>& bus
     ++remote.generation;
     state.current_transfer.reset();
     state.unfinished_jobs = 0;
+    state.transfers_done_in_run = 0;
     state.remote_flag = 0;
     state.link.host_id.reset();
     busy_text.reset();

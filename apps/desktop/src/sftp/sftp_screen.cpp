@@ -77,6 +77,10 @@ void sftp_screen_label(ui_toolkit::Ui& ui, ui_toolkit::Vec2 at, std::string text
     ui.painter().text({at.x, y}, galley);
 }
 
+// Room below the transfer band's last height for a band that grew: what it
+// draws there is thrown away and laid out again in the same frame.
+constexpr float kSftpTransferAreaMost = 400;
+
 float sftp_screen_row_height(vorlinth_desktop_prefs::Density density) {
     switch (density) {
         case vorlinth_desktop_prefs::Density::Comfortable:
@@ -185,6 +189,27 @@ bool sftp_screen_row_icon(ui_toolkit::Ui& ui, float& x, float top, vorlinth_app_
     return clicked;
 }
 
+// Ctrl+A: every row the pane shows (its filter and hidden-file choice
+// apply), the cursor and the scroll staying where they are.
+void sftp_screen_select_all(kestrune_ui_kit::ListState& list) {
+    const std::size_t rows = list.row_count();
+    if (rows == 0) return;
+    const auto cursor = list.cursor;
+    list.select_index(0);
+    list.extend_selection(rows - 1);
+    list.cursor = cursor.value_or(0);
+    list.reveal_cursor = false;
+}
+
+// Whether the primary button went down outside `place` in this frame.
+bool sftp_screen_pressed_outside(ui_toolkit::Ui& ui, ui_toolkit::Rect place) {
+    return std::ranges::any_of(ui.input().events(), [&](const ui_toolkit::Event& event) {
+        const auto* press = std::get_if<ui_toolkit::PointerButtonEvent>(&event);
+        return press && press->pressed && press->button == ui_toolkit::PointerButton::Primary &&
+               !place.contains(press->pos);
+    });
+}
+
 void sftp_screen_path_row(ui_toolkit::Ui& ui, SftpState& state, SftpPane pane, ui_toolkit::Rect row, bool session,
                    std::vector<SftpScreenAction>& actions) {
     const bool local = pane == SftpPane::Local;
@@ -225,8 +250,20 @@ void sftp_screen_path_row(ui_toolkit::Ui& ui, SftpState& state, SftpPane pane, u
                                                             .height = 34},
                                                            theme);
         // A single-line field keeps its focus on Enter and leaves the key to
-        // the form around it: Enter while it had the focus goes to the path.
-        if (had_focus && enter) actions.emplace_back(sftp_actions::PathEntered{pane});
+        // the form around it: Enter while it had the focus goes to the path,
+        // and the keyboard goes back to the lists.
+        if (had_focus && enter) {
+            actions.emplace_back(sftp_actions::PathEntered{pane});
+            inner.surrender_focus(id);
+        }
+        // Escape gives up the typing: the field shows the folder again.
+        if (had_focus && inner.input().consume_key({}, ui_toolkit::Key::Escape)) {
+            side.path_text = local ? state.local_folder.string() : state.remote_folder;
+            inner.surrender_focus(id);
+        }
+        // A press anywhere else (a row of a list claims its press without
+        // taking the focus) ends the typing too.
+        if (inner.has_focus(id) && sftp_screen_pressed_outside(inner, field)) inner.surrender_focus(id);
     });
 }
 
@@ -432,16 +469,26 @@ bool sftp_screen_pointer_held(ui_toolkit::Ui& ui) {
     return held;
 }
 
-// The running transfer and the session's jobs under the header, while
-// there is anything to show; the bottom of what it drew.
-float sftp_screen_transfer_area(ui_toolkit::Ui& ui, SftpState& state, ui_toolkit::Rect room,
+// The running transfer and the session's jobs at the foot of the page,
+// between `left` and `right` and ending at `bottom`, while there is anything
+// to show; the top of the band it takes (`bottom` when none). Below the
+// panes, so that the lists never move under the pointer when it comes, grows
+// or goes: only their foot does. The band is as high as its content was
+// last drawn; a change is laid out again at once.
+float sftp_screen_transfer_area(ui_toolkit::Ui& ui, SftpState& state, float left, float right, float bottom,
                                 std::vector<SftpScreenAction>& actions) {
     std::vector<vorlinth_sessions::SharedTransfer> jobs;
     if (state.link.handle) jobs = vorlinth_sessions::sftp_transfers(*state.link.handle);
     state.unfinished_jobs = static_cast<std::uint64_t>(std::ranges::count_if(jobs, [](const auto& job) {
         return !vorlinth_sessions::is_finished(job->snapshot().status);
     }));
-    if (!state.current_transfer && jobs.empty()) return room.min.y;
+    const ui_toolkit::Id height_key = ui_toolkit::Id::from("sftp-transfer-area").with("height");
+    if (!state.current_transfer && jobs.empty()) {
+        ui.memory().insert(height_key, 0.0f);
+        return bottom;
+    }
+    const float last = ui.memory().get_or<float>(height_key, 0.0f);
+    const ui_toolkit::Rect room = sftp_screen_rect(left, bottom - last, right, bottom + kSftpTransferAreaMost);
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect used = ui.child(room, ui_toolkit::Id::from("sftp-transfer-area"), [&](ui_toolkit::Ui& area) {
         area.set_spacing(8);
@@ -461,7 +508,12 @@ float sftp_screen_transfer_area(ui_toolkit::Ui& ui, SftpState& state, ui_toolkit
                                                        .stroke = {.width = 1, .color = palette.role(5)}});
         area.allocate({frame.width(), box.height()});
     });
-    return used.max.y + 8;
+    const float measured = std::max(0.0f, used.max.y - room.min.y);
+    if (std::abs(measured - last) > 0.5f) {
+        ui.memory().insert(height_key, measured);
+        ui.request_discard();
+    }
+    return bottom - last;
 }
 
 void sftp_screen_run_actions(ui_toolkit::Ui& ui, DesktopApp& app, std::vector<SftpScreenAction>& actions) {
@@ -516,6 +568,8 @@ void sftp_screen(ui_toolkit::Ui& ui, DesktopApp& app) {
                 state.rename = SftpItemRequest{.path = primary->path,
                                                .remote = state.active_pane == SftpPane::Remote,
                                                .name = primary->name};
+        } else if (ui.input().consume_key(ui_toolkit::Modifiers::with_ctrl(), ui_toolkit::Key::A)) {
+            sftp_screen_select_all(active.list.model);
         } else {
             const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
             const SftpRowSource rows(active.list.model, palette);
@@ -525,9 +579,12 @@ void sftp_screen(ui_toolkit::Ui& ui, DesktopApp& app) {
             if (preview) quick_preview(app);
         }
     }
-    const float panes_top = sftp_screen_transfer_area(
-        ui, state, sftp_screen_rect(area.min.x + 16, area.min.y + header_height, area.max.x - 16, area.max.y), actions);
-    const ui_toolkit::Rect r = sftp_screen_rect(area.min.x, panes_top, area.max.x, area.max.y);
+    // The transfer band's top, with the page's 16-point foot below it and
+    // 8 points between it and the panes.
+    const float transfer_top =
+        sftp_screen_transfer_area(ui, state, area.min.x + 16, area.max.x - 16, area.max.y - 16, actions);
+    const float panes_bottom = transfer_top < area.max.y - 16 ? transfer_top + 8 : area.max.y;
+    const ui_toolkit::Rect r = sftp_screen_rect(area.min.x, area.min.y + header_height, area.max.x, panes_bottom);
     ui_toolkit::Rect c = sftp_screen_rect(r.min.x + 16, r.min.y, r.max.x - 16, r.max.y - 16);
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     const bool split = sftp_split_mode(ui.screen_rect().width());

@@ -1,7 +1,8 @@
 // Connections that fail, in the built program through X input alone. A
-// password the server refuses: the tab's card says so, "다시 연결" asks for
-// the password instead of sending the refused one again, the right one logs
-// in, and the refused one is kept nowhere. A port nothing listens on: the
+// password the server refuses: the tab's card says so, its "비밀번호 다시
+// 입력" asks for the password instead of sending the refused one again, the
+// right one logs in and replaces the refused one in the Secret Service, and
+// neither is kept in a file. A port nothing listens on: the
 // card shows in the tab and the window still answers (the vault tab opens
 // the hosts screen).
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@
 #include "test_support/pam_matrix.hpp"
 #include "test_support/ports.hpp"
 #include "test_support/sshd.hpp"
+#include "vorlinth_secrets/accounts.hpp"
+#include "vorlinth_secrets/secret_store.hpp"
+#include "vorlinth_vault_service/vault_service.hpp"
 
 namespace vorlinth_desktop {
 namespace connection_failures_scenario_x11_test {
@@ -23,7 +27,7 @@ constexpr const char* kRightPassword = "the right failures password";
 constexpr const char* kWrongPassword = "a mistyped failures password";
 
 // A quick connect whose password the server refuses, then the right one
-// typed when "다시 연결" asks: up to the shell's prompt.
+// typed when the card's button asks: up to the shell's prompt.
 struct RefusedPasswordRun {
     test_support::PamMatrix pam{"sshd", {{test_support::PamMatrix::current_user(), kRightPassword}}};
     std::optional<test_support::SshdServer> sshd;
@@ -50,7 +54,7 @@ struct RefusedPasswordRun {
             << scenario.log();
         scenario.shoot("refused");
 
-        // "다시 연결" asks for the password.
+        // The card's button ("비밀번호 다시 입력") asks for the password.
         ASSERT_TRUE(scenario.click_until(again, steps::session_dialog_shown)) << scenario.log();
         scenario.shoot("asked-again");
         ASSERT_TRUE(run.x->type(kRightPassword));
@@ -71,6 +75,15 @@ TEST(ConnectionFailuresScenarioOnX11, ARefusedPasswordIsSaidAskedAgainAndWritten
     RefusedPasswordRun r("wrong-password");
     ASSERT_NO_FATAL_FAILURE(r.log_in());
     EXPECT_EQ(steps::times_logged(*r.sshd, "Failed password"), 1u) << "the refused password was not sent again";
+    // "저장 후 접속" kept the mistyped password; the one that logged in
+    // replaced it, so that the next connection does not fail again.
+    const auto hosts =
+        vorlinth_vault_service::VaultService::open(r.scenario.run.data_file()).search_hosts(std::nullopt);
+    ASSERT_TRUE(hosts && hosts->size() == 1) << (hosts ? std::to_string(hosts->size()) : hosts.error().message());
+    vorlinth_secrets::OsSecretStore store;
+    const auto kept = store.read_secret(vorlinth_secrets::host_password_account(hosts->front().id));
+    ASSERT_TRUE(kept && *kept) << "the host keeps a password";
+    EXPECT_EQ((*kept)->view(), kRightPassword);
     r.scenario.run.child.reset();
     EXPECT_FALSE(r.scenario.on_disk(kWrongPassword));
     EXPECT_FALSE(r.scenario.on_disk(kRightPassword));

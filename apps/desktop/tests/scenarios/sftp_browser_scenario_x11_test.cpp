@@ -1,8 +1,10 @@
 // The SFTP browser in the built program, through X input alone, against a
 // test sshd that serves a folder: the page opened from its tab, the local
-// pane moved to a folder by its typed path, the saved host picked in the
-// chooser; files uploaded from the local pane and downloaded from the
-// remote one, each byte for byte; then a file uploaded again over its
+// pane moved to a folder by its typed path (Enter gives the keyboard back
+// to the lists, where Ctrl+A selects every row), the saved host picked in
+// the chooser; files uploaded from the local pane and downloaded from the
+// remote one, each byte for byte, the job list at the page's foot leaving
+// the rows where they were; then a file uploaded again over its
 // earlier copy, once with "둘 다 두기" and once with "덮어쓰기" chosen for
 // a name that is taken.
 #include <gtest/gtest.h>
@@ -103,6 +105,14 @@ TEST(SftpBrowserScenarioOnX11, FilesGoUpAndDownByteForByteAndATakenNameIsKeptOrO
         return ink(shot, *local_note) > 20 && ink(shot, *local_blob) > 20 && ink(shot, third_row) == 0;
     })) << "the typed folder is listed";
     scenario.shoot("local-folder");
+    // Enter gave the keyboard back to the lists: Ctrl+A now selects every
+    // row of the local pane, not the field's text.
+    ASSERT_TRUE(x.chord('a'));
+    EXPECT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
+        return sftp_steps::row_selected(shot, *local_note) && sftp_steps::row_selected(shot, *local_blob);
+    })) << "Ctrl+A selects all the local rows\n"
+        << scenario.log();
+    scenario.shoot("local-all-selected");
 
     x.click(static_cast<int>(host_button->center().x), static_cast<int>(host_button->center().y));
     ASSERT_TRUE(sshd.wait_for_log("Accepted publickey for " + sshd.user(), std::chrono::seconds(60)))
@@ -149,6 +159,11 @@ TEST(SftpBrowserScenarioOnX11, FilesGoUpAndDownByteForByteAndATakenNameIsKeptOrO
         << "a.txt arrives whole\n"
         << scenario.log();
     const auto after_one = local_places(1);
+    // The job list comes at the page's foot: the rows stay where the click
+    // found them.
+    ASSERT_TRUE(after_one.note && after_one.blob);
+    EXPECT_EQ(after_one.note->min.y, before_any.note->min.y) << "the local rows did not move down";
+    EXPECT_EQ(after_one.blob->min.y, before_any.blob->min.y);
     upload_row(after_one.blob, after_one);
     EXPECT_TRUE(testing::wait_until([&] { return file_holds_exactly(served / "b.bin", blob); }))
         << "b.bin arrives whole\n"

@@ -101,8 +101,8 @@ public:
         const auto chooser = place([&] { return w.button(host); });
         return chooser && w.click(w.button(host));
     }
-    // The page's job list grows a row with every transfer and moves the
-    // panes down: `count` downloads of the remote `name` into this page's
+    // The page's job list grows a row with every transfer (at the page's
+    // foot, under the panes): `count` downloads of the remote `name` into this page's
     // own local folder (a copy of the program's, by name) give it the rows
     // the program's list has after as many transfers.
     bool finish_jobs(std::size_t count, std::string_view name) {
@@ -194,13 +194,16 @@ inline bool click_selecting(testing::ScenarioOnX& scenario, const std::optional<
     return scenario.click_until(row, [&](const ui_toolkit::Image& shot) { return row_selected(shot, *row); });
 }
 
-// Whether the newest job, the job list's top row under the page's header
-// (the tab strip ends at 82, the title block takes 64 points), reads "완료"
-// in green (a running one reads "전송 중" in blue).
+// Whether the job list at the page's foot, below the local pane's few rows
+// (they end above y 380 in the 760-point window), shows its jobs' status
+// "완료" in green and none reading "전송 중" in the accent's dark blue: the
+// newest job finished, as the jobs run in turn.
 inline bool newest_job_done(const ui_toolkit::Image& shot) {
-    const auto green = testing::pixels_where(shot, 30, 164, 72, 184,
+    const int bottom = shot.height - 16;
+    const auto green = testing::pixels_where(shot, 30, 380, 72, bottom,
                                              [](ui_toolkit::Color c) { return c.g > c.r + 40 && c.g > c.b; });
-    const auto blue = testing::pixels_where(shot, 30, 164, 72, 184, [](ui_toolkit::Color c) { return c.b > c.r + 60; });
+    const auto blue = testing::pixels_where(shot, 30, 380, 72, bottom,
+                                            [](ui_toolkit::Color c) { return c.b > c.r + 60 && c.r < 120; });
     return green > 10 && blue == 0;
 }
 

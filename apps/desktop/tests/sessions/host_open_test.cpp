@@ -10,6 +10,7 @@
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/tab_groups.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
+#include "vorlinth_sessions/remote_os.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -182,17 +183,26 @@ TEST(TabLogos, SessionTabsShowTheirHostsSystem) {
     w.frames(2);
     const auto image = w.shot();
     testing::keep_screenshot(image, "tab-strip-logos");
-    const auto* tab = w.node("db", ui_toolkit::AccessRole::ListItem);
-    ASSERT_TRUE(tab);
-    const ui_toolkit::Rect logo =
-        ui_toolkit::Rect::from_min_size({tab->rect.min.x + 24, tab->rect.center().y - 7}, {14, 14});
-    const auto disc =
-        vorlinth_app_widgets::os_logo_shapes(logo, static_cast<std::uint8_t>(OsLogo::Alpine)).front().color;
-    int disc_pixels = 0;
-    for (int y = static_cast<int>(logo.min.y); y < static_cast<int>(logo.max.y); ++y)
-        for (int x = static_cast<int>(logo.min.x); x < static_cast<int>(logo.max.x); ++x)
-            disc_pixels += image.pixel(x, y) == disc ? 1 : 0;
-    EXPECT_GT(disc_pixels, 20);
+    // The pixels of a tab's logo place in the colour of `kind`'s disc.
+    const auto disc_pixels = [&](std::string_view title, std::uint8_t kind) {
+        const auto* tab = w.node(title, ui_toolkit::AccessRole::ListItem);
+        if (!tab) return -1;
+        const ui_toolkit::Rect logo =
+            ui_toolkit::Rect::from_min_size({tab->rect.min.x + 24, tab->rect.center().y - 7}, {14, 14});
+        const auto disc = vorlinth_app_widgets::os_logo_shapes(logo, kind).front().color;
+        int count = 0;
+        for (int y = static_cast<int>(logo.min.y); y < static_cast<int>(logo.max.y); ++y)
+            for (int x = static_cast<int>(logo.min.x); x < static_cast<int>(logo.max.x); ++x)
+                count += image.pixel(x, y) == disc ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(disc_pixels("db", static_cast<std::uint8_t>(OsLogo::Alpine)), 20);
+    // A local terminal shows the system this program runs on: on Linux its
+    // distribution, never the Windows logo.
+    const auto local = static_cast<std::uint8_t>(vorlinth_sessions::local_system_os());
+    EXPECT_NE(local, static_cast<std::uint8_t>(OsLogo::Windows));
+    EXPECT_GT(disc_pixels("local", local), 20);
+    EXPECT_LE(disc_pixels("local", static_cast<std::uint8_t>(OsLogo::Windows)), 0);
 }
 
 }  // namespace

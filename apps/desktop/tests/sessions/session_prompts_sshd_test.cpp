@@ -87,7 +87,7 @@ TEST(SshdSessionPrompts, TwoHostKeyDecisionsAreAskedInTurn) {
     EXPECT_EQ(rig.session(1).status, SessionState::Closed);
     EXPECT_NE(rig.describe_sessions().find("[호스트 키를 신뢰하지 않아 연결하지 않았습니다]"), std::string::npos)
         << rig.describe_sessions();
-    EXPECT_EQ(rig.describe_sessions().find("Session closed"), std::string::npos) << rig.describe_sessions();
+    EXPECT_EQ(rig.describe_sessions().find("세션 종료"), std::string::npos) << rig.describe_sessions();
     rig.frames(1);
     EXPECT_FALSE(rig.node("신뢰하고 연결"));
     EXPECT_EQ(rig.session(0).status, SessionState::Connected) << "the refusal was the second session's";

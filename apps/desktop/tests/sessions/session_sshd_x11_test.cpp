@@ -209,7 +209,7 @@ TEST(SshdSessionOnX11, APasswordTheStoreLacksOrTheServerRefusedIsAskedFor) {
 }
 
 // Cancelling the question about an unknown host key ends the session with a
-// line that says the key was not trusted (not "Session closed"), and
+// line that says the key was not trusted (not "세션 종료"), and
 // known_hosts stays as it was.
 TEST(SshdSessionOnX11, CancellingTheHostKeyQuestionSaysTheKeyWasNotTrusted) {
     if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
@@ -226,7 +226,7 @@ TEST(SshdSessionOnX11, CancellingTheHostKeyQuestionSaysTheKeyWasNotTrusted) {
     testing::keep_screenshot(run.shot(), "x11-sshd-host-key-question");
     ASSERT_TRUE(run.x->key(0xff1b));  // Escape
     // The closing line in dim grey on the terminal's first rows: the notice
-    // is 47 cells wide, "[Session closed (0).]" 21, so the widest grey run
+    // is 47 cells wide, "[세션 종료 (0).]" 16, so the widest grey run
     // of a row tells them apart at any cell width from 7 to 13 pixels. Only
     // the terminal's columns count: the rail beside it has grey text too.
     int widest = 0;

@@ -90,7 +90,7 @@ TEST(RunningTabs, ALocalTabShowsTheOutputThenItsClosedStateDot) {
     const std::string text = screen_text_of(session.screen);
     const auto hi = text.find("hi");
     ASSERT_NE(hi, std::string::npos) << text;
-    EXPECT_NE(text.find("[Session closed (3).]", hi), std::string::npos) << text;
+    EXPECT_NE(text.find("[세션 종료 (3).]", hi), std::string::npos) << text;
 
     // The tab is named by its title and subtitle (an ended session receives nothing).
     const auto* tab = w.node(session_tab_access_label(session.title, session.subtitle, false), ui_toolkit::AccessRole::ListItem);

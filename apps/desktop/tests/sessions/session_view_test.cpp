@@ -134,6 +134,32 @@ TEST(SessionViewOverlay, DetailsOnlyWithAFailureAndLogOnlyWhenOneExists) {
     card.window.shoot("session-overlay-failed");
 }
 
+// After the server refused a password the reconnect button says it asks
+// for the password; it reconnects as before (the next attempt asks).
+TEST(SessionViewOverlay, ARefusedPasswordsCardOffersToTypeItAgain) {
+    OverlayWindow card;
+    card.input.state = SessionState::Failed;
+    vorlinth_sessions::ConnectionFailure refused{
+        .user_text = "인증에 실패했습니다", .message = "authentication failed", .detail = "authentication failed"};
+    refused.refused_password_host = vorlinth_domain::Uuid::new_v4();
+    card.input.failure = &refused;
+    card.window.frames();
+    EXPECT_FALSE(card.window.has("다시 연결"));
+    ASSERT_TRUE(card.window.click("비밀번호 다시 입력"));
+    EXPECT_TRUE(card.reconnected(OverlayReconnect::Reconnect));
+    card.window.shoot("session-overlay-refused-password");
+
+    // Any other failure keeps the plain words.
+    OverlayWindow other;
+    other.input.state = SessionState::Failed;
+    const vorlinth_sessions::ConnectionFailure closed{
+        .user_text = "연결이 거부되었습니다", .message = "connection refused", .detail = "refused"};
+    other.input.failure = &closed;
+    other.window.frames();
+    EXPECT_TRUE(other.window.has("다시 연결"));
+    EXPECT_FALSE(other.window.has("비밀번호 다시 입력"));
+}
+
 TEST(SessionViewOverlay, ATerminalUnder32PointsWideGetsAnEmptyCard) {
     OverlayWindow card;
     card.terminal = {{0, 0}, {31, 420}};

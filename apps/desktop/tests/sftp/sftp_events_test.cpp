@@ -165,6 +165,53 @@ TEST(SftpEvents, TransferResultsAskForListingsAndFeedTheTriggers) {
     EXPECT_TRUE(s.outcomes.empty()) << "nothing is kept without a host";
 }
 
+// A run of transfers ends with one line: a lone file in its own words,
+// several in one count, never a line per file (or a toast per file).
+TEST(SftpEvents, ARunOfTransfersIsToldOnceItEnds) {
+    EventScene s;
+    const auto queue = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            EXPECT_TRUE(vorlinth_sessions::send_sftp_request(
+                *s.state.link.handle,
+                vorlinth_sessions::sftp_requests::Upload{.local = "/f" + std::to_string(i), .remote = "f"}));
+    };
+    // The worker marks a job finished before it sends the job's event.
+    const auto finish = [&](std::size_t first, std::size_t count) {
+        const auto jobs = vorlinth_sessions::sftp_transfers(*s.state.link.handle);
+        for (std::size_t i = first; i < first + count; ++i)
+            jobs[i]->set_status(vorlinth_sessions::transfer_status::Done{});
+    };
+    queue(3);
+    finish(0, 1);
+    s.apply(ev::TransferSucceeded{"첫째"});
+    EXPECT_EQ(s.status, std::nullopt) << "two more are still queued";
+    // The other two end before the next frame: both events come in it.
+    finish(1, 2);
+    s.apply(ev::TransferSucceeded{"둘째"}, ev::TransferSucceeded{"셋째"});
+    EXPECT_EQ(s.status, "파일 3개를 전송했습니다");
+    EXPECT_FALSE(s.status_error);
+    EXPECT_EQ(s.outcomes.size(), 3u) << "the triggers still hear of each file";
+
+    s.status.reset();
+    queue(1);
+    finish(3, 1);
+    s.apply(ev::TransferSucceeded{"하나를 올렸습니다"});
+    EXPECT_EQ(s.status, "하나를 올렸습니다");
+
+    // A failure is told at once, and a run it ends counts no further.
+    s.status.reset();
+    queue(2);
+    finish(4, 1);
+    s.apply(ev::TransferSucceeded{"앞"});
+    EXPECT_EQ(s.status, std::nullopt);
+    const auto jobs = vorlinth_sessions::sftp_transfers(*s.state.link.handle);
+    jobs[5]->set_status(vorlinth_sessions::transfer_status::Failed{"안 됨"});
+    s.apply(ev::TransferFailed{"안 됨"});
+    EXPECT_EQ(s.status, "안 됨");
+    EXPECT_TRUE(s.status_error);
+    EXPECT_EQ(s.state.transfers_done_in_run, 0u);
+}
+
 TEST(SftpEvents, TheQueueClosingInterruptsTheActionInFlight) {
     EventScene s;
     s.pend(Uuid::new_v4(), "/d", std::nullopt);

@@ -105,7 +105,7 @@ struct SftpPageSshdWindow : SftpPageSshdData, testing::FrameWindow {
         if (!click(button(host))) return false;
         return frames_until([&] { return node(AccessRole::ListItem, listed) != nullptr; });
     }
-    // The session starts in "."; its folder by its full name.
+    // The session starts in its home folder, listed by its full name.
     bool list_root() {
         navigate_remote_folder(*app, remote_folder());
         return frames_until([&] { return app->sftp.remote_folder == remote_folder(); });
@@ -128,6 +128,10 @@ TEST(SftpPageSshd, PickingAHostListsItsFolderAndDisconnectingReturnsToTheChooser
     EXPECT_NE(w.node(AccessRole::Label, "files"), nullptr) << "the connected host's chip";
     EXPECT_NE(w.field("원격 폴더"), nullptr);
     EXPECT_EQ(w.field("검색"), nullptr) << "no chooser while connected";
+    // The session's first folder by its full name, in the path field too,
+    // not the "." it was asked as.
+    EXPECT_EQ(w.app->sftp.remote_folder, w.remote_folder());
+    EXPECT_EQ(w.app->sftp.pane(SftpPane::Remote).path_text, w.remote_folder());
 
     // With a session the transfer button takes a selected file.
     ASSERT_TRUE(w.frames_until([&] { return w.node(AccessRole::ListItem, "up.txt") != nullptr; }));
@@ -408,7 +412,7 @@ TEST(SftpPageSshd, AFailedRemoteActionIsRetriedInItsFirstFolderAndOnlyOnItsOwnHo
     const std::string root = w.remote_folder();
 
     // The server keeps a folder that is not empty: the dialog stays with
-    // the worker's text.
+    // the worker's text, which says so (the server's own is only "Failure").
     sftp.remove = SftpItemRequest{.path = root + "/logs", .remote = true, .name = "logs"};
     w.frame();
     ASSERT_TRUE(w.click(w.last_button("삭제")));
@@ -419,6 +423,8 @@ TEST(SftpPageSshd, AFailedRemoteActionIsRetriedInItsFirstFolderAndOnlyOnItsOwnHo
     ASSERT_TRUE(failure);
     w.frame();
     EXPECT_NE(w.node(AccessRole::Label, *failure), nullptr) << "the dialog shows why";
+    EXPECT_EQ(*failure, vorlinth_i18n::user_error_text(vorlinth_sftp::SftpError::of(
+                            vorlinth_sftp::SftpErrorKind::FolderNotEmpty, root + "/logs")));
     EXPECT_EQ(sftp.pending->folder, root);
 
     // Not connected: the retry is refused and nothing is sent.

@@ -243,5 +243,42 @@ TEST(SftpScreenLocalPane, TypedPathAndEnterListThatFolder) {
     })) << window.app->sftp.local_folder;
 }
 
+// The path field gives the keyboard back to the lists: Escape drops what
+// was typed, a click on a row ends the typing, Enter goes to the path. Then
+// Ctrl+A selects every row of the pane (while the field had the keyboard it
+// selected the field's text instead).
+TEST(SftpScreenLocalPane, ThePathFieldLetsGoOfTheKeyboardAndCtrlASelectsEveryRow) {
+    SftpScreenWindow window(1280);
+    ASSERT_TRUE(window.local_listed());
+    const auto selected = [&](std::string_view name) {
+        const auto* row = window.node(AccessRole::ListItem, name);
+        return row && row->selected == true;
+    };
+    const auto ctrl_a_selects_all = [&] {
+        window.press(ui_toolkit::Key::A, ui_toolkit::Modifiers::with_ctrl());
+        window.frame();
+        return selected("photos") && selected("notes.txt");
+    };
+    auto& typed = window.app->sftp.pane(SftpPane::Local).path_text;
+
+    ASSERT_TRUE(window.click(window.field("로컬 폴더")));
+    window.type("/typed/elsewhere");
+    EXPECT_NE(typed.find("/typed/elsewhere"), std::string::npos) << typed;
+    window.press(ui_toolkit::Key::Escape);
+    EXPECT_EQ(typed, window.local.string()) << "Escape shows the folder again";
+    EXPECT_TRUE(ctrl_a_selects_all()) << "after Escape";
+    EXPECT_EQ(window.app->sftp.local_folder, window.local) << "nothing was opened";
+
+    ASSERT_TRUE(window.click(window.field("로컬 폴더")));
+    ASSERT_TRUE(window.click(window.node(AccessRole::ListItem, "notes.txt")));
+    EXPECT_TRUE(selected("notes.txt") && !selected("photos")) << "the click selects its row";
+    EXPECT_TRUE(ctrl_a_selects_all()) << "after a click on a row";
+
+    ASSERT_TRUE(window.click(window.node(AccessRole::ListItem, "photos")));
+    ASSERT_TRUE(window.click(window.field("로컬 폴더")));
+    window.press(ui_toolkit::Key::Enter);
+    EXPECT_TRUE(ctrl_a_selects_all()) << "after Enter";
+}
+
 }  // namespace
 }  // namespace vorlinth_desktop

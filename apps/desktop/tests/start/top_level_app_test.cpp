@@ -300,7 +300,7 @@ TEST(DesktopTopLevelApp, SessionEventsArriveWhileFramesNeverPause) {
         screen.text_between({screen.first_line(), 0}, {screen.end_line() - 1, screen.cols()}).value_or("");
     const auto output = text.find("output-before-the-end");
     ASSERT_NE(output, std::string::npos) << text;
-    EXPECT_GT(text.find("Session closed (5)."), output) << text;
+    EXPECT_GT(text.find("세션 종료 (5)."), output) << text;
     run.top().on_exit();
 }
 

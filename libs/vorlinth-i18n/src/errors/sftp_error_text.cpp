@@ -3,6 +3,7 @@
 #include "message_parts.hpp"
 #include "vorlinth_i18n/error_messages.hpp"
 #include "vorlinth_sftp/printable_text.hpp"
+#include "vorlinth_sftp/protocol/client_error.hpp"
 #include "vorlinth_sftp/safety_limits.hpp"
 
 namespace vorlinth_i18n {
@@ -18,12 +19,55 @@ LocalizedText shown(std::string_view value) {
     return LocalizedText::literal(vorlinth_sftp::escape_controls(value));
 }
 
+// A status reply's code in the UI's words.
+LocalizedText status_words(std::uint32_t status) {
+    using S = vorlinth_sftp::protocol::StatusCode;
+    switch (static_cast<S>(status)) {
+        case S::Eof:
+            return tr("파일 끝입니다");
+        case S::NoSuchFile:
+            return tr("파일이나 폴더를 찾을 수 없습니다");
+        case S::PermissionDenied:
+            return tr("권한이 없습니다");
+        case S::Failure:
+            return tr("서버가 요청을 처리하지 못했습니다");
+        case S::BadMessage:
+            return tr("서버가 요청을 이해하지 못했습니다");
+        case S::NoConnection:
+            return tr("서버에 연결되어 있지 않습니다");
+        case S::ConnectionLost:
+            return tr("서버와의 연결이 끊겼습니다");
+        case S::OpUnsupported:
+            return tr("서버가 지원하지 않는 작업입니다");
+        case S::Ok:
+            break;
+    }
+    return tr("알 수 없는 상태 {0}", number(status));
+}
+
+// A server's refusal: the path, the status in the UI's words, and the
+// server's own message only where it says more than the status's name
+// (OpenSSH's says "Failure" for a failure).
+LocalizedText protocol_status_text(const vorlinth_sftp::SftpError& error) {
+    const LocalizedText status = status_words(*error.status);
+    const bool own_words =
+        !error.server_message.empty() && error.server_message != vorlinth_sftp::protocol::status_text(*error.status);
+    if (!error.path.empty() && own_words)
+        return tr("SFTP 작업에 실패했습니다: {0}: {1}: {2}", shown(error.path), status, shown(error.server_message));
+    if (!error.path.empty()) return tr("SFTP 작업에 실패했습니다: {0}: {1}", shown(error.path), status);
+    if (own_words) return tr("SFTP 작업에 실패했습니다: {0}: {1}", status, shown(error.server_message));
+    return tr("SFTP 작업에 실패했습니다: {0}", status);
+}
+
 // The cases whose one text is a path or a detail.
 LocalizedText text_case(const vorlinth_sftp::SftpError& error) {
     const LocalizedText t = shown(error.text);
     switch (error.kind) {
         case K::Protocol:
+            if (error.status) return protocol_status_text(error);
             return tr("SFTP 작업에 실패했습니다: {0}", t);
+        case K::FolderNotEmpty:
+            return tr("폴더가 비어 있지 않아 지울 수 없습니다: {0}", t);
         case K::InvalidPath:
             return tr("경로가 비었거나 NUL 문자가 있습니다: {0}", t);
         case K::DestinationExists:

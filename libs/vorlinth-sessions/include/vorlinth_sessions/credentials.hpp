@@ -52,6 +52,9 @@ struct SecretPromptOutcome {
     Kind kind = Kind::Ready;
     PromptedSecrets secrets;
     std::string failure_text;
+    // The "password" hops whose stored password the server refused last
+    // time: what was typed for them replaces it once the chain logged in.
+    std::vector<vorlinth_domain::Uuid> replacing;
 };
 
 // Asks, in chain order and one at a time, for each secret the chain needs
@@ -92,6 +95,15 @@ std::expected<vorlinth_ssh::LoginMethod, std::string> identity_login(
 std::expected<std::optional<vorlinth_ssh::SecretString>, std::string> lookup_proxy_password(
     const vorlinth_vault_service::VaultService& vault, vorlinth_secrets::SecretStore& store,
     const vorlinth_domain::Host& hop);
+
+// After a chain logged in: each "password" hop among `replacing` (the
+// prompt phase's, whose stored password the server had refused) keeps the
+// password it logged in with under its host's account instead. A password
+// the store lacked, "askPassword" hops and key passphrases are never kept.
+// The first store failure, with the rest still tried.
+std::expected<void, vorlinth_secrets::SecretStoreError> keep_typed_passwords(
+    vorlinth_secrets::SecretStore& store, const std::vector<ConnectTarget>& targets,
+    const std::vector<vorlinth_domain::Uuid>& replacing);
 
 // An equal list that shares nothing with `targets`: a connection attempt
 // consumes its copy.

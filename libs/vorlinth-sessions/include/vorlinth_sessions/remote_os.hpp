@@ -42,6 +42,16 @@ RemoteOs classify_remote_os(std::string_view identification);
 // os-release file.
 RemoteOs detect_remote_os_from_probe(std::string_view output);
 
+// From an os-release file's text: its ID and ID_LIKE lines as
+// classify_os_release_value takes them; Linux when they name nothing known.
+RemoteOs classify_os_release_text(std::string_view text);
+
+// The system this program runs on, as its local terminals show it: on Linux
+// the distribution /etc/os-release (else /usr/lib/os-release) names, read
+// once per process through the shared limited reader; Linux when neither
+// can be read.
+RemoteOs local_system_os();
+
 // From os-release's ID and ID_LIKE values (quotes allowed): Linux when
 // nothing matches, Unknown only for an empty ID.
 RemoteOs classify_os_release_value(std::string_view id, std::string_view id_like);

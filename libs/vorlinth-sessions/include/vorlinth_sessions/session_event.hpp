@@ -35,6 +35,10 @@ struct PasswordRequest {
     vorlinth_domain::Uuid host_id;
     OneShotSender<std::optional<vorlinth_ssh::SecretString>> reply;
     bool passphrase = false;
+    // Asked again for a "password" hop whose stored password the server
+    // refused: what is typed replaces it once the connection logged in with
+    // it (a password the store lacked, and an "askPassword" hop's, never is).
+    bool kept_on_login = false;
 };
 // The SSH server's identification line.
 struct ServerIdentification {

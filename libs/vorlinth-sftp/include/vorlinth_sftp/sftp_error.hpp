@@ -56,6 +56,9 @@ enum class SftpErrorKind {
     // A single file copied from one remote path to another changed size
     // while it was copied (within a tree this is DirectorySourceChanged).
     SourceChanged,
+    // A folder the server would not remove because it still holds entries
+    // (its answer is only "Failure").
+    FolderNotEmpty,
 };
 
 // The name of a kind as written in code ("PathOutsideRoot").
@@ -106,6 +109,11 @@ struct SftpError {
     PathRule rule = PathRule::EmptyOrNul;  // InvalidPath
     std::optional<SshError> ssh;
     std::optional<IoError> io;
+    // Protocol of a status reply: the status code and the server's own
+    // message, apart, for a text that names the status in the UI's words.
+    // `path` names the path the request was about, when it was about one.
+    std::optional<std::uint32_t> status;
+    std::string server_message;
 
     // A case without fields (RootDeletion, Cancelled, the limits) or with
     // its one text.
@@ -139,7 +147,8 @@ struct SftpError {
 // display text as the text of Protocol.
 SftpError sftp_protocol_error(protocol::SftpClientError error);
 // The same for a request about one path, which the text names first
-// ("missing.txt: No such file: No such file").
+// ("missing.txt: No such file: No such file"); it also keeps the path, and
+// for a status reply the status and the server's message apart.
 SftpError sftp_protocol_error(protocol::SftpClientError error, std::string_view path);
 // An Io error that names no path yet names `path`; any other stays as it is.
 SftpError naming_path(SftpError error, std::string path);

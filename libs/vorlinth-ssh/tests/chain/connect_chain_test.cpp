@@ -154,25 +154,29 @@ TEST_F(ConnectChain, BadKeyAtHop3DisconnectsHop2ThenHop1) {
 
     auto session = chain({hop_to(0), hop_to(1), wrong});
     ASSERT_FALSE(session);
-    EXPECT_EQ(session.error().kind, K::ChainHop);
-    EXPECT_EQ(session.error().hop, 3u);
-    EXPECT_EQ(session.error().host, "destination");
-    EXPECT_EQ(hop_source(session.error()).kind, K::AuthenticationFailed);
+    // The destination's own failure, told as it is.
+    EXPECT_EQ(session.error().kind, K::AuthenticationFailed) << session.error().message();
     // Hop 2's disconnect can only reach it while hop 1 still carries it.
     EXPECT_TRUE(wait_for_count(server(1), failed, before_2 + 1)) << server(1).log();
     EXPECT_TRUE(wait_for_count(server(0), failed, before_1 + 1)) << server(0).log();
 }
 
-TEST_F(ConnectChain, OneHopChainWrapsItsFailureAsHop1) {
-    auto session = chain({hop("alone", server(0).port(), server(1).host_key_path())});
-    ASSERT_FALSE(session);
-    EXPECT_EQ(session.error().kind, K::ChainHop);
-    EXPECT_EQ(session.error().hop, 1u);
-    EXPECT_EQ(session.error().host, "alone");
-    EXPECT_EQ(hop_source(session.error()).kind, K::AuthenticationFailed);
+TEST_F(ConnectChain, AJumpHostsFailureNamesItsHopAndADirectConnectionsIsToldAsItIs) {
+    auto behind = chain({hop_to(0), hop("jump", server(1).port(), server(0).host_key_path()), hop_to(2)});
+    ASSERT_FALSE(behind);
+    EXPECT_EQ(behind.error().kind, K::ChainHop);
+    EXPECT_EQ(behind.error().hop, 2u);
+    EXPECT_EQ(behind.error().host, "jump");
+    EXPECT_EQ(hop_source(behind.error()).kind, K::AuthenticationFailed);
+    EXPECT_EQ(behind.error().message(), "SSH chain failed at hop 2 (jump): authentication failed");
+
+    auto direct = chain({hop("alone", server(0).port(), server(1).host_key_path())});
+    ASSERT_FALSE(direct);
+    EXPECT_EQ(direct.error().kind, K::AuthenticationFailed);
+    EXPECT_EQ(direct.error().message(), "authentication failed");
 }
 
-TEST_F(ConnectChain, CancellingWhileHop2ConnectsNamesHop2AndClosesHop1) {
+TEST_F(ConnectChain, CancellingWhileTheDestinationConnectsEndsCancelledAndClosesHop1) {
     const std::string failed = ":11: connection chain failed";
     const auto before_1 = occurrences(server(0).log(), failed);
     SilentListener silent;
@@ -183,10 +187,7 @@ TEST_F(ConnectChain, CancellingWhileHop2ConnectsNamesHop2AndClosesHop1) {
     auto session = chain({hop_to(0), hop("silent", silent.port(), server(0).user_key_path())}, cancel);
     canceller.join();
     ASSERT_FALSE(session);
-    EXPECT_EQ(session.error().kind, K::ChainHop);
-    EXPECT_EQ(session.error().hop, 2u);
-    EXPECT_EQ(session.error().host, "silent");
-    EXPECT_EQ(hop_source(session.error()).kind, K::Cancelled);
+    EXPECT_EQ(session.error().kind, K::Cancelled) << session.error().message();
     EXPECT_TRUE(wait_for_count(server(0), failed, before_1 + 1)) << server(0).log();
 }
 
@@ -212,8 +213,8 @@ TEST_F(ConnectChain, HopThatNeverGreetsTimesOutWithinTheConnectTimeout) {
         watcher.join();
         ASSERT_FALSE(session) << c.name;
         ASSERT_TRUE(reached) << c.name;
-        EXPECT_EQ(session.error().hop, c.behind_jump_host ? 2u : 1u) << c.name;
-        const auto& source = hop_source(session.error());
+        // The hop that timed out is the destination: its own error.
+        const auto& source = session.error();
         EXPECT_EQ(source.kind, K::Timeout) << c.name << ": " << session.error().message();
         EXPECT_EQ(source.host, "127.0.0.1") << c.name;
         EXPECT_EQ(source.port, silent.port()) << c.name;
@@ -271,6 +272,5 @@ TEST_F(ConnectChain, ChannelRefusedByTheJumpHostIsAConnectionFailureOfTheNextHop
     const auto closed_port = ts::free_loopback_port();
     auto session = chain({hop_to(0), hop("unreachable", closed_port, server(0).user_key_path())});
     ASSERT_FALSE(session);
-    EXPECT_EQ(session.error().hop, 2u);
-    EXPECT_EQ(hop_source(session.error()).kind, K::Connection) << session.error().message();
+    EXPECT_EQ(session.error().kind, K::Connection) << session.error().message();
 }

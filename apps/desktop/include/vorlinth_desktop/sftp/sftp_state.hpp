@@ -108,6 +108,9 @@ struct SftpState {
     vorlinth_sftp::ConflictPolicy conflict = vorlinth_sftp::ConflictPolicy::Overwrite;
     std::optional<vorlinth_sftp::TransferState> current_transfer{};
     std::uint64_t unfinished_jobs = 0;
+    // Transfers that succeeded while others of the same run were still
+    // queued or running: the run's end says how many, once.
+    std::uint64_t transfers_done_in_run = 0;
     std::uint8_t remote_flag = 0;
     bool columns_changed = false;
 

@@ -23,8 +23,9 @@ namespace vorlinth_ssh {
 // Then each hop is connected (directly, or through a "direct-tcpip" channel
 // of the hop before it) within `connect_timeout` and logged in within the same
 // limit (five minutes for keyboard-interactive), one after the other. Any
-// failure disconnects the hops already logged in, last first, and comes back
-// as ChainHop naming the hop (counted from 1) and its own error. `cancel` is
+// failure disconnects the hops already logged in, last first; a jump host's
+// comes back as ChainHop naming the hop (counted from 1) and its own error,
+// the destination's as its own error. `cancel` is
 // the caller's: it ends the attempt with Cancelled at whichever hop it finds.
 asio::awaitable<std::expected<SshSession, SshError>> connect_chain(
     Runtime& runtime, std::vector<SshConnectOptions> hops, std::chrono::milliseconds connect_timeout,
