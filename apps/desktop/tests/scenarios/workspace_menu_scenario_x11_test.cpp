@@ -25,11 +25,7 @@ using testing::restart_steps::saved_prefs;
 
 constexpr char kName[] = "grid view";
 
-const ui_toolkit::AccessNode* menu_bar_node(const FrameWindow& w, std::string_view label) {
-    for (const auto& n : const_cast<FrameWindow&>(w).last_output().access)
-        if (n.label == label && n.rect.max.y <= 44) return &n;
-    return nullptr;
-}
+using testing::menu_bar_node;
 const ui_toolkit::AccessNode* menu_item(const FrameWindow& w, std::string_view label) {
     return w.node(ui_toolkit::AccessRole::MenuItem, label);
 }

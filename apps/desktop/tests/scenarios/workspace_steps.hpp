@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "desktop_on_x.hpp"
 #include "restart_steps.hpp"
 #include "scenario_on_x.hpp"
 #include "test_support/temp_dir.hpp"
@@ -14,13 +15,7 @@
 
 namespace vorlinth_desktop::testing::workspace_steps {
 
-// The menu bar's entry labelled `label` (the tab strip may have a tab of
-// the same name below it).
-inline const ui_toolkit::AccessNode* menu_bar_node(const FrameWindow& w, std::string_view label) {
-    for (const auto& n : const_cast<FrameWindow&>(w).last_output().access)
-        if (n.label == label && n.rect.max.y <= 44) return &n;
-    return nullptr;
-}
+using testing::menu_bar_node;
 
 // The menu bar's "작업 공간" and its "작업 공간 열기".
 struct OpenPlaces {
