@@ -239,4 +239,12 @@ std::optional<std::filesystem::path> find_program(const std::string& name) {
     return std::nullopt;
 }
 
+std::optional<std::filesystem::path> find_system_program(const std::string& name) {
+    for (const char* dir : {"/usr/bin", "/bin"}) {
+        std::filesystem::path candidate = std::filesystem::path(dir) / name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return find_program(name);
+}
+
 }  // namespace test_support

@@ -20,7 +20,8 @@ class Handler(BaseHTTPRequestHandler):
         body = self.rfile.read(int(self.headers.get("Content-Length", 0))).decode()
         with lock, open(os.path.join(folder, "requests.log"), "a") as log:
             log.write(json.dumps({"path": self.path, "agent": self.headers.get("User-Agent"),
-                                  "type": self.headers.get("Content-Type"), "body": body}) + "\n")
+                                  "type": self.headers.get("Content-Type"),
+                                  "auth": self.headers.get("Authorization"), "body": body}) + "\n")
         if self.path == "/redirect":
             self.send_response(302)
             self.send_header("Location", "/status/204")
@@ -31,7 +32,7 @@ class Handler(BaseHTTPRequestHandler):
             wait_for("never", 60)
             return
         else:
-            self.send_response(int(self.path.rsplit("/", 1)[1]))
+            self.send_response(int(self.path.split("?")[0].rsplit("/", 1)[1]))
         self.send_header("Content-Length", "0")
         self.end_headers()
     def log_message(self, *args):

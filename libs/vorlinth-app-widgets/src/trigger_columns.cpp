@@ -17,10 +17,11 @@ std::optional<std::array<float, 4>> trigger_column_widths(std::span<const float>
     return widths;
 }
 
-TriggerTableColumns trigger_table_columns(std::span<const float> stored, float pane_width) {
+TriggerTableColumns trigger_table_columns(std::span<const float> stored, float pane_width, TriggerColumnFit fit) {
     constexpr float box = 32;
     constexpr float gap = 12;
     constexpr float last_run = 120;
+    constexpr float actions = 108;
     TriggerTableColumns columns;
     if (const auto widths = trigger_column_widths(stored)) {
         for (std::size_t i = 0; i < 4; ++i)
@@ -28,8 +29,32 @@ TriggerTableColumns trigger_table_columns(std::span<const float> stored, float p
         const float used = (*widths)[0] + (*widths)[1] + (*widths)[2] + (*widths)[3];
         columns.width[4] = std::max(pane_width - used - box - gap, last_run);
     } else {
-        const float c = std::max(pane_width - box - 108 - last_run - gap, 180.0f);
-        columns.width = {0.36f * c, 0.38f * c, 0.26f * c, 108, last_run};
+        const float fit_actions = std::clamp(fit.actions, 0.0f, actions);
+        const float fit_last_run = std::clamp(fit.last_run, 0.0f, last_run);
+        const float c = std::max(pane_width - box - fit_actions - fit_last_run - gap, 180.0f);
+        constexpr std::array<float, 3> shares{0.36f, 0.38f, 0.26f};
+        columns.width = {shares[0] * c, shares[1] * c, shares[2] * c, fit_actions, fit_last_run};
+        if (fit.needs) {
+            std::array<float, 3> needs{};
+            for (std::size_t i = 0; i < 3; ++i)
+                needs[i] = std::max((*fit.needs)[i], 0.0f);
+            const float needed = needs[0] + needs[1] + needs[2];
+            if (needed <= c) {
+                for (std::size_t i = 0; i < 3; ++i)
+                    columns.width[i] = needs[i] + shares[i] * (c - needed);
+            } else {
+                // The smallest needs are met first; the others share what
+                // is left alike, so one long text does not cut the others.
+                std::array<std::size_t, 3> order{0, 1, 2};
+                std::ranges::sort(order, [&](std::size_t a, std::size_t b) { return needs[a] < needs[b]; });
+                float left = c;
+                for (std::size_t k = 0; k < 3; ++k) {
+                    const std::size_t i = order[k];
+                    columns.width[i] = std::min(needs[i], left / static_cast<float>(3 - k));
+                    left -= columns.width[i];
+                }
+            }
+        }
     }
     float x = 8 + box;
     for (std::size_t i = 0; i < 5; ++i) {

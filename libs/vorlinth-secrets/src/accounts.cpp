@@ -86,6 +86,10 @@ std::string identity_vault_token_account(const RecordId& identity_id) {
     return fmt::format("identity/{}/vault-token", uuid_text(identity_id));
 }
 
+std::string trigger_webhook_account(const RecordId& secret_id) {
+    return fmt::format("trigger-webhook/{}", uuid_text(secret_id));
+}
+
 std::string sync_passphrase_account(const std::filesystem::path& data_folder) {
     std::filesystem::path folder = account_normal_path(data_folder);
     // "/data/" and "/data" name one folder.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
@@ -39,6 +40,33 @@ std::expected<std::string, std::string> digest_open_script(OpenScriptFile file) 
     return std::move(digest->hex);
 }
 
+// The whole file into memory, refusing one over the limit before a byte is
+// read and catching one that grows while it is read.
+std::expected<ScriptContent, ScriptFileError> read_open_script(OpenScriptFile file) {
+    const auto too_large = [] {
+        return ScriptFileError{.problem = ScriptFileProblem::TooLarge,
+                               .reason = "larger than " + std::to_string(kScriptMaxBytes) + " bytes"};
+    };
+    if (static_cast<std::uint64_t>(file.info.st_size) > kScriptMaxBytes) return std::unexpected(too_large());
+    ScriptContent content;
+    content.bytes.reserve(static_cast<std::size_t>(file.info.st_size));
+    char chunk[65536];
+    while (true) {
+        const ssize_t got = ::read(file.fd.get(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0)
+            return std::unexpected(ScriptFileError{.problem = ScriptFileProblem::Unreadable,
+                                                   .reason = vorlinth_domain::IoError::last_os_error().message()});
+        if (got == 0) break;
+        content.bytes.append(chunk, static_cast<std::size_t>(got));
+        if (content.bytes.size() > kScriptMaxBytes) return std::unexpected(too_large());
+    }
+    kestrune_update::Sha256 hash;
+    hash.update(std::string_view(content.bytes));
+    content.sha256 = std::move(hash).finalize_hex();
+    return content;
+}
+
 std::int64_t script_digest_nanos(const struct timespec& at) {
     return static_cast<std::int64_t>(at.tv_sec) * 1'000'000'000 + at.tv_nsec;
 }
@@ -62,14 +90,50 @@ std::expected<std::string, std::string> file_sha256_hex(const std::filesystem::p
     return digest_open_script(std::move(*file));
 }
 
+std::expected<ScriptContent, ScriptFileError> read_script_content(const std::filesystem::path& path) {
+    auto file = open_script_file(path);
+    if (!file)
+        return std::unexpected(
+            ScriptFileError{.problem = ScriptFileProblem::Unreadable, .reason = std::move(file).error()});
+    return read_open_script(std::move(*file));
+}
+
+namespace {
+
+// The change time too: it moves with every write, and no one can set it
+// back the way a modification time can be.
+auto script_file_key(const struct stat& info) {
+    return std::tuple<std::uint64_t, std::uint64_t, std::uint64_t, std::int64_t, std::int64_t>{
+        static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+        static_cast<std::uint64_t>(info.st_size), script_digest_nanos(info.st_mtim), script_digest_nanos(info.st_ctim)};
+}
+
+}  // namespace
+
+std::expected<std::shared_ptr<const ScriptContent>, ScriptFileError> ScriptDigests::content(
+    const std::filesystem::path& path) {
+    auto file = open_script_file(path);
+    if (!file)
+        return std::unexpected(
+            ScriptFileError{.problem = ScriptFileProblem::Unreadable, .reason = std::move(file).error()});
+    const Key key = script_file_key(file->info);
+    if (const auto found = contents_.find(key); found != contents_.end()) return found->second;
+    const bool remember = !script_changed_too_recently(file->info, settle_);
+    ++contents_read_;
+    auto read = read_open_script(std::move(*file));
+    if (!read) return std::unexpected(std::move(read).error());
+    auto shared = std::make_shared<const ScriptContent>(std::move(*read));
+    if (remember) {
+        if (contents_.size() >= kRememberedContents) contents_.clear();
+        contents_.emplace(key, shared);
+    }
+    return shared;
+}
+
 std::expected<std::string, std::string> ScriptDigests::digest(const std::filesystem::path& path) {
     auto file = open_script_file(path);
     if (!file) return std::unexpected(std::move(file).error());
-    // The change time too: it moves with every write, and no one can set it
-    // back the way a modification time can be.
-    const Key key{static_cast<std::uint64_t>(file->info.st_dev), static_cast<std::uint64_t>(file->info.st_ino),
-                  static_cast<std::uint64_t>(file->info.st_size), script_digest_nanos(file->info.st_mtim),
-                  script_digest_nanos(file->info.st_ctim)};
+    const Key key = script_file_key(file->info);
     if (const auto found = known_.find(key); found != known_.end()) return found->second;
     const bool remember = !script_changed_too_recently(file->info, settle_);
     ++contents_read_;

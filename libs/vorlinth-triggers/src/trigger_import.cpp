@@ -121,7 +121,8 @@ ImportedTrigger from_portable_trigger(const PortableTrigger& portable, const Nam
                       .path = {},
                       .approved_sha256 = {},
                       .reply_to_terminal = portable.reply_to_terminal,
-                      .reply_to = {SendTarget::Same{}}};
+                      .reply_to = {SendTarget::Same{}},
+                      .approved_interpreter = {}};
         if (portable.reply_to_terminal) script.reply_to = imported_send_target(portable.reply_to, names, notes);
         actions.script = std::move(script);
         add_note(notes, TriggerImportNote::ScriptNeedsApproval);

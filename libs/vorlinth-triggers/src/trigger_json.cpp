@@ -116,12 +116,21 @@ void fill_new_id(Trigger& rule) {
     rule.id = vorlinth_domain::Uuid::new_v4();
 }
 
+constexpr json::Field<ApprovedInterpreter> kApprovedInterpreterFields[] = {
+    with_default<&ApprovedInterpreter::path>("path"),
+    with_default<&ApprovedInterpreter::target>("target"),
+    with_default<&ApprovedInterpreter::sha256>("sha256"),
+};
+
+// The interpreter comes last, so that a positional array of the older
+// five values still reads.
 constexpr json::Field<Script> kScriptFields[] = {
     with_default<&Script::runtime>("runtime"),
     with_default<&Script::path>("path"),
     with_default<&Script::approved_sha256>("approved_sha256"),
     with_default<&Script::reply_to_terminal>("reply_to_terminal"),
     with_default<&Script::reply_to>("reply_to"),
+    json::optional<&Script::approved_interpreter>("approved_interpreter", json::Absent::Omit, json::InArray::Optional),
 };
 
 constexpr json::Field<Actions> kActionsFields[] = {
@@ -133,6 +142,8 @@ constexpr json::Field<Actions> kActionsFields[] = {
     json::optional<&Actions::script>("script", json::Absent::Null, json::InArray::Optional),
     with_default<&Actions::webhook>("webhook"),
     with_default<&Actions::webhook_detail>("webhook_detail"),
+    // Last and left out when none, like the script's interpreter.
+    json::optional<&Actions::webhook_secret>("webhook_secret", json::Absent::Omit, json::InArray::Optional),
 };
 
 constexpr json::Field<Trigger> kTriggerFields[] = {
@@ -186,6 +197,11 @@ Result<void> Codec<vorlinth_triggers::SendTarget>::read(Cursor& c, vorlinth_trig
 
 void Codec<vorlinth_triggers::SendTarget>::write(Writer& w, const vorlinth_triggers::SendTarget& value) {
     write_tagged_union(w, value.value, vorlinth_triggers::SendTarget::kind_names);
+}
+
+std::span<const Field<vorlinth_triggers::ApprovedInterpreter>>
+RecordFields<vorlinth_triggers::ApprovedInterpreter>::fields() {
+    return vorlinth_triggers::json_detail::kApprovedInterpreterFields;
 }
 
 std::span<const Field<vorlinth_triggers::Script>> RecordFields<vorlinth_triggers::Script>::fields() {

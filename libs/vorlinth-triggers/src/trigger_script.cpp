@@ -21,19 +21,21 @@ std::string_view script_refusal_note(ScriptStart answer) {
             return "스크립트 파일을 찾을 수 없습니다.";
         case ScriptStart::Busy:
             return "실행 중인 스크립트가 많아 이번에는 건너뛰었습니다.";
+        case ScriptStart::FileTooLarge:
+            return "스크립트 파일이 너무 커서 실행하지 않았습니다.";
+        case ScriptStart::InterpreterMissing:
+            return "스크립트를 실행할 해석기를 찾을 수 없습니다.";
+        case ScriptStart::InterpreterChanged:
+            return "스크립트 해석기가 승인한 것과 달라 실행하지 않았습니다. 이벤트 트리거에서 다시 승인하세요.";
         case ScriptStart::Started:
             break;
     }
     return {};
 }
 
-std::vector<std::string> interpreter_candidates(ScriptRuntime runtime, const Store& store) {
-    const std::string_view set = vorlinth_domain::trim_ws(runtime == ScriptRuntime::Python ? store.python : store.node);
-    if (!set.empty()) return {std::string(set)};
-    // No "py" launcher here: Debian's Python is "python3", and "python" only
-    // where a package provides it.
-    if (runtime == ScriptRuntime::Python) return {"python3", "python"};
-    return {"node"};
+std::vector<std::string> interpreter_options(ScriptRuntime runtime) {
+    if (runtime == ScriptRuntime::Python) return {"-I"};
+    return {};
 }
 
 std::vector<std::string> script_environment() {
@@ -56,13 +58,57 @@ std::string script_exit_status_text(int wait_status) {
     return "exit code: " + std::to_string(code);
 }
 
+ScriptOutcome run_trigger_script(std::span<const std::string> candidates, ScriptRuntime runtime,
+                                 const std::filesystem::path& script, std::string_view event_text,
+                                 const ScriptLimits& limits) {
+    auto interpreter = resolve_script_interpreter(candidates, script_search_path());
+    if (!interpreter) return {.output = {}, .ok = false, .error = std::move(interpreter).error()};
+    auto content = read_script_content(script);
+    if (!content) return {.output = {}, .ok = false, .error = script.string() + ": " + content.error().reason};
+    return run_checked_script({.interpreter = std::move(*interpreter),
+                               .runtime = runtime,
+                               .content = std::make_shared<const ScriptContent>(std::move(*content)),
+                               .path = script},
+                              event_text, limits);
+}
+
+namespace {
+
+std::optional<ScriptStart> script_refusal(ScriptApproval approval) {
+    switch (approval) {
+        case ScriptApproval::Missing:
+            return ScriptStart::FileMissing;
+        case ScriptApproval::TooLarge:
+            return ScriptStart::FileTooLarge;
+        case ScriptApproval::InterpreterMissing:
+            return ScriptStart::InterpreterMissing;
+        case ScriptApproval::NotApproved:
+            return ScriptStart::NotApproved;
+        case ScriptApproval::Changed:
+            return ScriptStart::FileChanged;
+        case ScriptApproval::InterpreterChanged:
+            return ScriptStart::InterpreterChanged;
+        case ScriptApproval::Approved:
+            break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 ScriptStart spawn_trigger_script(TriggerState& state, const Trigger& rule, const Script& script,
                                  const TriggerFiring& firing, std::string event_text) {
     if (script.approved_sha256.empty()) return ScriptStart::NotApproved;
     const std::filesystem::path path(script.path);
-    const auto digest = state.runners.digests.digest(path);
-    if (!digest) return ScriptStart::FileMissing;
-    if (*digest != script.approved_sha256) return ScriptStart::FileChanged;
+    // Read once, here: these bytes are hashed, checked and run, whatever
+    // happens to the file afterwards.
+    auto read = read_script_content(path);
+    if (!read)
+        return read.error().problem == ScriptFileProblem::TooLarge ? ScriptStart::FileTooLarge
+                                                                   : ScriptStart::FileMissing;
+    ScriptCheck check = check_script_content(state.runners.digests, state.store, script,
+                                             std::make_shared<const ScriptContent>(std::move(*read)));
+    if (const auto refused = script_refusal(check.approval)) return *refused;
     auto running = state.runners.running_scripts;
     const ScriptLimits limits = state.runners.scripts;
     if (running->fetch_add(1) >= limits.max_running) {
@@ -70,16 +116,19 @@ ScriptStart spawn_trigger_script(TriggerState& state, const Trigger& rule, const
         return ScriptStart::Busy;
     }
     // The working folder becomes the script's own: a relative path would no
-    // longer name the file that was just hashed.
+    // longer name the file that was just read.
     std::error_code ignored;
     std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
     if (absolute.empty()) absolute = path;
+    CheckedScript checked{.interpreter = std::move(*check.interpreter),
+                          .runtime = script.runtime,
+                          .content = std::move(check.content),
+                          .path = std::move(absolute)};
     try {
-        std::thread([candidates = interpreter_candidates(script.runtime, state.store), absolute = std::move(absolute),
-                     event_text = std::move(event_text), rule_id = rule.id, session_id = firing.session_id,
-                     reply = script.reply_to_terminal, sender = state.script_completions.sender(), running,
-                     limits] {
-            ScriptOutcome outcome = run_trigger_script(candidates, absolute, event_text, limits);
+        std::thread([checked = std::move(checked), event_text = std::move(event_text), rule_id = rule.id,
+                     session_id = firing.session_id, reply = script.reply_to_terminal,
+                     sender = state.script_completions.sender(), running, limits] {
+            ScriptOutcome outcome = run_checked_script(checked, event_text, limits);
             running->fetch_sub(1);
             sender.send(ScriptCompletion{.output = std::move(outcome.output),
                                          .error = std::move(outcome.error),

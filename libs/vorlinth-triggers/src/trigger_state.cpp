@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "vorlinth_triggers/webhook_secret_store.hpp"
+
 namespace vorlinth_triggers {
 
 namespace {
@@ -35,8 +37,10 @@ void ensure_triggers_loaded(TriggerState& state, const TriggerClock& clock) {
     LoadedTriggerRules rules = load_trigger_rules(state.files.rules);
     state.store = std::move(rules.store);
     if (rules.error) state.store_error = rules.error->message();
+    remember_loaded_webhooks(state);
     state.history = load_trigger_history(state.files.history, unix_millis(clock.wall_now()));
     rebuild_last_runs(state, clock);
+    recent_runs_from_history(state, clock);
 }
 
 void rebuild_last_runs(TriggerState& state, const TriggerClock& clock) {
@@ -47,6 +51,18 @@ void rebuild_last_runs(TriggerState& state, const TriggerClock& clock) {
         newest[entry.trigger] = &entry;
     for (const auto& [rule, entry] : newest)
         state.last_runs[rule] = LastRun{.label = history_time_label(entry->at_ms, now_ms), .ok = entry->ok};
+}
+
+void recent_runs_from_history(TriggerState& state, const TriggerClock& clock) {
+    state.recent_runs.clear();
+    const std::uint64_t now_ms = unix_millis(clock.wall_now());
+    const auto& entries = state.history.entries;
+    for (auto entry = entries.rbegin(); entry != entries.rend() && state.recent_runs.size() < kRecentRunLimit;
+         ++entry)
+        state.recent_runs.push_back(RecentRun{.time = history_time_label(entry->at_ms, now_ms),
+                                              .name = entry->name,
+                                              .summary = entry->summary,
+                                              .ok = entry->ok});
 }
 
 void record_trigger_run(TriggerState& state, TriggerRun run, const TriggerClock& clock) {

@@ -8,7 +8,10 @@
 #include <thread>
 
 #include "vorlinth_domain/text.hpp"
+#include "vorlinth_secrets/accounts.hpp"
 #include "vorlinth_triggers/trigger.hpp"
+#include "vorlinth_triggers/webhook_secret.hpp"
+#include "vorlinth_triggers/webhook_secret_store.hpp"
 
 namespace vorlinth_triggers {
 
@@ -52,20 +55,62 @@ std::optional<std::string> accepted_webhook_address(std::string_view address) {
     return std::string(trimmed);
 }
 
+namespace {
+
+// Where the masked parts of an address come from: a secret known now, the
+// store (read on the sender's thread), or nowhere.
+struct WebhookSecretSource {
+    std::shared_ptr<vorlinth_secrets::SecretStore> store;
+    std::optional<vorlinth_domain::Uuid> entry;
+    bool missing = false;
+};
+
+// The full address on the sender's thread, or why there is none.
+std::expected<std::string, std::string> webhook_full_address(std::string address, const WebhookSecretSource& source) {
+    if (source.missing) return std::unexpected(std::string(kWebhookSecretMissing));
+    if (!source.entry) return address;
+    auto read = source.store->read_secret(vorlinth_secrets::trigger_webhook_account(*source.entry));
+    if (!read) return std::unexpected(read.error().message());
+    const auto secret = *read ? decode_webhook_secret((*read)->view()) : std::nullopt;
+    const auto full = secret ? unmasked_webhook_address(address, *secret) : std::nullopt;
+    if (!full) return std::unexpected(std::string(kWebhookSecretMissing));
+    return *full;
+}
+
+}  // namespace
+
 WebhookStart spawn_trigger_webhook(TriggerState& state, const vorlinth_domain::Uuid& rule, std::string_view address,
-                                   std::string body) {
+                                   std::string body, const std::optional<vorlinth_domain::Uuid>& secret) {
     auto accepted = accepted_webhook_address(address);
     if (!accepted) return WebhookStart::Refused;
     // Only this thread raises the count, so looking and then raising is safe.
     auto in_flight = state.runners.webhooks_in_flight;
     const WebhookLimits limits = state.runners.webhooks;
     if (in_flight->load() >= limits.max_in_flight) return WebhookStart::Busy;
+    WebhookSecretSource source;
+    if (webhook_address_masked(*accepted)) {
+        const WebhookSecret* known = secret ? known_webhook_secret(state, *secret) : nullptr;
+        if (known) {
+            auto full = unmasked_webhook_address(*accepted, *known);
+            source.missing = !full;
+            if (full) accepted = std::move(full);
+        } else if (secret) {
+            // The store may block (a keyring to unlock): never here.
+            trigger_secret_store(state);
+            source.store = state.secrets;
+            source.entry = secret;
+        } else {
+            source.missing = true;
+        }
+    }
     webhook_global_init();
     in_flight->fetch_add(1);
     try {
         std::thread([address = std::move(*accepted), body = std::move(body), rule, limits, in_flight,
-                     sender = state.webhook_completions.sender()] {
-            auto result = send_trigger_webhook(address, body, limits);
+                     source = std::move(source), sender = state.webhook_completions.sender()]() mutable {
+            auto full = webhook_full_address(std::move(address), source);
+            auto result = full ? send_trigger_webhook(*full, body, limits)
+                               : std::expected<std::uint16_t, std::string>(std::unexpected(std::move(full).error()));
             in_flight->fetch_sub(1);
             sender.send(WebhookCompletion{.rule_id = rule, .result = std::move(result)});
         }).detach();

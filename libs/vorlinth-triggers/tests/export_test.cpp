@@ -33,7 +33,8 @@ std::vector<Trigger> sample_rules() {
                                 .path = "/home/me/notify.js",
                                 .approved_sha256 = std::string(64, 'a'),
                                 .reply_to_terminal = false,
-                                .reply_to = {SendTarget::Host{fixed_id(1)}}};
+                                .reply_to = {SendTarget::Host{fixed_id(1)}},
+                                .approved_interpreter = {}};
     web.actions.webhook = "https://hooks.example/T0/secret-token";
     web.actions.webhook_detail = true;
 
@@ -55,7 +56,8 @@ std::vector<Trigger> sample_rules() {
                                  .path = "/x.py",
                                  .approved_sha256 = {},
                                  .reply_to_terminal = true,
-                                 .reply_to = {SendTarget::Host{fixed_id(97)}}};
+                                 .reply_to = {SendTarget::Host{fixed_id(97)}},
+                                 .approved_interpreter = {}};
 
     Trigger& local = rules[3];
     local.name = "quiet";
@@ -121,7 +123,8 @@ TEST(TriggerExport, EachRuleBecomesItsPortableForm) {
                                        .path = "/a",
                                        .approved_sha256 = "b",
                                        .reply_to_terminal = false,
-                                       .reply_to = {SendTarget::Host{fixed_id(1)}}};
+                                       .reply_to = {SendTarget::Host{fixed_id(1)}},
+                                       .approved_interpreter = {}};
          }),
          with([](PortableTrigger& p) {
              p.script = ScriptRuntime::Python;

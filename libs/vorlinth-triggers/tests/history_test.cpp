@@ -316,6 +316,30 @@ TEST_F(HistoryHome, LastRunsComeFromTheNewestEntryOfEachRule) {
     EXPECT_EQ(state.last_runs.at(rule), (LastRun{.label = "18:00:00", .ok = true}));
 }
 
+TEST_F(HistoryHome, TheRecentRunsOfARestartAreTheNewestKeptRuns) {
+    testing::ZoneForTest zone("KST-9");
+    History stored;
+    for (int i = 0; i < 60; ++i) {
+        HistoryEntry entry = entry_at(kNowMs - 60'000 + 1000 * static_cast<std::uint64_t>(i), std::to_string(i));
+        entry.ok = i % 2 == 0;
+        stored.entries.push_back(entry);
+    }
+    stored.entries[10].at_ms = 1'703'607'200'000;  // 27 December: recorded out of order, listed as recorded
+    write_file(history_file(), write_history(stored).value());
+    clock.wall = WallTime{} + std::chrono::milliseconds(kNowMs);
+    ensure_triggers_loaded(state, clock);
+    ASSERT_EQ(state.recent_runs.size(), kRecentRunLimit);
+    EXPECT_EQ(state.recent_runs.front().name, "59");
+    EXPECT_EQ(state.recent_runs.front().time, "17:59:59");
+    EXPECT_FALSE(state.recent_runs.front().ok);
+    EXPECT_EQ(state.recent_runs.front().summary, "T · 연결 끊김") << "the kept summary, no detail";
+    EXPECT_EQ(state.recent_runs.back().name, "10");
+    EXPECT_EQ(state.recent_runs.back().time, "12-27 01:13");
+    record();
+    EXPECT_EQ(state.recent_runs.front().name, "r") << "this run's own on top";
+    EXPECT_EQ(state.recent_runs.size(), kRecentRunLimit);
+}
+
 // A folder that cannot be written loses nothing: the entries stay unsaved,
 // the save is tried again 3 s later, and they reach the file once it works.
 TEST_F(HistoryHome, AFailedSaveIsTriedAgainUntilItWorks) {

@@ -141,6 +141,19 @@ TEST(TriggerRecord, ScriptsAndIdsReadInEveryForm) {
                                      lower + R"("}})"),
               std::string::npos)
         << written(scripted);
+    // The approved interpreter comes back as it was written and is left out
+    // when there is none, as in a file from before it existed; a positional
+    // script of the older five values reads as none too.
+    const std::string bound = R"({"path":"/usr/bin/python3","target":"/usr/bin/python3.11","sha256":""})";
+    const Trigger approved =
+        json::read_document<Trigger>(R"({"actions":{"script":{"approved_interpreter":)" + bound + "}}}").value();
+    EXPECT_EQ(approved.actions.script->approved_interpreter,
+              (ApprovedInterpreter{.path = "/usr/bin/python3", .target = "/usr/bin/python3.11", .sha256 = ""}));
+    EXPECT_NE(written(approved).find(R"("approved_interpreter":)" + bound), std::string::npos) << written(approved);
+    const Trigger old_script =
+        json::read_document<Trigger>(R"({"actions":{"script":["node","/s.js","ab",true,{"kind":"same"}]}})").value();
+    EXPECT_EQ(old_script.actions.script->approved_sha256, "ab");
+    EXPECT_FALSE(old_script.actions.script->approved_interpreter);
 
     for (const std::string id :
          {"01234567-89AB-CDEF-0123-456789ABCDEF", "0123456789abcdef0123456789abcdef",

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <map>
-
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "action_fixtures.hpp"
+#include "test_support/process.hpp"
 #include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 
@@ -25,11 +28,15 @@ struct ScriptBench {
         // Short enough for a test, long enough for a loaded machine.
         state.runners.scripts.time_limit = 30s;
     }
-    Script approved(const std::filesystem::path& path, ScriptRuntime runtime = ScriptRuntime::Python) const {
+    // Approved as the editor's button approves: the file's digest and the
+    // interpreter the runtime resolves to now.
+    Script approved(const std::filesystem::path& path, ScriptRuntime runtime = ScriptRuntime::Python) {
         Script script;
         script.runtime = runtime;
         script.path = path.string();
-        script.approved_sha256 = file_sha256_hex(path).value_or("");
+        const ScriptCheck check = check_script(state.runners.digests, state.store, script);
+        EXPECT_TRUE(can_approve(check)) << check.problem;
+        approve_script(script, check);
         return script;
     }
     ScriptStart start(const Script& script, std::string event = "{}") {
@@ -41,10 +48,14 @@ struct ScriptBench {
         return got.empty() ? ScriptCompletion{} : got[0];
     }
     ScriptOutcome run(const std::filesystem::path& script, std::string_view event = "{}",
-                      std::vector<std::string> candidates = {"python3"}) {
-        return run_trigger_script(candidates, script, event, state.runners.scripts);
+                      std::vector<std::string> candidates = {"python3"},
+                      ScriptRuntime runtime = ScriptRuntime::Python) {
+        return run_trigger_script(candidates, runtime, script, event, state.runners.scripts);
     }
 
+    // The distribution's interpreters: a version manager's shim first on
+    // PATH would be a user-owned script of its own, slow to start.
+    test_support::ScopedEnv path{"PATH", "/usr/bin:/bin"};
     test_support::TempDir dir{"vorlinth-trigger-script"};
     TriggerState state;
     Trigger rule;
@@ -92,11 +103,12 @@ TEST(TriggerScript, TheChildSeesTheEventTheMarkAndOnlyThePassedVariables) {
 
 TEST(TriggerScript, NodeReadsTheEventToo) {
     ScriptBench b;
-    const auto script = testing::write_script(
-        b.dir, "echo.js",
-        "let s='';process.stdin.on('data',d=>s+=d);process.stdin.on('end',()=>{"
-        "console.log(JSON.parse(s).trigger+' '+process.env.VORLINTH_TRIGGER)})\n");
-    const auto outcome = b.run(script, R"({"trigger":"배포"})", interpreter_candidates(ScriptRuntime::Node, {}));
+    const auto script =
+        testing::write_script(b.dir, "echo.js",
+                              "let s='';process.stdin.on('data',d=>s+=d);process.stdin.on('end',()=>{"
+                              "console.log(JSON.parse(s).trigger+' '+process.env.VORLINTH_TRIGGER)})\n");
+    const auto outcome =
+        b.run(script, R"({"trigger":"배포"})", interpreter_candidates(ScriptRuntime::Node, {}), ScriptRuntime::Node);
     ASSERT_TRUE(outcome.ok) << outcome.error;
     EXPECT_EQ(outcome.output, "배포 1\n");
 }
@@ -137,16 +149,16 @@ TEST(TriggerScript, ExitCodesSignalsErrorsAndTheOutputCap) {
         std::string error;
         std::size_t output_bytes;
     } cases[] = {
-        {"exit 2 after 500 characters on stderr",
-         "import sys\nsys.stderr.write('é' * 500)\nsys.exit(2)\n", false,
-         "exit code: 2: " + [] {
-             std::string s;
-             for (int i = 0; i < 300; ++i) s += "é";
-             return s;
-         }(),
+        {"exit 2 after 500 characters on stderr", "import sys\nsys.stderr.write('é' * 500)\nsys.exit(2)\n", false,
+         "exit code: 2: " +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 300; ++i)
+                     s += "é";
+                 return s;
+             }(),
          0},
-        {"ended by SIGTERM", "import os, signal\nos.kill(os.getpid(), signal.SIGTERM)\n", false, "exit code: 143: ",
-         0},
+        {"ended by SIGTERM", "import os, signal\nos.kill(os.getpid(), signal.SIGTERM)\n", false, "exit code: 143: ", 0},
         {"output past 64 KiB", "import sys\nsys.stdout.write('x' * 100000)\n", true, "", 65'536},
         {"nothing printed", "pass\n", true, "", 0},
     };
@@ -177,6 +189,9 @@ TEST(TriggerScript, TheApprovalFollowsTheFilesContent) {
     Script unapproved = script;
     unapproved.approved_sha256.clear();
     EXPECT_EQ(b.start(unapproved), ScriptStart::NotApproved);
+    Script no_interpreter = script;
+    no_interpreter.approved_interpreter.reset();
+    EXPECT_EQ(b.start(no_interpreter), ScriptStart::NotApproved) << "approved before interpreters were approved";
     Script missing = script;
     missing.path = (b.dir.path() / "gone.py").string();
     EXPECT_EQ(b.start(missing), ScriptStart::FileMissing);
@@ -262,6 +277,174 @@ TEST(TriggerScript, AChildLeftHoldingTheOutputDoesNotKeepTheSlot) {
     const pid_t child = left_child(b.dir.path() / "child.pid");
     ASSERT_GT(child, 0);
     ::kill(child, SIGKILL);
+}
+
+// A program standing in for an interpreter: it leaves a mark where it was
+// started and prints what it was given.
+std::filesystem::path fake_interpreter(const test_support::TempDir& dir, const std::string& name) {
+    const auto path = testing::write_script(dir, name, "#!/bin/sh\necho ran > \"$0.ran\"\necho \"$@\"\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path;
+}
+
+TEST(TriggerScript, AnApprovalCoversTheInterpreterThatRunsTheScript) {
+    ScriptBench b;
+    const auto python = test_support::find_system_program("python3");
+    if (!python) GTEST_SKIP() << "python3 is not installed";
+    const auto path = testing::write_script(b.dir, "s.py", "print('approved')\n");
+    Script script = b.approved(path);
+    ASSERT_TRUE(script.approved_interpreter);
+    // Debian's Python: looked up in PATH, followed to the file itself, and
+    // root's in /usr, so its path alone is bound and an update of the
+    // package asks for nothing.
+    EXPECT_EQ(script.approved_interpreter->path, "/usr/bin/python3");
+    EXPECT_EQ(script.approved_interpreter->target, std::filesystem::canonical(*python).string());
+    EXPECT_EQ(script.approved_interpreter->sha256, "");
+    ASSERT_EQ(b.start(script), ScriptStart::Started);
+    EXPECT_EQ(b.finished().output, "approved\n");
+
+    // The editor's Interpreters › Python set to another program: the same
+    // approved script no longer runs, and that program never starts.
+    const auto other = fake_interpreter(b.dir, "other-python");
+    b.state.store.python = other.string();
+    EXPECT_EQ(b.start(script), ScriptStart::InterpreterChanged);
+    b.state.store.python = (b.dir.path() / "no-such-python").string();
+    EXPECT_EQ(b.start(script), ScriptStart::InterpreterMissing);
+
+    // Approved with that program, which lies in a user's folder: its digest
+    // is bound, so changing the program withdraws the approval.
+    b.state.store.python = other.string();
+    script = b.approved(path);
+    EXPECT_EQ(script.approved_interpreter->sha256, file_sha256_hex(other).value_or("?"));
+    ASSERT_EQ(b.start(script), ScriptStart::Started);
+    const auto ran = b.finished();
+    EXPECT_TRUE(ran.ok) << ran.error;
+    EXPECT_TRUE(std::filesystem::exists(other.string() + ".ran"));
+    EXPECT_NE(ran.output.find("-I "), std::string::npos) << "Python in isolated mode: " << ran.output;
+    std::ofstream(other, std::ios::app) << "# changed\n";
+    EXPECT_EQ(b.start(script), ScriptStart::InterpreterChanged);
+
+    // A link set as the interpreter is bound with the file it leads to:
+    // pointing it elsewhere asks again.
+    const auto link = b.dir.path() / "python-link";
+    std::filesystem::create_symlink(*python, link);
+    b.state.store.python = link.string();
+    script = b.approved(path);
+    EXPECT_EQ(script.approved_interpreter->path, link.string());
+    ASSERT_EQ(b.start(script), ScriptStart::Started);
+    EXPECT_EQ(b.finished().output, "approved\n");
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(fake_interpreter(b.dir, "fake-python"), link);
+    EXPECT_EQ(b.start(script), ScriptStart::InterpreterChanged);
+    EXPECT_FALSE(std::filesystem::exists(b.dir.path() / "fake-python.ran"));
+    EXPECT_EQ(b.state.runners.running_scripts->load(), 0u);
+}
+
+TEST(TriggerScript, TheSystemLocationIsRootsUnderUsrAndWritableByNoOneElse) {
+    ScriptBench b;
+    const auto python = test_support::find_system_program("python3");
+    if (!python) GTEST_SKIP() << "python3 is not installed";
+    EXPECT_TRUE(in_system_location(std::filesystem::canonical(*python)));
+    // Outside /usr, whoever owns it; and a folder anyone may write into.
+    const auto own = fake_interpreter(b.dir, "mine");
+    EXPECT_FALSE(in_system_location(own));
+    EXPECT_FALSE(in_system_location("/tmp"));
+    EXPECT_FALSE(in_system_location("usr/bin/python3")) << "a relative path";
+}
+
+TEST(TriggerScript, ASwappedFileNeverRunsBytesThatWereNotApproved) {
+    ScriptBench b;
+    const auto path = testing::write_script(b.dir, "swap.py", "print('approved')\n");
+    const Script script = b.approved(path);
+    const std::string unapproved = "print('UNAPPROVED')\n";
+    // Another program puts the other content in place and back, by rename,
+    // as fast as it can, while the rule fires again and again.
+    std::atomic<bool> stop = false;
+    std::thread swapper([&] {
+        const auto spare = b.dir.path() / "spare";
+        for (int i = 0; !stop; ++i) {
+            test_support::write_file(spare, i % 2 == 0 ? unapproved : std::string("print('approved')\n"));
+            std::filesystem::rename(spare, path);
+        }
+    });
+    int started = 0, refused = 0, attempts = 0;
+    std::vector<std::string> outputs;
+    const auto deadline = std::chrono::steady_clock::now() + 3min;
+    while ((started < 30 || refused < 10) && attempts < 2000 && std::chrono::steady_clock::now() < deadline) {
+        ++attempts;
+        const ScriptStart answer = b.start(script);
+        if (answer == ScriptStart::FileChanged || answer == ScriptStart::FileMissing) {
+            ++refused;
+            continue;
+        }
+        ASSERT_EQ(answer, ScriptStart::Started);
+        ++started;
+        outputs.push_back(b.finished().output);
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_GE(started, 30);
+    EXPECT_GE(refused, 10) << "the swaps were seen";
+    EXPECT_EQ(std::ranges::count(outputs, std::string("UNAPPROVED\n")), 0) << "runs of the unapproved content";
+    EXPECT_EQ(std::ranges::count(outputs, std::string("approved\n")), started);
+}
+
+TEST(TriggerScript, NothingBesideTheScriptIsLoadedAndTheCopyIsPrivate) {
+    ScriptBench b;
+    const test_support::TempDir runtime("vorlinth-trigger-runtime");
+    std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all);
+    const test_support::ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.path().string());
+    // A changed helper beside an approved script, and a package folder.
+    testing::write_script(b.dir, "helper.py", "print('HELPER RAN')\n");
+    testing::write_script(b.dir, "helper.js", "console.log('HELPER RAN')\n");
+    std::filesystem::create_directories(b.dir.path() / "node_modules" / "evil");
+    testing::write_script(b.dir, "node_modules/evil/index.js", "console.log('HELPER RAN')\n");
+    const auto python = testing::write_script(b.dir, "s.py", R"(import json, os, sys
+try:
+    import helper
+    helper_loaded = True
+except ImportError:
+    helper_loaded = False
+here = os.path.dirname(os.path.abspath(__file__))
+print(json.dumps({"helper": helper_loaded, "file": __file__, "cwd": os.getcwd(),
+                  "folder_mode": os.stat(here).st_mode & 0o777,
+                  "file_mode": os.stat(__file__).st_mode & 0o777,
+                  "path": sys.path}))
+)");
+    ASSERT_EQ(b.start(b.approved(python)), ScriptStart::Started);
+    const auto ran = b.finished();
+    ASSERT_TRUE(ran.ok) << ran.error;
+    ASSERT_EQ(ran.output.find("HELPER RAN"), std::string::npos) << "helper.py beside the script ran";
+    const auto seen = nlohmann::json::parse(ran.output);
+    EXPECT_FALSE(seen["helper"]) << "helper.py beside the script is not imported";
+    const std::string folder = std::filesystem::canonical(b.dir.path()).string();
+    for (const auto& entry : seen["path"])
+        EXPECT_NE(entry.get<std::string>(), folder) << "the script's folder is not on the import path";
+    EXPECT_EQ(std::filesystem::path(seen["cwd"].get<std::string>()), folder) << "the working folder stays";
+    const std::filesystem::path copy = seen["file"].get<std::string>();
+    EXPECT_EQ(copy.filename(), "s.py");
+    EXPECT_EQ(copy.parent_path().parent_path(), runtime.path()) << copy;
+    EXPECT_EQ(seen["folder_mode"], 0700);
+    EXPECT_EQ(seen["file_mode"], 0600);
+    EXPECT_FALSE(std::filesystem::exists(copy.parent_path())) << "the copy goes with its run";
+
+    if (!test_support::find_system_program("node")) GTEST_SKIP() << "node is not installed";
+    const auto node = testing::write_script(b.dir, "s.js", R"(
+const found = [];
+for (const name of ['./helper', 'evil']) {
+  try { require(name); found.push(name); } catch (e) { if (e.code !== 'MODULE_NOT_FOUND') throw e; }
+}
+console.log(JSON.stringify({found, paths: module.paths, cwd: process.cwd()}));
+)");
+    ASSERT_EQ(b.start(b.approved(node, ScriptRuntime::Node)), ScriptStart::Started);
+    const auto node_ran = b.finished();
+    ASSERT_TRUE(node_ran.ok) << node_ran.error;
+    ASSERT_EQ(node_ran.output.find("HELPER RAN"), std::string::npos) << "a module beside the script ran";
+    const auto node_seen = nlohmann::json::parse(node_ran.output);
+    EXPECT_EQ(node_seen["found"], nlohmann::json::array()) << node_ran.output;
+    for (const auto& entry : node_seen["paths"])
+        EXPECT_FALSE(entry.get<std::string>().starts_with(folder)) << "module folders start at the copy";
+    EXPECT_EQ(std::filesystem::path(node_seen["cwd"].get<std::string>()), folder);
 }
 
 }  // namespace

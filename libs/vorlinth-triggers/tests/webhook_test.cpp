@@ -6,20 +6,13 @@
 #include <nlohmann/json.hpp>
 
 #include "action_fixtures.hpp"
+#include "webhook_fixtures.hpp"
 #include "test_support/webhook_server.hpp"
 
 namespace vorlinth_triggers {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The requests the server logged, parsed.
-std::vector<nlohmann::json> logged_requests(const test_support::WebhookServer& server) {
-    std::vector<nlohmann::json> out;
-    for (const auto& line : server.request_lines())
-        out.push_back(nlohmann::json::parse(line));
-    return out;
-}
 
 TEST(Webhook, TheAnswersStatusBecomesTheResultAndNoRedirectIsFollowed) {
     test_support::WebhookServer w;
@@ -36,7 +29,7 @@ TEST(Webhook, TheAnswersStatusBecomesTheResultAndNoRedirectIsFollowed) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(send_trigger_webhook(w.url(c.path), "{\"a\":1}", limits), c.result) << c.path;
-    const auto requests = logged_requests(w);
+    const auto requests = testing::logged_requests(w);
     ASSERT_EQ(requests.size(), 5u) << "the redirect was not followed";
     EXPECT_EQ(requests[0]["agent"], "VORLINTH/0.3.15");
     EXPECT_EQ(requests[0]["type"], "application/json");
@@ -104,7 +97,7 @@ TEST(Webhook, HttpsChecksTheServersCertificate) {
     EXPECT_EQ(send_trigger_webhook(url, "{}", trusted), std::uint16_t{204});
     const auto unknown = send_trigger_webhook(url, "{}", WebhookLimits{});
     ASSERT_FALSE(unknown) << "a certificate no one vouches for";
-    EXPECT_EQ(logged_requests(w).size(), 1u);
+    EXPECT_EQ(testing::logged_requests(w).size(), 1u);
 }
 
 }  // namespace

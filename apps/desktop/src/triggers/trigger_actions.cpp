@@ -108,8 +108,8 @@ void run_trigger_actions(DesktopApp& app, const vorlinth_triggers::TriggerFiring
     if (!vorlinth_domain::trim_ws(rule.actions.webhook).empty()) {
         std::string body = vorlinth_triggers::build_webhook_payload(rule, firing, context, texts.history,
                                                                     app.trigger_clock->wall_now());
-        const auto answer =
-            vorlinth_triggers::spawn_trigger_webhook(app.triggers, rule.id, rule.actions.webhook, std::move(body));
+        const auto answer = vorlinth_triggers::spawn_trigger_webhook(app.triggers, rule.id, rule.actions.webhook,
+                                                                     std::move(body), rule.actions.webhook_secret);
         if (answer != vorlinth_triggers::WebhookStart::Started) {
             std::string note(vorlinth_i18n::translate(language, vorlinth_triggers::webhook_refusal_note(answer)));
             record_action_note(app, rule.id, rule.name, note, note, false);
@@ -160,7 +160,9 @@ void handle_webhook_completion(DesktopApp& app, const vorlinth_triggers::Webhook
         record_outcome_note(app, completion.rule_id, note, note, true);
         return;
     }
-    std::string note = vorlinth_i18n::translate_fmt(language, "웹훅 실패: {0}", completion.result.error());
+    // The client's own words stay as they are; a text of ours is translated.
+    std::string note = vorlinth_i18n::translate_fmt(language, "웹훅 실패: {0}",
+                                                    vorlinth_i18n::translate(language, completion.result.error()));
     record_outcome_note(app, completion.rule_id, note, std::string(vorlinth_i18n::translate(language, "웹훅 실패")),
                         false);
     app.toasts().push(kestrune_ui_kit::ToastLevel::Error, fired_rule_name(app.triggers, completion.rule_id),

@@ -22,6 +22,7 @@
 #include "vorlinth_desktop/triggers/trigger_script_panel.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_triggers/webhook_secret.hpp"
 
 namespace vorlinth_desktop {
 
@@ -298,9 +299,17 @@ void rule_editor_actions(ui_toolkit::Ui& ui, RuleEditorFrame& f) {
     }
     const std::string webhook_caption = rule_editor_text("웹훅 주소(비우면 보내지 않음)");
     trigger_editor_label(ui, webhook_caption, 13, f.colors.secondary, f.width);
-    rule_editor_text_field(ui, f, actions.webhook, "trigger-webhook", webhook_caption,
+    // Its user, password and query are shown masked: they are kept in the
+    // credential store, and typed ones go there when the rule is saved.
+    std::string shown_webhook = vt::masked_webhook_address(actions.webhook);
+    const std::string shown_before = shown_webhook;
+    rule_editor_text_field(ui, f, shown_webhook, "trigger-webhook", webhook_caption,
                            std::string(kRuleEditorWebhookExample), true);
+    if (shown_webhook != shown_before) actions.webhook = vt::edited_webhook_address(shown_webhook, actions.webhook);
     cut_text_to_bytes(actions.webhook, vt::limits::kWebhookMaxBytes);
+    if (vt::webhook_address_masked(vt::masked_webhook_address(actions.webhook)))
+        trigger_editor_label(ui, rule_editor_text("주소의 사용자 · 비밀번호 · 쿼리는 OS 자격 증명 저장소에 두고 ••• 로 보여 줍니다."),
+                             12, f.colors.muted, f.width);
     if (webhook_address_is_wrong(actions.webhook))
         trigger_editor_label(ui, rule_editor_text("웹훅 주소는 http:// 또는 https:// 로 시작해야 합니다."), 12,
                           f.colors.danger, f.width);
@@ -395,6 +404,12 @@ void show_rule_editor(DesktopApp& app, ui_toolkit::Ui& ui, const TriggerPageColo
     // The body's height is known from the frame before; a change draws
     // again at once.
     const ui_toolkit::Id area_id = ui_toolkit::Id::from("trigger-editor");
+    // Another rule is shown from its top, not where the last one was left.
+    auto& shown_rule = ui.memory().get_or<vorlinth_domain::Uuid>(area_id.with("rule"), vorlinth_domain::Uuid{});
+    if (shown_rule != f.rule().id) {
+        shown_rule = f.rule().id;
+        ui.set_scroll_offset(area_id, {0, 0});
+    }
     const float remembered = ui.memory().get_or<float>(area_id, 0.0f);
     const float most = std::max(pane.height() - 44, 80.0f);
     const float shown = std::clamp(remembered, 0.0f, most);

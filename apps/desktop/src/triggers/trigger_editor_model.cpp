@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/triggers/trigger_actions.hpp"
 #include "vorlinth_domain/text.hpp"
@@ -185,24 +187,92 @@ void set_script_action(vt::Actions& actions, bool on) {
         actions.script.reset();
 }
 
-ScriptApproval script_approval(const std::optional<std::string>& digest, std::string_view approved) {
-    if (!digest) return ScriptApproval::Missing;
-    if (approved.empty()) return ScriptApproval::NotApproved;
-    return *digest == approved ? ScriptApproval::Approved : ScriptApproval::Changed;
+void clear_script_approval(vt::Script& script) {
+    script.approved_sha256.clear();
+    script.approved_interpreter.reset();
 }
 
-std::string_view script_approval_text(ScriptApproval approval) {
+std::string_view script_approval_text(vt::ScriptApproval approval) {
     switch (approval) {
-        case ScriptApproval::Missing:
+        case vt::ScriptApproval::Missing:
             return "파일을 찾을 수 없습니다.";
-        case ScriptApproval::NotApproved:
+        case vt::ScriptApproval::TooLarge:
+            return "파일이 너무 큽니다 — 스크립트는 256 KiB 까지입니다.";
+        case vt::ScriptApproval::InterpreterMissing:
+            return "해석기를 찾을 수 없습니다: {0}";
+        case vt::ScriptApproval::NotApproved:
             return "승인 필요 — 내용을 확인한 뒤 승인하세요.";
-        case ScriptApproval::Changed:
+        case vt::ScriptApproval::Changed:
             return "파일이 바뀌었습니다 — 다시 승인할 때까지 실행하지 않습니다.";
-        case ScriptApproval::Approved:
+        case vt::ScriptApproval::InterpreterChanged:
+            return "해석기가 바뀌었습니다 — 다시 승인할 때까지 실행하지 않습니다.";
+        case vt::ScriptApproval::Approved:
             return "승인됨";
     }
     return "";
+}
+
+namespace {
+
+// Characters that show nothing or turn the text around: written out, so
+// that what reads as one thing cannot run as another.
+bool script_view_hidden(char32_t c) {
+    return vorlinth_domain::is_control(c) || c == 0xAD || c == 0x061C || c == 0x180E ||
+           (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
+           c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB) || (c >= 0xE0000 && c <= 0xE007F);
+}
+
+bool script_view_wide(char32_t c) {
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1FAFF) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+}  // namespace
+
+std::vector<std::string> script_view_rows(std::string_view bytes, std::size_t columns) {
+    columns = std::max<std::size_t>(columns, 8);
+    std::vector<std::string> rows(1);
+    std::size_t used = 0;
+    const auto put = [&](std::string_view text, std::size_t width) {
+        if (used > 0 && used + width > columns) {
+            rows.emplace_back();
+            used = 0;
+        }
+        rows.back() += text;
+        used += width;
+    };
+    while (!bytes.empty()) {
+        const vorlinth_domain::Utf8Step step = vorlinth_domain::next_utf8(bytes, 0);
+        if (!step.valid) {
+            for (std::size_t i = 0; i < step.length; ++i) {
+                const std::string shown = fmt::format("<{:02X}>", static_cast<unsigned char>(bytes[i]));
+                put(shown, shown.size());
+            }
+            bytes.remove_prefix(step.length);
+            continue;
+        }
+        const char32_t c = step.scalar;
+        const std::string_view raw = bytes.substr(0, step.length);
+        bytes.remove_prefix(step.length);
+        if (c == '\n') {
+            rows.emplace_back();
+            used = 0;
+        } else if (c == '\r' && bytes.starts_with('\n')) {
+            // The usual end of a line of a file written elsewhere.
+        } else if (c == '\t') {
+            const std::size_t to = std::min((used / 4 + 1) * 4, columns);
+            put(std::string(to > used ? to - used : 4, ' '), to > used ? to - used : 4);
+        } else if (script_view_hidden(c)) {
+            const std::string shown = fmt::format("<U+{:04X}>", static_cast<std::uint32_t>(c));
+            put(shown, shown.size());
+        } else {
+            put(raw, script_view_wide(c) ? 2 : 1);
+        }
+    }
+    // A final line break ends the last line rather than starting another.
+    if (rows.size() > 1 && rows.back().empty()) rows.pop_back();
+    return rows;
 }
 
 std::string script_digest_label(std::string_view digest) {
@@ -216,6 +286,7 @@ void duplicate_trigger_rule(vt::TriggerState& state, std::size_t index, vorlinth
     copy.id = vorlinth_domain::Uuid::new_v4();
     copy.name = vorlinth_i18n::translate_fmt(language, "{0} 사본", rules[index].name);
     state.selected_rule = copy.id;
+    state.reveal_selected_rule = true;
     rules.insert(rules.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(copy));
 }
 

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_triggers/webhook_secret_store.hpp"
+
 namespace vorlinth_desktop {
 
 std::vector<vorlinth_triggers::Trigger> missing_built_in_rules(const vorlinth_triggers::Store& store) {
@@ -35,11 +39,30 @@ void insert_missing_built_in_rules(vorlinth_triggers::TriggerState& state) {
 }
 
 void save_trigger_store(vorlinth_triggers::TriggerState& state) {
-    const auto saved = vorlinth_triggers::save_trigger_rules(state.store, state.files.rules);
+    // Webhook secrets go to the credential store first: the file is written
+    // with their masks.
+    const std::size_t written_out = state.webhooks_as_read.size();
+    const auto secrets = vorlinth_triggers::move_webhook_secrets_to_store(state);
+    const bool moved_from_file = state.webhooks_as_read.size() < written_out;
+    auto saved = vorlinth_triggers::save_trigger_rules(state.store, state.files.rules);
+    // A save keeps the file's previous content as "triggers.json.bak": once
+    // secrets that content held written out went to the store, a second
+    // save leaves the masked file there too.
+    if (saved && !saved->set_aside && moved_from_file)
+        saved = vorlinth_triggers::save_trigger_rules(state.store, state.files.rules);
+    if (saved) vorlinth_triggers::forget_unnamed_webhook_secrets(state);
     if (!saved)
         state.store_error = saved.error().message();
     else if (saved->set_aside)
         state.store_error = saved->message();
+    else if (secrets)
+        state.store_error = vorlinth_i18n::translate_fmt(
+            vorlinth_i18n::current_language(),
+            secrets->lost_at_restart
+                ? "웹훅 자격 증명을 OS 자격 증명 저장소에 저장하지 못했습니다. 이번 실행에서만 쓰이며, 다시 시작하면 "
+                  "다시 입력해야 합니다: {0}"
+                : "웹훅 자격 증명을 OS 자격 증명 저장소로 옮기지 못해 triggers.json 에 그대로 두었습니다: {0}",
+            secrets->reason);
     else
         state.store_error.reset();
 }

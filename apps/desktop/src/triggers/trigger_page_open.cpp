@@ -23,6 +23,7 @@ void add_trigger_rule(DesktopApp& app, vorlinth_triggers::Scope scope) {
     rule.name = std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), "새 트리거"));
     rule.scope = std::move(scope);
     state.selected_rule = rule.id;
+    state.reveal_selected_rule = true;
     state.store.triggers.push_back(std::move(rule));
     save_trigger_store(state);
 }

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -88,6 +89,20 @@ void rule_table_header(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageCol
     painter.line({row.min.x, row.max.y - 0.5f}, {row.max.x, row.max.y - 0.5f}, {1.0f, colors.border});
 }
 
+// The name a row shows.
+std::string rule_table_name(const vorlinth_triggers::Trigger& rule) {
+    return vorlinth_domain::trim_ws(rule.name).empty() ? rule_table_text("이름 없음") : rule.name;
+}
+
+// The when column's second line: the condition's summary and, for a
+// metric with one, its sustain time.
+std::string rule_table_summary(const vorlinth_triggers::Trigger& rule) {
+    std::string summary = condition_summary(rule.condition);
+    if (vorlinth_triggers::is_metric_condition(rule.condition.kind()) && rule.sustain_secs != 0)
+        summary += " · " + sustain_label(rule.sustain_secs);
+    return summary;
+}
+
 struct RuleTableRowFacts {
     std::string scope;
     bool not_collecting = false;
@@ -100,12 +115,46 @@ std::pair<std::string, ui_toolkit::Color> rule_table_last_run(const vorlinth_tri
                                                               const RuleTableRowFacts& facts,
                                                               const TriggerPageColors& colors) {
     if (!rule.enabled) return {rule_table_text("꺼짐"), colors.muted};
-    if (rule.actions.script && rule.actions.script->approved_sha256.empty())
+    // An approval from before interpreters were approved counts as none.
+    if (rule.actions.script &&
+        (rule.actions.script->approved_sha256.empty() || !rule.actions.script->approved_interpreter))
         return {rule_table_text("승인 필요"), colors.warning};
     if (facts.not_collecting) return {rule_table_text("수집 안 함"), colors.warning};
     if (const auto found = state.last_runs.find(rule.id); found != state.last_runs.end())
         return {found->second.label, found->second.ok ? colors.secondary : colors.danger};
     return {rule_table_text("실행 없음"), colors.muted};
+}
+
+// The columns as wide as what this frame's rows show in them (and their
+// headers): what the actions and last-run columns need, and the texts of
+// the name, when and target columns.
+vorlinth_app_widgets::TriggerColumnFit rule_table_fit(ui_toolkit::Ui& ui, const DesktopApp& app,
+                                                      const TriggerPageColors& colors,
+                                                      const std::vector<RuleTableRowFacts>& facts) {
+    const auto text_width = [&](const std::string& text, ui_toolkit::TextFormat font) {
+        return ui.layout(ui_toolkit::TextJob::simple(text, std::move(font)))->size.x;
+    };
+    const auto header = [&](std::string_view korean) { return text_width(rule_table_text(korean), {.size = 12}) + 8; };
+    constexpr float kActionsRoom = 108;
+    constexpr float kCellPadding = 12;
+    std::size_t icons = 0;
+    float last_run = header("마지막 실행");
+    std::array<float, 3> needs{header("이름"), header("언제"), header("대상")};
+    const auto& rules = app.triggers.store.triggers;
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        const auto& rule = rules[i];
+        icons = std::max(icons, rule_action_icons(rule.actions, kActionsRoom).size());
+        last_run = std::max(last_run, text_width(rule_table_last_run(app.triggers, rule, facts[i], colors).first,
+                                                 {.size = 12}) + kCellPadding);
+        needs[0] = std::max(needs[0], text_width(rule_table_name(rule), {.size = 13}) + kCellPadding);
+        needs[1] = std::max({needs[1],
+                             text_width(rule_table_text(vorlinth_triggers::condition_kind_label(rule.condition.kind())),
+                                        {.size = 13}) + kCellPadding,
+                             text_width(rule_table_summary(rule), trigger_mono_font(12)) + kCellPadding});
+        needs[2] = std::max(needs[2], text_width(facts[i].scope, {.size = 13}) + kCellPadding);
+    }
+    const float icon_run = icons == 0 ? 0.0f : 22.0f * static_cast<float>(icons) - 6;
+    return {.actions = std::max(icon_run + kCellPadding, header("동작")), .last_run = last_run, .needs = needs};
 }
 
 void rule_table_action_icons(ui_toolkit::Ui& ui, ui_toolkit::Painter& painter, const vorlinth_triggers::Trigger& rule,
@@ -170,13 +219,10 @@ void show_rule_rows(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageColors
                 painter.replace(fill_slot, ui_toolkit::RectShape{.rect = row, .radius = 4, .fill = colors.hover});
             const float y = row.center().y;
             const float x0 = row.min.x;
-            const std::string name =
-                vorlinth_domain::trim_ws(rule.name).empty() ? rule_table_text("이름 없음") : rule.name;
+            const std::string name = rule_table_name(rule);
             paint_trigger_cell_text(body, painter, x0 + 40, y, columns.width[0] - 10, name, {.size = 13},
                                     rule.enabled ? colors.text : colors.muted);
-            std::string summary = condition_summary(rule.condition);
-            if (vorlinth_triggers::is_metric_condition(rule.condition.kind()) && rule.sustain_secs != 0)
-                summary += " · " + sustain_label(rule.sustain_secs);
+            const std::string summary = rule_table_summary(rule);
             const std::string kind = rule_table_text(vorlinth_triggers::condition_kind_label(rule.condition.kind()));
             const float when_x = x0 + columns.left[1];
             paint_trigger_cell_text(body, painter, when_x, summary.empty() ? y : y - 7, columns.width[1] - 10, kind,
@@ -191,9 +237,11 @@ void show_rule_rows(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageColors
             paint_trigger_cell_text(body, painter, x0 + columns.left[4], y, columns.width[4] - 8, last, {.size = 12},
                                     last_color);
             body.describe_selectable(row_id, ui_toolkit::AccessRole::ListItem, name, selected, row);
+            if (selected && state.reveal_selected_rule) body.scroll_to_rect(row);
             if (response.clicked && !on_box) clicked = rule.id;
         }
     });
+    state.reveal_selected_rule = false;
     if (clicked) state.selected_rule = clicked;
 }
 
@@ -261,7 +309,6 @@ std::string condition_summary(const vorlinth_triggers::Condition& condition) {
 
 void show_rule_table(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageColors& colors) {
     const float width = ui.available().width();
-    const auto columns = vorlinth_app_widgets::trigger_table_columns(app.kept.trigger_columns, width);
     // Built once a frame, before the rows: a host's new name and a change of
     // monitoring show at once.
     std::vector<RuleTableRowFacts> facts;
@@ -273,6 +320,8 @@ void show_rule_table(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageColor
             {.scope = vorlinth_triggers::scope_label(rule.scope, app.vault_view.hosts, app.vault_view.groups),
              .not_collecting = metric && monitoring_coverage(app, rule.scope).collecting == 0});
     }
+    const auto columns = vorlinth_app_widgets::trigger_table_columns(app.kept.trigger_columns, width,
+                                                                     rule_table_fit(ui, app, colors, facts));
     const float row_width = std::max(width, columns.left[4] + columns.width[4]);
     rule_table_header(ui, app, colors, columns, row_width);
     show_rule_rows(ui, app, colors, columns, row_width, facts);

@@ -3,7 +3,9 @@
 #include "vorlinth_desktop/triggers/trigger_script_panel.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/choice.hpp"
@@ -14,9 +16,13 @@
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/app_fields.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/triggers/trigger_editor_model.hpp"
 #include "vorlinth_desktop/triggers/trigger_editor_parts.hpp"
+#include "vorlinth_desktop/triggers/trigger_rule_table.hpp"
 #include "vorlinth_domain/text.hpp"
+#include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_triggers/script_approval.hpp"
 
 namespace vorlinth_desktop {
 
@@ -30,17 +36,75 @@ std::string script_panel_text(std::string_view korean) {
 }
 
 // The approval's colour.
-ui_toolkit::Color script_approval_color(ScriptApproval approval, const TriggerPageColors& colors) {
+ui_toolkit::Color script_approval_color(vt::ScriptApproval approval, const TriggerPageColors& colors) {
     switch (approval) {
-        case ScriptApproval::NotApproved:
+        case vt::ScriptApproval::NotApproved:
             return colors.warning;
-        case ScriptApproval::Approved:
+        case vt::ScriptApproval::Approved:
             return colors.success;
-        case ScriptApproval::Missing:
-        case ScriptApproval::Changed:
+        case vt::ScriptApproval::Missing:
+        case vt::ScriptApproval::TooLarge:
+        case vt::ScriptApproval::InterpreterMissing:
+        case vt::ScriptApproval::Changed:
+        case vt::ScriptApproval::InterpreterChanged:
             break;
     }
     return colors.danger;
+}
+
+std::string script_status_text(const vt::ScriptCheck& check) {
+    const std::string_view key = script_approval_text(check.approval);
+    if (check.approval == vt::ScriptApproval::InterpreterMissing)
+        return vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), key, check.problem);
+    return script_panel_text(key);
+}
+
+constexpr float kScriptViewRowHeight = 16;
+constexpr float kScriptViewMaxHeight = 208;
+constexpr float kScriptViewPadding = 6;
+
+// The rows of a script's view, worked out once for its content and width.
+struct ScriptViewRows {
+    std::string sha256;
+    std::size_t columns = 0;
+    std::vector<std::string> rows;
+};
+
+// The bytes an approval would cover, read-only, in a framed box that
+// scrolls: every row of the file, long lines wrapped and hidden characters
+// written out.
+void script_content_view(ui_toolkit::Ui& ui, const TriggerPageColors& colors, const vt::ScriptContent& content,
+                         float width) {
+    const ui_toolkit::TextFormat font = trigger_mono_font(12);
+    const float cell = std::max(ui.layout(ui_toolkit::TextJob::simple("0", font))->size.x, 1.0f);
+    const float inner = std::max(width - 2 * kScriptViewPadding - 12, cell * 8);
+    const auto columns = static_cast<std::size_t>(inner / cell);
+    const ui_toolkit::Id id = ui.make_id("trigger-script-view");
+    auto& memo = ui.memory().get_or_default<std::shared_ptr<const ScriptViewRows>>(id);
+    if (!memo || memo->sha256 != content.sha256 || memo->columns != columns) {
+        // Other content is shown from its first line.
+        if (memo && memo->sha256 != content.sha256) ui.set_scroll_offset(id.with("rows"), {0, 0});
+        memo = std::make_shared<const ScriptViewRows>(ScriptViewRows{
+            .sha256 = content.sha256, .columns = columns, .rows = script_view_rows(content.bytes, columns)});
+    }
+    const std::shared_ptr<const ScriptViewRows> view = memo;
+    const float rows_height = kScriptViewRowHeight * static_cast<float>(view->rows.size());
+    const float height = std::min(rows_height, kScriptViewMaxHeight) + 2 * kScriptViewPadding;
+    const Rect box = ui.allocate({width, height});
+    ui.painter().rect(box, 4, colors.sunken, {1.0f, colors.border});
+    const Rect inside = box.expand(-kScriptViewPadding);
+    ui.child(inside, id, [&](ui_toolkit::Ui& body) {
+        body.scroll_rows(id.with("rows"), inside, kScriptViewRowHeight, view->rows.size(),
+                         [&](ui_toolkit::Ui& rows, std::size_t first, std::size_t last) {
+                             for (std::size_t i = first; i < last; ++i) {
+                                 const Rect row = rows.allocate({inner, kScriptViewRowHeight});
+                                 auto galley = rows.layout(ui_toolkit::TextJob::simple(
+                                     view->rows[i], {.family = font.family, .size = font.size, .color = colors.text}));
+                                 rows.painter().text({row.min.x, row.center().y - galley->size.y / 2}, galley);
+                             }
+                         });
+    });
+    ui.describe(id, ui_toolkit::AccessRole::Label, content.bytes, box);
 }
 
 void script_approval_panel(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageColors& colors,
@@ -73,20 +137,20 @@ void script_approval_panel(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPag
             browse_trigger_script(app, row, rule_id);
     });
     // A new path always needs a new approval, even one typed back.
-    if (script.path != path_before) script.approved_sha256.clear();
+    if (script.path != path_before) clear_script_approval(script);
 
     // Through the digest memory: an unchanged file is not read again each
-    // frame, and anything but a regular file answers at once.
-    const auto digest = app.triggers.runners.digests.digest(script.path);
-    const std::optional<std::string> current = digest ? std::optional<std::string>(*digest) : std::nullopt;
-    const ScriptApproval approval = script_approval(current, script.approved_sha256);
+    // frame, and anything but a regular file answers at once. The
+    // interpreter is looked for as a run would look for it.
+    const vt::ScriptCheck check = vt::check_script(app.triggers.runners.digests, app.triggers.store, script);
     // The status and its button share a line while both fit; in a narrow
     // pane the text wraps and the button goes under it.
-    const std::string status = script_panel_text(script_approval_text(approval));
-    const bool offer = current && *current != script.approved_sha256;
+    const std::string status = script_status_text(check);
+    const bool offer = vt::can_approve(check) && check.approval != vt::ScriptApproval::Approved;
     const std::string approve = script_panel_text("이 내용으로 승인");
     const float button_width = offer ? vorlinth_app_widgets::icon_text_button_size(ui, false, approve).x + 8 : 0.0f;
-    auto status_job = ui_toolkit::TextJob::simple(status, {.size = 13, .color = script_approval_color(approval, colors)});
+    auto status_job =
+        ui_toolkit::TextJob::simple(status, {.size = 13, .color = script_approval_color(check.approval, colors)});
     status_job.wrap_width = width;
     auto status_galley = ui.layout(status_job);
     const bool one_line = status_galley->size.x + button_width <= width;
@@ -94,7 +158,7 @@ void script_approval_panel(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPag
         if (offer && vorlinth_app_widgets::icon_text_button(at, vorlinth_app_widgets::ButtonStyle::Secondary,
                                                             vorlinth_app_widgets::kNoAppIcon, approve, true, 28)
                          .clicked)
-            script.approved_sha256 = *current;
+            vt::approve_script(script, check);
     };
     const auto status_text = [&](ui_toolkit::Ui& at) {
         const Rect placed = at.allocate(status_galley->size);
@@ -110,14 +174,31 @@ void script_approval_panel(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPag
         status_text(ui);
         approve_button(ui);
     }
-    if (current) trigger_editor_label(ui, script_digest_label(*current), 12, colors.muted, width);
+    // What an approval covers, shown before it is given: the interpreter,
+    // the digest and the bytes themselves.
+    if (check.interpreter) {
+        std::string shown = check.interpreter->path;
+        if (check.interpreter->target != check.interpreter->path) shown += " \u2192 " + check.interpreter->target;
+        trigger_editor_label(ui,
+                             vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "해석기: {0}", shown), 12,
+                             colors.muted, width);
+    }
+    if (check.content) {
+        trigger_editor_label(ui, script_digest_label(check.content->sha256), 12, colors.muted, width);
+        script_content_view(ui, colors, *check.content, width);
+    }
+    trigger_editor_label(ui,
+                         script_panel_text("승인은 이 파일의 내용과 위 해석기에만 적용됩니다. 스크립트는 승인한 "
+                                           "내용의 사본으로 실행되어, 같은 폴더의 다른 파일은 모듈로 불러오지 "
+                                           "않습니다."),
+                         12, colors.secondary, width);
     kestrune_ui_kit::choice::checkbox(ui, theme, script.reply_to_terminal,
                                       script_panel_text("스크립트 출력을 터미널로 보내기"));
     if (script.reply_to_terminal) terminal_target_picker(ui, "trigger-script-reply-to", script.reply_to, width, choices);
     trigger_editor_label(ui,
-                           script_panel_text("이벤트는 JSON 으로 표준 입력에 넘깁니다. 비밀번호 · 키는 넘기지 "
-                                             "않으며, 30초가 지나면 멈춥니다."),
-                           12, colors.secondary, width);
+                         script_panel_text("이벤트는 JSON 으로 표준 입력에 넘깁니다. 비밀번호 · 키는 넘기지 "
+                                           "않으며, 30초가 지나면 멈춥니다."),
+                         12, colors.secondary, width);
 }
 
 }  // namespace
@@ -194,7 +275,7 @@ void take_trigger_script_pick(DesktopApp& app, const vorlinth_domain::Uuid& rule
     std::string picked = vorlinth_domain::lossy_utf8(path.native());
     if (picked == script.path) return;
     script.path = std::move(picked);
-    script.approved_sha256.clear();
+    clear_script_approval(script);
 }
 
 }  // namespace vorlinth_desktop

@@ -9,6 +9,7 @@
 #include "test_support/temp_dir.hpp"
 #include "test_support/webhook_server.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_triggers/script_approval.hpp"
 #include "vorlinth_desktop/triggers/trigger_actions.hpp"
 #include "vorlinth_triggers/script_digest.hpp"
 
@@ -225,7 +226,11 @@ TEST(TriggerDispatch, AnApprovedScriptRunsAndItsOutputIsTheReply) {
                              "sys.stdout.write('\\n\\n' + event['trigger'] + '\\r\\nb\\n')\n");
     vorlinth_triggers::Script script;
     script.path = path.string();
-    script.approved_sha256 = vorlinth_triggers::file_sha256_hex(path).value_or("");
+    // Approved as the editor's button approves: the bytes and the
+    // interpreter that runs them.
+    vorlinth_triggers::approve_script(
+        script, vorlinth_triggers::check_script(d.app->triggers.runners.digests, d.app->triggers.store, script));
+    ASSERT_TRUE(script.approved_interpreter);
     script.reply_to_terminal = true;
     d.stored().actions.script = script;
     d.fire(d.session_id(0));

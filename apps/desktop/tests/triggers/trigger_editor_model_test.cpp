@@ -240,15 +240,30 @@ TEST(RuleEditorCoverage, ASampleOfSixteenSecondsIsNoLongerCollecting) {
     EXPECT_EQ(f.of(all).collecting, 0u) << "collecting without a sample yet";
 }
 
-TEST(RuleEditorModel, TheScriptApprovalAndItsDigestLabel) {
+TEST(RuleEditorModel, TheScriptViewShowsEveryByteAsItWillRun) {
+    // Ten cells a row: nothing hides past the right edge, and nothing that
+    // draws as nothing (or turns the text around) passes unseen.
+    const struct {
+        std::string bytes;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"print(1)\n", {"print(1)"}},
+        {"", {""}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb", {"a<U+000D>b"}},
+        {"x\ty", {"x   y"}},
+        {"abcdefghijklmno", {"abcdefghij", "klmno"}},
+        {"가나다라마바", {"가나다라마", "바"}},
+        {"a\u202Eb", {"a<U+202E>b"}},
+        {"ok\u200Bgo", {"ok<U+200B>", "go"}},
+        {"\x1b[31m", {"<U+001B>[3", "1m"}},
+        {"\xff\xc3(", {"<FF><C3>("}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(script_view_rows(c.bytes, 10), c.rows) << c.bytes;
+    EXPECT_EQ(script_digest_label("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"),
+              "SHA-256 ba7816bf8f01cfea\u2026");
     const std::string digest = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
-    EXPECT_EQ(script_approval(std::nullopt, digest), ScriptApproval::Missing);
-    EXPECT_EQ(script_approval(std::nullopt, ""), ScriptApproval::Missing);
-    EXPECT_EQ(script_approval(digest, ""), ScriptApproval::NotApproved);
-    EXPECT_EQ(script_approval(digest, digest), ScriptApproval::Approved);
-    EXPECT_EQ(script_approval(digest, vorlinth_domain::unicode_upper(digest)), ScriptApproval::Changed)
-        << "compared byte for byte";
-    EXPECT_EQ(script_digest_label(digest), "SHA-256 ba7816bf8f01cfea\u2026");
 
     vt::Actions actions;
     set_script_action(actions, true);
@@ -273,7 +288,8 @@ TEST(RuleEditorModel, DuplicateGoesRightUnderSelectedAndDeleteClearsTheSelection
         rule.name = name;
         rule.enabled = false;
         rule.preset = "p";
-        rule.actions.script = vt::Script{.path = "/opt/a.py", .approved_sha256 = "ab", .reply_to = {}};
+        rule.actions.script =
+            vt::Script{.path = "/opt/a.py", .approved_sha256 = "ab", .reply_to = {}, .approved_interpreter = {}};
         state.store.triggers.push_back(rule);
     }
     duplicate_trigger_rule(state, 0, vorlinth_i18n::UiLanguage::Ko);

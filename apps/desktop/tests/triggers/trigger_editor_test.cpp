@@ -13,13 +13,17 @@
 #include "../../../../libs/vorlinth-app-widgets/tests/file_dialog_fakes.hpp"
 #include "app_state_fixture.hpp"
 #include "frame_window.hpp"
+#include "lock/lock_test_store.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/triggers/trigger_page_open.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_secrets/accounts.hpp"
 #include "vorlinth_triggers/rule_store.hpp"
+#include "vorlinth_triggers/script_approval.hpp"
 #include "vorlinth_triggers/script_digest.hpp"
+#include "vorlinth_triggers/webhook_secret.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -90,6 +94,15 @@ struct RuleEditorWindow : RuleEditorData, testing::FrameWindow {
         app->triggers.selected_rule = app->triggers.store.triggers[0].id;
         frame();
         frame();
+    }
+    // "<name>-light" and "<name>-dark", back in the light theme after.
+    void shoot_both_themes(const std::string& name) {
+        shoot(name + "-light");
+        app->theme = vorlinth_desktop_prefs::ThemeMode::Dark;
+        frames(3);
+        shoot(name + "-dark");
+        app->theme = vorlinth_desktop_prefs::ThemeMode::Light;
+        frames(3);
     }
     vt::Trigger& rule() { return app->triggers.store.triggers.at(0); }
     std::vector<vt::Trigger>& rules() { return app->triggers.store.triggers; }
@@ -416,15 +429,11 @@ TEST(RuleEditorScript, TheApprovalFollowsThePathTheButtonAndTheFile) {
     EXPECT_TRUE(w.drawn_in(w.node("승인 필요 — 내용을 확인한 뒤 승인하세요."), w.palette().warning));
     const auto* label = w.node("SHA-256 " + digest.substr(0, 16) + "\u2026");
     EXPECT_NE(label, nullptr) << "sixteen hexadecimal characters and an ellipsis";
-    w.shoot("rule-editor-script-not-approved-light");
-    w.app->theme = vorlinth_desktop_prefs::ThemeMode::Dark;
-    w.frames(3);
-    w.shoot("rule-editor-script-not-approved-dark");
-    w.app->theme = vorlinth_desktop_prefs::ThemeMode::Light;
-    w.frames(3);
+    w.shoot_both_themes("rule-editor-script-not-approved");
 
     ASSERT_TRUE(w.click(w.button("이 내용으로 승인")));
     EXPECT_EQ(w.rule().actions.script->approved_sha256, digest);
+    EXPECT_TRUE(w.rule().actions.script->approved_interpreter) << "the interpreter is approved with the file";
     w.frames();
     EXPECT_TRUE(w.shows("승인됨"));
     EXPECT_EQ(w.button("이 내용으로 승인"), nullptr);
@@ -438,6 +447,7 @@ TEST(RuleEditorScript, TheApprovalFollowsThePathTheButtonAndTheFile) {
     w.key(ui_toolkit::Key::Backspace);
     EXPECT_EQ(w.rule().actions.script->path, path.string());
     EXPECT_EQ(w.rule().actions.script->approved_sha256, "");
+    EXPECT_FALSE(w.rule().actions.script->approved_interpreter);
     EXPECT_TRUE(w.shows("승인 필요 — 내용을 확인한 뒤 승인하세요."));
     ASSERT_TRUE(w.click(w.button("이 내용으로 승인")));
 
@@ -467,7 +477,10 @@ TEST(RuleEditorScript, TheApprovalFollowsThePathTheButtonAndTheFile) {
 TEST(RuleEditorScript, AnApprovedFileIsNotReadAgainAndAFifoOrDeviceAnswersAtOnce) {
     RuleEditorWindow w({}, RuleEditorWindow::kTall);
     const auto path = rule_editor_script(w.dir, "hook.py", "print('hi')\n");
-    w.rule().actions.script = vt::Script{.path = path.string(), .approved_sha256 = *vt::file_sha256_hex(path), .reply_to = {}};
+    vt::Script script;
+    script.path = path.string();
+    vt::approve_script(script, vt::check_script(w.app->triggers.runners.digests, w.app->triggers.store, script));
+    w.rule().actions.script = script;
     w.frames();
     ASSERT_TRUE(w.shows("승인됨"));
     const auto reads = w.app->triggers.runners.digests.contents_read();
@@ -485,12 +498,124 @@ TEST(RuleEditorScript, AnApprovedFileIsNotReadAgainAndAFifoOrDeviceAnswersAtOnce
     }
 }
 
+// A program standing in for Python, in the test's folder: a user's own
+// file, so an approval binds its digest.
+std::filesystem::path rule_editor_interpreter(const test_support::TempDir& dir, std::string_view name) {
+    const auto path = rule_editor_script(dir, name, "#!/bin/sh\nexec /bin/true\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path;
+}
+
+TEST(RuleEditorScript, ThePanelShowsTheBytesAndTheInterpreterAnApprovalCovers) {
+    RuleEditorWindow w({}, RuleEditorWindow::kTall);
+    const auto python = rule_editor_interpreter(w.dir, "python");
+    w.app->triggers.store.python = python.string();
+    const std::string content = "import helper\nprint('hi')\t# \u202egnp.exe\n";
+    const auto path = rule_editor_script(w.dir, "hook.py", content);
+    w.rule().actions.script.emplace();
+    w.rule().actions.script->path = path.string();
+    w.frames(3);
+    EXPECT_TRUE(w.shows("승인 필요 — 내용을 확인한 뒤 승인하세요."));
+    EXPECT_TRUE(w.shows("해석기: " + python.string()));
+    // The bytes themselves, in a box of their own, before anything is
+    // approved: what the button would approve.
+    const auto* view = w.node(AccessRole::Label, content);
+    ASSERT_NE(view, nullptr);
+    EXPECT_GE(view->rect.height(), 2 * 16.0f) << "two rows at least";
+    EXPECT_TRUE(w.drawn_in(view, w.palette().text)) << "its text is drawn";
+    EXPECT_TRUE(w.shows("승인은 이 파일의 내용과 위 해석기에만 적용됩니다. 스크립트는 승인한 내용의 사본으로 실행되어, "
+                        "같은 폴더의 다른 파일은 모듈로 불러오지 않습니다."));
+    w.shoot_both_themes("rule-editor-script-view");
+
+    ASSERT_TRUE(w.click(w.button("이 내용으로 승인")));
+    const auto& approved = *w.rule().actions.script;
+    EXPECT_EQ(approved.approved_sha256, *vt::file_sha256_hex(path));
+    EXPECT_EQ(approved.approved_interpreter,
+              (vt::ApprovedInterpreter{.path = python.string(),
+                                       .target = std::filesystem::canonical(python).string(),
+                                       .sha256 = *vt::file_sha256_hex(python)}));
+    w.frames();
+    EXPECT_TRUE(w.shows("승인됨"));
+
+    // Interpreters › Python set to another program: asked again.
+    const auto other = rule_editor_interpreter(w.dir, "other-python");
+    w.app->triggers.store.python = other.string();
+    w.frames();
+    EXPECT_TRUE(w.shows("해석기가 바뀌었습니다 — 다시 승인할 때까지 실행하지 않습니다."));
+    EXPECT_NE(w.button("이 내용으로 승인"), nullptr);
+    w.shoot("rule-editor-script-interpreter-changed-light");
+    w.app->triggers.store.python = (w.dir.path() / "no-python").string();
+    w.frames();
+    EXPECT_TRUE(w.shows("해석기를 찾을 수 없습니다: " + (w.dir.path() / "no-python").string() +
+                        ": No such file or directory"));
+    EXPECT_EQ(w.button("이 내용으로 승인"), nullptr) << "nothing to approve it with";
+    w.app->triggers.store.python = python.string();
+    w.frames();
+    EXPECT_TRUE(w.shows("승인됨")) << "the approved interpreter again";
+}
+
+TEST(RuleEditorWebhook, CredentialsAreMaskedAndKeptInTheCredentialStore) {
+    RuleEditorWindow w({}, RuleEditorWindow::kTall);
+    auto store = std::make_shared<testing::LockTestStore>();
+    w.app->triggers.secrets = store;
+    ASSERT_TRUE(w.type_into("웹훅 주소(비우면 보내지 않음)", "https://ops:s3cret@127.0.0.1:9/in?token=abc"));
+    w.frames();
+    const std::string mask(vt::kWebhookSecretMask);
+    const auto& actions = w.rule().actions;
+    EXPECT_EQ(actions.webhook, "https://" + mask + "@127.0.0.1:9/in?" + mask);
+    ASSERT_TRUE(actions.webhook_secret);
+    EXPECT_EQ(store->entry(vorlinth_secrets::trigger_webhook_account(*actions.webhook_secret)), "ops:s3cret\ntoken=abc");
+    const std::string file = test_support::read_file(w.dir / "triggers.json");
+    EXPECT_EQ(file.find("s3cret"), std::string::npos);
+    EXPECT_EQ(file.find("token=abc"), std::string::npos);
+    EXPECT_TRUE(w.shows("주소의 사용자 · 비밀번호 · 쿼리는 OS 자격 증명 저장소에 두고 ••• 로 보여 줍니다."));
+    w.shoot("rule-editor-webhook-masked-light");
+
+    // Typing after the masks (a fragment) keeps the stored secret.
+    const auto entry = *actions.webhook_secret;
+    ASSERT_TRUE(w.click(w.node(AccessRole::TextField, "웹훅 주소(비우면 보내지 않음)")));
+    w.press(ui_toolkit::Key::End);
+    w.type("#ops");
+    w.frames();
+    EXPECT_EQ(actions.webhook, "https://" + mask + "@127.0.0.1:9/in?" + mask + "#ops");
+    EXPECT_EQ(actions.webhook_secret, entry);
+    // Emptied: no webhook, and the entry goes from the store.
+    w.press(ui_toolkit::Key::A, ui_toolkit::Modifiers::with_ctrl());
+    w.key(ui_toolkit::Key::Backspace);
+    EXPECT_EQ(w.rule().actions.webhook, "");
+    EXPECT_FALSE(w.rule().actions.webhook_secret);
+    EXPECT_EQ(store->entry(vorlinth_secrets::trigger_webhook_account(entry)), "");
+}
+
+TEST(RuleEditorPage, AnotherRuleIsShownFromItsTop) {
+    vt::Trigger first;
+    first.name = "first";
+    RuleEditorWindow w(first);
+    vt::Trigger second;
+    second.name = "second";
+    w.rules().push_back(second);
+    w.frames();
+    const auto* caption = w.node(AccessRole::Label, "이름");
+    ASSERT_NE(caption, nullptr);
+    const float top = caption->rect.min.y;
+    w.wheel(caption->rect.center(), {0, -400});
+    w.frames();
+    const auto* scrolled = w.node(AccessRole::Label, "이름");
+    ASSERT_TRUE(scrolled == nullptr || scrolled->rect.min.y < top - 100) << "the first rule's editor scrolled";
+    ASSERT_TRUE(w.click(w.node(AccessRole::ListItem, "second")));
+    w.frames();
+    const auto* shown = w.node(AccessRole::Label, "이름");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FLOAT_EQ(shown->rect.min.y, top) << "the second rule starts at its top";
+}
+
 TEST(RuleEditorScript, AReplyToADeletedHostSaysSoUntilTheEventsTerminalIsChosen) {
     RuleEditorWindow w({}, RuleEditorWindow::kTall);
     w.rule().actions.script = vt::Script{.path = "",
                                          .approved_sha256 = "",
                                          .reply_to_terminal = true,
-                                         .reply_to = vt::SendTarget{vt::SendTarget::Host{Uuid::new_v4()}}};
+                                         .reply_to = vt::SendTarget{vt::SendTarget::Host{Uuid::new_v4()}},
+                                         .approved_interpreter = {}};
     w.frames();
     ASSERT_NE(w.node(AccessRole::ComboBox, "호스트를 찾을 수 없습니다"), nullptr);
     ASSERT_TRUE(w.choose("호스트를 찾을 수 없습니다", "이벤트가 난 터미널"));
@@ -503,7 +628,8 @@ TEST(RuleEditorScript, AReplyToADeletedHostSaysSoUntilTheEventsTerminalIsChosen)
 TEST(RuleEditorScript, APickedJavaScriptFileLeavesTheRuntimeAlone) {
     RuleEditorWindow w({}, RuleEditorWindow::kTall);
     const auto path = rule_editor_script(w.dir, "hook.js", "console.log(1)\n");
-    w.rule().actions.script = vt::Script{.path = "/old.py", .approved_sha256 = "ab", .reply_to = {}};
+    w.rule().actions.script =
+        vt::Script{.path = "/old.py", .approved_sha256 = "ab", .reply_to = {}, .approved_interpreter = {}};
     w.frames();
     w.zenity.script(path.string() + "\n", 0);
     ASSERT_TRUE(w.click(w.button("찾아보기…")));
@@ -524,7 +650,8 @@ TEST(RuleEditorLooks, EnglishKeepsEverySectionWithinThePane) {
     RuleEditorLanguageGuard guard;
     auto rule = rule_editor_rule(vt::Condition{vt::Condition::Network{.above_mbps = 2.5f}}, "uplink");
     rule.actions.send = "uptime";
-    rule.actions.script = vt::Script{.path = "/nonexistent/hook.py", .approved_sha256 = "", .reply_to = {}};
+    rule.actions.script =
+        vt::Script{.path = "/nonexistent/hook.py", .approved_sha256 = "", .reply_to = {}, .approved_interpreter = {}};
     RuleEditorWindow w(rule, RuleEditorWindow::kTall);
     vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
     w.frames(3);

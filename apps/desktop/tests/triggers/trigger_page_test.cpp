@@ -11,6 +11,7 @@
 
 #include "../../../../libs/vorlinth-app-widgets/tests/file_dialog_fakes.hpp"
 #include "frame_window.hpp"
+#include "lock/lock_test_store.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/triggers/trigger_history_pane.hpp"
@@ -18,7 +19,10 @@
 #include "vorlinth_desktop/triggers/trigger_rule_table.hpp"
 #include "vorlinth_desktop/triggers/trigger_transfer.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_secrets/accounts.hpp"
+#include "vorlinth_triggers/history.hpp"
 #include "vorlinth_triggers/rule_store.hpp"
+#include "vorlinth_triggers/webhook_secret.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -341,6 +345,84 @@ TEST(TriggerPageTable, RowsShowUntitledOffAndNotCollecting) {
     w.shoot("trigger-page-rows");
 }
 
+TEST(TriggerPageTable, NamesGetWhatTheActionsAndLastRunColumnsDoNotUse) {
+    TriggerPageWindow w;
+    w.rules().clear();
+    for (const char* name : {"Production database backup finished", "Disk nearly full on the build farm"})
+        w.rules().push_back(trigger_page_rule(name));
+    w.frame();
+    w.frame();
+    const auto edge = [&](int boundary) {
+        const auto* n = w.node("trigger-column-resize-" + std::to_string(boundary));
+        return n ? n->rect.max.x : -1.0f;
+    };
+    ASSERT_GT(edge(1), 0);
+    const float actions = edge(4) - edge(3);
+    // One icon (the notification) and "실행 없음": the two columns shrink
+    // to what they show, the header's titles included.
+    EXPECT_LT(actions, 60);
+    EXPECT_GE(actions, 16 + 8);
+    const float table = w.node(AccessRole::ListItem, "Production database backup finished")->rect.width();
+    const float part_name = 0.36f * std::max(table - 32 - 108 - 120 - 12, 180.0f);
+    EXPECT_GT(edge(1) - w.node(AccessRole::ListItem, "Production database backup finished")->rect.min.x - 40,
+              part_name + 30)
+        << "the name column is wider than with the fixed widths";
+    w.shoot("trigger-page-fitted-columns");
+}
+
+TEST(TriggerPageTable, ANewRuleBelowTheVisibleRowsIsScrolledIntoView) {
+    TriggerPageWindow w;
+    w.rules().clear();
+    for (int i = 0; i < 30; ++i)
+        w.rules().push_back(trigger_page_rule("rule " + std::to_string(i)));
+    w.frame();
+    w.frame();
+    ASSERT_TRUE(w.click(w.button("새 트리거")));
+    w.frame();
+    w.frame();
+    const auto* added = w.row("새 트리거");
+    const auto* log = w.node(AccessRole::Label, "최근 실행");
+    ASSERT_NE(added, nullptr);
+    ASSERT_NE(log, nullptr);
+    EXPECT_LT(added->rect.max.y, log->rect.min.y) << "the new row is above the recent runs, in view";
+    EXPECT_GT(added->rect.min.y, 0);
+    EXPECT_EQ(w.app->triggers.selected_rule, w.rules().back().id);
+    // Clicking another row afterwards does not scroll back to the new one.
+    const auto* other = w.row("rule 29");
+    ASSERT_NE(other, nullptr);
+    const float other_y = other->rect.min.y;
+    ASSERT_TRUE(w.click(other));
+    w.frame();
+    EXPECT_FLOAT_EQ(w.row("rule 29")->rect.min.y, other_y);
+}
+
+TEST(TriggerPageLog, AfterARestartTheRecentRunsAreTheKeptOnes) {
+    TriggerPageWindow w;
+    vt::History kept;
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         w.clock_->wall.time_since_epoch())
+                         .count();
+    for (int i = 0; i < 16; ++i)
+        kept.entries.push_back(vt::HistoryEntry{.at_ms = static_cast<std::uint64_t>(now - 60'000 + i * 1000),
+                                                .trigger = w.rules()[0].id,
+                                                .name = "연결 끊김 알림",
+                                                .host = std::nullopt,
+                                                .terminal = "web-" + std::to_string(i),
+                                                .ok = i != 15,
+                                                .summary = "web-" + std::to_string(i) + " · 연결 끊김"});
+    ASSERT_TRUE(vt::save_trigger_history(kept, w.dir / "trigger-history.json"));
+    // As the next start would: the files read afresh.
+    w.app->triggers.loaded = false;
+    w.app->triggers.recent_runs.clear();
+    open_triggers_page(*w.app);
+    w.frame();
+    w.frame();
+    EXPECT_EQ(w.node("아직 실행한 규칙이 없습니다."), nullptr) << "16 runs are kept";
+    EXPECT_NE(w.node(AccessRole::ListItem, "연결 끊김 알림 · web-15 · 연결 끊김"), nullptr) << "the newest first";
+    EXPECT_NE(w.node(AccessRole::ListItem, "연결 끊김 알림 · web-0 · 연결 끊김"), nullptr);
+    w.shoot("trigger-page-kept-recent-runs");
+}
+
 TEST(TriggerPageSave, WritesOnlyInAFrameThatChangedTheRules) {
     TriggerPageWindow w;
     const auto file = w.dir / "triggers.json";
@@ -373,6 +455,32 @@ TEST(TriggerPageSave, AnUnwritableFolderShowsTheErrorUntilAGoodSave) {
     EXPECT_FALSE(w.app->triggers.store_error);
     EXPECT_EQ(w.node(shown), nullptr) << "the line went with the good save";
     EXPECT_EQ(w.saved(), w.rules());
+}
+
+TEST(TriggerPageSave, AnOldFilesWebhookSecretLeavesTheFileAndItsBackup) {
+    TriggerPageWindow w;
+    auto store = std::make_shared<testing::LockTestStore>();
+    w.app->triggers.secrets = store;
+    // As an older version kept it: the password and the token in the file.
+    vt::Store old;
+    old.triggers = w.rules();
+    old.triggers[0].actions.webhook = "https://ops:s3cret@127.0.0.1:9/in?token=abc";
+    ASSERT_TRUE(vt::save_trigger_rules(old, w.dir / "triggers.json"));
+    w.app->triggers.loaded = false;
+    open_triggers_page(*w.app);
+    w.frame();
+    ASSERT_TRUE(w.toggle(1));
+    const std::string mask(vt::kWebhookSecretMask);
+    EXPECT_EQ(w.saved()[0].actions.webhook, "https://" + mask + "@127.0.0.1:9/in?" + mask);
+    ASSERT_TRUE(w.rules()[0].actions.webhook_secret);
+    EXPECT_EQ(store->entry(vorlinth_secrets::trigger_webhook_account(*w.rules()[0].actions.webhook_secret)),
+              "ops:s3cret\ntoken=abc");
+    for (const char* name : {"triggers.json", "triggers.json.bak"}) {
+        ASSERT_TRUE(std::filesystem::exists(w.dir / name)) << name;
+        const std::string text = test_support::read_file(w.dir / name);
+        EXPECT_EQ(text.find("s3cret"), std::string::npos) << name;
+        EXPECT_EQ(text.find("token=abc"), std::string::npos) << name;
+    }
 }
 
 vt::HistoryEntry trigger_page_entry(const Uuid& rule, std::string name, bool ok, std::string summary,

@@ -60,4 +60,10 @@ private:
 // (/usr/sbin for sshd).
 std::optional<std::filesystem::path> find_program(const std::string& name);
 
+// The distribution's own program (/usr/bin, then /bin), else `find_program`:
+// a version manager's shim first on PATH (pyenv's "python3" is a shell
+// script that picks an interpreter by the working folder and can take most
+// of a second to start) is passed over.
+std::optional<std::filesystem::path> find_system_program(const std::string& name);
+
 }  // namespace test_support

@@ -13,8 +13,9 @@ namespace test_support {
 // A Python web server on 127.0.0.1 that trigger webhooks post to. It
 // answers POST /status/<code> with that code, /redirect with a 302 to
 // /status/204, /hold with 204 once release() was called, and /silent with
-// nothing for a minute; every request is logged as one JSON line (path,
-// agent, type, body). `tls` serves HTTPS with the fixture's self-signed
+// nothing for a minute (a query after any of them is left aside); every
+// request is logged as one JSON line (path with its query, agent, type,
+// Authorization header, body). `tls` serves HTTPS with the fixture's self-signed
 // certificate instead of plain HTTP.
 class WebhookServer {
 public:

@@ -18,7 +18,23 @@ struct TriggerTableColumns {
     std::array<float, 5> width{};  // name, when, target, actions, last run
     std::array<float, 5> left{};
 };
-TriggerTableColumns trigger_table_columns(std::span<const float> stored, float pane_width);
+// What the rows show, for the automatic widths: the actions column as wide
+// as the most icons a rule shows, the last-run column as wide as its longest
+// text (the defaults are the widest: all five icons, 120 points), and what
+// the name, when and target columns need for their longest texts (the
+// caller measures all of them, each at least its header). The three share
+// what the other two leave: each gets what it needs and the rest is shared
+// 36:38:26; when there is not room for all, the smaller needs are met
+// first and the others share the rest alike. So names are not cut while
+// other columns stand half empty.
+struct TriggerColumnFit {
+    float actions = 108;
+    float last_run = 120;
+    // None: the shares alone (36:38:26).
+    std::optional<std::array<float, 3>> needs;
+};
+TriggerTableColumns trigger_table_columns(std::span<const float> stored, float pane_width,
+                                          TriggerColumnFit fit = {});
 
 // A drag of boundary 1..4 (after the name, when, target and actions columns)
 // by dx: without four stored widths the ones in use are stored first, then

@@ -22,6 +22,9 @@ std::string group_proxy_password_account(const RecordId& group_id);
 std::string identity_password_account(const RecordId& identity_id);
 std::string identity_passphrase_account(const RecordId& identity_id);
 std::string identity_vault_token_account(const RecordId& identity_id);
+// "trigger-webhook/{id}": the user, password and query of one trigger
+// rule's webhook address, under an id of its own that the rule names.
+std::string trigger_webhook_account(const RecordId& secret_id);
 // "sync/{hash}/passphrase", hashed from the data folder: one remembered sync
 // passphrase per data folder, for the sync page and the start-up check
 // alike. The folder is made absolute and lexically normal first, without a

@@ -16,15 +16,33 @@ namespace vorlinth_triggers {
 
 enum class ScriptRuntime : std::uint8_t { Python, Node };
 
+// The interpreter an approval was given for: what runs the script is part
+// of what the user approved.
+struct ApprovedInterpreter {
+    // The program as found (a bare name looked up in PATH, a set path made
+    // absolute), links kept: the name the interpreter is started under.
+    std::string path;
+    // The file that path leads to, every link followed: what is started.
+    std::string target;
+    // The target's SHA-256; empty when it lies where only the system can
+    // change it (root's, under /usr, no folder on the way writable by
+    // anyone else), so that a system update asks for no new approval.
+    std::string sha256;
+    friend bool operator==(const ApprovedInterpreter&, const ApprovedInterpreter&) = default;
+};
+
 // Runs an approved script file when the rule fires. A script runs only
-// while the file's SHA-256 digest equals `approved_sha256`; empty means
-// not approved.
+// while the file's SHA-256 digest equals `approved_sha256` (empty means not
+// approved) and the interpreter it would run with is the approved one.
 struct Script {
     ScriptRuntime runtime = ScriptRuntime::Python;
     std::string path;
     std::string approved_sha256;
     bool reply_to_terminal = false;
     SendTarget reply_to;
+    // None: approved before interpreters were part of an approval, or not
+    // approved at all; either way it asks for approval again.
+    std::optional<ApprovedInterpreter> approved_interpreter;
     friend bool operator==(const Script&, const Script&) = default;
 };
 
@@ -39,6 +57,10 @@ struct Actions {
     std::optional<Script> script;
     std::string webhook;
     bool webhook_detail = false;
+    // The credential store's entry holding the secret parts of `webhook`
+    // (its user, password and query), which the address itself shows only
+    // masked; none when it has none.
+    std::optional<vorlinth_domain::Uuid> webhook_secret;
     friend bool operator==(const Actions&, const Actions&) = default;
 };
 

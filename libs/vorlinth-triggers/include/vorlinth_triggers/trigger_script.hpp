@@ -8,13 +8,24 @@
 
 #include "vorlinth_triggers/action_runners.hpp"
 #include "vorlinth_triggers/rule_store.hpp"
+#include "vorlinth_triggers/script_approval.hpp"
 #include "vorlinth_triggers/trigger.hpp"
 #include "vorlinth_triggers/trigger_context.hpp"
 #include "vorlinth_triggers/trigger_state.hpp"
 
 namespace vorlinth_triggers {
 
-enum class ScriptStart : std::uint8_t { NotApproved, FileChanged, FileMissing, Busy, Started };
+// Every answer but `Started` is a refusal: nothing was started.
+enum class ScriptStart : std::uint8_t {
+    NotApproved,
+    FileChanged,
+    FileMissing,
+    Busy,
+    Started,
+    FileTooLarge,
+    InterpreterMissing,
+    InterpreterChanged,
+};
 
 // The note the dispatch records for a refusal (the Korean key); empty for
 // `Started`.
@@ -30,11 +41,6 @@ struct ScriptOutcome {
 
 inline constexpr std::size_t kScriptErrorExcerptChars = 300;
 
-// The interpreter names tried in order, each one program name or path,
-// never split: the store's setting (trimmed) alone when it is set, else
-// "python3" then "python", or "node".
-std::vector<std::string> interpreter_candidates(ScriptRuntime runtime, const Store& store);
-
 // The variables a script gets, "NAME=value": of PATH, PATHEXT, SYSTEMROOT,
 // SYSTEMDRIVE, WINDIR, TEMP, TMP, TMPDIR, HOME, USERPROFILE, APPDATA,
 // LOCALAPPDATA, LANG and LC_ALL those this program has, in that order, then
@@ -44,16 +50,42 @@ std::vector<std::string> script_environment();
 // "exit code: <n>"; a child ended by signal s reports 128 + s, as shells do.
 std::string script_exit_status_text(int wait_status);
 
-// Runs the script with the first candidate that starts: the event on its
-// standard input, its own session and process group, working folder the
-// script's folder, only the variables above. Blocks for the run; called on
-// the script's own thread.
-ScriptOutcome run_trigger_script(std::span<const std::string> candidates, const std::filesystem::path& script,
-                                 std::string_view event_text, const ScriptLimits& limits);
+// The arguments of an interpreter before the script: Python in isolated
+// mode ("-I": neither the script's folder nor the working folder, nor the
+// user's site folder or PYTHON* variables, go on its import path), nothing
+// for Node.
+std::vector<std::string> interpreter_options(ScriptRuntime runtime);
+
+// What one run starts: the interpreter as checked and the script's bytes as
+// read and checked. The bytes are written to a private copy (a folder of
+// mode 0700 with a file of mode 0600 in the user's runtime folder, else the
+// temporary folder) that the interpreter is given in place of the script's
+// path, so that no one can change what runs between the check and the
+// start, and nothing beside the script is found as a module next to it.
+struct CheckedScript {
+    ResolvedInterpreter interpreter;
+    ScriptRuntime runtime = ScriptRuntime::Python;
+    std::shared_ptr<const ScriptContent> content;
+    // The script's own path: its folder is the working folder, its file
+    // name the copy's name (Node tells modules by their extension).
+    std::filesystem::path path;
+};
+
+// Runs a checked script: the event on its standard input, its own session
+// and process group, working folder the script's folder, only the
+// variables above. Blocks for the run; called on the script's own thread.
+ScriptOutcome run_checked_script(const CheckedScript& script, std::string_view event_text, const ScriptLimits& limits);
+
+// Reads the script once and runs those bytes with the first candidate that
+// can be found. Blocks for the run.
+ScriptOutcome run_trigger_script(std::span<const std::string> candidates, ScriptRuntime runtime,
+                                 const std::filesystem::path& script, std::string_view event_text,
+                                 const ScriptLimits& limits);
 
 // The checks before a run, on the GUI thread: approval, the file's digest
-// (taken again now), the running count. Started: a thread runs the script
-// and sends its `ScriptCompletion`.
+// and its interpreter (both taken again now), the running count. Started:
+// a thread runs exactly the bytes that were checked, with the interpreter
+// that was checked, and sends its `ScriptCompletion`.
 ScriptStart spawn_trigger_script(TriggerState& state, const Trigger& rule, const Script& script,
                                  const TriggerFiring& firing, std::string event_text);
 

@@ -4,7 +4,9 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,11 @@
 #include "vorlinth_triggers/rule_store.hpp"
 #include "vorlinth_triggers/trigger_clock.hpp"
 #include "vorlinth_triggers/trigger_import.hpp"
+#include "vorlinth_triggers/webhook_secret.hpp"
+
+namespace vorlinth_secrets {
+class SecretStore;
+}
 
 namespace vorlinth_triggers {
 
@@ -28,11 +35,13 @@ struct TriggerFiles {
 // "triggers.json" and "trigger-history.json" of the process's data folder.
 TriggerFiles shared_trigger_files();
 
-// One row of the recent runs (this program run only, never saved).
+// One row of the recent runs. Never saved: they start from the newest
+// entries of the kept history, so that a restart does not claim that no
+// rule has run, and what this program run records comes on top.
 struct RecentRun {
-    std::string time;  // local "%H:%M:%S"
+    std::string time;  // local "%H:%M:%S"; the history's label for a kept run
     std::string name;
-    std::string summary;  // may hold the event's detail
+    std::string summary;  // may hold the event's detail (never a kept run's)
     bool ok = true;
 };
 
@@ -73,6 +82,9 @@ struct TriggerState {
     std::optional<std::string> store_error;
     // The rule the triggers page's editor shows; none shows the usage help.
     std::optional<vorlinth_domain::Uuid> selected_rule;
+    // The rule table brings the selected row into view in its next frame:
+    // a rule just added or copied may lie below the rows on screen.
+    bool reveal_selected_rule = false;
     // The import preview waiting for the user; while present it takes the
     // rule table's place.
     std::optional<std::vector<TriggerImportRow>> pending_import;
@@ -92,6 +104,15 @@ struct TriggerState {
     // The scripts and webhooks under way, their limits and the scripts'
     // remembered digests.
     ActionRunners runners;
+    // Where the webhooks' secrets live: the operating system's credential
+    // store unless a test sets another.
+    std::shared_ptr<vorlinth_secrets::SecretStore> secrets;
+    // The secrets known in this run, by their entry.
+    std::map<vorlinth_domain::Uuid, WebhookSecret> webhook_secrets;
+    // The addresses with a secret written out as "triggers.json" held them,
+    // by rule, and the entries the rules named at the last save.
+    std::map<vorlinth_domain::Uuid, std::string> webhooks_as_read;
+    std::set<vorlinth_domain::Uuid> named_webhook_secrets;
 };
 
 bool any_rule_enabled(const Store& store);
@@ -102,6 +123,11 @@ void ensure_triggers_loaded(TriggerState& state, const TriggerClock& clock);
 
 // Each rule's newest entry of the loaded history.
 void rebuild_last_runs(TriggerState& state, const TriggerClock& clock);
+
+// The recent runs from the newest 50 entries of the loaded history, newest
+// first, each with its history label and summary (called once, after
+// loading).
+void recent_runs_from_history(TriggerState& state, const TriggerClock& clock);
 
 // Records one run in the recent runs, the last runs and the history; the
 // history is then saved within the next frames after 3 seconds.

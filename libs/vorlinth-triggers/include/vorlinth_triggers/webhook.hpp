@@ -24,10 +24,16 @@ inline constexpr std::string_view kWebhookUserAgent = "VORLINTH/0.3.15";
 // starts with "https://" or "http://" in lower case; none otherwise.
 std::optional<std::string> accepted_webhook_address(std::string_view address);
 
+// What a webhook whose stored secret cannot be found fails with (a catalogue
+// key, translated where the result is shown).
+inline constexpr std::string_view kWebhookSecretMissing = "웹훅 자격 증명을 찾을 수 없습니다.";
+
 // On the GUI thread: refused or busy, or a thread posts the body and sends
-// its `WebhookCompletion`.
+// its `WebhookCompletion`. An address with masked parts gets them back from
+// the secret known in this run or, on the sender's thread, from the
+// credential store's entry `secret`.
 WebhookStart spawn_trigger_webhook(TriggerState& state, const vorlinth_domain::Uuid& rule, std::string_view address,
-                                   std::string body);
+                                   std::string body, const std::optional<vorlinth_domain::Uuid>& secret = std::nullopt);
 
 // One POST of the JSON body, http and https only, no redirect followed, TLS
 // checked, no retry: the status of a 2xx answer, "HTTP <code>" for any other,

@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
@@ -43,44 +45,59 @@ std::expected<UniqueFd, int> above_standard_fds(int fd) {
     return UniqueFd(moved);
 }
 
-bool is_interpreter_file(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+// The user's runtime folder when it is one only this user can enter (as
+// the session manager makes it), else the temporary folder. The run's own
+// folder inside is private either way.
+std::filesystem::path private_copy_base() {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
+        struct stat info {};
+        if (::stat(runtime, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+            (info.st_mode & 077) == 0)
+            return runtime;
+    }
+    std::error_code ignored;
+    std::filesystem::path temp = std::filesystem::temp_directory_path(ignored);
+    return temp.empty() ? std::filesystem::path("/tmp") : temp;
 }
 
-// A bare name is looked for in the PATH the child gets, in its absolute
-// folders only: an empty or relative entry would mean the script's own
-// folder, the child's working folder. A name with a slash is taken as it
-// stands, relative to this program's working folder.
-std::expected<std::string, int> resolve_interpreter(const std::string& candidate,
-                                                    const std::optional<std::string>& child_path) {
-    if (candidate.find('/') != std::string::npos) {
-        std::error_code ignored;
-        auto absolute = std::filesystem::absolute(candidate, ignored);
-        return absolute.empty() ? candidate : absolute.string();
-    }
-    std::string search;
-    if (child_path) {
-        search = *child_path;
-    } else {
-        char fallback[256] = {};
-        if (::confstr(_CS_PATH, fallback, sizeof fallback) > 0) search = fallback;
-    }
-    std::string_view rest = search;
-    while (true) {
-        const std::size_t colon = rest.find(':');
-        const std::string_view folder = rest.substr(0, colon);
-        if (folder.starts_with('/')) {
-            std::string path(folder);
-            if (!path.ends_with('/')) path.push_back('/');
-            path += candidate;
-            if (is_interpreter_file(path)) return path;
+// The script's bytes in a file of a folder made for this run alone, both
+// removed when the run is over.
+class PrivateScriptCopy {
+public:
+    static std::expected<PrivateScriptCopy, int> write(const CheckedScript& script) {
+        std::string folder = (private_copy_base() / "vorlinth-trigger-XXXXXX").string();
+        // A new folder of mode 0700 under a name no one could have chosen.
+        if (::mkdtemp(folder.data()) == nullptr) return std::unexpected(errno);
+        PrivateScriptCopy copy;
+        copy.folder_ = folder;
+        std::string name = script.path.filename().string();
+        if (name.empty() || name == "." || name == "..") name = "script";
+        copy.file_ = copy.folder_ / name;
+        UniqueFd fd(::open(copy.file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd) return std::unexpected(errno);
+        std::string_view rest = script.content->bytes;
+        while (!rest.empty()) {
+            const ssize_t wrote = ::write(fd.get(), rest.data(), rest.size());
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote < 0) return std::unexpected(errno);
+            rest.remove_prefix(static_cast<std::size_t>(wrote));
         }
-        if (colon == std::string_view::npos) break;
-        rest.remove_prefix(colon + 1);
+        return copy;
     }
-    return std::unexpected(ENOENT);
-}
+    PrivateScriptCopy(PrivateScriptCopy&& other) noexcept
+        : folder_(std::exchange(other.folder_, {})), file_(std::move(other.file_)) {}
+    PrivateScriptCopy& operator=(PrivateScriptCopy&&) = delete;
+    ~PrivateScriptCopy() {
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    PrivateScriptCopy() = default;
+    std::filesystem::path folder_;
+    std::filesystem::path file_;
+};
 
 struct ScriptChild {
     pid_t pid = -1;
@@ -105,14 +122,8 @@ public:
     posix_spawnattr_t attributes;
 };
 
-std::expected<ScriptChild, int> start_script_child(const std::string& candidate, const std::filesystem::path& script,
+std::expected<ScriptChild, int> start_script_child(const CheckedScript& script, const std::filesystem::path& copy,
                                                    const std::vector<std::string>& environment) {
-    std::optional<std::string> child_path;
-    for (const auto& entry : environment)
-        if (entry.starts_with("PATH=")) child_path = entry.substr(5);
-    auto program = resolve_interpreter(candidate, child_path);
-    if (!program) return std::unexpected(program.error());
-
     int input_ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input_ends) != 0) return std::unexpected(errno);
     UniqueFd input_child(input_ends[0]);
@@ -134,7 +145,7 @@ std::expected<ScriptChild, int> start_script_child(const std::string& candidate,
     ::posix_spawn_file_actions_adddup2(&setup.actions, in->get(), 0);
     ::posix_spawn_file_actions_adddup2(&setup.actions, out->get(), 1);
     ::posix_spawn_file_actions_adddup2(&setup.actions, err->get(), 2);
-    const std::string folder = script.parent_path().string();
+    const std::string folder = script.path.parent_path().string();
     if (!folder.empty()) ::posix_spawn_file_actions_addchdir_np(&setup.actions, folder.c_str());
     // Nothing of this program but the three: no socket, file or pipe of
     // another session reaches the script.
@@ -150,9 +161,15 @@ std::expected<ScriptChild, int> start_script_child(const std::string& candidate,
     ::posix_spawnattr_setsigdefault(&setup.attributes, &all);
     ::posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-    std::string argument0 = candidate;
-    std::string argument1 = script.string();
-    char* argv[] = {argument0.data(), argument1.data(), nullptr};
+    // Started as the file that was checked, under the name it was found by.
+    std::vector<std::string> arguments{script.interpreter.path};
+    for (std::string& option : interpreter_options(script.runtime))
+        arguments.push_back(std::move(option));
+    arguments.push_back(copy.string());
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
     std::vector<std::string> entries = environment;
     std::vector<char*> envp;
     for (auto& entry : entries)
@@ -160,7 +177,8 @@ std::expected<ScriptChild, int> start_script_child(const std::string& candidate,
     envp.push_back(nullptr);
 
     pid_t pid = -1;
-    const int failed = ::posix_spawn(&pid, program->c_str(), &setup.actions, &setup.attributes, argv, envp.data());
+    const int failed = ::posix_spawn(&pid, script.interpreter.target.c_str(), &setup.actions, &setup.attributes,
+                                     argv.data(), envp.data());
     if (failed != 0) return std::unexpected(failed);
     ::fcntl(input_ours.get(), F_SETFL, O_NONBLOCK);
     return ScriptChild{.pid = pid, .input = std::move(input_ours), .output = std::move(output_ours),
@@ -264,21 +282,16 @@ ScriptOutcome supervise_script(ScriptChild child, std::string_view event_text, c
 
 }  // namespace
 
-ScriptOutcome run_trigger_script(std::span<const std::string> candidates, const std::filesystem::path& script,
-                                 std::string_view event_text, const ScriptLimits& limits) {
-    const std::vector<std::string> environment = script_environment();
-    std::string last_error;
-    for (const std::string& candidate : candidates) {
-        auto child = start_script_child(candidate, script, environment);
-        if (!child) {
-            last_error = candidate + ": " + script_errno_text(child.error());
-            continue;
-        }
-        // A candidate that started is the one: the next is tried only when
-        // starting fails.
-        return supervise_script(std::move(*child), event_text, limits);
-    }
-    return {.output = {}, .ok = false, .error = std::move(last_error)};
+ScriptOutcome run_checked_script(const CheckedScript& script, std::string_view event_text, const ScriptLimits& limits) {
+    const auto failed = [&](int error) {
+        return ScriptOutcome{
+            .output = {}, .ok = false, .error = script.interpreter.path + ": " + script_errno_text(error)};
+    };
+    auto copy = PrivateScriptCopy::write(script);
+    if (!copy) return failed(copy.error());
+    auto child = start_script_child(script, copy->file(), script_environment());
+    if (!child) return failed(child.error());
+    return supervise_script(std::move(*child), event_text, limits);
 }
 
 }  // namespace vorlinth_triggers

@@ -11,6 +11,7 @@
 #include "vorlinth_domain/uuid.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_triggers/scope.hpp"
+#include "vorlinth_triggers/script_approval.hpp"
 #include "vorlinth_triggers/session_metrics.hpp"
 #include "vorlinth_triggers/trigger.hpp"
 #include "vorlinth_triggers/trigger_state.hpp"
@@ -89,11 +90,19 @@ std::optional<std::string_view> local_scope_refusal(vorlinth_triggers::Condition
 // approval gone with it).
 void set_script_action(vorlinth_triggers::Actions& actions, bool on);
 
-// What the script panel says of the approval.
-enum class ScriptApproval : std::uint8_t { Missing, NotApproved, Changed, Approved };
-ScriptApproval script_approval(const std::optional<std::string>& digest, std::string_view approved);
-// The status text's catalogue key.
-std::string_view script_approval_text(ScriptApproval approval);
+// A new path or file: the approval of the old one goes, digest and
+// interpreter alike.
+void clear_script_approval(vorlinth_triggers::Script& script);
+// The status text's catalogue key ("{0}" the check's problem where it has
+// one).
+std::string_view script_approval_text(vorlinth_triggers::ScriptApproval approval);
+// The script's bytes as the approval panel shows them: one entry per row of
+// at most `columns` cells of a monospaced font (a wide character taking
+// two), long lines wrapped so that nothing hides past the right edge; a tab
+// as spaces to the next multiple of four; control characters, invisible
+// and direction-changing characters and bytes that are no UTF-8 written
+// out as "<U+XXXX>" or "<XX>", so the text reads as the interpreter will.
+std::vector<std::string> script_view_rows(std::string_view bytes, std::size_t columns);
 // "SHA-256 " and the digest's first 16 characters and "…".
 std::string script_digest_label(std::string_view digest);
 

@@ -1,0 +1,231 @@
+// A webhook address's user, password and query: masked in the rules and
+// their file, kept in the credential store, put back only for the request.
+#include "vorlinth_triggers/webhook_secret.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "action_fixtures.hpp"
+#include "engine_fixtures.hpp"
+#include "memory_secret_store.hpp"
+#include "webhook_fixtures.hpp"
+#include "test_support/temp_dir.hpp"
+#include "test_support/webhook_server.hpp"
+#include "vorlinth_secrets/accounts.hpp"
+#include "vorlinth_triggers/rule_store.hpp"
+#include "vorlinth_triggers/webhook.hpp"
+#include "vorlinth_triggers/webhook_secret_store.hpp"
+
+namespace vorlinth_triggers {
+namespace {
+
+using test_support::read_file;
+using vorlinth_domain::Uuid;
+
+const std::string kMask(kWebhookSecretMask);
+
+TEST(WebhookSecret, TheUserPasswordAndQueryAreMaskedAndPutBack) {
+    const struct {
+        std::string address, masked;
+        std::optional<WebhookSecret> secret;
+    } cases[] = {
+        {"https://hooks.example/services/T0", "https://hooks.example/services/T0", std::nullopt},
+        {"https://ops:s3cret@hooks.example/in", "https://" + kMask + "@hooks.example/in",
+         WebhookSecret{.userinfo = "ops:s3cret", .query = ""}},
+        {"https://hooks.example/in?token=abc&c=ops#top", "https://hooks.example/in?" + kMask + "#top",
+         WebhookSecret{.userinfo = "", .query = "token=abc&c=ops"}},
+        {"http://bot@127.0.0.1:8080?k=1", "http://" + kMask + "@127.0.0.1:8080?" + kMask,
+         WebhookSecret{.userinfo = "bot", .query = "k=1"}},
+        {"https://hooks.example/a@b/in", "https://hooks.example/a@b/in", std::nullopt},  // "@" in the path
+        {"https://@hooks.example/?", "https://@hooks.example/?", std::nullopt},          // empty parts
+        {"https://hooks.example/in#a?b", "https://hooks.example/in#a?b", std::nullopt},  // "?" in the fragment
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(masked_webhook_address(c.address), c.masked);
+        EXPECT_EQ(webhook_secret_in(c.address), c.secret);
+        EXPECT_EQ(webhook_secret_in(c.masked), std::nullopt) << "a mask is no secret";
+        EXPECT_EQ(webhook_address_masked(c.masked), c.secret.has_value());
+        if (c.secret) {
+            EXPECT_EQ(unmasked_webhook_address(c.masked, *c.secret), c.address);
+        }
+    }
+    EXPECT_EQ(unmasked_webhook_address("https://hooks.example/in?" + kMask, WebhookSecret{}), std::nullopt)
+        << "a mask without its part";
+    const WebhookSecret odd{.userinfo = "a\nb", .query = "q"};
+    EXPECT_EQ(decode_webhook_secret(encode_webhook_secret(odd)), (WebhookSecret{.userinfo = "a%0Ab", .query = "q"}));
+    EXPECT_EQ(decode_webhook_secret("no line break"), std::nullopt);
+}
+
+TEST(WebhookSecret, AnEditKeepsTheMaskedPartsAndTakesWhatWasTyped) {
+    const std::string held = "https://ops:s3cret@hooks.example/in?token=abc";
+    const struct {
+        std::string edited, result;
+    } cases[] = {
+        {"https://" + kMask + "@hooks.example/out?" + kMask, "https://ops:s3cret@hooks.example/out?token=abc"},
+        {"https://" + kMask + "@hooks.example/in?token=new", "https://ops:s3cret@hooks.example/in?token=new"},
+        {"https://hooks.example/in?" + kMask, "https://hooks.example/in?token=abc"},
+        {"https://me:pw@hooks.example/in", "https://me:pw@hooks.example/in"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(edited_webhook_address(c.edited, held), c.result) << c.edited;
+    // Masked as held (its secret in the store): the masks stay masks.
+    EXPECT_EQ(edited_webhook_address("https://" + kMask + "@hooks.example/v2", "https://" + kMask + "@hooks.example/"),
+              "https://" + kMask + "@hooks.example/v2");
+}
+
+// Rules in a temporary folder and the secrets in memory.
+struct SecretBench {
+    SecretBench() {
+        state.files.rules = dir.path() / "triggers.json";
+        state.secrets = store;
+    }
+    Trigger& rule() { return state.store.triggers.at(0); }
+    // The page's save: secrets first, the file, then the entries let go.
+    std::optional<WebhookSecretFailure> save() {
+        auto failure = move_webhook_secrets_to_store(state);
+        EXPECT_TRUE(save_trigger_rules(state.store, state.files.rules));
+        forget_unnamed_webhook_secrets(state);
+        return failure;
+    }
+    std::string entry(const Uuid& id) const {
+        const auto found = store->entries.find(vorlinth_secrets::trigger_webhook_account(id));
+        return found == store->entries.end() ? std::string() : found->second;
+    }
+
+    test_support::TempDir dir{"vorlinth-webhook-secret"};
+    std::shared_ptr<vorlinth_secrets::testing::MemorySecretStore> store =
+        std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    TriggerState state;
+    testing::FakeTriggerClock clock;
+};
+
+// A rule file from before the secrets moved out: the address in the clear.
+void write_old_rule_file(const std::filesystem::path& file, const std::string& address) {
+    Trigger rule;
+    rule.name = "deploy";
+    rule.actions.webhook = address;
+    ASSERT_TRUE(save_trigger_rules(Store{.version = 1, .triggers = {rule}, .python = {}, .node = {}}, file));
+}
+
+TEST(WebhookSecret, AnOldFilesSecretMovesToTheStoreOnTheFirstSaveAndStaysOutOfTheFile) {
+    SecretBench b;
+    const std::string address = "https://ops:s3cret@hooks.example/in?token=abc";
+    write_old_rule_file(*b.state.files.rules, address);
+    ensure_triggers_loaded(b.state, b.clock);
+    ASSERT_EQ(b.rule().actions.webhook, address) << "read as it was written";
+    EXPECT_FALSE(b.save());
+    const Trigger& saved = b.rule();
+    EXPECT_EQ(saved.actions.webhook, "https://" + kMask + "@hooks.example/in?" + kMask);
+    ASSERT_TRUE(saved.actions.webhook_secret);
+    EXPECT_EQ(b.entry(*saved.actions.webhook_secret), "ops:s3cret\ntoken=abc");
+    const std::string file = read_file(*b.state.files.rules);
+    EXPECT_EQ(file.find("s3cret"), std::string::npos);
+    EXPECT_EQ(file.find("token=abc"), std::string::npos);
+    EXPECT_NE(file.find("\"webhook_secret\": \"" + saved.actions.webhook_secret->hyphenated() + "\""),
+              std::string::npos);
+
+    // A restart reads the masked address and its entry; saving again moves
+    // nothing and keeps the entry.
+    TriggerState again;
+    again.files = b.state.files;
+    again.secrets = b.store;
+    ensure_triggers_loaded(again, b.clock);
+    EXPECT_EQ(again.store.triggers.at(0).actions, saved.actions);
+    EXPECT_FALSE(move_webhook_secrets_to_store(again));
+    forget_unnamed_webhook_secrets(again);
+    EXPECT_EQ(b.store->entries.size(), 1u);
+
+    // The rule deleted: its entry goes once the file no longer names it.
+    b.state.store.triggers.clear();
+    b.save();
+    EXPECT_TRUE(b.store->entries.empty());
+}
+
+TEST(WebhookSecret, AStoreThatRefusesLosesNothingAndWritesNothingNewInTheClear) {
+    SecretBench b;
+    const std::string address = "https://hooks.example/in?token=abc";
+    write_old_rule_file(*b.state.files.rules, address);
+    ensure_triggers_loaded(b.state, b.clock);
+    b.store->fail_with = "no Secret Service";
+    const auto from_file = b.save();
+    ASSERT_TRUE(from_file);
+    EXPECT_FALSE(from_file->lost_at_restart);
+    EXPECT_EQ(b.rule().actions.webhook, address) << "left as the file had it";
+
+    // Typed in this run: kept for the run, never written out.
+    b.rule().actions.webhook = "https://hooks.example/in?token=typed";
+    const auto typed = b.save();
+    ASSERT_TRUE(typed);
+    EXPECT_TRUE(typed->lost_at_restart);
+    EXPECT_EQ(read_file(*b.state.files.rules).find("token=typed"), std::string::npos);
+    ASSERT_TRUE(b.rule().actions.webhook_secret);
+    const WebhookSecret* known = known_webhook_secret(b.state, *b.rule().actions.webhook_secret);
+    ASSERT_NE(known, nullptr);
+    EXPECT_EQ(known->query, "token=typed");
+}
+
+TEST(WebhookSecret, ACopySharesTheEntryUntilOneOfThemIsEdited) {
+    SecretBench b;
+    b.state.loaded = true;
+    Trigger rule;
+    rule.actions.webhook = "https://ops:pw@hooks.example/in?token=abc";
+    b.state.store.triggers = {rule};
+    b.save();
+    Trigger copy = b.rule();
+    copy.id = Uuid::new_v4();
+    b.state.store.triggers.push_back(copy);
+    const Uuid shared = *copy.actions.webhook_secret;
+    // The copy's query typed anew through the editor; its user stays.
+    Trigger& edited = b.state.store.triggers[1];
+    edited.actions.webhook = edited_webhook_address("https://" + kMask + "@hooks.example/in?token=new",
+                                                    edited.actions.webhook);
+    b.state.webhook_secrets.clear();  // as after a restart: the kept part is read from the store
+    b.save();
+    ASSERT_NE(*edited.actions.webhook_secret, shared);
+    EXPECT_EQ(b.entry(*edited.actions.webhook_secret), "ops:pw\ntoken=new");
+    EXPECT_EQ(b.entry(shared), "ops:pw\ntoken=abc") << "the first rule's entry is its own still";
+    // An address typed without any credentials names no entry.
+    edited.actions.webhook = "https://hooks.example/plain";
+    b.save();
+    EXPECT_FALSE(edited.actions.webhook_secret);
+    EXPECT_EQ(b.store->entries.size(), 1u);
+}
+
+TEST(WebhookSecret, TheRequestCarriesTheSecretFromTheStore) {
+    test_support::WebhookServer server;
+    SecretBench b;
+    b.state.loaded = true;
+    Trigger rule;
+    std::string url = server.url("/status/204?token=abc");
+    url.insert(url.find("://") + 3, "ops:s3cret@");
+    rule.actions.webhook = url;
+    b.state.store.triggers = {rule};
+    b.save();
+    const Actions actions = b.rule().actions;
+    ASSERT_TRUE(webhook_address_masked(actions.webhook));
+    // Not known in this run: read on the sender's thread.
+    b.state.webhook_secrets.clear();
+    ASSERT_EQ(spawn_trigger_webhook(b.state, rule.id, actions.webhook, "{}", actions.webhook_secret),
+              WebhookStart::Started);
+    auto done = testing::wait_for_messages(b.state.webhook_completions, 1);
+    ASSERT_EQ(done.size(), 1u);
+    ASSERT_TRUE(done[0].result) << done[0].result.error();
+    const auto requests = testing::logged_requests(server);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]["path"], "/status/204?token=abc");
+    EXPECT_EQ(requests[0]["auth"], "Basic b3BzOnMzY3JldA==");  // ops:s3cret
+
+    // An entry gone from the store: the webhook fails and says so.
+    b.store->entries.clear();
+    ASSERT_EQ(spawn_trigger_webhook(b.state, rule.id, actions.webhook, "{}", actions.webhook_secret),
+              WebhookStart::Started);
+    done = testing::wait_for_messages(b.state.webhook_completions, 1);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].result, std::unexpected(std::string(kWebhookSecretMissing)));
+    EXPECT_EQ(testing::logged_requests(server).size(), 1u) << "nothing posted with a mask in the address";
+}
+
+}  // namespace
+}  // namespace vorlinth_triggers
