@@ -146,11 +146,11 @@ TEST(AboutPage, TheFolderButtonCreatesTheFolderBeforeOpeningIt) {
 
 TEST(AboutPage, TheMakersPagesOpenAndTheOpenersOwnErrorIsTheStatus) {
     AboutPageWindow w;
-    EXPECT_TRUE(w.painted(kSiteBase));
+    EXPECT_TRUE(w.painted(site_base()));
     ASSERT_TRUE(w.click(w.button("홈페이지 열기")));
     ASSERT_TRUE(w.click(w.button("개인정보 처리방침 열기")));
     EXPECT_EQ(w.ops->opened,
-              (std::vector<std::string>{std::string(kSiteBase), std::string(kSiteBase) + "/policies/privacy"}));
+              (std::vector<std::string>{site_base(), site_base() + "/policies/privacy"}));
     EXPECT_FALSE(w.error_toast());
 
     w.ops->fail = true;
@@ -205,7 +205,7 @@ TEST(AboutPage, TheStandaloneDialogShowsTheSamePage) {
     for (std::string_view text : {"버전", "홈페이지", "법적 고지", "오픈소스 고지", "개인정보 처리방침"})
         EXPECT_TRUE(w.painted(text)) << text;
     ASSERT_TRUE(w.click(w.button("홈페이지 열기")));
-    EXPECT_EQ(w.ops->opened, std::vector<std::string>{std::string(kSiteBase)});
+    EXPECT_EQ(w.ops->opened, std::vector<std::string>{site_base()});
     w.press(ui_toolkit::Key::Escape);
     w.frames(2);
     EXPECT_FALSE(w.app->settings_open);

@@ -20,6 +20,7 @@
 #include "settings_page_window.hpp"
 #include "test_support/report_service.hpp"
 #include "test_support/temp_dir.hpp"
+#include "vorlinth_desktop/app/background_jobs.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/app/product.hpp"
 #include "vorlinth_desktop/settings/about_page.hpp"
@@ -197,7 +198,7 @@ TEST(ErrorReportPage, ThePrivacyLinkOpensThePolicy) {
     ErrorReportPageWindow w;
     ASSERT_TRUE(w.click(w.node("개인정보 처리방침")));
     w.frames(1);
-    EXPECT_EQ(w.ops->opened, std::vector<std::string>{std::string(kSiteBase) + std::string(kAboutPrivacyPath)});
+    EXPECT_EQ(w.ops->opened, std::vector<std::string>{site_base() + std::string(kAboutPrivacyPath)});
     EXPECT_FALSE(w.app->diagnostics.settings.enabled) << "the link is not the switch";
 }
 
@@ -244,6 +245,40 @@ TEST(ErrorReportPage, ThePreviewIsWhatAManualSendUploads) {
         expected.replace(expected.find(from), from.size(), to);
     }
     EXPECT_EQ(*manual, expected);
+}
+
+// A failed connection's automatic report, as the collector on loopback
+// receives it, carries exactly the build and machine fields of the preview
+// the user approved (a memory limit of 0 and one thread), never the
+// machine's own figures: only the id, the time and what failed differ.
+TEST(ErrorReportPage, AnAutomaticReportSendsTheMachineFieldsThePreviewShows) {
+    ErrorReportPageWindow w(vd::TelemetrySettings{.enabled = true, .automatic = true, .endpoint = std::nullopt});
+    ASSERT_TRUE(w.click_below("보낼 내용 미리보기"));
+    w.frames(2);
+    const std::string preview = w.app->error_report.preview_text;
+    ASSERT_FALSE(preview.empty());
+
+    w.service.answer({{"mode", "accept"}, {"status", 202}});
+    OperationFailureJob failed = kSessionFailure;
+    failed.endpoint = w.service.endpoint();
+    failed.enabled = true;
+    failed.automatic = true;
+    report_operation_failure_job(failed, testing::loopback_report_jobs(w.service, w.queue()));
+    std::optional<nlohmann::json> sent;
+    for (const auto& request : w.service.requests()) {
+        auto body = nlohmann::json::parse(request.at("body").get<std::string>());
+        if (body.at("errorCode") == "VLTH_DESKTOP_OPERATION_FAILED") sent = std::move(body);
+    }
+    ASSERT_TRUE(sent) << "the automatic report reached the collector";
+    auto shown = nlohmann::json::parse(preview);
+    EXPECT_EQ(shown.at("memoryLimitBytes"), 0);
+    EXPECT_EQ(shown.at("threadCount"), 1);
+    for (const char* differs : {"reportId", "occurredAt", "errorCode", "stackFrames", "operation", "component",
+                                "severity", "protocol", "source"}) {
+        shown.erase(differs);
+        sent->erase(differs);
+    }
+    EXPECT_EQ(sent->dump(), shown.dump());
 }
 
 TEST(ErrorReportPage, ADeferredOrFailedUploadKeepsTheReportsQueued) {

@@ -195,7 +195,7 @@ TEST_F(UpdateDialogInstall, AFailedDownloadStaysUntilClosedAndLeavesTheAppImageA
     } rows[] = {
         {"the file is not on the service", "0.3.17", false, std::nullopt, "새 버전을 내려받지 못했습니다: "},
         {"the list declares another digest", "0.3.18", false, update_fixture::sha256_of("other bytes"), mismatch},
-        {"signed by another key", "0.3.19", true, std::nullopt, mismatch},
+        {"signed by another key", "0.3.19", true, std::nullopt, "릴리스 서명을 확인하지 못해 설치하지 않았습니다: "},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
@@ -219,6 +219,8 @@ TEST_F(UpdateDialogInstall, AFailedDownloadStaysUntilClosedAndLeavesTheAppImageA
         const std::string sentence = shown->label;
         if (row.sentence_start == mismatch)
             EXPECT_EQ(sentence, mismatch) << "not the checker's own words";
+        else if (row.other_signer)
+            EXPECT_GT(sentence.size(), row.sentence_start.size()) << "the check's reason after the colon";
         else
             EXPECT_NE(sentence.find("404"), std::string::npos) << "the English detail after the colon: " << sentence;
         EXPECT_TRUE(w_.has("내려받기 페이지 열기"));

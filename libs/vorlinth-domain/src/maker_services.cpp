@@ -1,0 +1,15 @@
+#include "vorlinth_domain/maker_services.hpp"
+
+#include "vorlinth_domain_maker_services.hpp"
+
+namespace vorlinth_domain {
+
+std::string_view maker_service_host() {
+    return VORLINTH_DOMAIN_SERVICE_HOST;
+}
+
+std::string maker_site() {
+    return "https://" + std::string(maker_service_host());
+}
+
+}  // namespace vorlinth_domain
