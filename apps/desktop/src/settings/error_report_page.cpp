@@ -134,7 +134,11 @@ std::vector<std::string> sent_fields_list() {
 }
 
 std::vector<std::string> unsent_fields_list() {
-    return error_report_translated({"호스트", "계정", "인증 정보", "명령", "원문 오류", "로그", "백트레이스"});
+    // A crash report sends its error log with its call path (the note below
+    // says so): what is never sent are the session logs and the
+    // backtraces of failed operations.
+    return error_report_translated(
+        {"호스트", "계정", "인증 정보", "명령", "원문 오류", "세션 · 터미널 로그", "작업 실패의 백트레이스"});
 }
 
 void small_note_label(ui_toolkit::Ui& ui, std::string_view text) {

@@ -23,6 +23,7 @@
 #include "vorlinth_desktop/app/background_jobs.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/app/product.hpp"
+#include "vorlinth_desktop/dialogs/small_dialogs.hpp"
 #include "vorlinth_desktop/settings/about_page.hpp"
 #include "vorlinth_desktop/settings/diagnostics_actions.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"
@@ -213,6 +214,11 @@ TEST(ErrorReportPage, ThePreviewIsWhatAManualSendUploads) {
     EXPECT_TRUE(w.has("다음 보고서 1건을 보낼 때 이 내용이 그대로 나갑니다."));
     const std::string preview = w.app->error_report.preview_text;
     ASSERT_FALSE(preview.empty());
+    // Shown readably, one member a line, and still exactly what is sent.
+    const std::string shown_text = dialogs::readable_report_json(preview);
+    EXPECT_TRUE(w.painted(shown_text));
+    EXPECT_NE(shown_text.find("\n  \"consent\": true,\n"), std::string::npos) << shown_text;
+    EXPECT_EQ(nlohmann::json::parse(shown_text), nlohmann::json::parse(preview));
     // The preview's own "닫기", the last of the frame (the window has its own).
     const ui_toolkit::AccessNode* close = nullptr;
     for (const auto& n : w.last_output().access)
@@ -434,6 +440,13 @@ TEST(ErrorReportPage, TheListsSayWhatIsSentAndWhatNever) {
         EXPECT_TRUE(w.painted(item)) << item;
     EXPECT_EQ(sent_fields_list().size(), 6u);
     EXPECT_EQ(unsent_fields_list().size(), 7u);
+    // A crash report sends its error log and call path as they are (the
+    // note says so): the "never sent" list may not claim logs or
+    // backtraces whole.
+    for (const auto& item : unsent_fields_list())
+        EXPECT_TRUE(item != "로그" && item != "백트레이스") << item;
+    EXPECT_TRUE(w.painted("세션 · 터미널 로그"));
+    EXPECT_TRUE(w.painted("작업 실패의 백트레이스"));
 }
 
 TEST(ErrorReportPage, TheStatusLineTakesTheFirstRuleThatApplies) {
