@@ -29,7 +29,9 @@ namespace {
 
 constexpr float kAboutNoticesMaxHeight = 260;
 constexpr std::string_view kAboutRightsNotice = "© 2026 Kestrune. All rights reserved.";
-constexpr std::string_view kAboutCredits = "Lucide icons (ISC) · Pretendard · JetBrains Mono (SIL OFL 1.1)";
+// What the program carries inside itself: the icon set and the terminal
+// font (the interface fonts are the system's, named in the notices).
+constexpr std::string_view kAboutCredits = "Lucide icons (ISC) · JetBrains Mono (Apache-2.0)";
 
 std::string about_page_text(std::string_view korean) {
     return vorlinth_i18n::translate_current(korean);
