@@ -195,8 +195,9 @@ TEST_F(InstallResults, StartInstallRunsThePlanOnTheInstallWorker) {
     EXPECT_EQ(updates.poll(), ku::WorkerMessage(ku::InstallFinished{release}));
     // pkexec by its path; root gets the release's size and SHA-256 of the
     // package to check its own copy against.
-    ASSERT_EQ(host_->plans().size(), 1u);
-    const auto& apt = std::get<ku::InstallPlan::Command>(host_->plans()[0].step);
+    const auto plans = host_->plans();  // a copy: the reference below is into it
+    ASSERT_EQ(plans.size(), 1u);
+    const auto& apt = std::get<ku::InstallPlan::Command>(plans[0].step);
     EXPECT_EQ(apt.program, "/usr/bin/pkexec");
     EXPECT_EQ(apt.args,
               (std::vector<std::string>{"/bin/sh", "-c", std::string(ku::privileged_install_script()),
