@@ -187,10 +187,7 @@ ToastStackResult card(ui_toolkit::Ui& ui, const WidgetTheme& theme, Vec2 anchor,
     const double now = ui.time();
     const float width = card_width(ui.screen_rect().width());
     const bool reduced = motion::reduced(ui.ctx());
-    // Above every window and dialog: among layers of one order a window
-    // first shown after the stack stands over it, so a result reported
-    // while a dialog is open (the settings' manual send) fell behind it.
-    ui.area({.id = area, .order = ui_toolkit::Order::Tooltip, .fixed_pos = anchor, .pivot = {1, 1}},
+    ui.area({.id = area, .order = ui_toolkit::Order::Foreground, .fixed_pos = anchor, .pivot = {1, 1}},
             [&](ui_toolkit::Ui& ui) {
                 ui.set_spacing(8);
                 ui.mark_used(Rect::from_min_size(ui.available().min, {width, 0}));

@@ -9,7 +9,8 @@ std::string_view maker_service_host() {
 }
 
 std::string maker_site() {
-    return "https://" + std::string(maker_service_host());
+    // One literal, so the programs carry the whole address of the site.
+    return "https://" VORLINTH_DOMAIN_SERVICE_HOST;
 }
 
 }  // namespace vorlinth_domain

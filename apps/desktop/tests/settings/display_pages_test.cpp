@@ -199,8 +199,9 @@ void install_library_theme(std::string_view theme_id, std::string_view version_i
 // shows as the chosen one: the closed box names it, no built-in entry is
 // selected, the window takes its colours; a built-in pick leaves it.
 TEST(DisplayRows, AnInstalledLibraryThemeIsListedAppliedAndShownAsChosen) {
-    install_library_theme("harbour", "v-1", "Harbour", 3);
+    // Installed in the window's own settings folder, which it sets up.
     DisplayPagesWindow w(SettingsPage::Display);
+    install_library_theme("harbour", "v-1", "Harbour", 3);
     namespace account = kestrune_ui_kit::account;
     const auto snapshot = [&] { return account::AccountService::snapshot(w.platform().context()); };
     ASSERT_TRUE(testing::wait_until([&] {

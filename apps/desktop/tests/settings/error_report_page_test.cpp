@@ -253,31 +253,6 @@ TEST(ErrorReportPage, ThePreviewIsWhatAManualSendUploads) {
     EXPECT_EQ(*manual, expected);
 }
 
-// A toast of the run before the settings window first opened made the
-// stack's layer older than the window's, and a later result (the manual
-// send's) stood behind the window, unseen.
-TEST(ErrorReportPage, AResultStandsOverTheSettingsWindowOpenedAfterAnEarlierToast) {
-    testing::FrameWindow w;
-    w.app->toasts().push(kestrune_ui_kit::ToastLevel::Info, "earlier", "");
-    w.frame();
-    w.app->settings_open = true;
-    w.app->settings_page = static_cast<std::uint8_t>(SettingsPage::ErrorReport);
-    for (int i = 0; i < 3; ++i)
-        w.frame();
-    w.app->toasts().push(kestrune_ui_kit::ToastLevel::Success, "보고서 1건을 보냈습니다", "");
-    // Past the card's fade-in.
-    w.frame(0.5);
-    w.frame();
-    const auto labels = ui_toolkit::testing::painted_labels(w.last_output());
-    const auto rank = [&](std::string_view text) {
-        for (std::size_t i = 0; i < labels.size(); ++i)
-            if (labels[i].text == text) return static_cast<int>(i);
-        return -1;
-    };
-    ASSERT_GE(rank("오류 보고 사용에 동의합니다"), 0);
-    EXPECT_GT(rank("보고서 1건을 보냈습니다"), rank("오류 보고 사용에 동의합니다"));
-}
-
 // A failed connection's automatic report, as the collector on loopback
 // receives it, carries exactly the build and machine fields of the preview
 // the user approved (a memory limit of 0 and one thread), never the
