@@ -224,9 +224,12 @@ TEST(DisplayRows, AnInstalledLibraryThemeIsListedAppliedAndShownAsChosen) {
                w.node(AccessRole::ComboBox, "Harbour \u00b7 v3") != nullptr;
     })) << "applied and named in the closed box";
     EXPECT_EQ(w.app->theme, before) << "a library theme is no preference";
-    const auto painted = kestrune_ui_kit::current_palette(w.platform().context());
-    EXPECT_TRUE(painted.accent != painted_before.accent || painted.bg_panel != painted_before.bg_panel)
-        << "the window paints with it";
+    // The window takes the colours in a frame of its own.
+    EXPECT_TRUE(testing::wait_until([&] {
+        w.frame();
+        const auto painted = kestrune_ui_kit::current_palette(w.platform().context());
+        return painted.accent != painted_before.accent || painted.bg_panel != painted_before.bg_panel;
+    })) << "the window paints with it";
     w.shoot("settings-theme-library-applied");
 
     ASSERT_TRUE(w.click(w.node(AccessRole::ComboBox, "Harbour \u00b7 v3")));
