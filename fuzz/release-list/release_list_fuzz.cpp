@@ -23,7 +23,7 @@ void check(bool promise) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    constexpr std::string_view site = "https://kestrune.com/";
+    constexpr std::string_view site = "https://site.example/";
     const auto chosen = ku::choose_latest_release(bytes, "ssh-v", site);
     if (!chosen) {
         check(chosen.error() == ku::UpdateError::invalid_release_list());

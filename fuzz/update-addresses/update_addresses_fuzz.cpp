@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 0: {
             const auto path = ku::local_source_path(text);
             if (path) check(ku::is_local_source(text) && path->native().find('\0') == std::string::npos);
-            (void)ku::release_list_url_with_lang("https://kestrune.com/", text, "en");
+            (void)ku::release_list_url_with_lang("https://site.example/", text, "en");
             if (ku::is_trusted_release_address(text, "ssh-v0.3.16", {"https://dl.example/releases/", false})) {
                 constexpr std::string_view kRelease = "https://dl.example/releases/ssh-v0.3.16/";
                 check(text.starts_with(kRelease));

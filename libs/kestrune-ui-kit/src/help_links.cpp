@@ -3,8 +3,14 @@
 
 #include "kestrune_ui_kit/browser.hpp"
 #include "kestrune_ui_kit/help.hpp"
+#include "vorlinth_domain/maker_services.hpp"
 
 namespace kestrune_ui_kit {
+
+std::string maker_homepage() {
+    return vorlinth_domain::maker_site();
+}
+
 namespace {
 
 struct LinkTextsRow {
@@ -70,7 +76,7 @@ HelpLinkTexts help_link_texts(std::string_view language) {
 }
 
 std::string feedback_url(std::string_view product, std::string_view language) {
-    std::string url(maker_homepage);
+    std::string url = maker_homepage();
     if (const std::string_view segment = feedback_segment(language); !segment.empty()) {
         url += '/';
         url += segment;
@@ -91,7 +97,7 @@ std::variant<std::string, HelpLinkNote> help_link_target(HelpLinkKind kind, std:
                                                          std::string_view language) {
     switch (kind) {
         case HelpLinkKind::Homepage:
-            return std::string(maker_homepage);
+            return maker_homepage();
         case HelpLinkKind::UserGuide:
             if (auto guide = product_guide_url(product)) return *guide;
             return HelpLinkNote{std::string(help_link_texts(language).no_guide)};

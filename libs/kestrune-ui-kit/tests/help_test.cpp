@@ -241,7 +241,7 @@ TEST(HelpLinks, TextsAndFeedbackByLanguage) {
     EXPECT_EQ(help_link_texts("zh-hant").no_guide, "使用指南準備中，將於網站發布後提供。");
     for (const char* other : {"en-US", "xx", "", "KO"})
         EXPECT_EQ(help_link_texts(other).homepage, "Open homepage") << other;
-    const std::string home(maker_homepage);
+    const std::string home = maker_homepage();
     const std::pair<const char*, std::string> feedback[] = {
         {"ko", home + "/support/ssh/feedback"},    {"de", home + "/de/support/ssh/feedback"},
         {"ja", home + "/ja/support/ssh/feedback"}, {"zh-hant", home + "/zh-hant/support/ssh/feedback"},
@@ -253,9 +253,9 @@ TEST(HelpLinks, TextsAndFeedbackByLanguage) {
 }
 
 TEST(HelpLinks, TargetsAndTheNoGuideNote) {
-    EXPECT_EQ(std::get<std::string>(help_link_target(HelpLinkKind::Homepage, "ssh", "ko")), maker_homepage);
+    EXPECT_EQ(std::get<std::string>(help_link_target(HelpLinkKind::Homepage, "ssh", "ko")), maker_homepage());
     EXPECT_EQ(std::get<std::string>(help_link_target(HelpLinkKind::Feedback, "ssh", "fr")),
-              std::string(maker_homepage) + "/fr/support/ssh/feedback");
+              maker_homepage() + "/fr/support/ssh/feedback");
     EXPECT_FALSE(product_guide_url("ssh"));
     const auto guide = help_link_target(HelpLinkKind::UserGuide, "ssh", "ko");
     ASSERT_TRUE(std::holds_alternative<HelpLinkNote>(guide));

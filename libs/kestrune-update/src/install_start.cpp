@@ -4,11 +4,15 @@
 
 namespace kestrune_update {
 
-UpdateResult<InstallPlan> build_install_context(const UpdateSession& session, const ReleaseInfo&,
+UpdateResult<InstallPlan> build_install_context(const UpdateSession& session, const ReleaseInfo& release,
                                                 const std::filesystem::path& file) {
-    // The release, language and process id only matter to a generated
-    // install script; the in-process plans need the file and the kind.
-    return build_install_plan(file, session.install_kind(), session.path_probe());
+    // The language and process id only matter to a generated install
+    // script; the in-process plans need the file, the release's record of
+    // it (its size and SHA-256, which the privileged side checks again) and
+    // the kind.
+    const auto asset = session.find_asset(release);
+    if (!asset) return std::unexpected(UpdateError::no_usable_asset());
+    return build_install_plan(file, *asset, session.install_kind(), session.path_probe());
 }
 
 UpdateResult<InstallStarted> start_install(UpdateSession& session, const ReleaseInfo& release,

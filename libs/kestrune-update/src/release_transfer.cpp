@@ -82,7 +82,7 @@ UpdateResult<std::filesystem::path> download_release_asset(const AssetDownload& 
     if (!is_usable_asset_size(asset.size) || !is_sha256_hex(asset.digest) || !is_safe_asset_name(asset.name))
         return std::unexpected(UpdateError::no_usable_asset());
     if (!is_trusted_release_address(asset.browser_download_url, download.tag, download.source))
-        return std::unexpected(UpdateError::no_usable_asset());
+        return std::unexpected(UpdateError::untrusted_address(asset.browser_download_url));
     if (auto ready = prepare_updates_folder(download.updates_folder, download.folder_owner); !ready)
         return std::unexpected(std::move(ready).error());
 

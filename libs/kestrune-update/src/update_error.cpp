@@ -27,6 +27,7 @@ UpdateErrorKind UpdateError::kind() const {
         case UpdateErrorCase::SizeMismatch:
         case UpdateErrorCase::DigestMismatch:
         case UpdateErrorCase::SignatureRejected:
+        case UpdateErrorCase::UntrustedAddress:
             return UpdateErrorKind::Mismatch;
         case UpdateErrorCase::Denied:
             return UpdateErrorKind::Denied;

@@ -171,9 +171,20 @@ TEST_F(InstallResults, AFailLineLeftByAFinishedInstallIsItsFailure) {
     EXPECT_TRUE(result_file_exists());
 }
 
+// A release whose one file is `name`, as the list records it.
+ku::ReleaseInfo release_with(const std::string& name) {
+    return {"ssh-v0.3.16",
+            {0, 3, 16},
+            {{name, "https://vorlinth.invalid/releases/ssh-v0.3.16/" + name, 4096, std::string(64, 'b')}},
+            "",
+            "",
+            ""};
+}
+
 TEST_F(InstallResults, StartInstallRunsThePlanOnTheInstallWorker) {
-    const ku::ReleaseInfo release{"ssh-v0.3.16", {0, 3, 16}, {}, "", "", ""};
-    const fs::path file = work_dir_ / "vorlinth_0.3.16_linux_amd64.deb";
+    const std::string name = "vorlinth_0.3.16_linux_" + update_fixture::deb_arch() + ".deb";
+    const ku::ReleaseInfo release = release_with(name);
+    const fs::path file = work_dir_ / name;
     auto updates = session();
 
     host_->gate.hold();
@@ -182,8 +193,22 @@ TEST_F(InstallResults, StartInstallRunsThePlanOnTheInstallWorker) {
     host_->gate.release();
     ASSERT_TRUE(wakes_->wait_for(1));
     EXPECT_EQ(updates.poll(), ku::WorkerMessage(ku::InstallFinished{release}));
-    const ku::InstallPlan apt{ku::InstallPlan::Command{"pkexec", {"apt-get", "install", "-y", file.string()}}};
-    EXPECT_EQ(host_->plans(), std::vector<ku::InstallPlan>{apt});
+    // pkexec by its path; root gets the release's size and SHA-256 of the
+    // package to check its own copy against.
+    const auto plans = host_->plans();  // a copy: the reference below is into it
+    ASSERT_EQ(plans.size(), 1u);
+    const auto& apt = std::get<ku::InstallPlan::Command>(plans[0].step);
+    EXPECT_EQ(apt.program, "/usr/bin/pkexec");
+    EXPECT_EQ(apt.args,
+              (std::vector<std::string>{"/bin/sh", "-c", std::string(ku::privileged_install_script()),
+                                        "vorlinth-install", file.string(), "4096", std::string(64, 'b'),
+                                        "package.deb", "/usr/bin/apt-get", "install", "-y"}));
+
+    // A release without a file for this installation has nothing to check
+    // the package against.
+    auto unlisted = session();
+    EXPECT_EQ(ku::start_install(unlisted, ku::ReleaseInfo{"ssh-v0.3.16", {0, 3, 16}, {}, "", "", ""}, file, wakes_),
+              std::unexpected(ku::UpdateError::no_usable_asset()));
 
     auto without_pkexec = session({"/usr/bin/apt-get"});
     EXPECT_EQ(ku::start_install(without_pkexec, release, file, wakes_),
@@ -193,8 +218,9 @@ TEST_F(InstallResults, StartInstallRunsThePlanOnTheInstallWorker) {
 
 TEST_F(InstallResults, AnAppImageIsInstalledByReplacingTheFile) {
     const test_support::ScopedEnv app_image{"APPIMAGE", (dir_ / "Vorlinth.AppImage").string()};
-    const ku::ReleaseInfo release{"ssh-v0.3.16", {0, 3, 16}, {}, "", "", ""};
-    const fs::path file = work_dir_ / "vorlinth_0.3.16_linux_x86_64.AppImage";
+    const std::string name = "vorlinth_0.3.16_linux_" + update_fixture::appimage_arch() + ".AppImage";
+    const ku::ReleaseInfo release = release_with(name);
+    const fs::path file = work_dir_ / name;
     auto updates = session();
     ASSERT_EQ(updates.install_kind().code, ku::InstallKindCode::AppImage);
     ASSERT_EQ(ku::start_install(updates, release, file, wakes_), ku::InstallStarted::OnWorker);

@@ -122,7 +122,13 @@ TEST_F(ReleaseTransfer, UnusableOrUntrustedAssetsAreRefusedUntouched) {
         SCOPED_TRACE(row.name);
         ku::AssetDownload what = download_of(good);
         row.change(what);
-        EXPECT_EQ(download(what), std::unexpected(ku::UpdateError::no_usable_asset()));
+        // A file on another address says so; a record unfit to download is
+        // no usable asset.
+        const bool address = what.asset.browser_download_url != download_of(good).asset.browser_download_url ||
+                             what.tag != download_of(good).tag;
+        EXPECT_EQ(download(what),
+                  std::unexpected(address ? ku::UpdateError::untrusted_address(what.asset.browser_download_url)
+                                          : ku::UpdateError::no_usable_asset()));
     }
     EXPECT_FALSE(std::filesystem::exists(folder_.parent_path()));
     EXPECT_TRUE(reports_.empty());

@@ -353,7 +353,10 @@ TEST_F(UpdateSessionFlow, LocalAddressesServeOnlyALocalList) {
     auto session = ku::build_update_session(setup());
     session.set_signature_verifier(update_fixture::verifier_for(*key_));
     const ku::ReleaseInfo release = checked_release(session);
-    EXPECT_EQ(download(session, release), std::unexpected(ku::UpdateError::no_usable_asset()));
+    // A local file named by a list from the service is an untrusted address,
+    // and says so.
+    EXPECT_EQ(download(session, release),
+              std::unexpected(ku::UpdateError::untrusted_address((dir_ / "package.deb").string())));
     EXPECT_FALSE(std::filesystem::exists(work_dir_ / deb_name()));
     EXPECT_TRUE(service_->requests().empty());
     EXPECT_EQ(web_->calls(), 1);

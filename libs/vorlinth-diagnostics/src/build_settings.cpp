@@ -4,10 +4,6 @@
 
 namespace vorlinth_diagnostics::detail {
 
-std::string_view built_in_report_host() {
-    return VORLINTH_DIAGNOSTICS_REPORT_HOST;
-}
-
 std::string_view built_in_build_commit() {
     return VORLINTH_DIAGNOSTICS_BUILD_COMMIT;
 }

@@ -4,6 +4,7 @@
 
 #include "build_settings.hpp"
 #include "strict_object.hpp"
+#include "vorlinth_domain/maker_services.hpp"
 #include "vorlinth_domain/json/codec.hpp"
 #include "vorlinth_domain/json/writer.hpp"
 
@@ -100,8 +101,7 @@ DiagnosticsResult<std::string> finish(json::Writer& w, std::string& out) {
 }  // namespace
 
 std::string_view default_report_endpoint() {
-    static const std::string endpoint =
-        "https://" + std::string(detail::built_in_report_host()) + "/api/telemetry/v2/reports";
+    static const std::string endpoint = vorlinth_domain::maker_site() + "/api/telemetry/v2/reports";
     return endpoint;
 }
 

@@ -86,6 +86,10 @@ DiagnosticsResult<BuildInfo> report_build_info(std::uint64_t memory_limit_bytes,
                            memory_limit_bytes, thread_count);
 }
 
+DiagnosticsResult<BuildInfo> desktop_build_info() {
+    return report_build_info(0, std::nullopt);
+}
+
 DiagnosticsResult<ErrorReportV2> build_report(bool consent, const std::string& report_id,
                                               const FailureDescription& failure, const BuildInfo& build,
                                               UtcTime occurred_at) {

@@ -7,10 +7,11 @@
 #include "vorlinth_diagnostics/report.hpp"
 #include "vorlinth_diagnostics/report_builder.hpp"
 #include "vorlinth_diagnostics_build_settings.hpp"
+#include "vorlinth_domain/maker_services.hpp"
 
 // The values CMake was given reach the library's code: the library's files
 // are compiled in batches, where a definition set on one file is lost and the
-// code quietly fell back to zeros and the maker's host.
+// code quietly fell back to zeros.
 namespace {
 
 namespace vd = vorlinth_diagnostics;
@@ -30,9 +31,9 @@ TEST(BuildSettings, TheReportCarriesTheCommitCMakeFound) {
     EXPECT_EQ(report->build_commit, configured);
 }
 
-TEST(BuildSettings, TheDefaultEndpointIsOnTheConfiguredHost) {
+TEST(BuildSettings, TheDefaultEndpointIsOnTheMakersServiceHost) {
     const std::string endpoint =
-        std::string("https://") + VORLINTH_DIAGNOSTICS_REPORT_HOST + "/api/telemetry/v2/reports";
+        "https://" + std::string(vorlinth_domain::maker_service_host()) + "/api/telemetry/v2/reports";
     EXPECT_EQ(vd::default_report_endpoint(), endpoint);
     EXPECT_EQ(vd::TelemetrySettings{}.endpoint, endpoint);
 }

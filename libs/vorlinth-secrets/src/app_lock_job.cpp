@@ -23,6 +23,13 @@ void AppLockRequest::wipe() {
 AppLockResult perform_app_lock_request(SecretStore& store, std::string_view account, AppLockRequest& request,
                                        OsAccountVerifier* verifier) {
     using Response = AppLockResponse;
+    // Without a verifier no account check can run: a refused one.
+    class RefusingVerifier final : public OsAccountVerifier {
+    public:
+        std::expected<void, AppLockError> verify() override {
+            return std::unexpected(AppLockError(AppLockError::Kind::RecoveryAuthenticationFailed));
+        }
+    } refusing;
     AppLockResult result = std::visit(
         [&](auto& operation) -> AppLockResult {
             using T = std::decay_t<decltype(operation)>;
@@ -36,13 +43,6 @@ AppLockResult perform_app_lock_request(SecretStore& store, std::string_view acco
                 if (!*matches) return std::unexpected(AppLockError(AppLockError::Kind::AuthenticationFailed));
                 return Response{Response::Unlocked{}};
             } else if constexpr (std::is_same_v<T, AppLockRequest::ResetWithOsAccount>) {
-                // Without a verifier no account check can run: a refused one.
-                class RefusingVerifier final : public OsAccountVerifier {
-                public:
-                    std::expected<void, AppLockError> verify() override {
-                        return std::unexpected(AppLockError(AppLockError::Kind::RecoveryAuthenticationFailed));
-                    }
-                } refusing;
                 auto state = reset_app_lock_password(store, account, operation.new_password.view(),
                                                      verifier != nullptr ? *verifier : refusing);
                 if (!state) return std::unexpected(state.error());
@@ -54,10 +54,14 @@ AppLockResult perform_app_lock_request(SecretStore& store, std::string_view acco
                                                    operation.lock_on_start, operation.idle_timeout_seconds);
                 if (!state) return std::unexpected(state.error());
                 return Response{Response::Saved{*state}};
-            } else {
+            } else if constexpr (std::is_same_v<T, AppLockRequest::Disable>) {
                 auto disabled = disable_app_lock(store, account, operation.password.view());
                 if (!disabled) return std::unexpected(disabled.error());
                 return Response{Response::Disabled{}};
+            } else {
+                if (!(verifier != nullptr ? *verifier : refusing).verify())
+                    return std::unexpected(AppLockError(AppLockError::Kind::RecoveryAuthenticationFailed));
+                return Response{Response::Unlocked{}};
             }
         },
         request.kind);

@@ -1,10 +1,6 @@
 // The app shell's jobs on the background I/O pool.
 #include "vorlinth_desktop/app/background_jobs.hpp"
 
-#include <unistd.h>
-
-#include <thread>
-
 #include "vorlinth_diagnostics/report_builder.hpp"
 #include "vorlinth_diagnostics/settings_store.hpp"
 #include "vorlinth_diagnostics/utc_time.hpp"
@@ -15,18 +11,6 @@ namespace {
 namespace vd = vorlinth_diagnostics;
 
 constexpr std::uint8_t kSftpOperationCode = 1;
-
-std::uint64_t physical_memory_bytes() {
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long page = ::sysconf(_SC_PAGE_SIZE);
-    return pages > 0 && page > 0 ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page) : 0;
-}
-
-std::optional<std::uint16_t> processor_threads() {
-    const unsigned count = std::thread::hardware_concurrency();
-    if (count == 0) return std::nullopt;
-    return static_cast<std::uint16_t>(std::min(count, 1024u));
-}
 
 // The report's classification: a terminal connection is a connect over
 // SSH, the other kind an SFTP operation.
@@ -41,7 +25,7 @@ vd::FailureDescription failure_of(const OperationFailureJob& job) {
 void report_operation_failure_job(const OperationFailureJob& job, const ReportJobServices& services) {
     auto queue_dir = services.queue_dir();
     if (!queue_dir) return;
-    auto build = vd::report_build_info(physical_memory_bytes(), processor_threads());
+    auto build = vd::desktop_build_info();
     if (!build) return;
     const vd::ReportContext context{.queue_dir = std::move(*queue_dir),
                                     .endpoint = job.endpoint,

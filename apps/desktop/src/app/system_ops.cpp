@@ -55,6 +55,8 @@ std::expected<void, UpdateActionError> run_update_action(SystemOps& ops, const U
             return std::unexpected(UpdateActionError{Kind::Failed, code.error().message()});
         }
         if (*code == 0) return {};
+        for (const auto& [status, text] : run->exit_texts)
+            if (*code == status) return std::unexpected(UpdateActionError{Kind::Failed, text});
         const Kind kind = *code == 126 || *code == 127 ? Kind::NotRunnable : Kind::Failed;
         return std::unexpected(UpdateActionError{kind, fmt::format("{} exit {}", run->program, *code)});
     }

@@ -4,9 +4,11 @@
 
 #include "dialog_box.hpp"
 #include "kestrune_ui_kit/dialog.hpp"
+#include "kestrune_ui_kit/library_theme.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_desktop/app/product.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop::dialogs {
 namespace {
@@ -54,7 +56,11 @@ kestrune_ui_kit::dialog::DialogOptions close_only_dialog(std::string_view id, st
 bool software_update_modal(Ui& ui, const std::function<void(Ui&)>& card) {
     const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
     const auto r = kestrune_ui_kit::dialog::open(
-        ui, close_only_dialog("kestrune-software-update", dialog_text("업데이트 확인"), 480), theme,
+        ui,
+        close_only_dialog("kestrune-software-update",
+                          std::string(kestrune_ui_kit::software_update_title(vorlinth_i18n::current_language_code())),
+                          480),
+        theme,
         [&](Ui& body) { update_dialog_body(body, card); });
     return r.chosen.has_value() || r.close_requested;
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 #include "dialog_box.hpp"
 #include "kestrune_ui_kit/button.hpp"
@@ -143,6 +144,15 @@ NameDialogAnswer configuration_name_modal(Ui& ui, bool renaming, std::string& na
 
 // --- Error-report preview ---------------------------------------------------------
 
+std::string readable_report_json(std::string_view report) {
+    // The report's own JSON, one member a line: the lines break between
+    // members and after ": ", never inside a token. A text that does not
+    // parse is shown as it is.
+    auto parsed = nlohmann::ordered_json::parse(report, nullptr, false);
+    if (parsed.is_discarded()) return std::string(report);
+    return parsed.dump(2);
+}
+
 void diagnostics_preview_dialog_body(Ui& ui, bool consented, std::string_view preview) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     ui.set_spacing(0);
@@ -152,7 +162,7 @@ void diagnostics_preview_dialog_body(Ui& ui, bool consented, std::string_view pr
                   {.size = 12.5f, .color = palette.text_muted});
     ui.add_space(8);
     ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(
-        std::string(preview), {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.text});
+        readable_report_json(preview), {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.text});
     job.wrap_width = std::max(ui.available().width() - 24, 1.0f);
     auto galley = ui.layout(job);
     framed_box(ui, "vorlinth-diagnostics-preview-frame",

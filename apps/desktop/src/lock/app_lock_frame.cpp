@@ -1,5 +1,8 @@
 #include "vorlinth_desktop/lock/app_lock_frame.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -41,17 +44,44 @@ bool store_unreachable(const vorlinth_secrets::AppLockError& error) {
     return store != nullptr && store->kind() == vorlinth_secrets::SecretStoreError::Kind::Unavailable;
 }
 
+// Whether the marker says a lock is set: anything at its place but a plain
+// file of ours counts as set too, so a damaged marker never opens the app.
+bool lock_marked(const std::filesystem::path& marker) {
+    if (marker.empty()) return false;
+    std::error_code failed;
+    const auto status = std::filesystem::symlink_status(marker, failed);
+    if (failed) return failed != std::errc::no_such_file_or_directory;
+    return status.type() != std::filesystem::file_type::not_found;
+}
+
+// Keeps the marker in step with what the store said; a failure to write it
+// only means a later unreachable store is read as no lock, as before.
+void mark_lock(const std::filesystem::path& marker, bool configured) {
+    if (marker.empty()) return;
+    std::error_code ignored;
+    if (!configured) {
+        std::filesystem::remove(marker, ignored);
+        return;
+    }
+    if (lock_marked(marker)) return;
+    const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
 void apply_app_lock_response(DesktopApp& app, AppLockResponse response, double now) {
     AppLockController& lock = app.app_lock;
     std::visit(
         [&](auto& result) {
             using T = std::decay_t<decltype(result)>;
             if constexpr (std::is_same_v<T, AppLockResponse::Loaded>) {
+                // The first answer decides, also after a start on which the
+                // lock could not be read; a lock engaged since stays.
                 if (!lock.loaded) {
                     app.locked = result.state.configured && result.state.lock_on_start;
                     lock.last_activity = now;
                     lock.prompt_shown_at = now;
                 }
+                mark_lock(lock.lock_marker, result.state.configured);
                 lock.loaded = true;
                 lock.state = result.state;
                 lock.idle_timeout_edit = result.state.idle_timeout_seconds;
@@ -64,6 +94,7 @@ void apply_app_lock_response(DesktopApp& app, AppLockResponse response, double n
                 lock.state = result.state;
                 lock.reset_form_open = false;
             } else if constexpr (std::is_same_v<T, AppLockResponse::Saved>) {
+                mark_lock(lock.lock_marker, result.state.configured);
                 lock.state = result.state;
                 lock.loaded = true;
                 lock.idle_timeout_edit = result.state.idle_timeout_seconds;
@@ -72,11 +103,20 @@ void apply_app_lock_response(DesktopApp& app, AppLockResponse response, double n
             } else {
                 // That request proved the password, so it opens even a lock
                 // that engaged while it ran; the working copies stay.
+                mark_lock(lock.lock_marker, false);
                 lock.state = vorlinth_secrets::AppLockState{};
                 app.locked = false;
             }
         },
         response.kind);
+    // Opened by the account check, the lock still cannot be read: the
+    // settings page shows it as it was last known (set), and nothing of it
+    // can be changed until the store answers.
+    if (lock.store_unreachable && std::holds_alternative<AppLockResponse::Unlocked>(response.kind)) {
+        lock.loaded = true;
+        lock.state.configured = true;
+    }
+    if (!std::holds_alternative<AppLockResponse::Unlocked>(response.kind)) lock.store_unreachable = false;
     lock.error_text.reset();
     wipe_lock_inputs(lock);
     lock.focus_password = app.locked;
@@ -160,8 +200,16 @@ kestrune_ui_kit::Palette lock_palette() {
     return palette;
 }
 
-void start_app_lock(DesktopApp& app, std::shared_ptr<vorlinth_secrets::SecretStore> store, std::string account) {
+std::filesystem::path app_lock_marker_of(const std::filesystem::path& data_file) {
+    std::filesystem::path marker = data_file;
+    marker += ".app-lock";
+    return marker;
+}
+
+void start_app_lock(DesktopApp& app, std::shared_ptr<vorlinth_secrets::SecretStore> store, std::string account,
+                    std::filesystem::path lock_marker) {
     AppLockController& lock = app.app_lock;
+    lock.lock_marker = std::move(lock_marker);
     lock.store = std::move(store);
     if (!lock.store) return;
     // Fails closed: locked until the first Loaded says otherwise, and the
@@ -184,7 +232,7 @@ void submit_app_lock_job(DesktopApp& app, vorlinth_secrets::AppLockRequest reque
     std::function<void()> repaint;
     if (ui) repaint = [gui = session_gui_context(*ui)] { gui->request_repaint(); };
     std::shared_ptr<vorlinth_secrets::OsAccountVerifier> verifier;
-    if (request.tag() == 2)
+    if (request.tag() == 2 || request.tag() == 5)
         verifier = lock.make_verifier ? lock.make_verifier()
                                       : pam_verifier_through_lock_screen(lock.account_prompt, repaint);
     vorlinth_secrets::AppLockJob job{
@@ -228,12 +276,20 @@ void poll_app_lock_job(DesktopApp& app, ui_toolkit::Ui& ui) {
     }
     const std::string text = vorlinth_i18n::user_error_text(vorlinth_domain::ErrorView(result->error()));
     wipe_lock_inputs(lock);
+    if ((!lock.loaded || lock.store_unreachable) && store_unreachable(result->error()) &&
+        lock_marked(lock.lock_marker)) {
+        // A lock was set here and cannot be read: it fails closed. The OS
+        // account check (the reset's) opens it; "새로 고침" reads it again.
+        lock.store_unreachable = true;
+        lock.error_text = vorlinth_i18n::translate_current(kAppLockStoreUnreachableText);
+        lock.focus_password = false;
+        return;
+    }
     if (!lock.loaded && store_unreachable(result->error())) {
-        // No credential store on this session at all: no lock can be read,
-        // set up, checked or reset here, so staying locked would shut the
-        // user out for good. The app opens as without a lock, as the login
-        // secrets read such a store as empty; setting a lock up reports the
-        // store's error then.
+        // No credential store on this session and no lock ever set for this
+        // data file: there is nothing to keep closed. The app opens as
+        // without a lock, as the login secrets read such a store as empty;
+        // setting a lock up reports the store's error then.
         lock.loaded = true;
         lock.state = vorlinth_secrets::AppLockState{};
         app.locked = false;

@@ -13,6 +13,7 @@
 #include "kestrune_ui_kit/focus.hpp"
 #include "kestrune_ui_kit/icons.hpp"
 #include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/settings_brand.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "ui_toolkit/application.hpp"
 #include "ui_toolkit/style.hpp"
@@ -20,7 +21,9 @@
 #include "vorlinth_desktop/app/assets.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/lock/app_lock_frame.hpp"
+#include "vorlinth_desktop/shell/title_bar.hpp"
 #include "vorlinth_desktop/scenes/scene_hosts.hpp"
+#include "vorlinth_desktop/scenes/scene_overlays.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -183,7 +186,10 @@ void start_unlock_or_reset(DesktopApp& app, ui_toolkit::Ui& ui) {
     vorlinth_secrets::SecretBuffer password(lock.current_password_input);
     ui_toolkit::wipe_string(lock.current_password_input);
     vorlinth_secrets::AppLockRequest request;
-    if (lock.reset_form_open) {
+    if (lock.store_unreachable && !lock.reset_form_open) {
+        password.clear();
+        request.kind = vorlinth_secrets::AppLockRequest::OpenWithOsAccount{};
+    } else if (lock.reset_form_open) {
         request.kind = vorlinth_secrets::AppLockRequest::ResetWithOsAccount{std::move(password)};
     } else {
         request.kind = vorlinth_secrets::AppLockRequest::Unlock{std::move(password)};
@@ -212,15 +218,22 @@ void draw_prompt_card(DesktopApp& app, ui_toolkit::Ui& ui, const kestrune_ui_kit
     const float left = card.min.x + 24;
     const auto row = [&](float y) { return ui_toolkit::Rect::from_min_size({left, top + y}, {w, kLockFieldHeight}); };
 
-    const ui_toolkit::TextureId logo = lock_logo_texture(lock, ui, palette.dark & 1);
-    // The picture keeps a wide margin at its right: its visible part, not
-    // the picture, sits in the card's middle.
-    const float logo_left = std::round(card.center().x - 102 - lock.logo_cache.ink_shift * 204);
-    ui.painter().image(ui_toolkit::Rect::from_min_size({logo_left, top + 24}, {204, 48}), logo);
+    draw_lock_brand(app, ui, palette, {card.center().x, top + 48});
     lock_centred_text(ui, lock_text(lock.reset_form_open ? "비밀번호 재설정" : "앱 잠금"), 16, palette.text,
                       card.center().x, top + 84, true);
 
-    const auto first = lock_password_fields(ui, row(g.first_field_top), lock, busy, theme);
+    // A lock that cannot be read takes no password (there is nothing to check
+    // it against): the account the OS check asks about stands in its place.
+    const bool os_only = lock.store_unreachable && !lock.reset_form_open;
+    kestrune_ui_kit::FieldOutput first;
+    if (os_only) {
+        const auto account = lock_text_galley(ui, lock_own_account_name(), 13, palette.text_muted);
+        ui.painter().text({card.center().x - account->size.x / 2,
+                           top + g.first_field_top + (kLockFieldHeight - account->size.y) / 2},
+                          account);
+    } else {
+        first = lock_password_fields(ui, row(g.first_field_top), lock, busy, theme);
+    }
     std::optional<kestrune_ui_kit::FieldOutput> confirm;
     if (lock.reset_form_open) confirm = lock_password_confirm_field(ui, row(g.confirm_field_top), lock, busy, theme);
     if (error) {
@@ -231,14 +244,19 @@ void draw_prompt_card(DesktopApp& app, ui_toolkit::Ui& ui, const kestrune_ui_kit
         painter.text({left + 20, top + g.error_top}, error);
     }
 
-    const bool ready = !busy && !lock.current_password_input.empty() &&
-                       (!lock.reset_form_open || reset_passwords_match(lock.current_password_input,
-                                                                       lock.new_password_input));
+    const bool ready = os_only ? !busy
+                               : !busy && !lock.current_password_input.empty() &&
+                                     (!lock.reset_form_open ||
+                                      reset_passwords_match(lock.current_password_input, lock.new_password_input));
+    // A reset needs the store too.
     const auto second = lock_screen_button(ui, row(g.second_button_top), palette, 2, 2,
-                                           lock_text(lock.reset_form_open ? "취소" : "비밀번호 재설정"), !busy);
-    const auto main =
-        lock_screen_button(ui, row(g.main_button_top), palette, 0, busy ? 1 : 0,
-                           lock_text(lock.reset_form_open ? "OS 인증 후 재설정" : "잠금 해제"), ready);
+                                           lock_text(lock.reset_form_open ? "취소" : "비밀번호 재설정"),
+                                           !busy && !os_only);
+    const auto main = lock_screen_button(ui, row(g.main_button_top), palette, 0, busy ? 1 : 0,
+                                         lock_text(os_only                ? "OS 계정 확인 후 열기"
+                                                   : lock.reset_form_open ? "OS 인증 후 재설정"
+                                                                          : "잠금 해제"),
+                                         ready);
     const bool field_focus = first.response.has_focus || (confirm && confirm->response.has_focus);
     const bool enter = ready && field_focus && take_plain_enter(ui);
 
@@ -343,37 +361,40 @@ ui_toolkit::Response lock_screen_button(ui_toolkit::Ui& ui, ui_toolkit::Rect rec
     return r;
 }
 
-ui_toolkit::TextureId lock_logo_texture(AppLockController& lock, ui_toolkit::Ui& ui, bool dark) {
-    AppLockLogoCache& cache = lock.logo_cache;
-    if (cache.texture && cache.dark == dark && ui.ctx().texture(*cache.texture)) return *cache.texture;
-    auto image = ui_toolkit::decode_png(dark ? assets::splash_logo_dark : assets::splash_logo_light);
-    ui_toolkit::Image pixels = image ? std::move(*image) : ui_toolkit::Image{1, 1, {0, 0, 0, 0}};
-    if (cache.texture) ui.ctx().free_texture(*cache.texture);
-    cache.ink_shift = image_ink_shift(pixels);
-    cache.texture = ui.ctx().load_texture(std::move(pixels), ui_toolkit::TextureFilter::Linear);
-    cache.dark = dark;
-    return *cache.texture;
-}
-
-float image_ink_shift(const ui_toolkit::Image& image) {
-    int first = image.width, last = -1;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            if (image.pixel(x, y).a > 20) {
-                first = std::min(first, x);
-                last = std::max(last, x);
-            }
-    if (last < 0) return 0;
-    return ((first + last + 1) / 2.0f - image.width / 2.0f) / static_cast<float>(image.width);
+void draw_lock_brand(DesktopApp& app, ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette,
+                     ui_toolkit::Vec2 centre) {
+    if (!app.logo_texture) app.logo_texture = load_logo_texture(ui.ctx(), assets::app_logo);
+    ui_toolkit::TextJob mark;
+    for (const auto& [run, color] : {std::pair{kestrune_ui_kit::brand_wordmark_start, palette.text},
+                                     std::pair{std::string_view("NTH"), palette.accent}}) {
+        ui_toolkit::TextFormat format;
+        format.size = 26;
+        format.weight = ui_toolkit::FontWeight::Bold;
+        format.color = color;
+        mark.sections.push_back({std::string(run), format});
+    }
+    mark.wrap = false;
+    const auto galley = ui.layout(mark);
+    constexpr float kMark = 40;
+    constexpr float kGap = 10;
+    const float left = std::round(centre.x - (kMark + kGap + galley->size.x) / 2);
+    auto painter = ui.painter();
+    painter.image(ui_toolkit::Rect::from_min_size({left, centre.y - kMark / 2}, {kMark, kMark}), *app.logo_texture);
+    painter.text({left + kMark + kGap, std::round(centre.y - galley->size.y / 2)}, galley);
+    const ui_toolkit::Rect block = ui_toolkit::Rect::from_min_size({left, centre.y - kMark / 2},
+                                                                   {kMark + kGap + galley->size.x, kMark});
+    ui.describe(ui.make_id("vorlinth-lock-brand"), ui_toolkit::AccessRole::Label,
+                std::string(kestrune_ui_kit::brand_wordmark_start) + "NTH", block);
 }
 
 void draw_locked_banner(DesktopApp& app, ui_toolkit::Ui& ui) {
     const ui_toolkit::Rect screen = ui.screen_rect();
     paint_lock_screen_scene(app, ui, screen, ui.time());
-    const auto banner =
-        lock_text_galley(ui, lock_text("잠겨 있습니다. 아무 키나 누르면 잠금 해제 화면이 나옵니다."), 12, kLockSaverTextColor);
-    ui.painter().text({screen.center().x - banner->size.x / 2, screen.max.y - 44 - banner->size.y}, banner);
-    draw_lock_work_line(app, ui, kLockSaverTextColor);
+    // In the box the screen saver's notice has: straight over the glyph rain
+    // the lines could not be read.
+    draw_scene_badge(ui, screen,
+                     lock_text("잠겨 있습니다. 아무 키나 누르면 잠금 해제 화면이 나옵니다.") + "\n" + lock_work_line(app), 12,
+                     {28, 12}, BadgePlace::BottomCentre);
 }
 
 void draw_lock_screen(DesktopApp& app, ui_toolkit::Ui& ui, bool with_scene) {

@@ -54,9 +54,8 @@ void ask_scene_pace(ui_toolkit::Ui& ui) {
     if (!ui.viewport().minimized) ui.request_repaint_after(kSceneRepaintSeconds);
 }
 
-enum class BadgePlace : std::uint8_t { TopRight, BottomCentre };
+}  // namespace
 
-// A one-line label in its box: the box is the text's size plus `margin`.
 void draw_scene_badge(ui_toolkit::Ui& ui, ui_toolkit::Rect r, const std::string& text, float size,
                       ui_toolkit::Vec2 margin, BadgePlace place) {
     ui_toolkit::TextFormat format;
@@ -73,6 +72,8 @@ void draw_scene_badge(ui_toolkit::Ui& ui, ui_toolkit::Rect r, const std::string&
     painter.rect(box, 0, kBadgeFill, {1, kBadgeOutline, ui_toolkit::StrokeKind::Inside});
     painter.text(box.min + margin * 0.5F, galley);
 }
+
+namespace {
 
 // A foreground area over the whole window, above every dialog and popup.
 void overlay_area(ui_toolkit::Ui& ui, std::string_view id, const std::function<void(ui_toolkit::Ui&)>& body) {

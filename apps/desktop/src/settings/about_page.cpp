@@ -29,7 +29,9 @@ namespace {
 
 constexpr float kAboutNoticesMaxHeight = 260;
 constexpr std::string_view kAboutRightsNotice = "© 2026 Kestrune. All rights reserved.";
-constexpr std::string_view kAboutCredits = "Lucide icons (ISC) · Pretendard · JetBrains Mono (SIL OFL 1.1)";
+// What the program carries inside itself: the icon set and the terminal
+// font (the interface fonts are the system's, named in the notices).
+constexpr std::string_view kAboutCredits = "Lucide icons (ISC) · JetBrains Mono (Apache-2.0)";
 
 std::string about_page_text(std::string_view korean) {
     return vorlinth_i18n::translate_current(korean);
@@ -136,7 +138,7 @@ void show_about_page(DesktopApp& app, ui_toolkit::Ui& ui, SettingsUiState& state
     settings_item_version(ui, colors, about_page_text("버전"), kVersion, colors.text_muted);
 
     std::string commit;
-    if (const auto build = vorlinth_diagnostics::report_build_info(0, 1)) commit = build->build_commit;
+    if (const auto build = vorlinth_diagnostics::desktop_build_info()) commit = build->build_commit;
     if (const std::string build_text = about_build_text(commit, kAboutBuildDate); !build_text.empty()) {
         bool& copied = ui.memory().get_or<bool>(ui_toolkit::Id::from("settings-about-build-copied"), false);
         if (settings_item_about_build(ui, colors, about_page_text("빌드"), "", copied, build_text)) {
@@ -156,9 +158,9 @@ void show_about_page(DesktopApp& app, ui_toolkit::Ui& ui, SettingsUiState& state
         }
     }
 
-    if (settings_item_about_text(ui, colors, about_page_text("홈페이지"), kSiteBase, kestrune_ui_kit::Icon::ArrowUpRight,
+    if (settings_item_about_text(ui, colors, about_page_text("홈페이지"), site_base(), kestrune_ui_kit::Icon::ArrowUpRight,
                                  open_hover("홈페이지")))
-        about_open_page(app, kSiteBase);
+        about_open_page(app, site_base());
 
     kit_about::section_title(ui, colors, about_page_text("법적 고지"));
     const std::string notices = about_page_text("오픈소스 고지");
@@ -173,7 +175,7 @@ void show_about_page(DesktopApp& app, ui_toolkit::Ui& ui, SettingsUiState& state
 
     if (settings_item_about_text(ui, colors, about_page_text("개인정보 처리방침"), "",
                                  kestrune_ui_kit::Icon::ArrowUpRight, open_hover("개인정보 처리방침")))
-        about_open_page(app, std::string(kSiteBase) + std::string(kAboutPrivacyPath));
+        about_open_page(app, site_base() + std::string(kAboutPrivacyPath));
 
     kit_about::note_line(ui, kAboutRightsNotice, colors.text_faint);
 }

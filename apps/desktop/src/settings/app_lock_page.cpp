@@ -145,7 +145,7 @@ void app_lock_settings_rows(ui_toolkit::Ui& ui, bool idle, DesktopApp& app) {
         const std::string title = lock_page_text("새 비밀번호 (8~128자)");
         settings_item_lock_password(ui, colors, title, rule, lock.current_password_input, title);
     }
-    settings_item_lock_idle(ui, colors, lock_page_text("자동 잠금 (초)"), "", lock.idle_timeout_edit);
+    settings_item_lock_idle(ui, colors, lock_page_text("자동 잠금"), "", lock.idle_timeout_edit);
     settings_item_lock_hotkey(ui, colors, lock_page_text("잠금 단축키"),
                               lock_page_text("Ctrl 또는 Alt 조합을 누르세요. Esc 는 취소입니다."), app);
     const auto work = prefs.lock_work;
@@ -158,16 +158,17 @@ void app_lock_settings_rows(ui_toolkit::Ui& ui, bool idle, DesktopApp& app) {
                              "잠금을 풀 때까지 멈춥니다."),
         work, prefs.lock_work);
     kit_page::row(ui, colors, lock_page_text("시작할 때 잠금"), "", lock.lock_on_start_edit);
-    // The product's wording: here it locks the desktop session.
-    kit_page::row(ui, colors, lock_page_text("앱을 잠글 때 Windows 화면도 잠금"),
+    // What it does here: the desktop session's own lock (its screen saver
+    // service, else logind).
+    kit_page::row(ui, colors, lock_page_text("앱을 잠글 때 데스크톱 세션도 잠금"),
                   lock_page_text("단축키나 [지금 잠금]으로 직접 잠글 때만 적용됩니다. 앱과 연결은 그대로 유지됩니다."),
                   prefs.lock_os_screen);
     kit_page::row(ui, colors, lock_page_text("잠금 화면에 화면 보호기 표시"),
                   lock_page_text("아무 키나 누르면 비밀번호 상자가 나타납니다."), prefs.lock_saver);
     if (prefs.lock_os_screen && prefs.lock_saver)
         lock_page_line(ui,
-                       lock_page_text("Windows 화면도 잠그면 직접 잠글 때 잠금 화면 연출이 곧바로 Windows 잠금 화면에 "
-                                      "가려집니다."),
+                       lock_page_text("데스크톱 세션도 잠그면 직접 잠글 때 잠금 화면 연출이 곧바로 시스템 잠금 "
+                                      "화면에 가려집니다."),
                        colors.warning);
     show_lock_workspace_setting(app, ui, colors);
     if (lock_workspace_has_no_scene(app))
@@ -196,12 +197,16 @@ void app_lock_settings_page(DesktopApp& app, ui_toolkit::Ui& ui) {
     AppLockController& lock = app.app_lock;
     const kit_page::SettingsColors colors = settings_window_colors(ui.ctx());
     kit_page::section_title(ui, colors, lock_page_text("앱 잠금"));
-    const std::uint64_t applied = lock.state.configured ? lock.state.idle_timeout_seconds : 0;
+    // What applies now: without a lock nothing does, and the choices below
+    // are what a new lock starts with.
     lock_page_line(ui,
-                   vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(),
-                                                "잠금 설정은 비밀번호를 입력하고 저장해야 적용됩니다. 현재 적용된 자동 "
-                                                "잠금: {0}초.",
-                                                std::to_string(applied)),
+                   lock.state.configured
+                       ? vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(),
+                                                      "잠금 설정은 비밀번호를 입력하고 저장해야 적용됩니다. 현재 적용된 "
+                                                      "자동 잠금: {0}.",
+                                                      lock_idle_label(lock.state.idle_timeout_seconds))
+                       : lock_page_text("앱 잠금이 꺼져 있습니다. 비밀번호를 정해 저장하면 아래 자동 잠금과 시작할 때 "
+                                        "잠금으로 켜집니다."),
                    colors.text_muted);
     if (lock.idle_timeout_edit != lock.state.idle_timeout_seconds ||
         lock.lock_on_start_edit != lock.state.lock_on_start)

@@ -14,6 +14,7 @@
 #include "vorlinth_desktop/settings/settings_pages.hpp"
 #include "vorlinth_desktop/workspace/workspace_commands.hpp"
 #include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -120,9 +121,19 @@ kit_rows::ItemResponse settings_item_lock_new_password(ui_toolkit::Ui& ui, const
                           });
 }
 
+std::string lock_idle_label(std::uint64_t seconds) {
+    constexpr std::uint64_t kMinute = 60;
+    constexpr std::uint64_t kHour = 3600;
+    if (seconds == 0) return vorlinth_i18n::translate_current("꺼짐");
+    if (seconds == kHour) return vorlinth_i18n::translate_current("1시간");
+    if (seconds % kMinute == 0)
+        return vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0}분", seconds / kMinute);
+    return std::to_string(seconds);
+}
+
 bool lock_idle_choices(ui_toolkit::Ui& ui, const kit_rows::SettingsColors& colors, std::uint64_t& seconds) {
     return lock_row_choices(ui, colors, std::span<const std::uint64_t>(kLockIdleChoices), seconds,
-                            [](std::uint64_t offered) { return std::to_string(offered); });
+                            [](std::uint64_t offered) { return lock_idle_label(offered); });
 }
 
 kit_rows::ItemResponse settings_item_lock_idle(ui_toolkit::Ui& ui, const kit_rows::SettingsColors& colors,
@@ -130,7 +141,7 @@ kit_rows::ItemResponse settings_item_lock_idle(ui_toolkit::Ui& ui, const kit_row
                                                std::uint64_t& seconds) {
     return kit_rows::item(
         ui, colors, title, description, std::nullopt, kit_rows::TextClick::HoverOnly, [&](ui_toolkit::Ui& area) {
-            return lock_row_combo(area, colors, "app-lock-idle", kLockIdleComboWidth, std::to_string(seconds),
+            return lock_row_combo(area, colors, "app-lock-idle", kLockIdleComboWidth, lock_idle_label(seconds),
                                   kLockIdleChoices.size(),
                                   [&](ui_toolkit::Ui& list) { return lock_idle_choices(list, colors, seconds); });
         });

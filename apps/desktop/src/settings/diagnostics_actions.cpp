@@ -30,7 +30,7 @@ ManualSendResult run_manual_diagnostic(const ManualSendJob& job, const ReportJob
     if (!queue_dir) return failed(queue_dir.error());
     const vd::ReportContext context{
         .queue_dir = std::move(*queue_dir), .endpoint = job.endpoint, .enabled = job.enabled, .automatic = job.automatic};
-    const auto build = vd::report_build_info(0, std::nullopt);
+    const auto build = vd::desktop_build_info();
     if (!build) return failed(build.error());
     if (auto queued = vd::queue_report(context, vd::manual_diagnostic_failure(), *build, vd::utc_now()); !queued)
         return failed(queued.error());

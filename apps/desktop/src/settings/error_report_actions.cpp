@@ -46,7 +46,7 @@ void prepare_report_preview(DesktopApp& app) {
         error_report_notice(app, true, error_report_failure("오류 보고 미리보기를 만들지 못했습니다: {0}", error));
     };
     if (const auto queue = app.error_report.services.queue_dir(); !queue) return failed(queue.error());
-    const auto build = vorlinth_diagnostics::report_build_info(0, std::nullopt);
+    const auto build = vorlinth_diagnostics::desktop_build_info();
     if (!build) return failed(build.error());
     // The preview shows what a send would carry whether or not consent is
     // given yet, so it is built as if it were; it stores nothing.

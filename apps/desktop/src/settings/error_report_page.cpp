@@ -134,7 +134,11 @@ std::vector<std::string> sent_fields_list() {
 }
 
 std::vector<std::string> unsent_fields_list() {
-    return error_report_translated({"호스트", "계정", "인증 정보", "명령", "원문 오류", "로그", "백트레이스"});
+    // A crash report sends its error log with its call path (the note below
+    // says so): what is never sent are the session logs and the
+    // backtraces of failed operations.
+    return error_report_translated(
+        {"호스트", "계정", "인증 정보", "명령", "원문 오류", "세션 · 터미널 로그", "작업 실패의 백트레이스"});
 }
 
 void small_note_label(ui_toolkit::Ui& ui, std::string_view text) {
@@ -165,7 +169,7 @@ void error_report_settings_page(DesktopApp& app, ui_toolkit::Ui& ui, SettingsUiS
         [&](ui_toolkit::Ui& area) { return kestrune_ui_kit::choice::toggle_switch(area, theme, consent, consent_title); },
         [&] { consent = !settings.enabled; });
     if (consent_row.link_clicked) {
-        const std::string address = std::string(kSiteBase) + std::string(kAboutPrivacyPath);
+        const std::string address = site_base() + std::string(kAboutPrivacyPath);
         if (const auto opened = app.periphery.services.system_ops->open(address); !opened)
             app.set_status(opened.error().message(), true);
     }
@@ -188,7 +192,7 @@ void error_report_settings_page(DesktopApp& app, ui_toolkit::Ui& ui, SettingsUiS
 
     const auto readiness = settings.readiness();
     const std::size_t queued = queued_report_count(app);
-    const bool build_present = vorlinth_diagnostics::report_build_info(0, std::nullopt).has_value();
+    const bool build_present = vorlinth_diagnostics::desktop_build_info().has_value();
     const bool sending = app.error_report.manual.send_job != nullptr;
     const QueueStatus status = queue_status_line(queued, readiness, build_present, sending, palette);
     ui.add_space(14);

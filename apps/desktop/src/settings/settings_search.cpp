@@ -61,7 +61,7 @@ constexpr std::array kSettingsSearchDisplay{
 };
 constexpr std::array kSettingsSearchWindow{settings_search_key("윈도우"), settings_search_key("SFTP 탭 표시")};
 constexpr std::array kSettingsSearchAppLock{
-    settings_search_key("비밀번호"),  settings_search_key("시작할 때 잠금"), settings_search_key("자동 잠금 (초)"),
+    settings_search_key("비밀번호"),  settings_search_key("시작할 때 잠금"), settings_search_key("자동 잠금"),
     settings_search_key("지금 잠금"), settings_search_key("앱 잠금 끄기"),   settings_search_key("잠금 단축키"),
     settings_search_key("잠금 중 작업"),
 };

@@ -129,8 +129,8 @@ void terminal_settings_page(DesktopApp& app, ui_toolkit::Ui& ui) {
                   text("이전 출력을 화면에만 복원하고 새 연결 출력을 이어 표시합니다"), terminal.reconnect_history);
     settings_item_admin_terminal(
         ui, colors, text("관리자 터미널"),
-        text("UAC 승인 뒤 관리자 권한 셸을 탭으로 엽니다. 이 PC 의 다른 프로그램이 앱을 거쳐 그 셸을 다룰 수 있으니 "
-             "다 쓰면 탭을 닫으세요."),
+        text("pkexec 인증 뒤 관리자(root) 셸을 탭으로 엽니다. 이 컴퓨터의 다른 프로그램이 앱을 거쳐 그 셸을 다룰 수 "
+             "있으니 다 쓰면 탭을 닫으세요."),
         app.admin_terminal_requested);
 
     kit_rows::section_title(ui, colors, text("모양"));

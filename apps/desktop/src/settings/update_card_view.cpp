@@ -1,6 +1,7 @@
 // The update card drawn on the kit's settings card, and its buttons' actions.
 #include <string>
 
+#include "kestrune_ui_kit/busy_hold.hpp"
 #include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/settings_card.hpp"
 #include "kestrune_ui_kit/settings_notes.hpp"
@@ -48,6 +49,13 @@ void update_card_heading(Ui& ui, const kestrune_ui_kit::Palette& palette, const 
                 ui_toolkit::Rect::from_min_size({line.min.x, line.max.y - name->size.y}, name->size));
     ui.describe(ui.make_id("update-card-version"), ui_toolkit::AccessRole::Label, std::string(kVersion), version_rect);
     update_card_label(ui, status, {.size = 12, .color = status_color}, width);
+}
+
+// The outcomes a check can end in at once, which the hold covers; a new
+// version or a download is shown as soon as it is known.
+bool update_card_hold_applies(UpdateCardStatus::Kind kind) {
+    using Kind = UpdateCardStatus::Kind;
+    return kind == Kind::NotChecked || kind == Kind::UpToDate || kind == Kind::Failed;
 }
 
 bool update_card_button(Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, kestrune_ui_kit::ButtonKind kind,
@@ -101,7 +109,11 @@ void show_update_card(DesktopApp& app, Ui& ui) {
     const auto theme = kestrune_ui_kit::settings::widget_theme_of(colors);
     UpdateController* controller = app.update_controller ? &*app.update_controller : nullptr;
     const auto progress = update_card_progress(controller);
-    const auto status = update_card_status(controller ? controller->update_status() : UpdateStatus{}, progress);
+    auto status = update_card_status(controller ? controller->update_status() : UpdateStatus{}, progress);
+    // A check the user asked for reads as one even when it ends at once.
+    const ui_toolkit::Id hold_id = ui_toolkit::Id::from("settings-update-card-check-hold");
+    auto& hold = ui.ctx().memory().get_or_default<kestrune_ui_kit::BusyHold>(hold_id);
+    if (update_card_hold_applies(status.kind) && hold.held(ui)) status.kind = UpdateCardStatus::Kind::Checking;
     const auto text = update_card_status_text(status, vorlinth_i18n::current_language());
     const auto look = update_card_look(status, palette);
 
@@ -136,7 +148,10 @@ void show_update_card(DesktopApp& app, Ui& ui) {
                                     .rect = frame, .radius = 8, .fill = palette.bg_inset, .stroke = {1, palette.border}});
     (void)ui.allocate(frame.size());
 
-    if (clicks.check_now) check_updates_now(app);
+    if (clicks.check_now) {
+        check_updates_now(app);
+        ui.ctx().memory().get_or_default<kestrune_ui_kit::BusyHold>(hold_id).start();
+    }
     if (clicks.install_now) show_or_check_update(app);
 }
 

@@ -121,7 +121,8 @@ void TopLevelApp::create_desktop_app(ui_toolkit::Ui& ui) {
     // The lock is kept per data file in the system's credential store.
     if (app_->store)
         start_app_lock(*app_, std::make_shared<vorlinth_secrets::OsSecretStore>(),
-                       vorlinth_secrets::app_lock_account(app_->store->vault_path()));
+                       vorlinth_secrets::app_lock_account(app_->store->vault_path()),
+                       app_lock_marker_of(app_->store->vault_path()));
     start_auto_sync(*app_);
     held_prefs_.reset();
     location_.reset();

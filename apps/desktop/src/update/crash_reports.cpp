@@ -78,7 +78,7 @@ bool spawn_crash_outbox_upload(const vd::TelemetrySettings& settings, const std:
     return true;
 }
 
-vd::DiagnosticsResult<vd::BuildInfo> DiagnosticsCrashReports::build_info() { return vd::report_build_info(0, std::nullopt); }
+vd::DiagnosticsResult<vd::BuildInfo> DiagnosticsCrashReports::build_info() { return vd::desktop_build_info(); }
 
 vd::DiagnosticsResult<void> DiagnosticsCrashReports::abnormal_termination_report(const kcr::CrashPaths& paths,
                                                                                  std::string_view record,

@@ -17,7 +17,7 @@ std::expected<T, std::string> update_host_result(std::expected<T, DesktopError> 
 
 UpdateAction update_action_of(const kestrune_update::InstallPlan& plan) {
     if (const auto* command = std::get_if<kestrune_update::InstallPlan::Command>(&plan.step))
-        return UpdateRun{command->program, command->args};
+        return UpdateRun{command->program, command->args, command->failures};
     const auto& replace = std::get<kestrune_update::InstallPlan::ReplaceFile>(plan.step);
     return UpdateReplace{replace.source, replace.target};
 }

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "kestrune_ui_kit/announcements/marks.hpp"
+#include "kestrune_ui_kit/busy_hold.hpp"
 #include "kestrune_ui_kit/notices/frame.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
@@ -114,6 +115,12 @@ void run_notices_popup(DesktopApp& app, ui_toolkit::Ui& ui) {
     const bool allowed = !app.any_modal_open() && !app.palette_open;
     p.notices_popup.popup_shown = popup;
     p.notices_open = window;
+    // "다시 받기" reads as a new attempt even when it fails at once.
+    const ui_toolkit::Id hold_id = ui_toolkit::Id::from("notices-refetch-hold");
+    auto feed_status = p.feed.status();
+    if (feed_status == kestrune_ui_kit::FeedStatus::FetchFailed &&
+        ui.ctx().memory().get_or_default<kestrune_ui_kit::BusyHold>(hold_id).held(ui))
+        feed_status = kestrune_ui_kit::FeedStatus::Loading;
     const kestrune_ui_kit::notices::NoticesFrameParams params{
         .language = std::string(vorlinth_i18n::current_language_code()),
         .palette = kestrune_ui_kit::to_kit_colors(kestrune_ui_kit::current_palette(ui.ctx())),
@@ -125,12 +132,15 @@ void run_notices_popup(DesktopApp& app, ui_toolkit::Ui& ui) {
         // bottom banner.
         .bottom_edge = screen.max.y - 34,
         .popup_allowed = allowed,
-        .feed_status = p.feed.status(),
+        .feed_status = feed_status,
         .window_open = p.notices_open && !app.help_open};
     auto out = kestrune_ui_kit::notices::run_frame(p.notices, ui, p.marks, params);
     p.notices_popup = std::move(out.popup);
     if (out.window && out.window->close_requested) p.notices_open = false;
-    if (out.window && out.window->refetch_requested) start_feed_fetch(app, ui);
+    if (out.window && out.window->refetch_requested) {
+        start_feed_fetch(app, ui);
+        ui.ctx().memory().get_or_default<kestrune_ui_kit::BusyHold>(hold_id).start();
+    }
     if (out.marks_changed) persist_announcement_marks(app);
 }
 

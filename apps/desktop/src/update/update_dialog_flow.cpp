@@ -36,10 +36,15 @@ std::string update_failure_sentence(const kestrune_update::UpdateError& error, v
                 translate(language, "이 설치 방식은 자동 설치를 지원하지 않습니다. 내려받기 페이지에서 받으세요."));
         case Case::SizeMismatch:
         case Case::DigestMismatch:
-        // A rejected signature says the file is not the release's: the same
-        // sentence, not the checker's own words.
-        case Case::SignatureRejected:
             return std::string(translate(language, "내려받은 파일이 릴리스 정보와 맞지 않습니다(크기 또는 SHA-256)."));
+        // The file may match its size and digest: what failed is its
+        // signature (missing, on another address, or not the release key's).
+        case Case::SignatureRejected:
+            return translate_fmt(language, "릴리스 서명을 확인하지 못해 설치하지 않았습니다: {0}",
+                                 kestrune_update::update_error_detail(error));
+        case Case::UntrustedAddress:
+            return translate_fmt(language, "새 버전 파일이 릴리스 내려받기 주소 밖에 있어 받지 않았습니다: {0}",
+                                 kestrune_update::update_error_detail(error));
         case Case::Denied:
             return std::string(translate(language, "설치 권한을 받지 못했습니다. 내려받은 파일을 직접 열어 설치하세요."));
         case Case::InstallFailed:

@@ -62,7 +62,7 @@ ku::UpdateSession make_update_session(bool local_only) {
     setup.constants.tag_prefix = "ssh-v";
     setup.constants.package_name = "vorlinth";
     setup.constants.current_version = std::string(kVersion);
-    setup.constants.site_root = std::string(kSiteBase) + "/";
+    setup.constants.site_root = site_base() + "/";
     setup.web_client = std::make_shared<DesktopWebClient>();
     setup.work_dir = desktop_updates_folder();
     setup.local_only = local_only;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace vorlinth_desktop {
@@ -112,6 +114,26 @@ TEST(PosixSystemOps, RunReportsTheExitCode) {
     const auto not_runnable = run_update_action(ops, UpdateRun{"/bin/sh", {"-c", "exit 127"}});
     ASSERT_FALSE(not_runnable);
     EXPECT_EQ(not_runnable.error().kind, UpdateActionError::Kind::NotRunnable);
+}
+
+// A program named by its path runs from there whatever PATH holds; a bare
+// name is looked up through PATH. An exit status the command names has its
+// own text.
+TEST(PosixSystemOps, AProgramByItsPathIsNeverLookedUpOnPath) {
+    test_support::TempDir dir;
+    const auto bin = dir / "bin";
+    std::filesystem::create_directories(bin);
+    test_support::write_file(bin / "sh", "#!/bin/sh\nexit 42\n");
+    std::filesystem::permissions(bin / "sh", std::filesystem::perms(0755));
+    const char* path = std::getenv("PATH");
+    test_support::ScopedEnv first("PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin"));
+    PosixSystemOps ops;
+    EXPECT_EQ(ops.run("/bin/sh", {"-c", "exit 3"}).value(), 3);
+    EXPECT_EQ(ops.run("sh", {"-c", "exit 3"}).value(), 42);
+    const auto named = run_update_action(ops, UpdateRun{"/bin/sh", {"-c", "exit 91"}, {{91, "digest differs"}}});
+    ASSERT_FALSE(named);
+    EXPECT_EQ(named.error().kind, UpdateActionError::Kind::Failed);
+    EXPECT_EQ(named.error().text, "digest differs");
 }
 
 TEST(PosixSystemOps, SpawnDetachedPassesArgumentsUntouched) {

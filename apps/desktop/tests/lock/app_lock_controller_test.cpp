@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,7 @@
 
 #include "frame_window.hpp"
 #include "lock/lock_test_store.hpp"
+#include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_secrets/app_lock.hpp"
@@ -123,21 +125,31 @@ public:
     }
 };
 
-TEST(AppLockController, AStoreThatFailsKeepsTheAppLockedButNoStoreAtAllOpensIt) {
+TEST(AppLockController, AStoreThatFailsKeepsTheAppLockedButNoStoreAtAllOpensItOnlyWithoutALockSet) {
     struct Case {
         vorlinth_secrets::SecretStoreError error;
+        bool marked;
         bool stays_locked;
     };
-    for (const auto& c : {Case{vorlinth_secrets::SecretStoreError::keyring("the keyring stays locked"), true},
-                          Case{vorlinth_secrets::SecretStoreError::unavailable("no Secret Service"), false}}) {
-        SCOPED_TRACE(c.error.debug());
+    for (const auto& c : {Case{vorlinth_secrets::SecretStoreError::keyring("the keyring stays locked"), false, true},
+                          Case{vorlinth_secrets::SecretStoreError::unavailable("no Secret Service"), false, false},
+                          Case{vorlinth_secrets::SecretStoreError::unavailable("no Secret Service"), true, true}}) {
+        SCOPED_TRACE(c.error.debug() + (c.marked ? ", a lock set before" : ""));
+        test_support::TempDir dir("vorlinth-lock-marker");
+        const auto marker = app_lock_marker_of(dir / "vault.json");
+        if (c.marked) test_support::write_file(marker, "");
         ControllerWindow w;
-        start_app_lock(*w.w.app, std::make_shared<FailingLockStore>(c.error), std::string(kControllerAccount));
+        start_app_lock(*w.w.app, std::make_shared<FailingLockStore>(c.error), std::string(kControllerAccount), marker);
         w.run_and_frame();
         EXPECT_EQ(w.w.app->locked, c.stays_locked);
+        EXPECT_EQ(std::filesystem::exists(marker), c.marked) << "a store that cannot answer changes no marker";
         const std::string text = vorlinth_i18n::user_error_text(
             vorlinth_domain::ErrorView(vorlinth_secrets::AppLockError(c.error)));
-        if (c.stays_locked) {
+        if (c.marked) {
+            EXPECT_TRUE(w.lock().store_unreachable);
+            EXPECT_EQ(w.lock().error_text, std::string(kAppLockStoreUnreachableText));
+            EXPECT_FALSE(w.lock().loaded);
+        } else if (c.stays_locked) {
             EXPECT_EQ(w.lock().error_text, text);
             EXPECT_FALSE(w.lock().loaded) << "the next Loaded still decides";
         } else {
@@ -146,6 +158,103 @@ TEST(AppLockController, AStoreThatFailsKeepsTheAppLockedButNoStoreAtAllOpensIt) 
             EXPECT_FALSE(w.lock().state.configured);
         }
     }
+}
+
+// The marker beside the data file follows what the store says: set by a
+// Loaded or Saved lock, removed by Disabled or a Loaded without one.
+TEST(AppLockController, TheMarkerFollowsTheStoredLock) {
+    test_support::TempDir dir("vorlinth-lock-marker");
+    const auto marker = app_lock_marker_of(dir / "vault.json");
+    EXPECT_EQ(marker, dir / "vault.json.app-lock");
+    ControllerWindow c;
+    c.set_up_lock(false, 300);
+    start_app_lock(*c.w.app, c.store, std::string(kControllerAccount), marker);
+    c.run_and_frame();
+    ASSERT_FALSE(c.w.app->locked);
+    EXPECT_TRUE(std::filesystem::is_regular_file(marker));
+    EXPECT_EQ(test_support::read_file(marker), "") << "it holds nothing";
+    c.submit({vorlinth_secrets::AppLockRequest::Disable{vorlinth_secrets::SecretBuffer("correct horse")}});
+    c.run_and_frame();
+    EXPECT_FALSE(c.lock().state.configured);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    c.submit({vorlinth_secrets::AppLockRequest::Save{
+        std::nullopt, vorlinth_secrets::SecretBuffer("correct horse"), true, 60}});
+    c.run_and_frame();
+    EXPECT_TRUE(std::filesystem::exists(marker));
+}
+
+// An account check that answers as the test says.
+struct ScriptedVerifier final : vorlinth_secrets::OsAccountVerifier {
+    bool passes = false;
+    std::expected<void, vorlinth_secrets::AppLockError> verify() override {
+        if (passes) return {};
+        return std::unexpected(
+            vorlinth_secrets::AppLockError(vorlinth_secrets::AppLockError::Kind::RecoveryAuthenticationFailed));
+    }
+};
+
+// A lock that cannot be read opens only through the OS account check, and
+// reads as set meanwhile; once the store answers, its own state decides.
+TEST(AppLockController, AnUnreadableLockOpensOnlyByTheAccountCheckAndTheStoreDecidesOnceItAnswers) {
+    test_support::TempDir dir("vorlinth-lock-marker");
+    const auto marker = app_lock_marker_of(dir / "vault.json");
+    test_support::write_file(marker, "");
+    ControllerWindow c;
+    auto verifier = std::make_shared<ScriptedVerifier>();
+    c.lock().make_verifier = [verifier] { return verifier; };
+    start_app_lock(*c.w.app,
+                   std::make_shared<FailingLockStore>(vorlinth_secrets::SecretStoreError::unavailable("no bus")),
+                   std::string(kControllerAccount), marker);
+    c.run_and_frame();
+    ASSERT_TRUE(c.lock().store_unreachable);
+
+    c.submit({vorlinth_secrets::AppLockRequest::Unlock{vorlinth_secrets::SecretBuffer("correct horse")}});
+    c.run_and_frame();
+    EXPECT_TRUE(c.w.app->locked) << "no password can be checked";
+    c.submit({vorlinth_secrets::AppLockRequest::OpenWithOsAccount{}});
+    c.run_and_frame();
+    EXPECT_TRUE(c.w.app->locked) << "a failed account check";
+    EXPECT_EQ(c.lock().error_text, "OS 계정 인증이 취소되거나 실패했습니다. 잠금은 유지됩니다.");
+    verifier->passes = true;
+    c.submit({vorlinth_secrets::AppLockRequest::OpenWithOsAccount{}});
+    c.run_and_frame();
+    EXPECT_FALSE(c.w.app->locked);
+    EXPECT_TRUE(c.lock().state.configured) << "still a lock: lock now and the idle lock work";
+    lock_now(*c.w.app);
+    EXPECT_TRUE(c.w.app->locked);
+
+    // The store answers again ("새로 고침"): the lock engaged since stays,
+    // and now opens with its password.
+    c.lock().store = c.store;
+    c.set_up_lock(false, 300);
+    c.submit({vorlinth_secrets::AppLockRequest::Load{}});
+    c.run_and_frame();
+    EXPECT_FALSE(c.lock().store_unreachable);
+    EXPECT_TRUE(c.w.app->locked);
+    EXPECT_EQ(c.lock().state, (vorlinth_secrets::AppLockState{300, true, false}));
+    c.submit({vorlinth_secrets::AppLockRequest::Unlock{vorlinth_secrets::SecretBuffer("correct horse")}});
+    c.run_and_frame();
+    EXPECT_FALSE(c.w.app->locked);
+}
+
+// Started where the store could not be reached, the first answer of a store
+// that is back decides as at any start.
+TEST(AppLockController, AStoreThatComesBackDecidesAsAtStart) {
+    test_support::TempDir dir("vorlinth-lock-marker");
+    const auto marker = app_lock_marker_of(dir / "vault.json");
+    test_support::write_file(marker, "");
+    ControllerWindow c;
+    start_app_lock(*c.w.app,
+                   std::make_shared<FailingLockStore>(vorlinth_secrets::SecretStoreError::unavailable("no bus")),
+                   std::string(kControllerAccount), marker);
+    c.run_and_frame();
+    ASSERT_TRUE(c.w.app->locked);
+    c.lock().store = c.store;
+    c.set_up_lock(false, 300);
+    c.submit({vorlinth_secrets::AppLockRequest::Load{}});
+    c.run_and_frame();
+    EXPECT_FALSE(c.lock().store_unreachable);
+    EXPECT_FALSE(c.w.app->locked) << "this lock does not lock on start";
 }
 
 TEST(AppLockController, ARefusedJobAndAVanishedWorkerBothLeaveTheAppLockedWithAText) {

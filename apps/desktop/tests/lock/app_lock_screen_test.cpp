@@ -152,31 +152,9 @@ TEST(AppLockCard, RefreshAfterAnErrorReadsTheLockAgain) {
     EXPECT_FALSE(s.lock().error_text) << "a submit clears the text";
 }
 
-TEST(AppLockCard, AThemeSwitchSwapsTheLogoInTheNextFrame) {
-    vorlinth_desktop_prefs::UiPrefs prefs;
-    prefs.theme = vorlinth_desktop_prefs::ThemeMode::Light;
-    LockScreenWindow s(prefs);
-    ASSERT_TRUE(s.lock().logo_cache.texture);
-    EXPECT_FALSE(s.lock().logo_cache.dark);
-    s.w.app->theme = vorlinth_desktop_prefs::ThemeMode::Dark;
-    s.w.frame();
-    s.w.frame();
-    EXPECT_TRUE(s.lock().logo_cache.dark);
-    const auto* image = s.w.platform().context().texture(*s.lock().logo_cache.texture);
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->width, 680);
-    EXPECT_EQ(image->height, 160);
-}
-
-TEST(AppLockCard, TheLogosVisiblePartSitsInTheCardsMiddle) {
-    // A 10-pixel picture inked in its columns 0 to 3: its middle 3 left of
-    // the picture's.
-    ui_toolkit::Image fixture{10, 1, std::vector<std::uint8_t>(40, 0)};
-    for (int x = 0; x < 4; ++x)
-        fixture.rgba[x * 4 + 3] = 255;
-    EXPECT_FLOAT_EQ(image_ink_shift(fixture), -0.3f);
-    EXPECT_FLOAT_EQ(image_ink_shift(ui_toolkit::Image{2, 1, std::vector<std::uint8_t>(8, 0)}), 0) << "no ink";
-
+// The card's brand reads "VORLINTH" as the header and the about page do,
+// the logo and the wordmark drawn as one group in the card's middle.
+TEST(AppLockCard, TheBrandIsTheWordmarkInTheCardsMiddle) {
     for (const auto theme : {vorlinth_desktop_prefs::ThemeMode::Light, vorlinth_desktop_prefs::ThemeMode::Dark}) {
         vorlinth_desktop_prefs::UiPrefs prefs;
         prefs.theme = theme;
@@ -196,8 +174,10 @@ TEST(AppLockCard, TheLogosVisiblePartSitsInTheCardsMiddle) {
                     last = std::max(last, x);
                 }
             }
-        ASSERT_GT(last, first) << "the logo is drawn";
-        EXPECT_NEAR((first + last + 1) / 2.0f, shot->width / 2.0f, 2.5f) << "the logo in the card's middle";
+        ASSERT_GT(last, first) << "the brand is drawn";
+        EXPECT_NEAR((first + last + 1) / 2.0f, shot->width / 2.0f, 2.5f) << "the brand in the card's middle";
+        EXPECT_NE(s.w.node(ui_toolkit::AccessRole::Label, "VORLINTH"), nullptr)
+            << "the wordmark, not the old picture's \"Vorlinth\"";
     }
 }
 

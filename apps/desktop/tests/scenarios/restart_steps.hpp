@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -58,8 +59,10 @@ inline bool close_by_button(ScenarioOnX& scenario, const ui_toolkit::Rect& close
 
 // Starts the program again with the environment of the first start (its
 // HOME, XDG folders and store in the scenario's folder, the plain shell),
-// its log in `log_name`, and waits until the window is ready again.
-inline bool start_again(ScenarioOnX& scenario, const std::string& log_name = "log-2.txt") {
+// its log in `log_name`, `env` added, and waits until the window is ready
+// again.
+inline bool start_again(ScenarioOnX& scenario, const std::string& log_name = "log-2.txt",
+                        const std::map<std::string, std::string>& env = {}) {
     auto& run = scenario.run;
     const auto& home = run.home;
     std::error_code ignored;
@@ -72,6 +75,8 @@ inline bool start_again(ScenarioOnX& scenario, const std::string& log_name = "lo
     options.env["XDG_DATA_HOME"] = (home / "home/.local/share").string();
     options.env["XDG_CACHE_HOME"] = (home / "home/.cache").string();
     options.env["KESTRUNE_THEME_STORE"] = (home / "store" / "color-themes.json").string();
+    for (const auto& [name, value] : env)
+        options.env[name] = value;
     run.child.emplace(std::vector<std::string>{program}, home / log_name, options);
     const bool shown = wait_until([&] {
         return (run.window = run.probe->find_window("VORLINTH - 안전한 원격 작업 공간")) &&

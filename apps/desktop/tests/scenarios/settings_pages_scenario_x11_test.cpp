@@ -1,6 +1,6 @@
 // A person changes a setting on each settings page the first settings
 // scenario leaves alone, through X input alone: the app-lock page's
-// "앱을 잠글 때 Windows 화면도 잠금" on, the terminal page's
+// "앱을 잠글 때 데스크톱 세션도 잠금" on, the terminal page's
 // "연결 끊기 전 확인" off, a workspace shortcut registered on the shortcut
 // page, the sync page's start-up check on, the update page's daily check
 // off and the error-report consent on. Closed by its close button and
@@ -41,7 +41,7 @@ struct SwitchChange {
     bool on;
 };
 constexpr std::array<SwitchChange, 5> kSwitches{{
-    {SettingsPage::AppLock, "앱을 잠글 때 Windows 화면도 잠금", true},
+    {SettingsPage::AppLock, "앱을 잠글 때 데스크톱 세션도 잠금", true},
     {SettingsPage::Terminal, "연결 끊기 전 확인", false},
     {SettingsPage::Sync, "시작할 때 원격 변경 확인 후 안전하면 내려받기", true},
     {SettingsPage::Update, "하루 한 번 자동으로 확인", false},

@@ -194,7 +194,11 @@ TEST(AppLockPage, WithoutALockOneFieldSetsTheLockAndThePageTurnsToItsLockedForm)
     EXPECT_NE(w.field(kNewLockField), nullptr);
     EXPECT_EQ(w.field(kKeepLockField), nullptr) << "one password field";
     EXPECT_EQ(w.field(kCurrentLockField), nullptr);
-    EXPECT_TRUE(w.painted("잠금 설정은 비밀번호를 입력하고 저장해야 적용됩니다. 현재 적용된 자동 잠금: 0초."));
+    // Nothing applies yet: the page says so, and the choices shown are what a
+    // new lock starts with (15 minutes, locked on start), in words.
+    EXPECT_TRUE(w.painted("앱 잠금이 꺼져 있습니다. 비밀번호를 정해 저장하면 아래 자동 잠금과 시작할 때 잠금으로 켜집니다."));
+    EXPECT_FALSE(w.painted("0초")) << "no applied time beside a drop-down that shows another";
+    EXPECT_TRUE(w.painted("15분"));
     EXPECT_FALSE(w.painted(kUnsavedLine));
     EXPECT_TRUE(w.enabled("저장"));
     EXPECT_FALSE(w.enabled("지금 잠금"));
@@ -222,7 +226,7 @@ TEST(AppLockPage, WithoutALockOneFieldSetsTheLockAndThePageTurnsToItsLockedForm)
     EXPECT_NE(w.field(kCurrentLockField), nullptr);
     EXPECT_NE(w.field(kKeepLockField), nullptr);
     EXPECT_TRUE(w.enabled("지금 잠금"));
-    EXPECT_TRUE(w.painted("잠금 설정은 비밀번호를 입력하고 저장해야 적용됩니다. 현재 적용된 자동 잠금: 900초."));
+    EXPECT_TRUE(w.painted("잠금 설정은 비밀번호를 입력하고 저장해야 적용됩니다. 현재 적용된 자동 잠금: 15분."));
 }
 
 TEST(AppLockPage, WithALockSaveNeedsTheCurrentPasswordAndKeepsItWhenNoNewOneIsGiven) {
@@ -260,7 +264,7 @@ TEST(AppLockPage, WithALockSaveNeedsTheCurrentPasswordAndKeepsItWhenNoNewOneIsGi
     EXPECT_FALSE(w.lock().error_text);
     EXPECT_EQ(w.lock().state.idle_timeout_seconds, 60U);
     EXPECT_FALSE(w.painted(kUnsavedLine));
-    EXPECT_TRUE(w.painted("잠금 설정은 비밀번호를 입력하고 저장해야 적용됩니다. 현재 적용된 자동 잠금: 60초."));
+    EXPECT_TRUE(w.painted("잠금 설정은 비밀번호를 입력하고 저장해야 적용됩니다. 현재 적용된 자동 잠금: 1분."));
     EXPECT_TRUE(w.stored_password_is(kLockPagePassword)) << "the current password was sent again as the new one";
 
     // A new password replaces it; both fields end empty.
@@ -376,13 +380,14 @@ TEST(AppLockPage, APasswordFieldTakes128CharactersAndTheEyeOnlyShowsThem) {
 TEST(AppLockPage, TheListsAndSwitchesWriteTheirValuesAndOnlyStoredOptionsWaitForSave) {
     LockPageWindow w;
     ASSERT_EQ(w.lock().idle_timeout_edit, 900U);
-    ASSERT_TRUE(w.tap([&] { return w.node(AccessRole::ComboBox, "900"); }));
-    for (const std::string_view offered : {"0", "60", "300", "900", "1800", "3600"})
-        EXPECT_NE(w.node(offered), nullptr) << offered;
+    // The six stored times in words: 0 is no idle lock at all.
+    ASSERT_TRUE(w.tap([&] { return w.node(AccessRole::ComboBox, "15분"); }));
+    for (const std::string_view offered : {"꺼짐", "1분", "5분", "15분", "30분", "1시간"})
+        EXPECT_NE(w.node(AccessRole::ListItem, offered), nullptr) << offered;
     w.shoot("app-lock-page-idle-list");
-    ASSERT_TRUE(w.click(w.node(AccessRole::ListItem, "0")));
+    ASSERT_TRUE(w.click(w.node(AccessRole::ListItem, "꺼짐")));
     EXPECT_EQ(w.lock().idle_timeout_edit, 0U);
-    EXPECT_NE(w.node(AccessRole::ComboBox, "0"), nullptr) << "the closed box shows 0";
+    EXPECT_NE(w.node(AccessRole::ComboBox, "꺼짐"), nullptr) << "the closed box shows off";
     EXPECT_TRUE(w.painted(kUnsavedLine));
     w.lock().idle_timeout_edit = 900;
     w.frames(2);
@@ -398,10 +403,10 @@ TEST(AppLockPage, TheListsAndSwitchesWriteTheirValuesAndOnlyStoredOptionsWaitFor
         << "the description follows the new value";
 
     const std::string warning =
-        "Windows 화면도 잠그면 직접 잠글 때 잠금 화면 연출이 곧바로 Windows 잠금 화면에 가려집니다.";
+        "데스크톱 세션도 잠그면 직접 잠글 때 잠금 화면 연출이 곧바로 시스템 잠금 화면에 가려집니다.";
     ASSERT_TRUE(prefs.lock_saver);
     EXPECT_FALSE(w.painted(warning));
-    ASSERT_TRUE(w.tap_row("앱을 잠글 때 Windows 화면도 잠금"));
+    ASSERT_TRUE(w.tap_row("앱을 잠글 때 데스크톱 세션도 잠금"));
     EXPECT_TRUE(prefs.lock_os_screen);
     EXPECT_TRUE(w.painted(warning)) << "both switches on";
     ASSERT_TRUE(w.tap_row("잠금 화면에 화면 보호기 표시"));

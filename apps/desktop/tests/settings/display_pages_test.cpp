@@ -6,15 +6,22 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 
+#include "desktop_test_support.hpp"
 #include "frame_window.hpp"
+#include "kestrune_ui_kit/account/account_service.hpp"
+#include "kestrune_ui_kit/library_theme.hpp"
+#include "kestrune_ui_kit/palette.hpp"
 #include "ui_toolkit/label_check.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/settings/display_rows.hpp"
 #include "vorlinth_desktop/settings/theme_picker.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_secrets/encoding.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -167,6 +174,76 @@ TEST(DisplayRows, ThemeAndDensityChangesAreStoredAndSaved) {
     EXPECT_EQ(w.app->density, Density::Compact);
     ASSERT_TRUE(w.saved());
     EXPECT_EQ(vorlinth_desktop_prefs::load_ui_prefs().density, Density::Compact);
+}
+
+// A library colour theme installed on this computer, as the account
+// service's library installs it (a package file and its record).
+void install_library_theme(std::string_view theme_id, std::string_view version_id, std::string_view name,
+                           std::uint64_t number) {
+    nlohmann::ordered_json mode = {{"bg_surface", "#14202B"}, {"bg_inset", "#0E1720"}, {"text", "#E6EEF5"},
+                                   {"text_muted", "#9FB3C4"}, {"accent", "#F2A541"},  {"border", "#2B3B4A"},
+                                   {"success", "#6CC58F"},    {"danger", "#F07470"}};
+    const std::string payload = nlohmann::ordered_json{{"schemaVersion", 1},
+                                                       {"format", "kestrune-theme-design"},
+                                                       {"product", "ssh"},
+                                                       {"name", name},
+                                                       {"modes", {{"light", mode}, {"dark", mode}}}}
+                                    .dump();
+    const auto digest = vorlinth_secrets::lower_hex(
+        vorlinth_secrets::sha256(std::span(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size())));
+    ASSERT_TRUE(kestrune_ui_kit::store_cached_theme("ssh", theme_id, version_id, payload, digest, number));
+}
+
+// An installed library theme is listed after the seven built-in ones, is
+// applied by the account service when picked (the preference stays), and
+// shows as the chosen one: the closed box names it, no built-in entry is
+// selected, the window takes its colours; a built-in pick leaves it.
+TEST(DisplayRows, AnInstalledLibraryThemeIsListedAppliedAndShownAsChosen) {
+    // Installed in the window's own settings folder, which it sets up.
+    DisplayPagesWindow w(SettingsPage::Display);
+    install_library_theme("harbour", "v-1", "Harbour", 3);
+    namespace account = kestrune_ui_kit::account;
+    const auto snapshot = [&] { return account::AccountService::snapshot(w.platform().context()); };
+    ASSERT_TRUE(testing::wait_until([&] {
+        w.frame();
+        return !snapshot().installed_themes.empty();
+    })) << "the account service lists what is installed";
+    ASSERT_TRUE(w.click(w.node(AccessRole::ComboBox, "시스템 설정")));
+    std::vector<std::string> themes;
+    for (const auto& n : w.last_output().access)
+        if (n.role == AccessRole::MenuItem) themes.push_back(n.label);
+    EXPECT_EQ(themes, (std::vector<std::string>{"시스템 설정", "밝게", "어둡게", "Modern Light", "Modern Dark", "Midnight",
+                                                "High Contrast Dark", "Harbour \u00b7 v3"}));
+    w.shoot("settings-theme-picker-library");
+    const auto before = w.app->theme;
+    const auto painted_before = kestrune_ui_kit::current_palette(w.platform().context());
+    ASSERT_TRUE(w.click(w.node(AccessRole::MenuItem, "Harbour \u00b7 v3")));
+    ASSERT_TRUE(testing::wait_until([&] {
+        w.frame();
+        return snapshot().applied_theme == account::ThemeVersion{"harbour", "v-1"} &&
+               w.node(AccessRole::ComboBox, "Harbour \u00b7 v3") != nullptr;
+    })) << "applied and named in the closed box";
+    EXPECT_EQ(w.app->theme, before) << "a library theme is no preference";
+    // The window takes the colours in a frame of its own.
+    EXPECT_TRUE(testing::wait_until([&] {
+        w.frame();
+        const auto painted = kestrune_ui_kit::current_palette(w.platform().context());
+        return painted.accent != painted_before.accent || painted.bg_panel != painted_before.bg_panel;
+    })) << "the window paints with it";
+    w.shoot("settings-theme-library-applied");
+
+    ASSERT_TRUE(w.click(w.node(AccessRole::ComboBox, "Harbour \u00b7 v3")));
+    for (const auto& n : w.last_output().access)
+        if (n.role == AccessRole::MenuItem) EXPECT_EQ(n.selected, n.label == "Harbour \u00b7 v3") << n.label;
+    // The built-in theme the preference already holds leaves the library
+    // theme all the same.
+    w.forget_saved();
+    ASSERT_TRUE(w.click(w.node(AccessRole::MenuItem, builtin_theme_name(before))));
+    EXPECT_TRUE(w.saved());
+    ASSERT_TRUE(testing::wait_until([&] {
+        w.frame();
+        return !snapshot().applied_theme && w.node(AccessRole::ComboBox, builtin_theme_name(before)) != nullptr;
+    })) << "back on the built-in theme";
 }
 
 TEST(DisplayRows, TheBuiltInThemeNamesAndTheListSwitchFollowTheirRules) {

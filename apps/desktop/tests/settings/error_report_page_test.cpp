@@ -20,8 +20,10 @@
 #include "settings_page_window.hpp"
 #include "test_support/report_service.hpp"
 #include "test_support/temp_dir.hpp"
+#include "vorlinth_desktop/app/background_jobs.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/app/product.hpp"
+#include "vorlinth_desktop/dialogs/small_dialogs.hpp"
 #include "vorlinth_desktop/settings/about_page.hpp"
 #include "vorlinth_desktop/settings/diagnostics_actions.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"
@@ -197,7 +199,7 @@ TEST(ErrorReportPage, ThePrivacyLinkOpensThePolicy) {
     ErrorReportPageWindow w;
     ASSERT_TRUE(w.click(w.node("개인정보 처리방침")));
     w.frames(1);
-    EXPECT_EQ(w.ops->opened, std::vector<std::string>{std::string(kSiteBase) + std::string(kAboutPrivacyPath)});
+    EXPECT_EQ(w.ops->opened, std::vector<std::string>{site_base() + std::string(kAboutPrivacyPath)});
     EXPECT_FALSE(w.app->diagnostics.settings.enabled) << "the link is not the switch";
 }
 
@@ -212,6 +214,11 @@ TEST(ErrorReportPage, ThePreviewIsWhatAManualSendUploads) {
     EXPECT_TRUE(w.has("다음 보고서 1건을 보낼 때 이 내용이 그대로 나갑니다."));
     const std::string preview = w.app->error_report.preview_text;
     ASSERT_FALSE(preview.empty());
+    // Shown readably, one member a line, and still exactly what is sent.
+    const std::string shown_text = dialogs::readable_report_json(preview);
+    EXPECT_TRUE(w.painted(shown_text));
+    EXPECT_NE(shown_text.find("\n  \"consent\": true,\n"), std::string::npos) << shown_text;
+    EXPECT_EQ(nlohmann::json::parse(shown_text), nlohmann::json::parse(preview));
     // The preview's own "닫기", the last of the frame (the window has its own).
     const ui_toolkit::AccessNode* close = nullptr;
     for (const auto& n : w.last_output().access)
@@ -244,6 +251,40 @@ TEST(ErrorReportPage, ThePreviewIsWhatAManualSendUploads) {
         expected.replace(expected.find(from), from.size(), to);
     }
     EXPECT_EQ(*manual, expected);
+}
+
+// A failed connection's automatic report, as the collector on loopback
+// receives it, carries exactly the build and machine fields of the preview
+// the user approved (a memory limit of 0 and one thread), never the
+// machine's own figures: only the id, the time and what failed differ.
+TEST(ErrorReportPage, AnAutomaticReportSendsTheMachineFieldsThePreviewShows) {
+    ErrorReportPageWindow w(vd::TelemetrySettings{.enabled = true, .automatic = true, .endpoint = std::nullopt});
+    ASSERT_TRUE(w.click_below("보낼 내용 미리보기"));
+    w.frames(2);
+    const std::string preview = w.app->error_report.preview_text;
+    ASSERT_FALSE(preview.empty());
+
+    w.service.answer({{"mode", "accept"}, {"status", 202}});
+    OperationFailureJob failed = kSessionFailure;
+    failed.endpoint = w.service.endpoint();
+    failed.enabled = true;
+    failed.automatic = true;
+    report_operation_failure_job(failed, testing::loopback_report_jobs(w.service, w.queue()));
+    std::optional<nlohmann::json> sent;
+    for (const auto& request : w.service.requests()) {
+        auto body = nlohmann::json::parse(request.at("body").get<std::string>());
+        if (body.at("errorCode") == "VLTH_DESKTOP_OPERATION_FAILED") sent = std::move(body);
+    }
+    ASSERT_TRUE(sent) << "the automatic report reached the collector";
+    auto shown = nlohmann::json::parse(preview);
+    EXPECT_EQ(shown.at("memoryLimitBytes"), 0);
+    EXPECT_EQ(shown.at("threadCount"), 1);
+    for (const char* differs : {"reportId", "occurredAt", "errorCode", "stackFrames", "operation", "component",
+                                "severity", "protocol", "source"}) {
+        shown.erase(differs);
+        sent->erase(differs);
+    }
+    EXPECT_EQ(sent->dump(), shown.dump());
 }
 
 TEST(ErrorReportPage, ADeferredOrFailedUploadKeepsTheReportsQueued) {
@@ -399,6 +440,13 @@ TEST(ErrorReportPage, TheListsSayWhatIsSentAndWhatNever) {
         EXPECT_TRUE(w.painted(item)) << item;
     EXPECT_EQ(sent_fields_list().size(), 6u);
     EXPECT_EQ(unsent_fields_list().size(), 7u);
+    // A crash report sends its error log and call path as they are (the
+    // note says so): the "never sent" list may not claim logs or
+    // backtraces whole.
+    for (const auto& item : unsent_fields_list())
+        EXPECT_TRUE(item != "로그" && item != "백트레이스") << item;
+    EXPECT_TRUE(w.painted("세션 · 터미널 로그"));
+    EXPECT_TRUE(w.painted("작업 실패의 백트레이스"));
 }
 
 TEST(ErrorReportPage, TheStatusLineTakesTheFirstRuleThatApplies) {

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "kestrune_update/update_error.hpp"
+#include "desktop_test_support.hpp"
 #include "settings_page_window.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -149,23 +150,29 @@ TEST(UpdateCardOnThePage, BeforeTheFirstCheckAndWhileOneRuns) {
     EXPECT_TRUE(check->enabled);
     w.shoot("update-card-not-checked");
 
-    ASSERT_TRUE(w.click(check));
-    // This machine has no release service: the check ends in a failure,
-    // perhaps after a frame of checking, whose button is disabled.
-    for (int frame = 0; frame < 200 && !w.button("다시 확인"); ++frame) {
-        if (const auto* during = w.button("지금 확인")) {
-            EXPECT_FALSE(during->enabled) << "no second check while one runs";
-            EXPECT_TRUE(w.painted("확인 중…"));
-        }
+    // This machine has no release service: each check ends in a failure at
+    // once. The first press and "다시 확인" alike show a moment of checking
+    // (its button disabled) before the failure comes back.
+    const auto failed_line = [&w] {
+        for (const auto& label : ui_toolkit::testing::painted_labels(w.last_output()))
+            if (label.text.starts_with("확인하지 못했습니다 · ")) return true;
+        return false;
+    };
+    for (const char* press : {"지금 확인", "다시 확인"}) {
+        ASSERT_TRUE(w.click(w.button(press))) << press;
         w.frames(1);
+        const auto* during = w.button("지금 확인");
+        ASSERT_TRUE(during) << "after " << press;
+        EXPECT_FALSE(during->enabled) << "no second check while one runs";
+        EXPECT_TRUE(w.painted("확인 중…")) << "after " << press;
+        EXPECT_FALSE(failed_line());
+        ASSERT_TRUE(testing::wait_until([&] {
+            w.frames(1);
+            return w.button("다시 확인") != nullptr;
+        }));
+        EXPECT_TRUE(w.button("다시 확인")->enabled);
+        EXPECT_TRUE(failed_line());
     }
-    const auto* again = w.button("다시 확인");
-    ASSERT_TRUE(again);
-    EXPECT_TRUE(again->enabled);
-    bool failed_line = false;
-    for (const auto& label : ui_toolkit::testing::painted_labels(w.last_output()))
-        failed_line |= label.text.starts_with("확인하지 못했습니다 · ");
-    EXPECT_TRUE(failed_line);
 }
 
 }  // namespace

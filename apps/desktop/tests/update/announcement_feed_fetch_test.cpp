@@ -8,11 +8,13 @@
 #include <sstream>
 
 #include "app_state_fixture.hpp"
+#include "desktop_test_support.hpp"
 #include "dialog_harness.hpp"
 #include "test_support/https_server.hpp"
 #include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "ui_toolkit/application.hpp"
+#include "ui_toolkit/label_check.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/update/notices_frame.hpp"
 #include "vorlinth_desktop_prefs/update_settings_file.hpp"
@@ -264,6 +266,40 @@ TEST_F(FakeFeedSuite, TheScheduleRetriesEveryFiveMinutesThenDailyAndSwitchingOff
     w.frames(1);
     EXPECT_EQ(feed_requests(), 6u) << "on again: fetched at once";
     EXPECT_EQ(p.notices.announcements.size(), 2u);
+}
+
+// "다시 받기" on a feed that fails at once still shows the attempt: the
+// window reads as fetching for a moment, then says it failed again.
+TEST_F(FakeFeedSuite, ARetryThatFailsAtOnceShowsItsFetchingFirst) {
+    NoticesFeedWindow w(feed);
+    const auto feed_requests = [&] { return feed.requests_of("/api/announcements"); };
+    const auto painted = [&w](std::string_view text) {
+        for (const auto& label : ui_toolkit::testing::painted_labels(*w.app->last_output(w.window)))
+            if (label.text == text) return true;
+        return false;
+    };
+    w.desktop->periphery.notices_open = true;
+    w.frames(2);
+    ASSERT_EQ(w.desktop->periphery.feed.status(), kestrune_ui_kit::FeedStatus::FetchFailed);
+    EXPECT_TRUE(painted("공지를 받아 오지 못했습니다"));
+    for (int retry = 1; retry <= 2; ++retry) {
+        ASSERT_TRUE(w.click("다시 받기")) << retry;
+        EXPECT_EQ(feed_requests(), 1u + retry);
+        EXPECT_EQ(w.desktop->periphery.feed.status(), kestrune_ui_kit::FeedStatus::FetchFailed)
+            << "this feed fails within the frame";
+        // The fetching line comes after the loading indicator's own short
+        // wait, and while it shows there is no retry button.
+        ASSERT_TRUE(testing::wait_until([&] {
+            w.frames(1);
+            return painted("공지를 받아 오는 중…");
+        })) << retry;
+        EXPECT_FALSE(w.has("다시 받기"));
+        ASSERT_TRUE(testing::wait_until([&] {
+            w.frames(1);
+            return w.has("다시 받기");
+        }));
+        EXPECT_TRUE(painted("공지를 받아 오지 못했습니다"));
+    }
 }
 
 // Off from the start, the feed is never asked for, however long the app

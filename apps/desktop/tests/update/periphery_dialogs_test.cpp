@@ -304,11 +304,12 @@ TEST(SettingsPageDialogs, TheShellOpensAboutAndUpdateAsModals) {
     // The card's check button: "다시 확인" once the start-up check failed
     // here, where no release service answers.
     const auto card_check = [&] { return w.has("지금 확인") || w.has("다시 확인"); };
-    EXPECT_TRUE(w.has("업데이트 확인"));
+    // The dialog's title is the update title of the interface's language.
+    EXPECT_TRUE(w.has("소프트웨어 업데이트"));
     EXPECT_TRUE(card_check());
     w.key(ui_toolkit::Key::Escape);
     w.frames(2);
-    EXPECT_FALSE(w.has("업데이트 확인"));
+    EXPECT_FALSE(w.has("소프트웨어 업데이트"));
     EXPECT_FALSE(card_check());
     EXPECT_FALSE(w.desktop->update_dialog_open);
     EXPECT_FALSE(w.desktop->any_modal_open());

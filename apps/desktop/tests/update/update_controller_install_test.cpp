@@ -115,9 +115,11 @@ TEST_F(UpdateControllerInstall, TheRecheckBeforeInstallTakesANewerReleaseAndTheP
         ASSERT_FALSE(host_->plans().empty());
         const auto plan = host_->plans().back();
         const auto downloaded = dir_.path() / "updates" / new_name;
-        if (const auto* command = std::get_if<ku::InstallPlan::Command>(&plan.step))
-            EXPECT_EQ(command->args.back(), downloaded.string());
-        else
+        if (const auto* command = std::get_if<ku::InstallPlan::Command>(&plan.step)) {
+            // The file root copies and checks before it installs the copy.
+            ASSERT_GT(command->args.size(), 4u);
+            EXPECT_EQ(command->args[4], downloaded.string());
+        } else
             EXPECT_EQ(std::get<ku::InstallPlan::ReplaceFile>(plan.step).source, downloaded);
 
         for (const auto& request : service_->requests())

@@ -163,7 +163,7 @@ TEST_F(UpdateControllerDownload, NoAutomaticCheckWhileDownloadingOrInstallingAnd
     ASSERT_EQ(plans.size(), 1u);
     const auto* command = std::get_if<ku::InstallPlan::Command>(&plans[0].step);
     ASSERT_NE(command, nullptr);
-    EXPECT_EQ(command->program, "pkexec");
+    EXPECT_EQ(command->program, "/usr/bin/pkexec") << "by its path, never looked up on PATH";
 }
 
 TEST_F(UpdateControllerDownload, AFailedRelaunchFailsTheRelease) {

@@ -29,8 +29,16 @@ TEST(UpdateFailureSentences, ByVariantInKoreanAndEnglish) {
         const char* english;
     } cases[] = {
         {ku::UpdateError::signature_rejected("signature does not verify"),
-         "내려받은 파일이 릴리스 정보와 맞지 않습니다(크기 또는 SHA-256).",
-         "The downloaded file doesn't match the release information (size or SHA-256)."},
+         "릴리스 서명을 확인하지 못해 설치하지 않았습니다: signature does not verify",
+         "The release signature could not be verified, so nothing was installed: signature does not verify"},
+        {ku::UpdateError::signature_rejected("vorlinth_0.4.0_linux_amd64.deb.sig missing"),
+         "릴리스 서명을 확인하지 못해 설치하지 않았습니다: vorlinth_0.4.0_linux_amd64.deb.sig missing",
+         "The release signature could not be verified, so nothing was installed: "
+         "vorlinth_0.4.0_linux_amd64.deb.sig missing"},
+        {ku::UpdateError::untrusted_address("https://elsewhere.example/v.deb"),
+         "새 버전 파일이 릴리스 내려받기 주소 밖에 있어 받지 않았습니다: https://elsewhere.example/v.deb",
+         "The new version's file lies outside the release download address, so it was not downloaded: "
+         "https://elsewhere.example/v.deb"},
         {ku::UpdateError::size_mismatch(10, 100), "내려받은 파일이 릴리스 정보와 맞지 않습니다(크기 또는 SHA-256).",
          "The downloaded file doesn't match the release information (size or SHA-256)."},
         {ku::UpdateError::digest_mismatch(), "내려받은 파일이 릴리스 정보와 맞지 않습니다(크기 또는 SHA-256).",

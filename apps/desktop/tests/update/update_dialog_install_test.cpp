@@ -135,6 +135,13 @@ protected:
         for (const auto& request : service_->requests()) n += request.path == path ? 1 : 0;
         return n;
     }
+    // Every label of the last frame, one a line, for a failure's message.
+    std::string shown_labels() const {
+        std::string out;
+        for (const auto& n : w_.app->last_output(w_.window)->access)
+            out += n.label + "\n";
+        return out;
+    }
     const ui_toolkit::AccessNode* label_starting(std::string_view prefix) const {
         for (const auto& n : w_.app->last_output(w_.window)->access)
             if (n.label.starts_with(prefix)) return &n;
@@ -195,13 +202,14 @@ TEST_F(UpdateDialogInstall, AFailedDownloadStaysUntilClosedAndLeavesTheAppImageA
     } rows[] = {
         {"the file is not on the service", "0.3.17", false, std::nullopt, "새 버전을 내려받지 못했습니다: "},
         {"the list declares another digest", "0.3.18", false, update_fixture::sha256_of("other bytes"), mismatch},
-        {"signed by another key", "0.3.19", true, std::nullopt, mismatch},
+        {"signed by another key", "0.3.19", true, std::nullopt, "릴리스 서명을 확인하지 못해 설치하지 않았습니다: "},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
         service_->forget_requests();
         publish_release(row.version, row.other_signer ? *other_key_ : *key_, row.listed_digest);
-        if (row.sentence_start != mismatch) service_->answer_not_found(asset_path(row.version));
+        // Only the first row's file is missing; the others are served.
+        if (row.sentence_start != mismatch && !row.other_signer) service_->answer_not_found(asset_path(row.version));
         UpdateController c(false, [this] { return session(); }, wakes_);
         // The window draws this row's controller only while it lives.
         const struct ForgetDraw {
@@ -215,10 +223,12 @@ TEST_F(UpdateDialogInstall, AFailedDownloadStaysUntilClosedAndLeavesTheAppImageA
         ASSERT_TRUE(frames_until([&] { return std::holds_alternative<UpdateFailed>(c.state()); }));
         w_.frames(2);
         const auto* shown = label_starting(row.sentence_start);
-        ASSERT_NE(shown, nullptr);
+        ASSERT_NE(shown, nullptr) << shown_labels();
         const std::string sentence = shown->label;
         if (row.sentence_start == mismatch)
             EXPECT_EQ(sentence, mismatch) << "not the checker's own words";
+        else if (row.other_signer)
+            EXPECT_GT(sentence.size(), row.sentence_start.size()) << "the check's reason after the colon";
         else
             EXPECT_NE(sentence.find("404"), std::string::npos) << "the English detail after the colon: " << sentence;
         EXPECT_TRUE(w_.has("내려받기 페이지 열기"));

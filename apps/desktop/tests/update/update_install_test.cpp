@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <sstream>
 
 #include "kestrune_update/install_plan.hpp"
+#include "kestrune_update/install_start.hpp"
 #include "test_support/process.hpp"
 #include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
@@ -97,7 +99,7 @@ TEST_F(UpdateInstall, AnAppImageIsReplacedByTheVerifiedDownload) {
     const auto downloaded = check_and_download(update);
     ASSERT_EQ(downloaded.file, update.work_dir() / name);
 
-    const auto plan = ku::build_install_plan(downloaded.file, update.install_kind(), update.path_probe());
+    const auto plan = ku::build_install_context(update, downloaded.release, downloaded.file);
     ASSERT_TRUE(plan);
     EXPECT_EQ(*plan, (ku::InstallPlan{ku::InstallPlan::ReplaceFile{downloaded.file, app_image}}));
     EXPECT_EQ(install(update, *plan, downloaded.release), downloaded.release);
@@ -109,9 +111,13 @@ TEST_F(UpdateInstall, AnAppImageIsReplacedByTheVerifiedDownload) {
     EXPECT_FALSE(std::filesystem::exists(app_image.string() + ".new"));
 }
 
-// A real package, built here, goes to a fake pkexec first on PATH, which
-// records its arguments and unpacks the package into a temporary prefix.
-TEST_F(UpdateInstall, ADebianPackageGoesThroughPkexec) {
+// A real package, built here. The plan starts pkexec by its path, never
+// through PATH, and root installs only a copy it checked itself. In the real
+// programs' places: a fake pkexec that runs its arguments as the real one
+// does once the user agreed (or declines, or swaps the user's file while
+// "asking"), and a fake dpkg that records what it was given and unpacks it
+// into a temporary prefix.
+TEST_F(UpdateInstall, ADebianPackageGoesThroughPkexecAsACopyCheckedByRoot) {
     const auto root = dir_ / "package";
     std::filesystem::create_directories(root / "DEBIAN");
     std::filesystem::create_directories(root / "usr" / "bin");
@@ -125,20 +131,24 @@ TEST_F(UpdateInstall, ADebianPackageGoesThroughPkexec) {
         {"dpkg-deb", "--root-owner-group", "--build", root.string(), (dir_ / "built.deb").string()},
         std::chrono::seconds(120));
     ASSERT_TRUE(built.ok()) << built.err;
+    const std::string package = test_support::read_file(dir_ / "built.deb");
     const std::string name = "vorlinth_0.3.16_linux_" + update_fixture::deb_arch() + ".deb";
-    publish_release(name, test_support::read_file(dir_ / "built.deb"));
+    publish_release(name, package);
 
     const auto bin = dir_ / "bin";
     std::filesystem::create_directories(bin);
-    write_program(bin / "pkexec",
+    write_program(bin / "fake-pkexec",
                   "#!/bin/sh\n"
-                  "printf '%s\\n' \"$@\" > \"$FAKE_PKEXEC_RECORD\"\n"
-                  "for last in \"$@\"; do :; done\n"
-                  "dpkg-deb -x \"$last\" \"$FAKE_PKEXEC_PREFIX\" || exit 99\n"
-                  "exit \"$FAKE_PKEXEC_EXIT\"\n");
-    const char* path = std::getenv("PATH");
-    test_support::ScopedEnv first_on_path("PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin"));
-    test_support::ScopedEnv record("FAKE_PKEXEC_RECORD", (dir_ / "pkexec-args").string());
+                  "[ -z \"$FAKE_PKEXEC_DECLINE\" ] || exit \"$FAKE_PKEXEC_DECLINE\"\n"
+                  "[ -z \"$FAKE_PKEXEC_SWAP\" ] || cat \"$FAKE_PKEXEC_SWAP\" > \"$5\"\n"
+                  "exec \"$@\"\n");
+    write_program(bin / "fake-dpkg",
+                  "#!/bin/sh\n"
+                  "printf '%s\\n' \"$@\" > \"$FAKE_DPKG_RECORD\"\n"
+                  "stat -c %a \"$(dirname \"$2\")\" >> \"$FAKE_DPKG_RECORD\"\n"
+                  "dpkg-deb -x \"$2\" \"$FAKE_PKEXEC_PREFIX\" || exit 99\n"
+                  "exit \"$FAKE_DPKG_EXIT\"\n");
+    test_support::ScopedEnv record("FAKE_DPKG_RECORD", (dir_ / "dpkg-args").string());
 
     // A Debian system with pkexec and without apt-get.
     auto update = session("/usr/bin/vorlinth", [](const std::string& probed) {
@@ -147,28 +157,77 @@ TEST_F(UpdateInstall, ADebianPackageGoesThroughPkexec) {
     ASSERT_EQ(update.install_kind(), ku::InstallKind::deb());
     const auto downloaded = check_and_download(update);
     ASSERT_TRUE(downloaded.file.is_absolute());
-    const auto plan = ku::build_install_plan(downloaded.file, update.install_kind(), update.path_probe());
+    const auto plan = ku::build_install_context(update, downloaded.release, downloaded.file);
     ASSERT_TRUE(plan);
-    EXPECT_EQ(*plan, (ku::InstallPlan{ku::InstallPlan::Command{"pkexec", {"dpkg", "-i", downloaded.file.string()}}}));
+    const auto asset = update.find_asset(downloaded.release);
+    ASSERT_TRUE(asset);
+    const auto& command = std::get<ku::InstallPlan::Command>(plan->step);
+    EXPECT_EQ(command.program, "/usr/bin/pkexec");
+    EXPECT_EQ(command.args,
+              (std::vector<std::string>{"/bin/sh", "-c", std::string(ku::privileged_install_script()),
+                                        "vorlinth-install", downloaded.file.string(), std::to_string(package.size()),
+                                        asset->digest, "package.deb", "/usr/bin/dpkg", "-i"}));
+
+    // The same plan with the fakes where pkexec and dpkg are.
+    ku::InstallPlan faked = *plan;
+    auto& faked_command = std::get<ku::InstallPlan::Command>(faked.step);
+    faked_command.program = (bin / "fake-pkexec").string();
+    faked_command.args[8] = (bin / "fake-dpkg").string();
+    const std::string fake = faked_command.program;
+
+    // The user's file swapped while pkexec asks: as long as it was, and
+    // longer.
+    std::string same_size = package;
+    same_size.back() = static_cast<char>(same_size.back() ^ 1);
+    test_support::write_file(dir_ / "swap-same-size", same_size);
+    test_support::write_file(dir_ / "swap-longer", package + "more");
 
     struct Row {
-        std::string exit_code;
+        std::string name;
+        std::string decline;
+        std::string swap;
+        std::string dpkg_exit;
         ku::UpdateResult<ku::ReleaseInfo> result;
+        bool dpkg_ran;
     };
     const std::vector<Row> rows = {
-        {"0", downloaded.release},
-        {"126", std::unexpected(ku::UpdateError::denied("pkexec exit 126"))},
-        {"127", std::unexpected(ku::UpdateError::denied("pkexec exit 127"))},
-        {"1", std::unexpected(ku::UpdateError::install_failed("pkexec exit 1"))},
+        {"installed", "", "", "0", downloaded.release, true},
+        {"declined", "126", "", "0", std::unexpected(ku::UpdateError::denied(fake + " exit 126")), false},
+        {"pkexec failed", "127", "", "0", std::unexpected(ku::UpdateError::denied(fake + " exit 127")), false},
+        {"dpkg failed", "", "", "1", std::unexpected(ku::UpdateError::install_failed(fake + " exit 1")), true},
+        {"swapped, same size", "", (dir_ / "swap-same-size").string(), "0",
+         std::unexpected(ku::UpdateError::install_failed("the package root copied differs in SHA-256 from the release")),
+         false},
+        {"swapped, longer", "", (dir_ / "swap-longer").string(), "0",
+         std::unexpected(ku::UpdateError::install_failed("the package root copied differs in size from the release")),
+         false},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE("pkexec exit " + row.exit_code);
-        const auto prefix = dir_ / ("prefix-" + row.exit_code);
+        SCOPED_TRACE(row.name);
+        test_support::write_file(downloaded.file, package);
+        std::filesystem::remove(dir_ / "dpkg-args");
+        const auto prefix = dir_ / ("prefix-" + row.name);
         std::filesystem::create_directories(prefix);
-        test_support::ScopedEnv exit_code("FAKE_PKEXEC_EXIT", row.exit_code);
+        test_support::ScopedEnv decline("FAKE_PKEXEC_DECLINE", row.decline);
+        test_support::ScopedEnv swap("FAKE_PKEXEC_SWAP", row.swap);
+        test_support::ScopedEnv exit_code("FAKE_DPKG_EXIT", row.dpkg_exit);
         test_support::ScopedEnv into("FAKE_PKEXEC_PREFIX", prefix.string());
-        EXPECT_EQ(install(update, *plan, downloaded.release), row.result);
-        EXPECT_EQ(test_support::read_file(dir_ / "pkexec-args"), "dpkg\n-i\n" + downloaded.file.string() + "\n");
+        EXPECT_EQ(install(update, faked, downloaded.release), row.result);
+        ASSERT_EQ(std::filesystem::exists(dir_ / "dpkg-args"), row.dpkg_ran);
+        if (!row.dpkg_ran) continue;
+        // dpkg got a copy in a folder of its own that no one else may open,
+        // the release's bytes, removed once the install ended.
+        std::istringstream lines(test_support::read_file(dir_ / "dpkg-args"));
+        std::string option, copy, mode;
+        std::getline(lines, option);
+        std::getline(lines, copy);
+        std::getline(lines, mode);
+        EXPECT_EQ(option, "-i");
+        EXPECT_NE(copy, downloaded.file.string());
+        EXPECT_TRUE(copy.starts_with("/tmp/vorlinth-install.")) << copy;
+        EXPECT_TRUE(copy.ends_with("/package.deb")) << copy;
+        EXPECT_EQ(mode, "700");
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(copy).parent_path()));
         EXPECT_EQ(test_support::read_file(prefix / "usr" / "bin" / "vorlinth"), "#!/bin/sh\necho 0.3.16\n");
     }
 }

@@ -123,8 +123,8 @@ struct HelpLinkTexts {
 // The help menu's texts in a language; English for an unknown code.
 HelpLinkTexts help_link_texts(std::string_view language);
 
-// The maker's site.
-inline constexpr std::string_view maker_homepage = "https://kestrune.com";
+// The maker's site: the maker's service host (vorlinth_domain::maker_site).
+std::string maker_homepage();
 
 std::string feedback_url(std::string_view product, std::string_view language);
 std::optional<std::string> product_guide_url(std::string_view product);

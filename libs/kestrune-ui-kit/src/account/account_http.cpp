@@ -4,7 +4,13 @@
 
 #include <algorithm>
 
+#include "vorlinth_domain/maker_services.hpp"
+
 namespace kestrune_ui_kit::account {
+
+std::string default_account_base_address() {
+    return vorlinth_domain::maker_site();
+}
 
 struct AccountHttpClient::Handle {
     struct EasyFree {

@@ -81,7 +81,7 @@ bool AccountWorkerEnd::wait(std::chrono::milliseconds limit) {
 }
 
 std::string AccountServiceOptions::default_base_address() {
-    return std::string(default_account_base_address);
+    return default_account_base_address();
 }
 
 AccountService::Inner::~Inner() {

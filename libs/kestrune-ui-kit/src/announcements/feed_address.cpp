@@ -11,7 +11,7 @@ namespace kestrune_ui_kit {
 
 std::string announcements_base_url() {
     if (auto value = trimmed_env(announcements_url_variable.data()); value && !value->empty()) return *value;
-    return std::string(account::default_account_base_address) + "/api/announcements";
+    return account::default_account_base_address() + "/api/announcements";
 }
 
 std::string announcement_locale(std::string_view language) {

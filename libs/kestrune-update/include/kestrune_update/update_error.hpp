@@ -19,6 +19,7 @@ enum class UpdateErrorCase : std::uint8_t {
     Denied,              // text
     InstallFailed,       // text
     UnsupportedInstall,  // no data
+    UntrustedAddress,    // text: the file's address, outside the release download address
 };
 
 // What the screens group the variants into.
@@ -49,6 +50,9 @@ struct UpdateError {
     static UpdateError denied(std::string text) { return {UpdateErrorCase::Denied, std::move(text)}; }
     static UpdateError install_failed(std::string text) { return {UpdateErrorCase::InstallFailed, std::move(text)}; }
     static UpdateError unsupported_install() { return {UpdateErrorCase::UnsupportedInstall}; }
+    static UpdateError untrusted_address(std::string address) {
+        return {UpdateErrorCase::UntrustedAddress, std::move(address)};
+    }
 
     UpdateErrorKind kind() const;
     // The kind's text, ": " and the detail, e.g. "Download: invalid release

@@ -12,8 +12,8 @@
 
 namespace vorlinth_diagnostics {
 
-// The maker's report service: "https://<host>/api/telemetry/v2/reports",
-// the host being a build setting (VORLINTH_REPORT_HOST).
+// The maker's report service: "https://<host>/api/telemetry/v2/reports" on
+// the maker's service host (vorlinth_domain::maker_service_host).
 std::string_view default_report_endpoint();
 
 enum class TelemetryReadiness : std::uint8_t { Disabled, WaitingForEndpoint, InvalidEndpoint, Ready };

@@ -43,6 +43,11 @@ FailureDescription abnormal_termination_failure(ReportSource source);
 // gives 1). `Build` when the compiled-in version or commit is malformed.
 DiagnosticsResult<BuildInfo> report_build_info(std::uint64_t memory_limit_bytes,
                                                std::optional<std::uint16_t> thread_count);
+// The build information of every report the desktop program makes: memory
+// limit 0 and no thread count (`threadCount` 1), whatever the machine has.
+// The preview the user approves shows these figures; no report sends the
+// machine's own.
+DiagnosticsResult<BuildInfo> desktop_build_info();
 // As above with a given version and commit (40 lower-case hex digits).
 DiagnosticsResult<BuildInfo> make_build_info(std::string version, std::string build_commit,
                                              std::uint64_t memory_limit_bytes,

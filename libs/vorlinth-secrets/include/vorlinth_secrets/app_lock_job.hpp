@@ -36,10 +36,15 @@ struct AppLockRequest {
     struct Disable {
         SecretBuffer password;
     };
+    // Opens a lock that cannot be read (the credential store unreachable)
+    // once the OS account check passes: the check that would let the user
+    // set a new password anyway. Touches no record.
+    struct OpenWithOsAccount {};
 
-    std::variant<Load, Unlock, ResetWithOsAccount, Save, Disable> kind;
+    std::variant<Load, Unlock, ResetWithOsAccount, Save, Disable, OpenWithOsAccount> kind;
 
-    // 0 Load, 1 Unlock, 2 ResetWithOsAccount, 3 Save, 4 Disable.
+    // 0 Load, 1 Unlock, 2 ResetWithOsAccount, 3 Save, 4 Disable,
+    // 5 OpenWithOsAccount.
     std::size_t tag() const { return kind.index(); }
     // Overwrites every password carried with zeros and empties it.
     void wipe();
@@ -65,8 +70,9 @@ struct AppLockResponse {
 using AppLockResult = std::expected<AppLockResponse, AppLockError>;
 
 // Runs one request against the store and wipes its passwords afterwards.
-// The reset asks `verifier`; without one the reset is refused as an account
-// check that could not run (RecoveryAuthenticationFailed).
+// The reset and OpenWithOsAccount ask `verifier`; without one they are
+// refused as an account check that could not run
+// (RecoveryAuthenticationFailed). OpenWithOsAccount answers Unlocked.
 AppLockResult perform_app_lock_request(SecretStore& store, std::string_view account, AppLockRequest& request,
                                        OsAccountVerifier* verifier);
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "vorlinth_domain/maker_services.hpp"
 
 // The fixed texts the desktop program shows and answers with.
 namespace vorlinth_desktop {
@@ -14,9 +17,12 @@ inline constexpr std::string_view kScreenSaverTitle = "VORLINTH";
 // What the window system knows the main program and the screen saver by.
 inline constexpr std::string_view kApplicationName = "VORLINTH";
 inline constexpr std::string_view kScreenSaverApplicationName = "VORLINTH screen saver";
-// The maker's web site: an https address without a trailing slash. Only pages
-// under it are opened through the site-page path.
-inline constexpr std::string_view kSiteBase = "https://kestrune.com";
+// The maker's web site: an https address without a trailing slash, on the
+// maker's service host. Only pages under it are opened through the
+// site-page path.
+inline std::string site_base() {
+    return vorlinth_domain::maker_site();
+}
 // This program's product identifier in the maker's account service.
 inline constexpr std::string_view kAccountProduct = "ssh";
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -81,6 +82,9 @@ struct UpdateSpawn {
 struct UpdateRun {
     std::string program;
     std::vector<std::string> arguments;
+    // Exit statuses the command gives a meaning of its own: their text is
+    // the failure's.
+    std::vector<std::pair<int, std::string>> exit_texts{};
 };
 struct UpdateReplace {
     std::filesystem::path source;

@@ -88,6 +88,9 @@ NameDialogAnswer configuration_name_modal(ui_toolkit::Ui& ui, bool renaming, std
 // --- Error-report preview -------------------------------------------------------
 
 void diagnostics_preview_dialog_body(ui_toolkit::Ui& ui, bool consented, std::string_view preview);
+// The preview's text as the dialog shows it: the report's JSON, what is
+// sent byte for byte, laid out one member a line (indented by two).
+std::string readable_report_json(std::string_view report);
 // One frame; true once any answer closes it.
 bool diagnostics_preview_modal(ui_toolkit::Ui& ui, bool consented, std::string_view preview);
 

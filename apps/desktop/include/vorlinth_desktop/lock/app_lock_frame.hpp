@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -26,15 +27,6 @@ namespace vorlinth_desktop {
 
 class DesktopApp;
 
-// The lock screen's logo and the palette darkness it was made for.
-struct AppLockLogoCache {
-    bool dark = false;
-    std::optional<ui_toolkit::TextureId> texture;
-    // How far right of the picture's middle its visible part's middle lies,
-    // as a share of the picture's width.
-    float ink_shift = 0;
-};
-
 // Hands a job to a pool without waiting; the CPU pool's own submit unless a
 // test puts a scripted one in its place.
 using AppLockJobSubmit =
@@ -43,7 +35,6 @@ using AppLockJobSubmit =
 // The app lock of one app. The app is locked while `DesktopApp::locked` is
 // set: screens all over the frame read that one flag.
 struct AppLockController {
-    AppLockLogoCache logo_cache;
     // The running job, at most one.
     std::optional<vorlinth_sessions::OneShotReceiver<vorlinth_secrets::AppLockResult>> pending_job;
     // The credential account of this data file's lock.
@@ -72,6 +63,15 @@ struct AppLockController {
     bool lock_on_start_edit = true;
     bool focus_password = false;
     bool reset_form_open = false;
+    // The lock was set for this data file (its marker is there) and the
+    // credential store cannot be reached to read it: the app stays locked,
+    // and the OS account check is the way in.
+    bool store_unreachable = false;
+
+    // Beside the data file: there while a lock is set for it, so that a lock
+    // that cannot be read is still known to exist. Holds nothing secret;
+    // none without a data file.
+    std::filesystem::path lock_marker;
 
     // Where the record is kept (the system's store; a test's own); none: no
     // data file, nothing to read or check.
@@ -101,8 +101,14 @@ inline constexpr double kAppLockJobRepaintSeconds = 0.1;
 kestrune_ui_kit::Palette lock_palette();
 
 // Start-up: with a store the app starts locked and reads the lock state;
-// without one it starts open and nothing is read.
-void start_app_lock(DesktopApp& app, std::shared_ptr<vorlinth_secrets::SecretStore> store, std::string account);
+// without one it starts open and nothing is read. `lock_marker` (empty:
+// none) records beside the data file whether a lock is set: a store that
+// cannot be reached opens the app only when no lock was ever recorded.
+void start_app_lock(DesktopApp& app, std::shared_ptr<vorlinth_secrets::SecretStore> store, std::string account,
+                    std::filesystem::path lock_marker = {});
+
+// The marker of a data file's lock: "<data file>.app-lock".
+std::filesystem::path app_lock_marker_of(const std::filesystem::path& data_file);
 
 // Starts one job (a second one while the first runs is dropped, its
 // passwords wiped). A pool that refuses it leaves the app locked with the
@@ -142,6 +148,11 @@ void wipe_lock_inputs(AppLockController& lock);
 
 // The secrets typed into forms: overwritten, then emptied.
 void wipe_typed_secrets(DesktopApp& app);
+
+// What the lock screen says while the lock cannot be read.
+inline constexpr std::string_view kAppLockStoreUnreachableText =
+    "자격 증명 저장소(Secret Service)에 연결하지 못해 앱 잠금을 확인할 수 없습니다. 운영체제 계정 비밀번호로 확인하면 "
+    "열립니다.";
 
 // The text a worker that ended without an answer leaves.
 inline constexpr std::string_view kAppLockJobEndedText = "앱 잠금 작업이 종료되었습니다. 다시 시도하세요.";

@@ -48,13 +48,11 @@ float lock_button_width(ui_toolkit::Ui& ui, std::string_view text);
 ui_toolkit::Response lock_screen_button(ui_toolkit::Ui& ui, ui_toolkit::Rect rect, const kestrune_ui_kit::Palette& palette,
                                         std::uint8_t kind, std::uint8_t icon, std::string_view text, bool enabled);
 
-// The logo for the palette's darkness: the cached texture when it was made
-// for it, else the matching image decoded and uploaded (a failed decode
-// gives a 1 by 1 transparent image).
-ui_toolkit::TextureId lock_logo_texture(AppLockController& lock, ui_toolkit::Ui& ui, bool dark);
-// How far right of `image`'s middle the middle of its visible pixels (alpha
-// above 20) lies, as a share of its width; 0 for an image with none.
-float image_ink_shift(const ui_toolkit::Image& image);
+// The card's brand as every other screen shows it: the square logo and the
+// wordmark "VORLINTH" ("VORLI" in the text colour, "NTH" in the accent),
+// centred on `centre`.
+void draw_lock_brand(DesktopApp& app, ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette,
+                     ui_toolkit::Vec2 centre);
 
 // The prompt face; over the saver's scene in the built-in dark palette.
 void draw_lock_screen(DesktopApp& app, ui_toolkit::Ui& ui, bool with_scene);

@@ -53,6 +53,14 @@ void paint_lock_preview_overlay(ui_toolkit::Ui& ui, DesktopApp& app, double t);
 // workspace has no scene.
 std::string lock_preview_badge_text(bool no_scene);
 
+// Where a notice over a scene sits.
+enum class BadgePlace : std::uint8_t { TopRight, BottomCentre };
+// A notice over a scene, readable over any of them: its lines in the scenes'
+// green on a near-black box with a green outline, the box the text's size
+// plus `margin`.
+void draw_scene_badge(ui_toolkit::Ui& ui, ui_toolkit::Rect r, const std::string& text, float size,
+                      ui_toolkit::Vec2 margin, BadgePlace place);
+
 // Removes the frame's copy, cut, paste, text, key, pointer-button, input
 // method and scroll events; pointer movement stays.
 void swallow_overlay_input(ui_toolkit::Ui& ui);

@@ -33,6 +33,10 @@ kit_rows::ItemResponse settings_item_lock_password(ui_toolkit::Ui& ui, const kit
 kit_rows::ItemResponse settings_item_lock_new_password(ui_toolkit::Ui& ui, const kit_rows::SettingsColors& colors,
                                                        std::string_view title, std::string_view description,
                                                        std::string& text);
+// An auto-lock time as the page shows it: "꺼짐" for 0 (no idle lock), whole
+// minutes as "{0}분", an hour as "1시간", translated.
+std::string lock_idle_label(std::uint64_t seconds);
+
 // The auto-lock time, one of `kLockIdleChoices`.
 kit_rows::ItemResponse settings_item_lock_idle(ui_toolkit::Ui& ui, const kit_rows::SettingsColors& colors,
                                                std::string_view title, std::string_view description,

@@ -45,7 +45,11 @@ public:
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
         pid_t child = 0;
-        const int failed = posix_spawnp(&child, program.c_str(), &actions_, &attributes_, argv.data(), environ);
+        // A program named by its path starts from there; only a bare name
+        // ("xdg-open") is looked up through PATH.
+        const bool by_path = program.find('/') != std::string::npos;
+        const int failed = by_path ? posix_spawn(&child, program.c_str(), &actions_, &attributes_, argv.data(), environ)
+                                   : posix_spawnp(&child, program.c_str(), &actions_, &attributes_, argv.data(), environ);
         if (failed != 0)
             return std::unexpected(DesktopError::system(program, std::error_code(failed, std::generic_category())));
         return child;

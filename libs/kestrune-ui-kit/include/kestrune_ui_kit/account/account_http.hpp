@@ -14,10 +14,10 @@
 // "KESTRUNE-Desktop/1", 10 s per request, 5 s to connect, no redirects.
 namespace kestrune_ui_kit::account {
 
-// The maker's account service as this build knows it. Its host is under
-// ".invalid", so a default build reaches no one; the desktop's options name
-// the real one.
-inline constexpr std::string_view default_account_base_address = "https://account.kestrune.invalid";
+// The maker's account service as this build knows it: the maker's service
+// host (vorlinth_domain::maker_site), by default under ".invalid", so a
+// default build reaches no one.
+std::string default_account_base_address();
 
 class AccountHttpClient {
 public:
