@@ -234,7 +234,9 @@ TEST(DisplayRows, AnInstalledLibraryThemeIsListedAppliedAndShownAsChosen) {
 
     ASSERT_TRUE(w.click(w.node(AccessRole::ComboBox, "Harbour \u00b7 v3")));
     for (const auto& n : w.last_output().access)
-        if (n.role == AccessRole::MenuItem) EXPECT_EQ(n.selected, n.label == "Harbour \u00b7 v3") << n.label;
+        if (n.role == AccessRole::MenuItem) {
+            EXPECT_EQ(n.selected, n.label == "Harbour \u00b7 v3") << n.label;
+        }
     // The built-in theme the preference already holds leaves the library
     // theme all the same.
     w.forget_saved();
