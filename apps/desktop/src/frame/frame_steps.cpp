@@ -6,6 +6,8 @@
 #include <utility>
 #include <array>
 
+#include "kestrune_ui_kit/account/account_service.hpp"
+#include "kestrune_ui_kit/browser.hpp"
 #include "kestrune_ui_kit/focus.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/window_state.hpp"
@@ -23,7 +25,11 @@
 #include "vorlinth_desktop/monitoring/monitor_pump.hpp"
 #include "vorlinth_desktop/hosts/host_delete.hpp"
 #include "vorlinth_desktop/library/known_hosts_import.hpp"
+#include "vorlinth_app_widgets/gui_memory.hpp"
+#include "vorlinth_desktop/scenes/scene_market.hpp"
+#include "vorlinth_desktop/scenes/scene_themes.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_desktop/sessions/session_confirm.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
 #include "vorlinth_desktop/sessions/session_windows.hpp"
@@ -95,6 +101,32 @@ void clamp_session_tab(DesktopApp& app) {
     } else if (tab->index >= count) {
         tab->index = count - 1;
     }
+}
+
+// The market's packs land in the scene store; "색 묶음" reads them from
+// there, and a pack new in the library becomes the scenes' palette.
+void show_scene_market(DesktopApp& app, ui_toolkit::Ui& ui) {
+    const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
+    const std::string site = kestrune_ui_kit::account::AccountServiceOptions::default_base_address();
+    const SceneMarketContext context{
+        .theme = theme,
+        .language = vorlinth_i18n::current_language(),
+        .site_base = site,
+        .reload_market_scenes = [&app] { reload_market_scenes(app.installed_scene_themes); },
+        .set_scene_palette =
+            [&app](std::string palette) {
+                app.session_registry.terminal.scene_palette = std::move(palette);
+                app.save_prefs();
+            },
+        // A browser that does not start leaves the dialog as it is.
+        .open_url = [](std::string url) { (void)kestrune_ui_kit::browser::open(url); },
+        .open_account =
+            [&app, &ui] {
+                vorlinth_app_widgets::request_open_account(ui.ctx());
+                app.run_app_command(ui, AppCommand::Settings, 0);
+            },
+    };
+    scene_market_frame(ui, scene_market_state(ui.ctx()), context);
 }
 
 }  // namespace
@@ -250,6 +282,9 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             return false;
         case FrameStep::SessionConfirmDialogs:
             show_session_confirm_dialogs(ui, app);
+            return false;
+        case FrameStep::SceneMarketDialog:
+            if (scene_market_state(ui.ctx()).open) show_scene_market(app, ui);
             return false;
         case FrameStep::SettingsWindow:
             show_settings_window(app, ui);

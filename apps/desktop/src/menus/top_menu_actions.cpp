@@ -8,6 +8,7 @@
 #include "kestrune_ui_kit/sounds.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/scenes/scene_hosts.hpp"
+#include "vorlinth_desktop/scenes/scene_market.hpp"
 #include "vorlinth_desktop/scenes/scene_themes.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
@@ -239,7 +240,7 @@ void execute_menu_command(DesktopApp& app, ui_toolkit::Ui& ui, const MenuCommand
             app.save_prefs();
             break;
         case MenuTag::GetColorBundles:
-            // The colour-bundle market window arrives with the scenes.
+            scene_market_state(ui.ctx()).open = true;
             break;
         case MenuTag::SoundEffects:
             toggle_sound_effects(app, ui);

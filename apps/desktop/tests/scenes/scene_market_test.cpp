@@ -2,8 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "../../../../libs/kestrune-ui-kit/tests/account_peer.hpp"
 #include "../../../../libs/ui-toolkit/tests/fake_text.hpp"
+#include "frame_window.hpp"
+#include "kestrune_ui_kit/account/account_service.hpp"
 #include "kestrune_ui_kit/account/account_worker.hpp"
+#include "kestrune_ui_kit/scene_packs.hpp"
+#include "test_support/temp_dir.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/scenes/scene_themes.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -128,6 +140,134 @@ TEST(SceneMarketDialog, EscapeClosesAndKeepsTheMemory) {
     EXPECT_EQ(f.state.owned_packs, std::vector<std::string>{"p1"});
     EXPECT_TRUE(f.urls.empty());
     EXPECT_EQ(scene_market_url("https://kestrune.com"), "https://kestrune.com/marketplace/ssh/scene");
+}
+
+using ui_toolkit::AccessRole;
+
+// The scene market as a person reaches it, in the app's own frames: Effects ›
+// "색 묶음" › "마켓에서 색 묶음 받기…" opens the dialog, which lists the
+// account's scene library from the fake account service; "받기" downloads
+// the pack through the account worker into the scene store, after which
+// "색 묶음" lists it and it can be chosen; "지우기" takes it off again.
+
+const nlohmann::json kSceneMarketDusk = {{"packId", "dusk"},    {"versionId", "v1"},       {"version", 2},
+                                  {"name", "Dusk 노을"}, {"state", "owned"},        {"active", false},
+                                  {"updateAvailable", false}, {"swatches", {"#C2410C", "#34D399"}}};
+
+// The account worker of the fake service on a thread of its own, as the
+// program runs it; ended before the peer it works for.
+struct SceneMarketWorkerThread {
+    kestrune_ui_kit::account::testing::AccountPeer& peer;
+    std::thread thread{[this] { kestrune_ui_kit::account::run_account_worker(peer.worker()); }};
+    ~SceneMarketWorkerThread() {
+        peer.made.service.send(AccountCommand{AccountCommand::Shutdown{}});
+        thread.join();
+    }
+};
+
+struct SceneMarketData {
+    test_support::TempDir dir{"vorlinth-scene-market"};
+};
+
+struct SceneMarketWindow : SceneMarketData, testing::FrameWindow {
+    SceneMarketWindow() : FrameWindow(vorlinth_vault_service::VaultService::open(dir.path() / "vault.json"), 1280) {}
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            frame();
+    }
+    // Frames until `done`, a minute at most: the worker answers in its own time.
+    bool frames_until(const std::function<bool()>& done) {
+        return testing::wait_until([&] {
+            frame();
+            return done();
+        });
+    }
+    void hover(const ui_toolkit::AccessNode* n) {
+        ASSERT_TRUE(n);
+        platform().input(window())->push(ui_toolkit::PointerMoved{n->rect.center()});
+        frames(2);
+    }
+    // Effects › "색 묶음": the submenu open.
+    void open_bundles() {
+        ASSERT_TRUE(click(node(AccessRole::Menu, "연출")));
+        frame();  // a popup takes its width from the frame before
+        hover(node(AccessRole::MenuItem, "색 묶음"));
+    }
+    const ui_toolkit::AccessNode* lowest_button(std::string_view label) {
+        const ui_toolkit::AccessNode* lowest = nullptr;
+        for (const auto& n : last_output().access)
+            if (n.role == AccessRole::Button && n.label == label && (!lowest || n.rect.min.y > lowest->rect.min.y))
+                lowest = &n;
+        return lowest;
+    }
+    std::vector<std::string> bundle_ids() const {
+        std::vector<std::string> ids;
+        for (const auto& theme : scene_color_bundles(app->installed_scene_themes))
+            ids.push_back(theme.id);
+        return ids;
+    }
+    bool lists_bundle(std::string_view id) const {
+        const auto ids = bundle_ids();
+        return std::ranges::find(ids, id) != ids.end();
+    }
+};
+
+TEST(SceneMarketFlow, TheMenuOpensTheMarketWhosePackDownloadsIntoTheColourBundles) {
+    ASSERT_TRUE(test_support::SecretServiceSession::shared().ok());
+    kestrune_ui_kit::account::testing::AccountPeer peer;
+    peer.signed_in({{"library",
+                     {{"scene", {{"schemaVersion", 1}, {"product", "ssh"}, {"items", nlohmann::json::array({kSceneMarketDusk})}}}}},
+                    {"packs",
+                     {{"scenes/dusk/v1",
+                       {{"payload",
+                         nlohmann::json{{"format", "kestrune-scene-design"}, {"product", "ssh"}, {"name", "Dusk 노을"}}
+                             .dump()}}}}}});
+    SceneMarketWindow w;
+    // The app's own service would reach the maker's address: this run's
+    // service is the fake's, its worker on a thread as in the program.
+    kestrune_ui_kit::account::stop_account_services();
+    kestrune_ui_kit::account::install_account_service(w.platform().context(), peer.made.service);
+    SceneMarketWorkerThread worker{peer};
+    const std::string palette_before = w.app->session_registry.terminal.scene_palette;
+    ASSERT_FALSE(w.lists_bundle("market:dusk"));
+
+    w.open_bundles();
+    ASSERT_TRUE(w.click(w.node(AccessRole::MenuItem, "마켓에서 색 묶음 받기…")));
+    ASSERT_TRUE(w.frames_until([&] { return w.node("Dusk 노을 v2") != nullptr; }))
+        << "the library from the fake service is listed";
+    const auto lists = peer.fake.requests_to("/api/desktop/library");
+    ASSERT_EQ(lists.size(), 1U) << "asked once for this opening";
+    EXPECT_NE(lists[0].dump().find("scene"), std::string::npos) << lists[0].dump();
+    EXPECT_EQ(w.app->session_registry.terminal.scene_palette, palette_before)
+        << "the first list of the run never switches the palette";
+    w.shoot("scene-market-listed");
+
+    ASSERT_TRUE(w.click(w.button("받기")));
+    ASSERT_TRUE(w.frames_until([&] { return w.lists_bundle("market:dusk") && w.button("다시 받기"); }))
+        << "the download lands in the scene store and in the bundles";
+    EXPECT_EQ(peer.fake.requests_to("/api/desktop/scenes/dusk/v1").size(), 1U);
+    EXPECT_TRUE(std::filesystem::exists(kestrune_ui_kit::scene_pack_dir("ssh").value() / "dusk.json"));
+    EXPECT_TRUE(w.button("지우기"));
+    EXPECT_FALSE(w.button("받기"));
+    w.shoot("scene-market-installed");
+
+    // Closed, the pack is a colour bundle of the menu and can be chosen.
+    ASSERT_TRUE(w.click(w.lowest_button("닫기"))) << "the dialog's button, not its close icon";
+    w.frames(2);
+    EXPECT_FALSE(scene_market_state(w.platform().context()).open);
+    w.open_bundles();
+    ASSERT_TRUE(w.node(AccessRole::MenuItem, "Dusk 노을")) << "listed under 색 묶음";
+    ASSERT_TRUE(w.click(w.node(AccessRole::MenuItem, "Dusk 노을")));
+    EXPECT_EQ(w.app->session_registry.terminal.scene_palette, "market:dusk");
+
+    // Removed in the market: gone from the store and the bundles.
+    w.open_bundles();
+    ASSERT_TRUE(w.click(w.node(AccessRole::MenuItem, "마켓에서 색 묶음 받기…")));
+    ASSERT_TRUE(w.frames_until([&] { return w.button("지우기") != nullptr; }));
+    ASSERT_TRUE(w.click(w.button("지우기")));
+    ASSERT_TRUE(w.frames_until([&] { return !w.lists_bundle("market:dusk") && w.button("받기"); }));
+    EXPECT_FALSE(std::filesystem::exists(kestrune_ui_kit::scene_pack_dir("ssh").value() / "dusk.json"));
+    EXPECT_EQ(peer.fake.requests_to("/api/desktop/library").size(), 1U) << "once per run";
 }
 
 }  // namespace

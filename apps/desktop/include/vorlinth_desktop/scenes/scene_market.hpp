@@ -20,7 +20,14 @@ struct SceneMarketState {
     bool library_requested = false;
     std::vector<std::string> owned_packs;
     bool owned_packs_seen = false;
+    // The installed pack ids as last seen, to read the packs again when a
+    // download or a removal changed them.
+    std::vector<std::string> installed_packs;
 };
+
+// The run's market memory, kept in the GUI context: the menu opens the
+// dialog through it and the frame step draws it while it is open.
+SceneMarketState& scene_market_state(ui_toolkit::Context& ctx);
 
 // Takes a changed library list over. Returns the scene palette to switch to
 // when a pack showed up that was not there before, except for the first list
@@ -41,15 +48,22 @@ struct SceneMarketContext {
     // Sets the active scene palette and writes the preferences at once.
     std::function<void(std::string palette)> set_scene_palette;
     std::function<void(std::string url)> open_url;
+    // Shows the account page, where the sign-in starts.
+    std::function<void()> open_account;
 };
 
 // One frame of the dialog while `state.open`.
 void scene_market_frame(ui_toolkit::Ui& ui, SceneMarketState& state, const SceneMarketContext& context);
 
-// The dialog's body; may return one account command to post.
-std::optional<kestrune_ui_kit::account::AccountCommand> scene_market_dialog_body(
-    ui_toolkit::Ui& ui, const kestrune_ui_kit::account::AccountSnapshot& snapshot,
-                                                       const kestrune_ui_kit::WidgetTheme& theme,
-                                                       vorlinth_i18n::UiLanguage language);
+// What the body asks of the frame: one account command to post (a list
+// refresh, a pack's download or removal), or the account page to sign in.
+struct SceneMarketAsk {
+    std::optional<kestrune_ui_kit::account::AccountCommand> command;
+    bool sign_in = false;
+};
+
+// The dialog's body.
+SceneMarketAsk scene_market_dialog_body(ui_toolkit::Ui& ui, const kestrune_ui_kit::account::AccountSnapshot& snapshot,
+                                        const kestrune_ui_kit::WidgetTheme& theme, vorlinth_i18n::UiLanguage language);
 
 }  // namespace vorlinth_desktop
