@@ -259,7 +259,9 @@ TEST(DesktopOnX11, TheScreenSaverPlaysTheChosenSceneAndReportsItsFramesWithTheir
         EXPECT_EQ(f.showing, "screen_saver radar") << text;
         EXPECT_LE(f.painting_ms, f.ms) << text;
     }
-    EXPECT_GT(slowest.front().painting_ms, 0) << text;
+    // Some kept frame carries its painting (the slowest may be one that
+    // changed nothing, or the last, after which nothing is painted).
+    EXPECT_TRUE(std::ranges::any_of(slowest, [](const auto& f) { return f.painting_ms > 0; })) << text;
 }
 
 // A self-check's window: found by its title, as wide as asked, its light
