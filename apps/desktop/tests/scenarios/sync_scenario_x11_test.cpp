@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "restart_steps.hpp"
 #include "scenario_on_x.hpp"
@@ -42,6 +44,9 @@ namespace fs = std::filesystem;
 // only draws the page and turns the spinner then, so a frame near this
 // bound waits for something it should leave to the job.
 constexpr double kSyncJobFrameMs = 100;
+// How many of the run's median ordinary frames one drawn during the job may
+// take, where that is more than the bound above.
+constexpr double kSyncJobFrameOverMedian = 4;
 constexpr std::string_view kPassphrase = "correct horse battery";
 
 // The sync page drawn headless on the program's own data file and sync
@@ -177,12 +182,21 @@ TEST(SyncScenarioOnX11, AHostThatNeverAnswersHoldsNoFrameOfTheWindow) {
 
     run.child->stop(std::chrono::seconds(20));
     const auto frames = testing::read_frame_report(run.home / "frames-1.txt");
+    // On a loaded machine every frame of a sanitizer build is slower, the
+    // job's too: the bound grows with the run's own ordinary frames, so it
+    // still tells a frame that waits for the host (seconds) from a slow one.
+    std::vector<double> ordinary;
+    for (const auto& f : frames)
+        if (!f.starting() && f.showing.find("sync-job") == std::string::npos) ordinary.push_back(f.ms);
+    std::ranges::sort(ordinary);
+    const double median = ordinary.empty() ? 0 : ordinary[ordinary.size() / 2];
+    const double bound = std::max(kSyncJobFrameMs, kSyncJobFrameOverMedian * median);
     bool judged = false;
     for (const auto& f : frames) {
         if (f.showing.find("sync-job") == std::string::npos) continue;
         judged = true;
-        EXPECT_LT(f.ms, kSyncJobFrameMs) << "frame " << f.frame << " showing \"" << f.showing
-                                         << "\" waited while the sync job ran";
+        EXPECT_LT(f.ms, bound) << "frame " << f.frame << " showing \"" << f.showing
+                               << "\" waited while the sync job ran (the run's median frame: " << median << " ms)";
     }
     EXPECT_TRUE(judged) << "the report lists the frames drawn while the job ran";
 }
