@@ -101,10 +101,37 @@ std::string session_row_number(std::size_t position) {
     return fmt::format("{:>2}", position);
 }
 
+std::string_view session_state_text(SessionRowState state) {
+    switch (state) {
+        case SessionRowState::Connecting:
+            return "연결 중";
+        case SessionRowState::Connected:
+            return "연결됨";
+        case SessionRowState::Closed:
+            return "닫힘";
+        case SessionRowState::Failed:
+            break;
+    }
+    return "실패";
+}
+
+ui_toolkit::Color session_state_color(SessionRowState state, const kestrune_ui_kit::Palette& palette) {
+    switch (state) {
+        case SessionRowState::Connecting:
+            return palette.warning;
+        case SessionRowState::Connected:
+            return palette.success;
+        case SessionRowState::Closed:
+            return palette.text_faint;
+        case SessionRowState::Failed:
+            break;
+    }
+    return palette.danger;
+}
+
 std::string session_row_status(bool ssh, SessionRowState state) {
-    static constexpr std::array<std::string_view, 4> states = {"연결 중", "연결됨", "닫힘", "실패"};
     const std::string kind = ssh ? std::string("SSH") : std::string(piece_tr("로컬"));
-    return kind + " · " + std::string(piece_tr(states[static_cast<std::size_t>(state)]));
+    return kind + " · " + std::string(piece_tr(session_state_text(state)));
 }
 
 void session_row(Ui& ui, const SessionRowInput& row) {

@@ -213,6 +213,31 @@ TEST(DialogPieces, SessionRowNumbersAndStatusText) {
     EXPECT_TRUE(session_row_status(true, SessionRowState::Closed).starts_with("SSH · "));
 }
 
+// The one table of the four state words and dot colours that the drawer,
+// the tabs, the rail and the confirmation rows share; a byte past Failed
+// (an enum cast from a damaged value) reads as Failed instead of running
+// off the table.
+TEST(DialogPieces, SessionStateWordsAndColours) {
+    const auto palette = kestrune_ui_kit::builtin_light_palette();
+    struct Case {
+        std::uint8_t value;
+        std::string_view text;
+        ui_toolkit::Color colour;
+    };
+    const Case cases[] = {{0, "연결 중", palette.warning},
+                          {1, "연결됨", palette.success},
+                          {2, "닫힘", palette.text_faint},
+                          {3, "실패", palette.danger},
+                          {4, "실패", palette.danger},
+                          {255, "실패", palette.danger}};
+    for (const auto& c : cases) {
+        const auto state = static_cast<SessionRowState>(c.value);
+        EXPECT_EQ(session_state_text(state), c.text) << int{c.value};
+        EXPECT_EQ(session_state_color(state, palette), c.colour) << int{c.value};
+    }
+    EXPECT_EQ(session_row_status(true, static_cast<SessionRowState>(7)), "SSH · 실패");
+}
+
 TEST(DialogPieces, SessionRowShowsTheDetailOnlyWhenItDiffers) {
     FormsHarness h;
     SessionRowInput row{.position = 3, .title = "web-1", .detail = "web-1", .ssh = true};

@@ -2,32 +2,19 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <cctype>
+#include "vorlinth_domain/text.hpp"
 
 namespace vorlinth_desktop {
 namespace {
 
 bool starts_with_ascii_nocase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
-}
-
-std::string_view trim_ascii_blanks(std::string_view text) {
-    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
+    return text.size() >= prefix.size() && vorlinth_domain::ascii_iequal(text.substr(0, prefix.size()), prefix);
 }
 
 }  // namespace
 
 bool is_local_target(std::string_view target) {
-    const auto trimmed = trim_ascii_blanks(target);
+    const auto trimmed = vorlinth_domain::trim_ws(target);
     return !starts_with_ascii_nocase(trimmed, "http://") && !starts_with_ascii_nocase(trimmed, "https://");
 }
 

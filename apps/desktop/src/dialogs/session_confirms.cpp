@@ -9,6 +9,7 @@
 #include "vorlinth_app_widgets/form_rows.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/dialogs/confirm_dialogs.hpp"
+#include "vorlinth_desktop/sessions/session_look.hpp"
 #include "vorlinth_terminal_view/terminal_widget.hpp"
 
 namespace vorlinth_desktop::dialogs {
@@ -23,10 +24,6 @@ constexpr float confirm_list_max_height = 240;
 
 bool action_names(const SessionActionRequest& action, const Uuid& id) {
     return std::ranges::find(action.sessions, id) != action.sessions.end();
-}
-
-vorlinth_app_widgets::SessionRowState confirm_row_state(vorlinth_sessions::SessionState state) {
-    return static_cast<vorlinth_app_widgets::SessionRowState>(static_cast<std::uint8_t>(state));
 }
 
 // The heading, then the box with a bounded scroll area of `content_height`.
@@ -145,7 +142,7 @@ void session_confirm_dialog_body(Ui& ui, const SessionConfirmState& state) {
                         row, {.position = i + 1,
                               .title = s.title,
                               .detail = s.subtitle,
-                              .state = confirm_row_state(s.status),
+                              .state = session_row_state(s.status),
                               .ssh = !s.is_local,
                               .number_color = palette.text_faint,
                               .title_color = palette.text,

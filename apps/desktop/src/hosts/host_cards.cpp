@@ -59,10 +59,6 @@ Rect card_tile(Rect card) {
     return {{card.min.x + 12, card.min.y + 16}, {card.min.x + 44, card.min.y + 48}};
 }
 
-Rect centred_square(Vec2 centre, float side) {
-    return {{centre.x - side / 2, centre.y - side / 2}, {centre.x + side / 2, centre.y + side / 2}};
-}
-
 ui_toolkit::Id quick_target_field_id(const std::optional<Uuid>& salt) {
     return dialogs::salted_id("quick-target", salt.value_or(Uuid{}));
 }

@@ -17,6 +17,7 @@
 #include "vorlinth_desktop/hosts/host_card_widgets.hpp"
 #include "vorlinth_desktop/hosts/host_editor_save.hpp"
 #include "vorlinth_desktop/hosts/host_tags.hpp"
+#include "vorlinth_desktop/sessions/session_look.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -129,7 +130,7 @@ std::vector<OpenSessionRow> host_open_session_rows(std::span<const vorlinth_sess
         const bool live = session.status == SessionState::Connecting || session.status == SessionState::Connected;
         rows.push_back({.title = session.title,
                         .session = session.session_id,
-                        .state = static_cast<SessionRowState>(session.status),
+                        .state = session_row_state(session.status),
                         .can_disconnect = live && session.connection.has_value()});
     }
     return rows;

@@ -56,25 +56,6 @@ void toggle_drawer_favorite(DesktopApp& app, const vorlinth_domain::Uuid& host, 
 
 }  // namespace
 
-std::string_view session_state_text(SessionRowState state) {
-    static constexpr std::array<std::string_view, 4> texts{"연결 중", "연결됨", "닫힘", "실패"};
-    return texts[std::min<std::size_t>(static_cast<std::size_t>(state), texts.size() - 1)];
-}
-
-ui_toolkit::Color session_row_state_color(SessionRowState state, const kestrune_ui_kit::Palette& palette) {
-    switch (state) {
-        case SessionRowState::Connecting:
-            return palette.warning;
-        case SessionRowState::Connected:
-            return palette.success;
-        case SessionRowState::Closed:
-            return palette.text_faint;
-        case SessionRowState::Failed:
-            break;
-    }
-    return palette.danger;
-}
-
 void host_detail_header(ui_toolkit::Ui& ui, const HostHeaderContext& context) {
     const Rect row = ui.max_rect();
     const float top = row.center().y - kHeaderButton / 2;
@@ -175,7 +156,7 @@ void open_session_row(ui_toolkit::Ui& ui, const OpenSessionRow& row, DesktopApp&
     const Rect dot = Rect::from_min_size({area.min.x, middle - 4}, {8, 8});
     const ui_toolkit::Id dot_id = ui.make_id("state-dot");
     ui.interact(dot, dot_id, ui_toolkit::Sense::hover_only());
-    ui.painter().circle(dot.center(), 4, session_row_state_color(row.state, palette));
+    ui.painter().circle(dot.center(), 4, vorlinth_app_widgets::session_state_color(row.state, palette));
 
     const float buttons_width = session_row_actions_width(ui);
     const Rect buttons{{std::max(dot.max.x + kSessionRowGap, area.max.x - buttons_width), area.min.y}, area.max};
@@ -196,7 +177,7 @@ void open_session_row(ui_toolkit::Ui& ui, const OpenSessionRow& row, DesktopApp&
         const ui_toolkit::Id title_id = ui.make_id("title");
         const ui_toolkit::Response hover = ui.interact(title, title_id, ui_toolkit::Sense::hover_only());
         ui.describe(title_id, ui_toolkit::AccessRole::Label, row.title, title);
-        const std::string state = text_of(session_state_text(row.state));
+        const std::string state = text_of(vorlinth_app_widgets::session_state_text(row.state));
         kestrune_ui_kit::hover_tooltip(ui, hover, kestrune_ui_kit::widget_theme(palette), state);
         // The state as a screen reader hears the hover text.
         ui.describe(title_id.with("state"), ui_toolkit::AccessRole::Label, state, title);

@@ -30,10 +30,6 @@ constexpr float kCrossRight = 3;
 constexpr float kAddButton = 34;
 constexpr float kAddGap = 6;
 
-Rect centred(Vec2 centre, float side) {
-    return {{centre.x - side / 2, centre.y - side / 2}, {centre.x + side / 2, centre.y + side / 2}};
-}
-
 // One chip at `chip`; whether its cross was clicked.
 bool tag_chip(ui_toolkit::Ui& ui, Rect chip, const std::string& tag,
               const std::shared_ptr<const ui_toolkit::Galley>& text, const kestrune_ui_kit::Palette& palette) {
@@ -47,7 +43,7 @@ bool tag_chip(ui_toolkit::Ui& ui, Rect chip, const std::string& tag,
     const ui_toolkit::Id id = ui.make_id("tag-chip").with(tag);
     const ui_toolkit::Response r = ui.interact(cross, id, ui_toolkit::Sense::clickable());
     if (r.hovered) kestrune_ui_kit::fill_snapped_rect(painter, cross, 4, palette.bg_hover);
-    kestrune_ui_kit::paint_icon(ui.ctx(), painter, centred(cross.center(), 14), kestrune_ui_kit::Icon::Close,
+    kestrune_ui_kit::paint_icon(ui.ctx(), painter, centred_square(cross.center(), 14), kestrune_ui_kit::Icon::Close,
                                 r.hovered ? palette.text : palette.text_muted);
     const std::string remove = vorlinth_i18n::translate_current("태그 제거");
     ui.describe(id, ui_toolkit::AccessRole::Button, remove, cross);
@@ -63,7 +59,7 @@ bool add_tag_button(ui_toolkit::Ui& ui, Rect rect, const kestrune_ui_kit::Palett
     kestrune_ui_kit::paint_snapped_rect(painter, rect, 6, r.hovered ? palette.bg_hover : palette.bg_surface,
                                         {.width = 1, .color = palette.border});
     kestrune_ui_kit::paint_icon(ui.ctx(), painter,
-                                kestrune_ui_kit::snap_rect(centred(rect.center(), 18), ui.pixels_per_point()),
+                                kestrune_ui_kit::snap_rect(centred_square(rect.center(), 18), ui.pixels_per_point()),
                                 kestrune_ui_kit::Icon::Plus, r.hovered ? palette.text : palette.text_muted);
     const std::string label = vorlinth_i18n::translate_current("태그 추가");
     ui.describe(id, ui_toolkit::AccessRole::Button, label, rect);

@@ -7,6 +7,7 @@
 #include "kestrune_ui_kit/empty_state.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
+#include "vorlinth_app_widgets/form_widgets.hpp"
 #include "vorlinth_app_widgets/panel_edges.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
@@ -108,13 +109,12 @@ void section_heading(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette
 void paint_elided_text(ui_toolkit::Ui& ui, float y, ui_toolkit::Painter& painter, float x, float width,
                        std::string_view text, ui_toolkit::TextFormat font, ui_toolkit::Color color) {
     if (width < 1 || text.empty()) return;
-    font.color = color;
-    auto job = ui_toolkit::TextJob::simple(std::string(text), std::move(font));
-    job.wrap_width = width;
-    job.max_rows = 1;
-    job.wrap = false;
-    auto galley = ui.layout(job);
+    auto galley = vorlinth_app_widgets::elided_line_galley(ui.ctx(), text, std::move(font), color, width);
     painter.text({x, y - galley->size.y / 2}, galley);
+}
+
+Rect centred_square(ui_toolkit::Vec2 centre, float side) {
+    return Rect::from_min_size({centre.x - side / 2, centre.y - side / 2}, {side, side});
 }
 
 void toolbar_divider(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette) {

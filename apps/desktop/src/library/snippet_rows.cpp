@@ -13,6 +13,7 @@
 #include "ui_toolkit/text_edit.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/form_style.hpp"
+#include "vorlinth_app_widgets/form_widgets.hpp"
 #include "vorlinth_app_widgets/text_copy_menu.hpp"
 #include "vorlinth_desktop/sessions/snippet_targets.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -27,15 +28,6 @@ constexpr vorlinth_app_widgets::AppIcon kSnippetRowPlayIcon = 7;
 constexpr vorlinth_app_widgets::AppIcon kSnippetRowTerminalIcon = 13;
 
 // One line cut with "…" at `width`, anywhere in the text.
-std::shared_ptr<const ui_toolkit::Galley> snippet_row_line(Ui& ui, std::string text, ui_toolkit::TextFormat format,
-                                                           float width) {
-    auto job = ui_toolkit::TextJob::simple(std::move(text), std::move(format));
-    job.wrap = false;
-    job.max_rows = 1;
-    job.wrap_width = std::max(width, 1.0f);
-    return ui.layout(job);
-}
-
 // A hairline one physical pixel thick on the pixel grid across `rect`.
 void snippet_row_divider(Ui& ui, Rect rect, ui_toolkit::Color color) {
     auto painter = ui.painter();
@@ -118,17 +110,15 @@ std::optional<SnippetCardAction> snippet_row(Ui& ui, std::string key, std::strin
         painter.rect(Rect{{snap(row.min.x), snap(row.min.y)}, {snap(row.max.x), snap(row.max.y)}}, 6, palette.role(4));
     }
     const float text_width = click.width() - 4;
-    ui_toolkit::TextFormat title_font = vorlinth_app_widgets::form_style(palette).font_for_size(13);
-    title_font.color = palette.role(9);
-    const auto title_galley = snippet_row_line(ui, std::string(title), title_font, text_width);
+    using vorlinth_app_widgets::elided_line_galley;
+    const auto title_galley = elided_line_galley(
+        ui.ctx(), title, vorlinth_app_widgets::form_style(palette).font_for_size(13), palette.role(9), text_width);
     std::shared_ptr<const ui_toolkit::Galley> second;
     if (!options.description.empty())
-        second =
-            snippet_row_line(ui, std::string(options.description), {.size = 12, .color = palette.role(10)}, text_width);
+        second = elided_line_galley(ui.ctx(), options.description, {.size = 12}, palette.role(10), text_width);
     else if (!expanded)
-        second = snippet_row_line(ui, snippet_row_script_line(script),
-                                  {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.role(10)},
-                                  text_width);
+        second = elided_line_galley(ui.ctx(), snippet_row_script_line(script),
+                                    {.family = ui_toolkit::monospace_family, .size = 12}, palette.role(10), text_width);
     const float block = title_galley->size.y + (second ? 2 + second->size.y : 0);
     const float top = row.center().y - block / 2;
     painter.text({row.min.x + 4, top}, title_galley);

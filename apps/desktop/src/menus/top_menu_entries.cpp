@@ -14,12 +14,10 @@
 #include "vorlinth_desktop_prefs/workspace/scene_kind.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_workspace/tool_panel_rows.hpp"
 
 namespace vorlinth_desktop {
 namespace {
-
-constexpr std::array<std::string_view, 12> kArrangementLabels = {
-    "1", "1 × 2", "2 × 1", "2 × 2", "1 + 2", "1 × 3", "1 × 4", "1 : 2 : 1", "1 + 3", "2 × 3", "2 × 4", "3 × 3"};
 
 constexpr std::array<std::string_view, 7> kTerminalActionLabels = {
     "복사", "붙여넣기", "모두 선택", "검색…", "선택 내용 검색", "스니펫으로 등록", "맨 아래로"};
@@ -57,7 +55,9 @@ std::vector<std::string> top_menu_titles() {
 }
 
 std::string_view arrangement_label(std::size_t arrangement) {
-    return arrangement < kArrangementLabels.size() ? kArrangementLabels[arrangement] : std::string_view{};
+    using vorlinth_desktop_prefs::workspace::Arrangement;
+    if (arrangement >= vorlinth_domain::WireNames<Arrangement>::names.size()) return {};
+    return vorlinth_workspace::arrangement_label(static_cast<Arrangement>(arrangement));
 }
 
 std::string_view scene_name(std::size_t scene) {

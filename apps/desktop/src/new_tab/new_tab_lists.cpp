@@ -5,6 +5,7 @@
 #include "dialogs/dialog_box.hpp"
 #include "kestrune_ui_kit/focus.hpp"
 #include "kestrune_ui_kit/pixel.hpp"
+#include "vorlinth_app_widgets/form_widgets.hpp"
 #include "vorlinth_app_widgets/new_tab_filters.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
@@ -39,11 +40,7 @@ void new_tab_list_frame(ui_toolkit::Ui& ui, std::string_view id, const kestrune_
 
 std::shared_ptr<const ui_toolkit::Galley> one_line(ui_toolkit::Ui& ui, std::string text, ui_toolkit::TextFormat font,
                                                    ui_toolkit::Color colour, float width) {
-    ui_toolkit::TextJob job = single_line_job(std::move(text), std::move(font), colour);
-    job.wrap_width = std::max(width, 0.0f);
-    job.max_rows = 1;
-    job.wrap = false;
-    return ui.layout(job);
+    return vorlinth_app_widgets::elided_line_galley(ui.ctx(), text, std::move(font), colour, width);
 }
 
 std::vector<NewTabTabEntry> tab_entries(std::span<const NewTabSessionMatch> sessions,

@@ -9,6 +9,7 @@
 #include "kestrune_ui_kit/menu_choices.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
+#include "vorlinth_app_widgets/form_widgets.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/hosts_page_parts.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
@@ -40,11 +41,7 @@ std::string text_of(std::string_view korean) {
 
 std::shared_ptr<const ui_toolkit::Galley> combo_text(ui_toolkit::Ui& ui, std::string text, ui_toolkit::Color colour,
                                                      float width) {
-    auto job = ui_toolkit::TextJob::simple(std::move(text), {.size = 13, .color = colour});
-    job.wrap = false;
-    job.max_rows = 1;
-    job.wrap_width = width - kSerialChevronRoom;
-    return ui.layout(job);
+    return vorlinth_app_widgets::elided_line_galley(ui.ctx(), text, {.size = 13}, colour, width - kSerialChevronRoom);
 }
 
 }  // namespace

@@ -14,9 +14,9 @@ namespace {
 // A serial profile stores at most this many bytes of a port name.
 constexpr std::size_t kPortNameMaxBytes = 260;
 
-unsigned char ascii_lower(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+// Bytes compare unsigned, so that the UTF-8 of a name sorts after ASCII.
+unsigned char folded_byte(char c) {
+    return static_cast<unsigned char>(vorlinth_domain::ascii_lower(c));
 }
 
 bool listable_name(std::string_view name) {
@@ -32,7 +32,7 @@ void clean_text(std::optional<std::string>& text) {
 
 bool port_name_less(std::string_view a, std::string_view b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return ascii_lower(x) < ascii_lower(y); });
+                                        [](char x, char y) { return folded_byte(x) < folded_byte(y); });
 }
 
 std::vector<vorlinth_serial::SerialPortInfo> listable_serial_ports(std::vector<vorlinth_serial::SerialPortInfo> ports) {

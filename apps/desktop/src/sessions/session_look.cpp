@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vorlinth_app_widgets/dialog_pieces.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -57,18 +58,12 @@ std::optional<TermThemePref> own_theme(std::uint8_t choice) {
 
 }  // namespace
 
+vorlinth_app_widgets::SessionRowState session_row_state(SessionState state) {
+    return static_cast<vorlinth_app_widgets::SessionRowState>(static_cast<std::uint8_t>(state));
+}
+
 std::string_view session_state_text(SessionState state) {
-    switch (state) {
-        case SessionState::Connecting:
-            return "연결 중";
-        case SessionState::Connected:
-            return "연결됨";
-        case SessionState::Closed:
-            return "닫힘";
-        case SessionState::Failed:
-            break;
-    }
-    return "실패";
+    return vorlinth_app_widgets::session_state_text(session_row_state(state));
 }
 
 std::optional<std::string> tab_state_label(SessionState state, bool ssh) {
@@ -79,17 +74,7 @@ std::optional<std::string> tab_state_label(SessionState state, bool ssh) {
 }
 
 ui_toolkit::Color session_state_color(SessionState state, const kestrune_ui_kit::Palette& palette) {
-    switch (state) {
-        case SessionState::Connecting:
-            return palette.warning;
-        case SessionState::Connected:
-            return palette.success;
-        case SessionState::Closed:
-            return palette.text_faint;
-        case SessionState::Failed:
-            break;
-    }
-    return palette.danger;
+    return vorlinth_app_widgets::session_state_color(session_row_state(state), palette);
 }
 
 std::string session_tab_access_label(std::string_view title, std::string_view subtitle, bool receiving) {

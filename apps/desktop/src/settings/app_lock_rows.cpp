@@ -1,3 +1,4 @@
+#include "vorlinth_app_widgets/form_widgets.hpp"
 #include "vorlinth_desktop/settings/app_lock_rows.hpp"
 
 #include <algorithm>
@@ -36,12 +37,8 @@ std::string_view lock_work_label(LockWorkPref value) {
 
 std::shared_ptr<const ui_toolkit::Galley> lock_combo_text(ui_toolkit::Ui& ui, std::string text, ui_toolkit::Color color,
                                                           float box_width) {
-    auto job = ui_toolkit::TextJob::simple(std::move(text), {.size = 12, .color = color});
-    job.wrap = false;
-    job.max_rows = 1;
     // Room for the chevron at the right end.
-    job.wrap_width = box_width - 40;
-    return ui.layout(job);
+    return vorlinth_app_widgets::elided_line_galley(ui.ctx(), text, {.size = 12}, color, box_width - 40);
 }
 
 // A password field of the kit: masked with its eye toggle, 128 characters

@@ -1,5 +1,6 @@
 // The transfer area's two pieces. Each row copies its job's state once and
 // draws from the copy, so the worker is never held up by a frame.
+#include "vorlinth_app_widgets/form_widgets.hpp"
 #include "vorlinth_desktop/sftp/sftp_transfer_queue.hpp"
 
 #include <algorithm>
@@ -65,11 +66,7 @@ constexpr std::array<kestrune_ui_kit::GlyphSubpath, 2> kTransferArrowPaths{
 
 std::shared_ptr<const ui_toolkit::Galley> transfer_queue_line(ui_toolkit::Ui& ui, std::string text, float size,
                                                               ui_toolkit::Color color, float width) {
-    ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(std::move(text), {.size = size, .color = color});
-    job.wrap = false;
-    job.max_rows = 1;
-    job.wrap_width = std::max(1.0f, width);
-    return ui.layout(job);
+    return vorlinth_app_widgets::elided_line_galley(ui.ctx(), text, {.size = size}, color, width);
 }
 
 std::string transfer_queue_percent(float fraction) {

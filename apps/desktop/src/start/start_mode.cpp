@@ -4,28 +4,23 @@
 #include <optional>
 #include <string_view>
 
+#include "vorlinth_domain/text.hpp"
+
 namespace vorlinth_desktop {
 namespace {
-
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 // The Windows screen-saver protocol: "/s" runs it, "/p <window>" and "/l"
 // preview it, "/c[:<window>]" configures it. A program file ending in ".scr"
 // that gets no argument was asked for its settings too.
 std::optional<StartMode> screen_saver_mode(std::span<const std::string> arguments) {
     if (arguments.size() >= 2) {
-        const std::string first = ascii_lower(arguments[1]);
+        const std::string first = vorlinth_domain::ascii_lower(arguments[1]);
         if (first == "/s" || first == "-s") return start::ScreenSaver{};
         if (first == "/p" || first == "-p" || first == "/l") return start::EndAtOnce{};
         if (first.starts_with("/c") || first.starts_with("-c")) return start::EndAtOnce{};
         return std::nullopt;
     }
-    if (!arguments.empty() && arguments[0].size() >= 4 && ascii_lower(arguments[0]).ends_with(".scr")) {
+    if (!arguments.empty() && arguments[0].size() >= 4 && vorlinth_domain::ascii_lower(arguments[0]).ends_with(".scr")) {
         return start::EndAtOnce{};
     }
     return std::nullopt;

@@ -8,6 +8,7 @@
 #include "kestrune_ui_kit/icons.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
+#include "vorlinth_app_widgets/form_widgets.hpp"
 #include "vorlinth_app_widgets/os_logo.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/workspace/tool_panel.hpp"
@@ -49,13 +50,9 @@ void row_icon(ui_toolkit::Ui& ui, const vorlinth_workspace::RowIcon& icon, ui_to
 
 std::shared_ptr<const ui_toolkit::Galley> tool_panel_line(ui_toolkit::Ui& ui, std::string text, float size,
                                                           ui_toolkit::Color color, float width, bool bold) {
-    ui_toolkit::TextFormat format{.size = size, .color = color};
+    ui_toolkit::TextFormat format{.size = size};
     if (bold && ui.ctx().text().fonts().families.contains("bold")) format.family = "bold";
-    auto job = ui_toolkit::TextJob::simple(std::move(text), format);
-    job.wrap_width = std::max(width, 1.0f);
-    job.max_rows = 1;
-    job.wrap = false;
-    return ui.layout(std::move(job));
+    return vorlinth_app_widgets::elided_line_galley(ui.ctx(), text, format, color, width);
 }
 
 void rule_header(ui_toolkit::Ui& ui, std::string_view text) {

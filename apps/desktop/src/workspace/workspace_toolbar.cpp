@@ -16,6 +16,7 @@
 #include "kestrune_ui_kit/window_state.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/workspace/monitor_preview.hpp"
 #include "vorlinth_desktop/workspace/tool_panel.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_desktop/workspace/workspace_window.hpp"
@@ -39,11 +40,6 @@ void toolbar_text(ui_toolkit::Ui& ui, const std::string& text, float size, ui_to
     const ui_toolkit::Rect rect = ui.allocate(galley->size);
     ui.painter().text(rect.min, galley);
     ui.describe(ui.make_id(text), ui_toolkit::AccessRole::Label, text, rect);
-}
-
-void toolbar_divider(ui_toolkit::Ui& ui, ui_toolkit::Color color) {
-    const ui_toolkit::Rect rect = ui.allocate({1, 20});
-    ui.painter().rect(rect, 0, color);
 }
 
 std::string toolbar_title(const DesktopApp& app, const ToolbarInputs& inputs) {
@@ -109,11 +105,11 @@ void workspace_toolbar_contents(DesktopApp& app, const ToolbarInputs& inputs, ui
     const ui_toolkit::Rect dot = ui.allocate({8, 8});
     ui.painter().circle(dot.center(), 3, inputs.status == "활성" ? inputs.active_dot : inputs.other_dot);
     toolbar_text(ui, vorlinth_i18n::translate_current(inputs.status), 12, inputs.status_color, false);
-    toolbar_divider(ui, kestrune_ui_kit::current_palette(ui.ctx()).role(8));
+    vertical_separator(ui);
     layout_picker(app, ui);
     // Extra windows have no configurations of their own.
     if (!app.workspace.id.is_nil()) return;
-    toolbar_divider(ui, kestrune_ui_kit::current_palette(ui.ctx()).role(8));
+    vertical_separator(ui);
     toolbar_configuration_button(app, inputs, ui);
 }
 

@@ -22,6 +22,7 @@
 #include "vorlinth_terminal_view/terminal_command_run.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "kestrune_ui_kit/menu.hpp"
+#include "vorlinth_workspace/tool_panel_rows.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -591,6 +592,24 @@ TEST(TopMenu, SavedConfigurationsAreListedInStoredOrderAndApplied) {
     EXPECT_EQ(menu_command_label(*b.app, gone), "");
     EXPECT_FALSE(menu_command_enabled(*b.app, MenuView{}, gone));
     EXPECT_EQ(menu_command_checked(*b.app, MenuView{}, gone), false);
+}
+
+// The menu's layouts read as the tool panel's cells do, in the panel's
+// order; a value past the last layout names none.
+TEST(TopMenu, ArrangementEntriesSayWhatTheToolPanelsCellsSay) {
+    TopMenuBench b;
+    ASSERT_TRUE(b.open("작업 공간"));
+    const auto labels = b.labels();
+    auto at = std::ranges::find(labels, "전체 일시 중지");
+    ASSERT_NE(at, labels.end());
+    for (const auto arrangement : vorlinth_workspace::tool_panel_arrangements()) {
+        ++at;
+        ASSERT_NE(at, labels.end());
+        EXPECT_EQ(*at, vorlinth_workspace::arrangement_label(arrangement)) << static_cast<int>(arrangement);
+        EXPECT_EQ(menu_command_label(*b.app, {.tag = MenuTag::Arrangement, .value = static_cast<std::uint8_t>(arrangement)}),
+                  *at);
+    }
+    EXPECT_EQ(menu_command_label(*b.app, {.tag = MenuTag::Arrangement, .value = 12}), "");
 }
 
 TEST(TopMenu, EditMenuActsOnTheCurrentSessionsDrawnTerminal) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "page_shown.hpp"
 #include "restart_steps.hpp"
 #include "scenario_on_x.hpp"
 #include "test_support/temp_dir.hpp"
@@ -18,9 +19,9 @@ namespace vorlinth_desktop::testing::snippet_steps {
 
 // The vault's snippets page on a data file of its own, with `snippet`
 // saved in it when given and the user's own snippets chosen.
-struct SnippetsPage {
+struct SnippetsPage : HeadlessPage {
     explicit SnippetsPage(std::optional<std::string> snippet = std::nullopt)
-        : window(vorlinth_vault_service::VaultService::open(data / "vault.json"), 1180) {
+        : HeadlessPage("vorlinth-snippet-scenario-places") {
         auto& app = *window.app;
         if (snippet) {
             EXPECT_TRUE(app.store->create_snippet(*snippet, "", "true", std::nullopt));
@@ -30,18 +31,6 @@ struct SnippetsPage {
         app.vault_section = VaultSection::Snippets;
         settle();
     }
-    void settle() {
-        for (int i = 0; i < 4; ++i)
-            window.frame(0.5);
-    }
-    std::optional<ui_toolkit::Rect> place(ui_toolkit::AccessRole role, std::string_view label) const {
-        const auto* n = window.node(role, label);
-        EXPECT_NE(n, nullptr) << label;
-        return n ? std::optional(n->rect) : std::nullopt;
-    }
-
-    test_support::TempDir data{"vorlinth-snippet-scenario-places"};
-    FrameWindow window;
 };
 
 // Where the scenario clicks and types, each read from the same window

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "page_shown.hpp"
 #include "restart_steps.hpp"
 #include "scenario_on_x.hpp"
 #include "test_support/process.hpp"
@@ -81,9 +82,8 @@ inline void write_returning_user_files(const std::filesystem::path& folder, cons
 
 // The triggers page drawn headless at the program's size on a copy of the
 // files, to find where its widgets lie.
-struct TriggerPageShown {
-    explicit TriggerPageShown(const std::filesystem::path& files)
-        : window(vorlinth_vault_service::VaultService::open(data / "vault.json"), 1180) {
+struct TriggerPageShown : HeadlessPage {
+    explicit TriggerPageShown(const std::filesystem::path& files) : HeadlessPage("vorlinth-trigger-scenario-places") {
         std::filesystem::copy(files, data / "triggers", std::filesystem::copy_options::recursive);
         auto& app = *window.app;
         app.triggers.files = {.rules = data / "triggers" / "triggers.json",
@@ -91,15 +91,6 @@ struct TriggerPageShown {
         app.triggers.loaded = false;
         open_triggers_page(app);
         settle();
-    }
-    void settle() {
-        for (int i = 0; i < 4; ++i)
-            window.frame(0.5);
-    }
-    std::optional<ui_toolkit::Rect> place(ui_toolkit::AccessRole role, std::string_view label) const {
-        const auto* n = window.node(role, label);
-        EXPECT_NE(n, nullptr) << label;
-        return n ? std::optional(n->rect) : std::nullopt;
     }
     void select(std::string_view rule) {
         window.click(window.node(ui_toolkit::AccessRole::ListItem, rule));
@@ -114,9 +105,6 @@ struct TriggerPageShown {
         settle();
     }
     static constexpr int kLinesPerNotch = 3;
-
-    test_support::TempDir data{"vorlinth-trigger-scenario-places"};
-    FrameWindow window;
 };
 
 // Where the scenario clicks and looks, each read from the same window drawn

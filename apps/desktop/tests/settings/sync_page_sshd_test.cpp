@@ -14,7 +14,6 @@ namespace vorlinth_desktop {
 namespace {
 
 using testing::kSyncPagePassphrase;
-using testing::sync_page_read;
 using testing::SyncPageWindow;
 namespace fs = std::filesystem;
 
@@ -89,7 +88,8 @@ TEST(SyncPageSshd, AnUnknownHostKeyIsRefusedWithoutAQuestion) {
         EXPECT_TRUE(w.last_toast_is_error()) << action << ": " << said;
         EXPECT_FALSE(w.question_shown()) << action;
     }
-    EXPECT_EQ(sync_page_read(server.known_hosts), "") << "the key was not accepted";
+    EXPECT_TRUE(!fs::exists(server.known_hosts) || test_support::read_file(server.known_hosts).empty())
+        << "the key was not accepted";
     EXPECT_FALSE(fs::exists(server.on_host()));
     EXPECT_FALSE(w.app->sync.status);
 }

@@ -22,7 +22,6 @@ namespace {
 using ui_toolkit::AccessRole;
 using testing::SyncPageWindow;
 using testing::kSyncPagePassphrase;
-using testing::sync_page_read;
 namespace fs = std::filesystem;
 
 std::string sync_engine_text(vorlinth_exchange::SyncError::Kind kind) {
@@ -212,27 +211,27 @@ TEST(SyncPageFile, ARemoteConflictAsksAndItsOverrideForcesThePush) {
     second.press("내려받기 (Pull)");
     ASSERT_EQ(second.press("덮어쓰기 진행"), "동기화: 내려받기 완료.");
     ASSERT_EQ(second.press("올리기 (Push)"), "동기화: 올리기 완료.");
-    const std::string second_bytes = sync_page_read(remote);
+    const std::string second_bytes = test_support::read_file(remote);
 
     // The first data file's push is refused: a question, no error.
     EXPECT_EQ(first.press("올리기 (Push)"), "(no message)");
     ASSERT_EQ(first.app->sync.confirm, SyncConfirm::OverwriteRemote);
     EXPECT_TRUE(first.node(AccessRole::Label, SyncPageWindow::question_text(SyncConfirm::OverwriteRemote)));
-    EXPECT_EQ(sync_page_read(remote), second_bytes);
+    EXPECT_EQ(test_support::read_file(remote), second_bytes);
 
     // Cancel: the question goes and both sides stay.
-    const std::string state = sync_page_read(first.state_file());
+    const std::string state = test_support::read_file(first.state_file());
     first.press("취소");
     EXPECT_FALSE(first.app->sync.confirm);
-    EXPECT_EQ(sync_page_read(remote), second_bytes);
-    EXPECT_EQ(sync_page_read(first.state_file()), state);
+    EXPECT_EQ(test_support::read_file(remote), second_bytes);
+    EXPECT_EQ(test_support::read_file(first.state_file()), state);
 
     first.press("올리기 (Push)");
     ASSERT_TRUE(first.app->sync.confirm);
     EXPECT_EQ(first.press("덮어쓰기 진행"), "동기화: 올리기 완료.");
     EXPECT_FALSE(first.app->sync.confirm);
     EXPECT_FALSE(first.question_shown());
-    EXPECT_NE(sync_page_read(remote), second_bytes);
+    EXPECT_NE(test_support::read_file(remote), second_bytes);
     ASSERT_TRUE(first.app->sync.status);
     EXPECT_FALSE(first.app->sync.status->remote_changed) << "the status was refreshed";
 }
@@ -246,8 +245,8 @@ TEST(SyncPageFile, ALocalConflictAsksAndItsOverrideForcesThePull) {
     ASSERT_TRUE(w.app->store->create_host_in_default_vault("db", "192.0.2.2", 22, "ops", std::nullopt));
     w.app->refresh_vault_view();
     ASSERT_EQ(w.host_count(), 2U);
-    const std::string local = sync_page_read(w.app->store->vault_path());
-    const std::string remote_bytes = sync_page_read(remote);
+    const std::string local = test_support::read_file(w.app->store->vault_path());
+    const std::string remote_bytes = test_support::read_file(remote);
 
     // Two changed flags are drawn flagged; the check closes no question yet.
     w.press("상태 확인");
@@ -259,8 +258,8 @@ TEST(SyncPageFile, ALocalConflictAsksAndItsOverrideForcesThePull) {
     EXPECT_TRUE(w.node(AccessRole::Label, SyncPageWindow::question_text(SyncConfirm::ReplaceLocal)));
     w.press("취소");
     EXPECT_FALSE(w.question_shown());
-    EXPECT_EQ(sync_page_read(w.app->store->vault_path()), local);
-    EXPECT_EQ(sync_page_read(remote), remote_bytes);
+    EXPECT_EQ(test_support::read_file(w.app->store->vault_path()), local);
+    EXPECT_EQ(test_support::read_file(remote), remote_bytes);
 
     w.press("내려받기 (Pull)");
     EXPECT_EQ(w.press("덮어쓰기 진행"), "동기화: 내려받기 완료.");
@@ -275,8 +274,8 @@ TEST(SyncPageFile, APassphraseThatDoesNotOpenTheRemoteReplacesItOnlyOnItsOwnQues
     SyncPageWindow w(dir / "a", remote);
     w.app->sync.passphrase = kSyncPagePassphrase;
     ASSERT_EQ(w.press("올리기 (Push)"), "동기화: 올리기 완료.");
-    const std::string sealed = sync_page_read(remote);
-    const std::string state = sync_page_read(w.state_file());
+    const std::string sealed = test_support::read_file(remote);
+    const std::string state = test_support::read_file(w.state_file());
 
     // A typo: the push asks, saying what a replacement costs, and cancelling
     // leaves both sides as they were.
@@ -285,18 +284,18 @@ TEST(SyncPageFile, APassphraseThatDoesNotOpenTheRemoteReplacesItOnlyOnItsOwnQues
     ASSERT_EQ(w.app->sync.confirm, SyncConfirm::ReplacePassphrase);
     EXPECT_TRUE(w.node(AccessRole::Label, SyncPageWindow::question_text(SyncConfirm::ReplacePassphrase)));
     EXPECT_FALSE(w.button("덮어쓰기 진행")) << "its button says what it does";
-    EXPECT_EQ(sync_page_read(remote), sealed);
+    EXPECT_EQ(test_support::read_file(remote), sealed);
     w.press("취소");
     EXPECT_FALSE(w.question_shown());
-    EXPECT_EQ(sync_page_read(remote), sealed);
-    EXPECT_EQ(sync_page_read(w.state_file()), state);
+    EXPECT_EQ(test_support::read_file(remote), sealed);
+    EXPECT_EQ(test_support::read_file(w.state_file()), state);
 
     // Confirmed, the remote is sealed under the new passphrase: the old one
     // no longer opens it.
     w.press("올리기 (Push)");
     EXPECT_EQ(w.press("새 패스프레이즈로 다시 암호화"), "동기화: 올리기 완료.");
     EXPECT_FALSE(w.question_shown());
-    EXPECT_NE(sync_page_read(remote), sealed);
+    EXPECT_NE(test_support::read_file(remote), sealed);
     SyncPageWindow other(dir / "b", remote);
     other.app->sync.passphrase = kSyncPagePassphrase;
     other.press("내려받기 (Pull)");
@@ -381,7 +380,7 @@ TEST(SyncPagePrefs, TheStartUpCheckReachesUiJsonWhenTheWindowCloses) {
         if (n.role == AccessRole::Button && n.label == "닫기") close = &n;
     ASSERT_TRUE(w.click(close));
     EXPECT_FALSE(w.app->settings_open);
-    const std::string saved = sync_page_read(ui_json);
+    const std::string saved = test_support::read_file(ui_json);
     EXPECT_NE(saved.find("\"sync_auto_check\": true"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\"sync_remote_path\": \"" + (dir / "share" / "sync.json").string() + "\""),
               std::string::npos)

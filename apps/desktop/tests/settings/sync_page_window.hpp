@@ -2,15 +2,14 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
 
 #include "../../../../libs/vorlinth-secrets/tests/memory_secret_store.hpp"
 #include "frame_window.hpp"
+#include "test_support/temp_dir.hpp"
 #include "ui_toolkit/label_check.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/settings/settings_pages.hpp"
@@ -25,13 +24,6 @@ namespace vorlinth_desktop::testing {
 namespace fs = std::filesystem;
 
 inline constexpr std::string_view kSyncPagePassphrase = "correct horse battery";
-
-inline std::string sync_page_read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A data file with one host in its own folder, shown on the sync page with a
 // file target in a shared folder; the credential store is in memory.

@@ -19,7 +19,6 @@ namespace vorlinth_desktop {
 namespace {
 
 using testing::kSyncPagePassphrase;
-using testing::sync_page_read;
 using testing::SyncPageWindow;
 namespace fs = std::filesystem;
 
@@ -75,11 +74,11 @@ TEST(SyncTwoPrograms, TheDesktopAndTheConsoleShareOneStateAndOneLock) {
     const vorlinth_domain::UniqueFd held(::open(lock_file.c_str(), O_RDWR | O_CLOEXEC));
     ASSERT_GE(held.get(), 0) << lock_file;
     ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
-    const std::string before = sync_page_read(remote);
+    const std::string before = test_support::read_file(remote);
     const auto locked = console.run("push");
     EXPECT_EQ(locked.status, 1) << locked.screen;
     EXPECT_NE(locked.err.find("another program is syncing with this remote"), std::string::npos) << locked.err;
-    EXPECT_EQ(sync_page_read(remote), before);
+    EXPECT_EQ(test_support::read_file(remote), before);
     EXPECT_FALSE(fs::exists(dir / "a" / "sync-state.json")) << "no second state under the console's old name";
 }
 

@@ -30,6 +30,13 @@ void mono_note_line(ui_toolkit::Ui& ui, std::string_view text, const kestrune_ui
 
 enum class SessionRowState : std::uint8_t { Connecting = 0, Connected = 1, Closed = 2, Failed = 3 };
 
+// The state word: "연결 중", "연결됨", "닫힘", "실패" (untranslated: the
+// catalogue keys). A value past Failed reads as Failed.
+std::string_view session_state_text(SessionRowState state);
+// The state dot: connecting warning, connected success, closed faint text,
+// failed (and a value past it) danger.
+ui_toolkit::Color session_state_color(SessionRowState state, const kestrune_ui_kit::Palette& palette);
+
 struct SessionRowInput {
     std::size_t position = 1;  // 1-based
     std::string title{};

@@ -7,6 +7,7 @@
 
 #include "kestrune_ui_kit/palette.hpp"
 #include "ui_toolkit/ui.hpp"
+#include "vorlinth_app_widgets/dialog_pieces.hpp"
 #include "vorlinth_domain/uuid.hpp"
 
 // The pieces of the host drawer that act on their own: the header with its
@@ -16,8 +17,7 @@ namespace vorlinth_desktop {
 
 class DesktopApp;
 
-// The session state as the drawer shows it; the values are the sessions'.
-enum class SessionRowState : std::uint8_t { Connecting = 0, Connected = 1, Closed = 2, Failed = 3 };
+using vorlinth_app_widgets::SessionRowState;
 
 struct OpenSessionRow {
     std::string title{};
@@ -25,11 +25,6 @@ struct OpenSessionRow {
     SessionRowState state = SessionRowState::Connecting;
     bool can_disconnect = false;
 };
-
-// "연결 중", "연결됨", "닫힘", "실패" (untranslated: the catalogue keys).
-std::string_view session_state_text(SessionRowState state);
-// Warning, success, faint text, danger.
-ui_toolkit::Color session_row_state_color(SessionRowState state, const kestrune_ui_kit::Palette& palette);
 
 struct HostHeaderContext {
     DesktopApp& app;

@@ -51,4 +51,8 @@ void toolbar_divider(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette
 // else the proportional family's bold weight.
 ui_toolkit::TextFormat hosts_strong_font(ui_toolkit::Ui& ui, float size);
 
+// The square `side` points wide centred on `centre`, where the hosts page's
+// cards and tag chips paint their icons.
+ui_toolkit::Rect centred_square(ui_toolkit::Vec2 centre, float side);
+
 }  // namespace vorlinth_desktop

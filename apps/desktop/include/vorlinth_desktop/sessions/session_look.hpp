@@ -6,6 +6,7 @@
 
 #include "kestrune_ui_kit/palette.hpp"
 #include "ui_toolkit/geometry.hpp"
+#include "vorlinth_app_widgets/dialog_pieces.hpp"
 #include "vorlinth_sessions/terminal_session.hpp"
 
 namespace vorlinth_desktop {
@@ -13,6 +14,10 @@ namespace vorlinth_desktop {
 class DesktopApp;
 
 // How a session's state shows in the tab strip and the status bar.
+
+// A session's state as the session rows of the drawer and the confirmation
+// dialogs hold it (the same four values).
+vorlinth_app_widgets::SessionRowState session_row_state(vorlinth_sessions::SessionState state);
 
 // The state word of a session ("연결 중", "연결됨", "닫힘", "실패"),
 // untranslated.
