@@ -1,13 +1,13 @@
-#include "kestrune_ui_kit/account_page.hpp"
+#include "kestrune_ui_kit/account_views/account_page.hpp"
 
-#include "ascii.hpp"
+#include "text/ascii.hpp"
 
-#include "kestrune_ui_kit/account_views.hpp"
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/kit_texts.hpp"
-#include "kestrune_ui_kit/settings_item.hpp"
-#include "kestrune_ui_kit/settings_notes.hpp"
+#include "kestrune_ui_kit/account_views/account_views.hpp"
+#include "kestrune_ui_kit/account_views/kit_texts.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/settings/settings_item.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 
 namespace kestrune_ui_kit::account {
 namespace {

@@ -1,13 +1,13 @@
-#include "kestrune_ui_kit/account_views.hpp"
+#include "kestrune_ui_kit/account_views/account_views.hpp"
 
 #include "kestrune_ui_kit/account/account_service.hpp"
-#include "kestrune_ui_kit/account_page.hpp"
-#include "kestrune_ui_kit/account_texts.hpp"
-#include "kestrune_ui_kit/dialog.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/library_theme.hpp"
-#include "kestrune_ui_kit/side_dialogs.hpp"
-#include "kestrune_ui_kit/toasts.hpp"
+#include "kestrune_ui_kit/account_views/account_page.hpp"
+#include "kestrune_ui_kit/account_views/account_texts.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
+#include "kestrune_ui_kit/dialogs/side_dialogs.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/themes/library_theme.hpp"
+#include "kestrune_ui_kit/toasts/toasts.hpp"
 #include "ui_toolkit/style.hpp"
 
 namespace kestrune_ui_kit::account {

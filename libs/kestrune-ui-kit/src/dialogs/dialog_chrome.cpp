@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "dialog_parts.hpp"
-#include "kestrune_ui_kit/dialog.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
 
 namespace kestrune_ui_kit::dialog {
 namespace {

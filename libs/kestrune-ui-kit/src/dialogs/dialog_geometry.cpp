@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "kestrune_ui_kit/dialog.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
 
 namespace kestrune_ui_kit::dialog {
 namespace {

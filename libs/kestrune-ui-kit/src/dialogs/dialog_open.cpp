@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "dialog_parts.hpp"
-#include "kestrune_ui_kit/focus.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
 
 namespace kestrune_ui_kit::dialog {
 namespace {

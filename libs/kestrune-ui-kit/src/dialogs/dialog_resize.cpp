@@ -1,7 +1,7 @@
 // The eight resize handles over a user-sized dialog's border.
 #include <array>
 
-#include "kestrune_ui_kit/dialog.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
 
 namespace kestrune_ui_kit::dialog {
 namespace {

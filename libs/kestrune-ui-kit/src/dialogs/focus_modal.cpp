@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "kestrune_ui_kit/dialog.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
 
 namespace kestrune_ui_kit::focus {
 namespace {

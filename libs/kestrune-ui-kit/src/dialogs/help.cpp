@@ -1,15 +1,15 @@
-#include "kestrune_ui_kit/help.hpp"
+#include "kestrune_ui_kit/dialogs/help.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "dialog_parts.hpp"
-#include "kestrune_ui_kit/field.hpp"
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/pixel.hpp"
-#include "kestrune_ui_kit/text_case.hpp"
-#include "unicode_text.hpp"
+#include "kestrune_ui_kit/text/text_case.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
+#include "text/unicode_text.hpp"
 
 namespace kestrune_ui_kit::help {
 namespace {

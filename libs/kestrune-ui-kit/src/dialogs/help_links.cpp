@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <array>
 
-#include "kestrune_ui_kit/browser.hpp"
-#include "kestrune_ui_kit/help.hpp"
+#include "kestrune_ui_kit/dialogs/help.hpp"
+#include "kestrune_ui_kit/system/browser.hpp"
 #include "vorlinth_domain/maker_services.hpp"
 
 namespace kestrune_ui_kit {

@@ -1,8 +1,8 @@
-#include "kestrune_ui_kit/release_notes.hpp"
+#include "kestrune_ui_kit/dialogs/release_notes.hpp"
 
 #include <algorithm>
 
-#include "unicode_text.hpp"
+#include "text/unicode_text.hpp"
 
 namespace kestrune_ui_kit::release_notes {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "kestrune_ui_kit/browser.hpp"
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/side_dialogs.hpp"
+#include "kestrune_ui_kit/dialogs/side_dialogs.hpp"
+#include "kestrune_ui_kit/system/browser.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "ui_toolkit/style.hpp"
 
 namespace kestrune_ui_kit {

@@ -1,13 +1,13 @@
-#include "kestrune_ui_kit/update_dialog.hpp"
+#include "kestrune_ui_kit/dialogs/update_dialog.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "kestrune_ui_kit/dialog.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/motion.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/release_notes.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
+#include "kestrune_ui_kit/dialogs/release_notes.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/widgets/motion.hpp"
 
 namespace kestrune_ui_kit::update_dialog {
 namespace {

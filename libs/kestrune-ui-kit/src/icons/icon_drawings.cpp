@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "kestrune_ui_kit/services.hpp"
-#include "pixel_grid.hpp"
+#include "kestrune_ui_kit/widgets/services.hpp"
+#include "widgets/pixel_grid.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

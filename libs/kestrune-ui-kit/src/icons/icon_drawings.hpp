@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrune_ui_kit/lucide.hpp"
+#include "kestrune_ui_kit/icons/lucide.hpp"
 
 namespace kestrune_ui_kit {
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <array>
 
-#include "kestrune_ui_kit/icons.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/icon_package.hpp"
+#include "kestrune_ui_kit/icons/icon_package.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,10 +9,10 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "atomic_file.hpp"
+#include "prefs/atomic_file.hpp"
+#include "text/unicode_text.hpp"
 #include "ui_toolkit/application.hpp"
 #include "ui_toolkit/image_format.hpp"
-#include "unicode_text.hpp"
 #include "vorlinth_domain/file_read.hpp"
 
 namespace kestrune_ui_kit {

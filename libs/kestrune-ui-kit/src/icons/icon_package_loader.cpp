@@ -6,8 +6,8 @@
 #include <system_error>
 #include <thread>
 
-#include "kestrune_ui_kit/icon_package.hpp"
-#include "kestrune_ui_kit/prefs_store.hpp"
+#include "kestrune_ui_kit/icons/icon_package.hpp"
+#include "kestrune_ui_kit/prefs/prefs_store.hpp"
 
 namespace kestrune_ui_kit {
 

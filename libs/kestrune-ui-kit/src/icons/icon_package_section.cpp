@@ -1,9 +1,9 @@
-#include "kestrune_ui_kit/icon_package_section.hpp"
+#include "kestrune_ui_kit/icons/icon_package_section.hpp"
 
 #include <algorithm>
 
-#include "kestrune_ui_kit/icon_package.hpp"
-#include "kestrune_ui_kit/settings_kit_rows.hpp"
+#include "kestrune_ui_kit/icons/icon_package.hpp"
+#include "kestrune_ui_kit/settings/settings_kit_rows.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

@@ -1,7 +1,7 @@
 #include <array>
 #include <utility>
 
-#include "kestrune_ui_kit/icon_package_section.hpp"
+#include "kestrune_ui_kit/icons/icon_package_section.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

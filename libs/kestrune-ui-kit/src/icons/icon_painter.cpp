@@ -2,8 +2,8 @@
 #include <map>
 
 #include "icon_drawings.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/lucide.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/icons/lucide.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

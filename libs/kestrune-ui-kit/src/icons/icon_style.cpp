@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kestrune_ui_kit/icons.hpp"
-#include "pixel_grid.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "widgets/pixel_grid.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "kestrune_ui_kit/lucide.hpp"
+#include "kestrune_ui_kit/icons/lucide.hpp"
 
 namespace kestrune_ui_kit {
 

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <vector>
 
-#include "kestrune_ui_kit/lucide.hpp"
+#include "kestrune_ui_kit/icons/lucide.hpp"
 #include "lucide_glyphs.hpp"
 
 namespace kestrune_ui_kit {

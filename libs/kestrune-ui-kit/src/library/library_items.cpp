@@ -1,11 +1,11 @@
-#include "kestrune_ui_kit/library_items.hpp"
+#include "kestrune_ui_kit/library/library_items.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/settings_notes.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "ui_toolkit/style.hpp"
 
 namespace kestrune_ui_kit::library {

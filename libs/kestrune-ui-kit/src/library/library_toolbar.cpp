@@ -1,11 +1,11 @@
-#include "kestrune_ui_kit/library_toolbar.hpp"
+#include "kestrune_ui_kit/library/library_toolbar.hpp"
 
 #include <algorithm>
 
-#include "kestrune_ui_kit/browser.hpp"
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/field.hpp"
-#include "kestrune_ui_kit/icons.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/system/browser.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
 
 namespace kestrune_ui_kit::account {
 namespace {

@@ -1,24 +1,24 @@
-#include "kestrune_ui_kit/library_view.hpp"
+#include "kestrune_ui_kit/library/library_view.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "kestrune_ui_kit/account/account_service.hpp"
-#include "kestrune_ui_kit/account_page.hpp"
-#include "kestrune_ui_kit/account_texts.hpp"
-#include "kestrune_ui_kit/account_views.hpp"
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/empty_state.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/kit_texts.hpp"
-#include "kestrune_ui_kit/library_items.hpp"
-#include "kestrune_ui_kit/library_toolbar.hpp"
-#include "kestrune_ui_kit/settings_blocks.hpp"
-#include "kestrune_ui_kit/settings_notes.hpp"
-#include "kestrune_ui_kit/text_case.hpp"
-#include "kestrune_ui_kit/theme_library_section.hpp"
-#include "ascii.hpp"
+#include "kestrune_ui_kit/account_views/account_page.hpp"
+#include "kestrune_ui_kit/account_views/account_texts.hpp"
+#include "kestrune_ui_kit/account_views/account_views.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/empty_state.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/account_views/kit_texts.hpp"
+#include "kestrune_ui_kit/library/library_items.hpp"
+#include "kestrune_ui_kit/library/library_toolbar.hpp"
+#include "kestrune_ui_kit/settings/settings_blocks.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
+#include "kestrune_ui_kit/text/text_case.hpp"
+#include "kestrune_ui_kit/library/theme_library_section.hpp"
+#include "text/ascii.hpp"
 
 namespace kestrune_ui_kit::account {
 namespace {

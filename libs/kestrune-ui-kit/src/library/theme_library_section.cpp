@@ -1,16 +1,16 @@
-#include "kestrune_ui_kit/theme_library_section.hpp"
+#include "kestrune_ui_kit/library/theme_library_section.hpp"
 
 #include <algorithm>
 
 #include "kestrune_ui_kit/account/account_service.hpp"
-#include "kestrune_ui_kit/account_page.hpp"
-#include "kestrune_ui_kit/account_texts.hpp"
-#include "kestrune_ui_kit/account_views.hpp"
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/dialog.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/library_view.hpp"
-#include "kestrune_ui_kit/side_dialogs.hpp"
+#include "kestrune_ui_kit/account_views/account_page.hpp"
+#include "kestrune_ui_kit/account_views/account_texts.hpp"
+#include "kestrune_ui_kit/account_views/account_views.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
+#include "kestrune_ui_kit/dialogs/side_dialogs.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/library/library_view.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

@@ -2,8 +2,8 @@
 #include <array>
 #include <utility>
 
-#include "kestrune_ui_kit/kit_texts.hpp"
-#include "kestrune_ui_kit/theme_library_section.hpp"
+#include "kestrune_ui_kit/account_views/kit_texts.hpp"
+#include "kestrune_ui_kit/library/theme_library_section.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "kestrune_ui_kit/menu.hpp"
-#include "kestrune_ui_kit/table_view.hpp"
+#include "kestrune_ui_kit/lists/table_view.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
 #include "ui_toolkit/style.hpp"
 
 namespace kestrune_ui_kit::columns {

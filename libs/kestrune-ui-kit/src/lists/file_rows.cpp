@@ -1,12 +1,12 @@
-#include "kestrune_ui_kit/file_rows.hpp"
+#include "kestrune_ui_kit/lists/file_rows.hpp"
 
 #include <fmt/format.h>
 
 #include <cmath>
 #include <ctime>
 
-#include "kestrune_ui_kit/library_theme.hpp"
-#include "kestrune_ui_kit/text_case.hpp"
+#include "kestrune_ui_kit/text/text_case.hpp"
+#include "kestrune_ui_kit/themes/library_theme.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

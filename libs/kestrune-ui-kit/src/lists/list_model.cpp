@@ -1,8 +1,8 @@
-#include "kestrune_ui_kit/list_model.hpp"
+#include "kestrune_ui_kit/lists/list_model.hpp"
 
 #include <cstdint>
 
-#include "ascii.hpp"
+#include "text/ascii.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "kestrune_ui_kit/focus.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
 #include "ui_toolkit/text_edit.hpp"
 
 namespace kestrune_ui_kit {

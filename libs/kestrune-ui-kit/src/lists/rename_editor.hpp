@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "kestrune_ui_kit/table_view.hpp"
+#include "kestrune_ui_kit/lists/table_view.hpp"
 
 namespace kestrune_ui_kit {
 

@@ -1,11 +1,11 @@
-#include "kestrune_ui_kit/table_view.hpp"
+#include "kestrune_ui_kit/lists/table_view.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/motion.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/widgets/motion.hpp"
 #include "rename_editor.hpp"
 
 namespace kestrune_ui_kit {

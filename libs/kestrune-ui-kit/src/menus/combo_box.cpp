@@ -1,9 +1,9 @@
-#include "kestrune_ui_kit/combo_box.hpp"
+#include "kestrune_ui_kit/menus/combo_box.hpp"
 
 #include <algorithm>
 
-#include "kestrune_ui_kit/field.hpp"
-#include "kestrune_ui_kit/focus.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
 
 namespace kestrune_ui_kit::choice {
 namespace {

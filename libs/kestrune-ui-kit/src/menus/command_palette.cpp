@@ -1,10 +1,10 @@
-#include "kestrune_ui_kit/command_palette.hpp"
+#include "kestrune_ui_kit/menus/command_palette.hpp"
 
 #include <cmath>
 
-#include "kestrune_ui_kit/motion.hpp"
-#include "kestrune_ui_kit/pixel.hpp"
-#include "kestrune_ui_kit/widgets.hpp"
+#include "kestrune_ui_kit/widgets/motion.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
+#include "kestrune_ui_kit/widgets/widgets.hpp"
 
 namespace kestrune_ui_kit::palette {
 namespace {

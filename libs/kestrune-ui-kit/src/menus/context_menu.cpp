@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/context_menu.hpp"
+#include "kestrune_ui_kit/menus/context_menu.hpp"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kestrune_ui_kit/menu.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
 
 namespace kestrune_ui_kit::menu {
 namespace {

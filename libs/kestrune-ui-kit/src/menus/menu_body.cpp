@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kestrune_ui_kit/menu.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
 #include "ui_toolkit/style.hpp"
 
 namespace kestrune_ui_kit::menu {

@@ -1,9 +1,9 @@
-#include "kestrune_ui_kit/menu_choices.hpp"
+#include "kestrune_ui_kit/menus/menu_choices.hpp"
 
 #include <algorithm>
 
-#include "kestrune_ui_kit/field.hpp"
-#include "kestrune_ui_kit/menu.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
 
 namespace kestrune_ui_kit::menu {
 namespace {

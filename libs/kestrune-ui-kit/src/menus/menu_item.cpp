@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kestrune_ui_kit/menu.hpp"
-#include "kestrune_ui_kit/motion.hpp"
-#include "kestrune_ui_kit/services.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
+#include "kestrune_ui_kit/widgets/motion.hpp"
+#include "kestrune_ui_kit/widgets/services.hpp"
 #include "ui_toolkit/style.hpp"
 
 namespace kestrune_ui_kit::menu {

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "kestrune_ui_kit/menu.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
 
 namespace kestrune_ui_kit::menu {
 namespace {

@@ -1,10 +1,10 @@
-#include "kestrune_ui_kit/menu_position.hpp"
+#include "kestrune_ui_kit/menus/menu_position.hpp"
 
 #include <array>
 
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/menu.hpp"
-#include "kestrune_ui_kit/prefs_store.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
+#include "kestrune_ui_kit/prefs/prefs_store.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

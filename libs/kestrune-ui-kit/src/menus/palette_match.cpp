@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "kestrune_ui_kit/command_palette.hpp"
+#include "kestrune_ui_kit/menus/command_palette.hpp"
 
 namespace kestrune_ui_kit::palette {
 namespace {

@@ -1,8 +1,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "kestrune_ui_kit/command_palette.hpp"
-#include "unicode_text.hpp"
+#include "kestrune_ui_kit/menus/command_palette.hpp"
+#include "text/unicode_text.hpp"
 
 namespace kestrune_ui_kit::palette {
 namespace {

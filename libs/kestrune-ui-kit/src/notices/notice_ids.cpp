@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/notice_ids.hpp"
+#include "kestrune_ui_kit/notices/notice_ids.hpp"
 
 namespace kestrune_ui_kit {
 

@@ -1,9 +1,9 @@
-#include "kestrune_ui_kit/notice_window.hpp"
+#include "kestrune_ui_kit/notices/notice_window.hpp"
 
 #include <cmath>
 
-#include "kestrune_ui_kit/capture.hpp"
-#include "kestrune_ui_kit/widgets.hpp"
+#include "kestrune_ui_kit/widgets/widgets.hpp"
+#include "kestrune_ui_kit/windows/capture.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <random>
 
-#include "kestrune_ui_kit/prefs_store.hpp"
+#include "kestrune_ui_kit/prefs/prefs_store.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
 
 namespace kestrune_ui_kit {

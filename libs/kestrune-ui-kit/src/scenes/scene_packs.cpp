@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/scene_packs.hpp"
+#include "kestrune_ui_kit/scenes/scene_packs.hpp"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -10,8 +10,8 @@
 
 #include "kestrune_ui_kit/account/account_answers.hpp"
 #include "kestrune_ui_kit/account/account_records.hpp"
-#include "kestrune_ui_kit/library_theme.hpp"
-#include "kestrune_ui_kit/prefs_store.hpp"
+#include "kestrune_ui_kit/prefs/prefs_store.hpp"
+#include "kestrune_ui_kit/themes/library_theme.hpp"
 #include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_secrets/encoding.hpp"
 

@@ -1,9 +1,9 @@
-#include "kestrune_ui_kit/settings_blocks.hpp"
+#include "kestrune_ui_kit/settings/settings_blocks.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "kestrune_ui_kit/settings_page_mode.hpp"
+#include "kestrune_ui_kit/settings/settings_page_mode.hpp"
 
 namespace kestrune_ui_kit::settings {
 namespace {

@@ -1,11 +1,11 @@
-#include "kestrune_ui_kit/settings_body.hpp"
+#include "kestrune_ui_kit/settings/settings_body.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "kestrune_ui_kit/field.hpp"
-#include "kestrune_ui_kit/settings_notes.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
 
 namespace kestrune_ui_kit::settings {
 namespace {

@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/settings_brand.hpp"
+#include "kestrune_ui_kit/settings/settings_brand.hpp"
 
 #include <algorithm>
 #include <string>

@@ -1,11 +1,11 @@
-#include "kestrune_ui_kit/settings_card.hpp"
+#include "kestrune_ui_kit/settings/settings_card.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/small_widgets.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/settings/small_widgets.hpp"
 
 namespace kestrune_ui_kit::settings {
 namespace {

@@ -1,10 +1,10 @@
-#include "kestrune_ui_kit/settings_footer.hpp"
+#include "kestrune_ui_kit/settings/settings_footer.hpp"
 
 #include <algorithm>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/dialog.hpp"
-#include "kestrune_ui_kit/settings_notes.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 
 namespace kestrune_ui_kit::settings {
 namespace {

@@ -1,13 +1,13 @@
-#include "kestrune_ui_kit/settings_item.hpp"
+#include "kestrune_ui_kit/settings/settings_item.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "kestrune_ui_kit/choice.hpp"
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/settings_item_layout.hpp"
-#include "kestrune_ui_kit/settings_notes.hpp"
-#include "kestrune_ui_kit/settings_page_mode.hpp"
+#include "kestrune_ui_kit/settings/settings_item_layout.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
+#include "kestrune_ui_kit/settings/settings_page_mode.hpp"
+#include "kestrune_ui_kit/widgets/choice.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
 
 namespace kestrune_ui_kit::settings {
 namespace {

@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/settings_item_layout.hpp"
+#include "kestrune_ui_kit/settings/settings_item_layout.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "kestrune_ui_kit/settings_kit_rows.hpp"
+#include "kestrune_ui_kit/settings/settings_kit_rows.hpp"
 
 #include <algorithm>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/combo_box.hpp"
-#include "kestrune_ui_kit/menu_choices.hpp"
-#include "kestrune_ui_kit/settings_notes.hpp"
+#include "kestrune_ui_kit/menus/combo_box.hpp"
+#include "kestrune_ui_kit/menus/menu_choices.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "ui_toolkit/style.hpp"
 
 namespace kestrune_ui_kit::settings {

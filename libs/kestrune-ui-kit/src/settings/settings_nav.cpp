@@ -1,12 +1,12 @@
-#include "kestrune_ui_kit/settings_nav.hpp"
+#include "kestrune_ui_kit/settings/settings_nav.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/pixel.hpp"
-#include "kestrune_ui_kit/settings_notes.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
 
 namespace kestrune_ui_kit::settings {
 namespace {

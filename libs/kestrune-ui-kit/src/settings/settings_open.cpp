@@ -1,13 +1,13 @@
-#include "kestrune_ui_kit/settings_open.hpp"
+#include "kestrune_ui_kit/settings/settings_open.hpp"
 
 #include <algorithm>
 
-#include "kestrune_ui_kit/account_page.hpp"
-#include "kestrune_ui_kit/account_views.hpp"
-#include "kestrune_ui_kit/dialog.hpp"
-#include "kestrune_ui_kit/field.hpp"
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/icons.hpp"
+#include "kestrune_ui_kit/account_views/account_page.hpp"
+#include "kestrune_ui_kit/account_views/account_views.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
 
 namespace kestrune_ui_kit::settings {
 namespace {

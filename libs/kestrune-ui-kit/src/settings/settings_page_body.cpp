@@ -1,7 +1,7 @@
-#include "kestrune_ui_kit/settings_page_body.hpp"
+#include "kestrune_ui_kit/settings/settings_page_body.hpp"
 
-#include "kestrune_ui_kit/settings_page_column.hpp"
-#include "kestrune_ui_kit/settings_page_mode.hpp"
+#include "kestrune_ui_kit/settings/settings_page_column.hpp"
+#include "kestrune_ui_kit/settings/settings_page_mode.hpp"
 
 namespace kestrune_ui_kit::settings {
 

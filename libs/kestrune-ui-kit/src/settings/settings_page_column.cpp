@@ -1,12 +1,12 @@
-#include "kestrune_ui_kit/settings_page_column.hpp"
+#include "kestrune_ui_kit/settings/settings_page_column.hpp"
 
 #include <algorithm>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/settings_brand.hpp"
-#include "kestrune_ui_kit/settings_item.hpp"
-#include "kestrune_ui_kit/settings_notes.hpp"
-#include "kestrune_ui_kit/settings_page_mode.hpp"
+#include "kestrune_ui_kit/settings/settings_brand.hpp"
+#include "kestrune_ui_kit/settings/settings_item.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
+#include "kestrune_ui_kit/settings/settings_page_mode.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 
 namespace kestrune_ui_kit::settings {
 namespace {

@@ -1,10 +1,10 @@
-#include "kestrune_ui_kit/settings_page_mode.hpp"
+#include "kestrune_ui_kit/settings/settings_page_mode.hpp"
 
 #include <unicode/ucasemap.h>
 
 #include <memory>
 
-#include "unicode_text.hpp"
+#include "text/unicode_text.hpp"
 
 namespace kestrune_ui_kit::settings {
 namespace {

@@ -1,9 +1,9 @@
-#include "kestrune_ui_kit/settings_search.hpp"
+#include "kestrune_ui_kit/settings/settings_search.hpp"
 
 #include <algorithm>
 
-#include "kestrune_ui_kit/settings_page_mode.hpp"
-#include "unicode_text.hpp"
+#include "kestrune_ui_kit/settings/settings_page_mode.hpp"
+#include "text/unicode_text.hpp"
 
 namespace kestrune_ui_kit::settings {
 namespace {

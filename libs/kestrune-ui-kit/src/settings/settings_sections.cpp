@@ -1,6 +1,6 @@
-#include "kestrune_ui_kit/settings_sections.hpp"
+#include "kestrune_ui_kit/settings/settings_sections.hpp"
 
-#include "kestrune_ui_kit/icon_package_section.hpp"
+#include "kestrune_ui_kit/icons/icon_package_section.hpp"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/settings_send_lists.hpp"
+#include "kestrune_ui_kit/settings/settings_send_lists.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "kestrune_ui_kit/settings_title_bar.hpp"
+#include "kestrune_ui_kit/settings/settings_title_bar.hpp"
 
 #include <algorithm>
 #include <string>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/settings_notes.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 
 namespace kestrune_ui_kit::settings {
 

@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/small_widgets.hpp"
+#include "kestrune_ui_kit/settings/small_widgets.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <vector>
 #include <numbers>
 
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/icons.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/text_box.hpp"
+#include "kestrune_ui_kit/settings/text_box.hpp"
 
 #include <algorithm>
 #include <memory>

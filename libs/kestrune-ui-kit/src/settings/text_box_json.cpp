@@ -1,6 +1,6 @@
 #include <nlohmann/json.hpp>
 
-#include "kestrune_ui_kit/text_box.hpp"
+#include "kestrune_ui_kit/settings/text_box.hpp"
 
 namespace kestrune_ui_kit::text_box {
 namespace {

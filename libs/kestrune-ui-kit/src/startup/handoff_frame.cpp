@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/handoff_frame.hpp"
+#include "kestrune_ui_kit/startup/handoff_frame.hpp"
 
 #include <fmt/format.h>
 
@@ -11,9 +11,9 @@
 #include <mutex>
 
 #include "handoff_trace_file.hpp"
-#include "kestrune_ui_kit/handoff_trace.hpp"
-#include "kestrune_ui_kit/splash.hpp"
-#include "kestrune_ui_kit/widgets.hpp"
+#include "kestrune_ui_kit/startup/handoff_trace.hpp"
+#include "kestrune_ui_kit/startup/splash.hpp"
+#include "kestrune_ui_kit/widgets/widgets.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

@@ -1,12 +1,12 @@
 // The splash's state, its end, and the placement phase before it shows.
-#include "kestrune_ui_kit/splash.hpp"
+#include "kestrune_ui_kit/startup/splash.hpp"
 
 #include <array>
 #include <cmath>
 
-#include "kestrune_ui_kit/capture.hpp"
-#include "kestrune_ui_kit/motion.hpp"
-#include "kestrune_ui_kit/widgets.hpp"
+#include "kestrune_ui_kit/widgets/motion.hpp"
+#include "kestrune_ui_kit/widgets/widgets.hpp"
+#include "kestrune_ui_kit/windows/capture.hpp"
 #include "splash_paint.hpp"
 
 namespace kestrune_ui_kit {

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "kestrune_ui_kit/splash.hpp"
+#include "kestrune_ui_kit/startup/splash.hpp"
+#include "text/unicode_text.hpp"
 #include "ui_toolkit/application.hpp"
-#include "unicode_text.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

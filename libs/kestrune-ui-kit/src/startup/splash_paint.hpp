@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrune_ui_kit/splash.hpp"
+#include "kestrune_ui_kit/startup/splash.hpp"
 
 namespace kestrune_ui_kit {
 

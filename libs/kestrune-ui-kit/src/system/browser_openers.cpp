@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "kestrune_ui_kit/browser.hpp"
-#include "unicode_text.hpp"
+#include "kestrune_ui_kit/system/browser.hpp"
+#include "text/unicode_text.hpp"
 
 namespace kestrune_ui_kit::browser {
 namespace {

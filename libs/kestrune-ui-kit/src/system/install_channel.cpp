@@ -1,6 +1,6 @@
-#include "kestrune_ui_kit/install_channel.hpp"
+#include "kestrune_ui_kit/system/install_channel.hpp"
 
-#include "unicode_text.hpp"
+#include "text/unicode_text.hpp"
 
 namespace kestrune_ui_kit {
 

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "kestrune_ui_kit/sounds.hpp"
+#include "kestrune_ui_kit/system/sounds.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

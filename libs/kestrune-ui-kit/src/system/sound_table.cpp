@@ -2,7 +2,7 @@
 #include <mutex>
 #include <utility>
 
-#include "kestrune_ui_kit/sounds.hpp"
+#include "kestrune_ui_kit/system/sounds.hpp"
 
 namespace kestrune_ui_kit {
 

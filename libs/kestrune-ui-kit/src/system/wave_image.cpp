@@ -1,7 +1,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "kestrune_ui_kit/sounds.hpp"
+#include "kestrune_ui_kit/system/sounds.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/text_case.hpp"
+#include "kestrune_ui_kit/text/text_case.hpp"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>

@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/library_palette.hpp"
+#include "kestrune_ui_kit/themes/library_palette.hpp"
 
 #include <algorithm>
 #include <cmath>

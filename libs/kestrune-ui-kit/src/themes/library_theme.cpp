@@ -1,7 +1,7 @@
 // The lookups every frame makes in the applied library theme. They copy the
 // record out (the package is shared by reference count) and fall back to the
 // caller's defaults for anything missing or malformed.
-#include "kestrune_ui_kit/library_theme.hpp"
+#include "kestrune_ui_kit/themes/library_theme.hpp"
 
 #include <algorithm>
 #include <array>

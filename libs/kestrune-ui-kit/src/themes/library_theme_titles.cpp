@@ -1,7 +1,7 @@
 #include <array>
 #include <utility>
 
-#include "kestrune_ui_kit/library_theme.hpp"
+#include "kestrune_ui_kit/themes/library_theme.hpp"
 
 namespace kestrune_ui_kit {
 

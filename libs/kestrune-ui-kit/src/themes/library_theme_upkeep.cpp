@@ -7,9 +7,9 @@
 #include <cstdio>
 
 #include "kestrune_ui_kit/account/account_service.hpp"
-#include "kestrune_ui_kit/icon_package.hpp"
-#include "kestrune_ui_kit/library_theme.hpp"
-#include "kestrune_ui_kit/prefs_store.hpp"
+#include "kestrune_ui_kit/icons/icon_package.hpp"
+#include "kestrune_ui_kit/prefs/prefs_store.hpp"
+#include "kestrune_ui_kit/themes/library_theme.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

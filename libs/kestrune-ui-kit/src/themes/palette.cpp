@@ -1,11 +1,11 @@
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "kestrune_ui_kit/library_theme.hpp"
+#include "kestrune_ui_kit/themes/library_theme.hpp"
 #include "ui_toolkit/style.hpp"
 
 namespace kestrune_ui_kit {

@@ -6,11 +6,11 @@
 #include <set>
 #include <vector>
 
-#include "kestrune_ui_kit/header_brand.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/prefs_store.hpp"
-#include "kestrune_ui_kit/theme_records.hpp"
-#include "unicode_text.hpp"
+#include "kestrune_ui_kit/prefs/prefs_store.hpp"
+#include "kestrune_ui_kit/themes/header_brand.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/theme_records.hpp"
+#include "text/unicode_text.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

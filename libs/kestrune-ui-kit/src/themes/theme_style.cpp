@@ -1,11 +1,11 @@
-#include "kestrune_ui_kit/theme_style.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "kestrune_ui_kit/capture.hpp"
-#include "kestrune_ui_kit/motion.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/widgets/motion.hpp"
+#include "kestrune_ui_kit/windows/capture.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

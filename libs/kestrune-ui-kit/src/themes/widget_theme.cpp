@@ -1,6 +1,6 @@
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 
-#include "kestrune_ui_kit/library_theme.hpp"
+#include "kestrune_ui_kit/themes/library_theme.hpp"
 
 namespace kestrune_ui_kit {
 

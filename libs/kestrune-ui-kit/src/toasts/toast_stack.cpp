@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/motion.hpp"
-#include "kestrune_ui_kit/toast_clearance.hpp"
-#include "kestrune_ui_kit/toasts.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/toasts/toast_clearance.hpp"
+#include "kestrune_ui_kit/toasts/toasts.hpp"
+#include "kestrune_ui_kit/widgets/motion.hpp"
 
 namespace kestrune_ui_kit::toast {
 namespace {

@@ -1,10 +1,10 @@
-#include "kestrune_ui_kit/toasts.hpp"
+#include "kestrune_ui_kit/toasts/toasts.hpp"
 
 #include <algorithm>
 
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/toast_clearance.hpp"
-#include "kestrune_ui_kit/widgets.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/toasts/toast_clearance.hpp"
+#include "kestrune_ui_kit/widgets/widgets.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

@@ -1,10 +1,10 @@
-#include "kestrune_ui_kit/button.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "kestrune_ui_kit/focus.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
 #include "pixel_grid.hpp"
 #include "ui_toolkit/style.hpp"
 

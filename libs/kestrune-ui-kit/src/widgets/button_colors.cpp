@@ -1,5 +1,5 @@
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/notice_window.hpp"
+#include "kestrune_ui_kit/notices/notice_window.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 
 namespace kestrune_ui_kit {
 

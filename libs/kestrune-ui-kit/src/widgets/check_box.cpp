@@ -1,11 +1,11 @@
-#include "kestrune_ui_kit/check_box.hpp"
+#include "kestrune_ui_kit/widgets/check_box.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/icons.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
 #include "pixel_grid.hpp"
 
 namespace kestrune_ui_kit::choice {

@@ -1,12 +1,12 @@
-#include "kestrune_ui_kit/choice.hpp"
+#include "kestrune_ui_kit/widgets/choice.hpp"
 
 #include <algorithm>
 #include <string>
 
-#include "kestrune_ui_kit/check_box.hpp"
-#include "kestrune_ui_kit/choice_switch.hpp"
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/motion.hpp"
+#include "kestrune_ui_kit/widgets/check_box.hpp"
+#include "kestrune_ui_kit/widgets/choice_switch.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
+#include "kestrune_ui_kit/widgets/motion.hpp"
 #include "pixel_grid.hpp"
 
 namespace kestrune_ui_kit::choice {

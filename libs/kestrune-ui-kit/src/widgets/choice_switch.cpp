@@ -1,9 +1,9 @@
-#include "kestrune_ui_kit/choice_switch.hpp"
+#include "kestrune_ui_kit/widgets/choice_switch.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "kestrune_ui_kit/pixel.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
 
 namespace kestrune_ui_kit::choice {
 namespace {

@@ -1,10 +1,10 @@
-#include "kestrune_ui_kit/empty_state.hpp"
+#include "kestrune_ui_kit/widgets/empty_state.hpp"
 
 #include <algorithm>
 #include <string>
 
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/pixel.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

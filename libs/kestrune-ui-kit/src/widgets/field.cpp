@@ -1,11 +1,11 @@
-#include "kestrune_ui_kit/field.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/pixel.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
 #include "ui_toolkit/text_edit.hpp"
 
 namespace kestrune_ui_kit {

@@ -2,7 +2,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "kestrune_ui_kit/field.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/focus.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
-#include "kestrune_ui_kit/motion.hpp"
+#include "kestrune_ui_kit/widgets/motion.hpp"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
 
-#include "unicode_text.hpp"
+#include "text/unicode_text.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/pixel.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kestrune_ui_kit/choice.hpp"
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/widgets/choice.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
 #include "pixel_grid.hpp"
 
 namespace kestrune_ui_kit::choice {

@@ -1,11 +1,11 @@
-#include "kestrune_ui_kit/services.hpp"
+#include "kestrune_ui_kit/widgets/services.hpp"
 
 #include <array>
 #include <cmath>
 #include <numbers>
 #include <utility>
 
-#include "ascii.hpp"
+#include "text/ascii.hpp"
 
 namespace kestrune_ui_kit {
 std::string shortcut_label(std::string_view text) {

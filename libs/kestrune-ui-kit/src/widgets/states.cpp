@@ -1,11 +1,11 @@
-#include "kestrune_ui_kit/states.hpp"
+#include "kestrune_ui_kit/widgets/states.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 
-#include "kestrune_ui_kit/pixel.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

@@ -1,10 +1,10 @@
-#include "kestrune_ui_kit/widgets.hpp"
+#include "kestrune_ui_kit/widgets/widgets.hpp"
 
 #include <algorithm>
 
-#include "kestrune_ui_kit/choice.hpp"
-#include "kestrune_ui_kit/handoff_trace.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/startup/handoff_trace.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/choice.hpp"
 
 namespace kestrune_ui_kit {
 

@@ -1,9 +1,9 @@
-#include "kestrune_ui_kit/capture.hpp"
+#include "kestrune_ui_kit/windows/capture.hpp"
 
 #include <cstdlib>
 
-#include "ascii.hpp"
-#include "unicode_text.hpp"
+#include "text/ascii.hpp"
+#include "text/unicode_text.hpp"
 
 namespace kestrune_ui_kit {
 

@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/native.hpp"
+#include "kestrune_ui_kit/windows/native.hpp"
 
 namespace kestrune_ui_kit {
 

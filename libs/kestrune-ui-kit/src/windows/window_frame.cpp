@@ -1,8 +1,8 @@
-#include "kestrune_ui_kit/window_frame.hpp"
+#include "kestrune_ui_kit/windows/window_frame.hpp"
 
 #include <algorithm>
 
-#include "kestrune_ui_kit/pixel.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

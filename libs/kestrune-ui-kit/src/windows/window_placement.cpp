@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "kestrune_ui_kit/window_state.hpp"
-#include "unicode_text.hpp"
+#include "kestrune_ui_kit/windows/window_state.hpp"
+#include "text/unicode_text.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

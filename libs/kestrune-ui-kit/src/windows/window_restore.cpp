@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "kestrune_ui_kit/window_state.hpp"
+#include "kestrune_ui_kit/windows/window_state.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

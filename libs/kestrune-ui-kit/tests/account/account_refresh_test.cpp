@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "account_peer.hpp"
-#include "kestrune_ui_kit/library_store.hpp"
-#include "kestrune_ui_kit/library_theme.hpp"
-#include "kestrune_ui_kit/prefs_store.hpp"
-#include "kestrune_ui_kit/theme_records.hpp"
+#include "kestrune_ui_kit/prefs/prefs_store.hpp"
+#include "kestrune_ui_kit/scenes/library_store.hpp"
+#include "kestrune_ui_kit/themes/library_theme.hpp"
+#include "kestrune_ui_kit/themes/theme_records.hpp"
 #include "theme_package_fixture.hpp"
 
 namespace kestrune_ui_kit::account {

@@ -11,7 +11,7 @@
 
 #include <fstream>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
 #include "account_peer.hpp"
 
 namespace kestrune_ui_kit::account {

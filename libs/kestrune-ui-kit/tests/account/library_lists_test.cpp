@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "account_peer.hpp"
-#include "kestrune_ui_kit/library_store.hpp"
+#include "kestrune_ui_kit/scenes/library_store.hpp"
 
 namespace kestrune_ui_kit::account {
 namespace {

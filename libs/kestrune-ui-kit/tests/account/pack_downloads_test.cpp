@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "account_peer.hpp"
-#include "kestrune_ui_kit/library_store.hpp"
-#include "kestrune_ui_kit/library_theme.hpp"
+#include "kestrune_ui_kit/scenes/library_store.hpp"
+#include "kestrune_ui_kit/themes/library_theme.hpp"
 #include "vorlinth_secrets/encoding.hpp"
 
 namespace kestrune_ui_kit::account {

@@ -1,11 +1,11 @@
-#include "kestrune_ui_kit/account_page.hpp"
+#include "kestrune_ui_kit/account_views/account_page.hpp"
 
 #include <gtest/gtest.h>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
 #include "account_screen_service.hpp"
-#include "kestrune_ui_kit/account_views.hpp"
-#include "kestrune_ui_kit/kit_texts.hpp"
+#include "kestrune_ui_kit/account_views/account_views.hpp"
+#include "kestrune_ui_kit/account_views/kit_texts.hpp"
 
 namespace kestrune_ui_kit::account {
 namespace {

@@ -1,8 +1,8 @@
-#include "kestrune_ui_kit/account_texts.hpp"
+#include "kestrune_ui_kit/account_views/account_texts.hpp"
 
 #include <gtest/gtest.h>
 
-#include "kestrune_ui_kit/kit_texts.hpp"
+#include "kestrune_ui_kit/account_views/kit_texts.hpp"
 
 namespace kestrune_ui_kit::account {
 namespace {

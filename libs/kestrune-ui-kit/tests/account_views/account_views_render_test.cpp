@@ -7,11 +7,11 @@
 #include <string>
 
 #include "kestrune_ui_kit/account/account_service.hpp"
-#include "kestrune_ui_kit/account_page.hpp"
-#include "kestrune_ui_kit/account_views.hpp"
-#include "kestrune_ui_kit/library_view.hpp"
-#include "kestrune_ui_kit/settings_notes.hpp"
-#include "kestrune_ui_kit/theme_style.hpp"
+#include "kestrune_ui_kit/account_views/account_page.hpp"
+#include "kestrune_ui_kit/account_views/account_views.hpp"
+#include "kestrune_ui_kit/library/library_view.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace kestrune_ui_kit::account {

@@ -1,12 +1,12 @@
-#include "kestrune_ui_kit/account_views.hpp"
+#include "kestrune_ui_kit/account_views/account_views.hpp"
 
 #include <gtest/gtest.h>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
 #include "kestrune_ui_kit/account/account_service.hpp"
 #include "account_screen_service.hpp"
-#include "kestrune_ui_kit/account_page.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/account_views/account_page.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 
 namespace kestrune_ui_kit::account {
 namespace {

@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/kit_texts.hpp"
+#include "kestrune_ui_kit/account_views/kit_texts.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/crash_dialog.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/dialogs/crash_dialog.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace kestrune_ui_kit::crash_dialog {

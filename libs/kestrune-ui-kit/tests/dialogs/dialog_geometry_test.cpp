@@ -5,8 +5,8 @@
 #include <array>
 #include <cmath>
 
-#include "../src/dialog_parts.hpp"
-#include "kestrune_ui_kit/dialog.hpp"
+#include "../../src/dialogs/dialog_parts.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
 
 namespace kestrune_ui_kit::dialog {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "kestrune_ui_kit/dialog.hpp"
-#include "kestrune_ui_kit/field.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace kestrune_ui_kit {

@@ -1,9 +1,9 @@
-#include "kestrune_ui_kit/release_notes.hpp"
+#include "kestrune_ui_kit/dialogs/release_notes.hpp"
 
 #include <gtest/gtest.h>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 
 namespace kestrune_ui_kit::release_notes {
 namespace {

@@ -1,15 +1,15 @@
 // The side features' dialog bodies drawn from their records: the update
 // message and notes area, theme removal and sign-in approval; then all
 // painted for real (saved where UI_TOOLKIT_SCREENSHOTS points).
-#include "kestrune_ui_kit/side_dialogs.hpp"
+#include "kestrune_ui_kit/dialogs/side_dialogs.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/dialog.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace kestrune_ui_kit {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/update_dialog.hpp"
+#include "kestrune_ui_kit/dialogs/update_dialog.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace kestrune_ui_kit::update_dialog {

@@ -1,13 +1,13 @@
 // The new-version dialog driven with model records: sizes by screen, the
 // footer of every status and the action each button and each way of
 // closing gives, the progress bar, and the notes section.
-#include "kestrune_ui_kit/update_dialog.hpp"
+#include "kestrune_ui_kit/dialogs/update_dialog.hpp"
 
 #include <gtest/gtest.h>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/dialog.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 
 namespace kestrune_ui_kit::update_dialog {
 namespace {

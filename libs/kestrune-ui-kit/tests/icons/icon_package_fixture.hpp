@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kestrune_ui_kit/icon_package.hpp"
+#include "kestrune_ui_kit/icons/icon_package.hpp"
 #include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "ui_toolkit/application.hpp"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
 #include "icon_package_fixture.hpp"
-#include "kestrune_ui_kit/icon_package.hpp"
-#include "kestrune_ui_kit/prefs_store.hpp"
+#include "kestrune_ui_kit/icons/icon_package.hpp"
+#include "kestrune_ui_kit/prefs/prefs_store.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "icon_package_fixture.hpp"
-#include "kestrune_ui_kit/icon_package_section.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/theme_style.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/icons/icon_package_section.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "settings_colors_fixture.hpp"
 #include "ui_toolkit/application.hpp"
 

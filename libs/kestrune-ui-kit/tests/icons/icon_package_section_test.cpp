@@ -1,10 +1,10 @@
-#include "kestrune_ui_kit/icon_package_section.hpp"
+#include "kestrune_ui_kit/icons/icon_package_section.hpp"
 
 #include <gtest/gtest.h>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
 #include "icon_package_fixture.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "settings_colors_fixture.hpp"
 
 namespace kestrune_ui_kit {

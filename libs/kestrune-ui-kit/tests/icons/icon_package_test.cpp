@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/icon_package.hpp"
+#include "kestrune_ui_kit/icons/icon_package.hpp"
 
 #include <gtest/gtest.h>
 

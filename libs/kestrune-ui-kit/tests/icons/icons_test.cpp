@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/icons.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <set>
 
-#include "kestrune_ui_kit/lucide.hpp"
+#include "kestrune_ui_kit/icons/lucide.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

@@ -1,10 +1,10 @@
-#include "kestrune_ui_kit/library_items.hpp"
+#include "kestrune_ui_kit/library/library_items.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
 
 namespace kestrune_ui_kit::library {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "kestrune_ui_kit/library_toolbar.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/library/library_toolbar.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace kestrune_ui_kit::account {

@@ -1,9 +1,9 @@
-#include "kestrune_ui_kit/library_toolbar.hpp"
+#include "kestrune_ui_kit/library/library_toolbar.hpp"
 
 #include <gtest/gtest.h>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 
 namespace kestrune_ui_kit::account {
 namespace {

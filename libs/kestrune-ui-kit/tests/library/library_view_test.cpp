@@ -1,11 +1,11 @@
-#include "kestrune_ui_kit/library_view.hpp"
+#include "kestrune_ui_kit/library/library_view.hpp"
 
 #include <gtest/gtest.h>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
 #include "kestrune_ui_kit/account/account_service.hpp"
 #include "account_screen_service.hpp"
-#include "kestrune_ui_kit/account_views.hpp"
+#include "kestrune_ui_kit/account_views/account_views.hpp"
 
 namespace kestrune_ui_kit::account {
 namespace {

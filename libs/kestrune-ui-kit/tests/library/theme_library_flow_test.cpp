@@ -8,10 +8,10 @@
 #include <string>
 
 #include "account_peer.hpp"
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/library_theme.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/theme_style.hpp"
+#include "kestrune_ui_kit/themes/library_theme.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace kestrune_ui_kit::account {

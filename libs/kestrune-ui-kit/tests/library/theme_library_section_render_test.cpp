@@ -8,10 +8,10 @@
 #include <string>
 
 #include "kestrune_ui_kit/account/account_service.hpp"
-#include "kestrune_ui_kit/account_page.hpp"
-#include "kestrune_ui_kit/account_views.hpp"
-#include "kestrune_ui_kit/theme_library_section.hpp"
-#include "kestrune_ui_kit/theme_style.hpp"
+#include "kestrune_ui_kit/account_views/account_page.hpp"
+#include "kestrune_ui_kit/account_views/account_views.hpp"
+#include "kestrune_ui_kit/library/theme_library_section.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
 #include "settings_shot_fixture.hpp"
 #include "ui_toolkit/application.hpp"
 

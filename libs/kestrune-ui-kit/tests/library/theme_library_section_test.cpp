@@ -1,15 +1,15 @@
 // The theme library section over an account service whose worker never
 // runs: the test publishes the snapshot and reads the commands the section
 // posted, frame by frame, with synthetic clicks on the nodes it described.
-#include "kestrune_ui_kit/theme_library_section.hpp"
+#include "kestrune_ui_kit/library/theme_library_section.hpp"
 
 #include <gtest/gtest.h>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
 #include "account_screen_service.hpp"
-#include "kestrune_ui_kit/account_page.hpp"
-#include "kestrune_ui_kit/account_views.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/account_views/account_page.hpp"
+#include "kestrune_ui_kit/account_views/account_views.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

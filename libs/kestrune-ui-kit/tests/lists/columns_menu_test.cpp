@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/table_view.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/lists/table_view.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

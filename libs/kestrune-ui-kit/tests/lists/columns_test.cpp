@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/columns.hpp"
+#include "kestrune_ui_kit/lists/columns.hpp"
 
 #include <gtest/gtest.h>
 

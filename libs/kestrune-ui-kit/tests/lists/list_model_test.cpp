@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/list_model.hpp"
+#include "kestrune_ui_kit/lists/list_model.hpp"
 
 #include <gtest/gtest.h>
 

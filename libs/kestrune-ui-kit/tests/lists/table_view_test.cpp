@@ -1,10 +1,10 @@
-#include "kestrune_ui_kit/table_view.hpp"
+#include "kestrune_ui_kit/lists/table_view.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "kestrune_ui_kit/file_rows.hpp"
+#include "kestrune_ui_kit/lists/file_rows.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace kestrune_ui_kit {

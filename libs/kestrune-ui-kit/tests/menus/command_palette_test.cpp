@@ -1,12 +1,12 @@
-#include "kestrune_ui_kit/command_palette.hpp"
+#include "kestrune_ui_kit/menus/command_palette.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/theme_style.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace kestrune_ui_kit {

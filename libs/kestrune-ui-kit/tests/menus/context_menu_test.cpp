@@ -1,10 +1,10 @@
-#include "kestrune_ui_kit/context_menu.hpp"
+#include "kestrune_ui_kit/menus/context_menu.hpp"
 
 #include <gtest/gtest.h>
 
-#include "kestrune_ui_kit/menu.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

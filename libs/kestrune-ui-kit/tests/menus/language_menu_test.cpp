@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/menu_choices.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/menus/menu_choices.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/menu.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

@@ -1,10 +1,10 @@
-#include "kestrune_ui_kit/menu.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace kestrune_ui_kit {

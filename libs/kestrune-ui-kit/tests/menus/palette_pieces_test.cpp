@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/command_palette.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/menus/command_palette.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/prefs_store.hpp"
+#include "kestrune_ui_kit/prefs/prefs_store.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/scene_packs.hpp"
+#include "kestrune_ui_kit/scenes/scene_packs.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "kestrune_ui_kit/kit_texts.hpp"
-#include "kestrune_ui_kit/library_items.hpp"
-#include "kestrune_ui_kit/settings_send_lists.hpp"
-#include "kestrune_ui_kit/small_widgets.hpp"
-#include "kestrune_ui_kit/text_box.hpp"
-#include "kestrune_ui_kit/theme_style.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/account_views/kit_texts.hpp"
+#include "kestrune_ui_kit/library/library_items.hpp"
+#include "kestrune_ui_kit/settings/settings_send_lists.hpp"
+#include "kestrune_ui_kit/settings/small_widgets.hpp"
+#include "kestrune_ui_kit/settings/text_box.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "settings_colors_fixture.hpp"
 #include "ui_toolkit/application.hpp"
 

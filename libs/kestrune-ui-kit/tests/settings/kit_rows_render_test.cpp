@@ -7,10 +7,10 @@
 #include <string>
 
 #include "kestrune_ui_kit/account/account_worker.hpp"
-#include "kestrune_ui_kit/account_page.hpp"
-#include "kestrune_ui_kit/settings_kit_rows.hpp"
-#include "kestrune_ui_kit/theme_style.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/account_views/account_page.hpp"
+#include "kestrune_ui_kit/settings/settings_kit_rows.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "settings_shot_fixture.hpp"
 
 namespace kestrune_ui_kit {

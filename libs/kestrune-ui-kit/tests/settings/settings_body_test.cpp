@@ -1,12 +1,12 @@
-#include "kestrune_ui_kit/settings_body.hpp"
+#include "kestrune_ui_kit/settings/settings_body.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/settings_item.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/settings/settings_item.hpp"
 
 namespace kestrune_ui_kit::settings {
 namespace {

@@ -1,11 +1,11 @@
-#include "kestrune_ui_kit/settings_card.hpp"
+#include "kestrune_ui_kit/settings/settings_card.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
 
 namespace kestrune_ui_kit::settings {
 namespace {

@@ -1,8 +1,8 @@
-#include "kestrune_ui_kit/settings_item_layout.hpp"
+#include "kestrune_ui_kit/settings/settings_item_layout.hpp"
 
 #include <gtest/gtest.h>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
 
 namespace kestrune_ui_kit::settings {
 namespace {

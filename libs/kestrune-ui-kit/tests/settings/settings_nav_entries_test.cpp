@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/settings_body.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/settings/settings_body.hpp"
 
 namespace kestrune_ui_kit::settings {
 namespace {

@@ -1,11 +1,11 @@
-#include "kestrune_ui_kit/settings_nav.hpp"
+#include "kestrune_ui_kit/settings/settings_nav.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
 
 namespace kestrune_ui_kit::settings {
 namespace {

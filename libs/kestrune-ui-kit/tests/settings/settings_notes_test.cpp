@@ -1,9 +1,9 @@
-#include "kestrune_ui_kit/settings_notes.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
 
 #include <gtest/gtest.h>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/settings_page_mode.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/settings/settings_page_mode.hpp"
 
 namespace kestrune_ui_kit::settings {
 namespace {

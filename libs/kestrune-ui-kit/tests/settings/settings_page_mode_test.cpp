@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/settings_page_mode.hpp"
+#include "kestrune_ui_kit/settings/settings_page_mode.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/settings_search.hpp"
+#include "kestrune_ui_kit/settings/settings_search.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/settings_sections.hpp"
+#include "kestrune_ui_kit/settings/settings_sections.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "kestrune_ui_kit/small_widgets.hpp"
+#include "kestrune_ui_kit/settings/small_widgets.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/icons.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

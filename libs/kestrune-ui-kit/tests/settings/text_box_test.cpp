@@ -1,8 +1,8 @@
-#include "kestrune_ui_kit/text_box.hpp"
+#include "kestrune_ui_kit/settings/text_box.hpp"
 
 #include <gtest/gtest.h>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
 
 namespace kestrune_ui_kit::text_box {
 namespace {

@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/handoff_frame.hpp"
+#include "kestrune_ui_kit/startup/handoff_frame.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/handoff_trace.hpp"
+#include "kestrune_ui_kit/startup/handoff_trace.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,10 +1,10 @@
-#include "kestrune_ui_kit/splash.hpp"
+#include "kestrune_ui_kit/startup/splash.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
 #include "test_support/scoped_env.hpp"
 #include "ui_toolkit/application.hpp"
 

@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/browser.hpp"
+#include "kestrune_ui_kit/system/browser.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/sounds.hpp"
+#include "kestrune_ui_kit/system/sounds.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/header_brand.hpp"
+#include "kestrune_ui_kit/themes/header_brand.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <future>
 #include <thread>
 
-#include "kestrune_ui_kit/library_theme.hpp"
-#include "kestrune_ui_kit/prefs_store.hpp"
+#include "kestrune_ui_kit/prefs/prefs_store.hpp"
+#include "kestrune_ui_kit/themes/library_theme.hpp"
 #include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "theme_package_fixture.hpp"

@@ -1,11 +1,11 @@
-#include "kestrune_ui_kit/library_theme.hpp"
+#include "kestrune_ui_kit/themes/library_theme.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "kestrune_ui_kit/account/account_service.hpp"
-#include "kestrune_ui_kit/theme_style.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
 #include "theme_package_fixture.hpp"
 
 namespace kestrune_ui_kit {

@@ -1,13 +1,13 @@
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "kestrune_ui_kit/account/account_service.hpp"
-#include "kestrune_ui_kit/library_theme.hpp"
-#include "kestrune_ui_kit/motion.hpp"
-#include "kestrune_ui_kit/theme_style.hpp"
+#include "kestrune_ui_kit/themes/library_theme.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
+#include "kestrune_ui_kit/widgets/motion.hpp"
 #include "test_support/scoped_env.hpp"
 #include "ui_toolkit/application.hpp"
 

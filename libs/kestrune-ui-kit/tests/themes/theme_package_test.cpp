@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "kestrune_ui_kit/theme_records.hpp"
+#include "kestrune_ui_kit/themes/theme_records.hpp"
 #include "theme_package_fixture.hpp"
 
 namespace kestrune_ui_kit {

@@ -1,4 +1,4 @@
-#include "kestrune_ui_kit/theme_records.hpp"
+#include "kestrune_ui_kit/themes/theme_records.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "kestrune_ui_kit/theme_style.hpp"
-#include "kestrune_ui_kit/toasts.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
+#include "kestrune_ui_kit/toasts/toasts.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace kestrune_ui_kit {

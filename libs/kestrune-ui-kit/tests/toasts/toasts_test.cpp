@@ -1,12 +1,12 @@
-#include "kestrune_ui_kit/toasts.hpp"
+#include "kestrune_ui_kit/toasts/toasts.hpp"
 
-#include "kestrune_ui_kit/toast_clearance.hpp"
+#include "kestrune_ui_kit/toasts/toast_clearance.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

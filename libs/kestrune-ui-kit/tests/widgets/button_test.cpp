@@ -1,13 +1,13 @@
-#include "kestrune_ui_kit/button.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/check_box.hpp"
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/notice_window.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/notices/notice_window.hpp"
+#include "kestrune_ui_kit/widgets/check_box.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace kestrune_ui_kit {

@@ -1,9 +1,9 @@
-#include "kestrune_ui_kit/check_box.hpp"
+#include "kestrune_ui_kit/widgets/check_box.hpp"
 
 #include <gtest/gtest.h>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/focus.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
 
 namespace kestrune_ui_kit::choice {
 namespace {

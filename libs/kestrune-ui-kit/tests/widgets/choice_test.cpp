@@ -1,11 +1,11 @@
-#include "kestrune_ui_kit/choice.hpp"
+#include "kestrune_ui_kit/widgets/choice.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/focus.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
 
 namespace kestrune_ui_kit::choice {
 namespace {

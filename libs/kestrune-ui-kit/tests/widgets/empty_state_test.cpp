@@ -1,10 +1,10 @@
-#include "kestrune_ui_kit/empty_state.hpp"
+#include "kestrune_ui_kit/widgets/empty_state.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

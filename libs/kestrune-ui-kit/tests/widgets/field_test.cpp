@@ -1,12 +1,12 @@
-#include "kestrune_ui_kit/field.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/focus.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

@@ -1,11 +1,11 @@
-#include "kestrune_ui_kit/motion.hpp"
+#include "kestrune_ui_kit/widgets/motion.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/table_view.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/lists/table_view.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

@@ -1,13 +1,13 @@
-#include "kestrune_ui_kit/services.hpp"
+#include "kestrune_ui_kit/widgets/services.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
-#include "kestrune_ui_kit/columns.hpp"
-#include "kestrune_ui_kit/notice_window.hpp"
-#include "kestrune_ui_kit/widgets.hpp"
+#include "kestrune_ui_kit/lists/columns.hpp"
+#include "kestrune_ui_kit/notices/notice_window.hpp"
+#include "kestrune_ui_kit/widgets/widgets.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace kestrune_ui_kit {

@@ -1,11 +1,11 @@
-#include "kestrune_ui_kit/states.hpp"
+#include "kestrune_ui_kit/widgets/states.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/choice_switch.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/widgets/choice_switch.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

@@ -1,9 +1,9 @@
-#include "kestrune_ui_kit/window_frame.hpp"
+#include "kestrune_ui_kit/windows/window_frame.hpp"
 
 #include <gtest/gtest.h>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/native.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/windows/native.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "kestrune_ui_kit/choice_switch.hpp"
-#include "kestrune_ui_kit/splash.hpp"
-#include "kestrune_ui_kit/states.hpp"
-#include "kestrune_ui_kit/window_frame.hpp"
+#include "kestrune_ui_kit/startup/splash.hpp"
+#include "kestrune_ui_kit/widgets/choice_switch.hpp"
+#include "kestrune_ui_kit/widgets/states.hpp"
+#include "kestrune_ui_kit/windows/window_frame.hpp"
 #include "splash_logo.hpp"
 #include "ui_toolkit/application.hpp"
 

@@ -1,11 +1,11 @@
-#include "kestrune_ui_kit/window_state.hpp"
+#include "kestrune_ui_kit/windows/window_state.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 
-#include "../../ui-toolkit/tests/fake_text.hpp"
+#include "../../../ui-toolkit/tests/fake_text.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

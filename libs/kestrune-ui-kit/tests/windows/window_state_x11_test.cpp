@@ -8,7 +8,7 @@
 #include <functional>
 #include <thread>
 
-#include "kestrune_ui_kit/window_state.hpp"
+#include "kestrune_ui_kit/windows/window_state.hpp"
 #include "test_support/xvfb.hpp"
 #include "test_support/xvfb_rerun.hpp"
 #include "ui_toolkit/application.hpp"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "kestrune_ui_kit/account/account_service.hpp"
-#include "kestrune_ui_kit/account_texts.hpp"
-#include "kestrune_ui_kit/settings_blocks.hpp"
+#include "kestrune_ui_kit/account_views/account_texts.hpp"
+#include "kestrune_ui_kit/settings/settings_blocks.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // The settings window's account page and its two rows. They read the

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "kestrune_ui_kit/account/account_records.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // The account pieces that run on the GUI thread every frame beside the

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // The bodies of the side features' dialogs (the update offer, removing a

@@ -6,9 +6,9 @@
 #include <variant>
 #include <vector>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/side_dialogs.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/dialogs/side_dialogs.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // The new-version dialog: what the self-update flow is doing, drawn in the

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "kestrune_ui_kit/error.hpp"
-#include "kestrune_ui_kit/icons.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
 
 // Icon packages: the three built-in ones, a user's JSON package file with
 // glyph remaps or pictures beside it, and the loader that reads the chosen

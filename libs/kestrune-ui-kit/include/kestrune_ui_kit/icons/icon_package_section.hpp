@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "kestrune_ui_kit/settings_item.hpp"
+#include "kestrune_ui_kit/settings/settings_item.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // The display page's icon package section: the drop-down of the built-in

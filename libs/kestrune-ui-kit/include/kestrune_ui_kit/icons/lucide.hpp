@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "kestrune_ui_kit/icons.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
 
 namespace kestrune_ui_kit {
 

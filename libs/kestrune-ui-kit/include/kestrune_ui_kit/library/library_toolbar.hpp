@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // The toolbar and the list frame of the account's theme and scene library.

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "kestrune_ui_kit/account/account_records.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // The library browser: the colour themes of the account's library and of

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "kestrune_ui_kit/account/account_records.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // The theme library's part of the colour-theme settings: the "My library"

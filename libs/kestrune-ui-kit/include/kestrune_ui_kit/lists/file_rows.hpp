@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "kestrune_ui_kit/list_model.hpp"
-#include "kestrune_ui_kit/table_view.hpp"
+#include "kestrune_ui_kit/lists/list_model.hpp"
+#include "kestrune_ui_kit/lists/table_view.hpp"
 
 namespace kestrune_ui_kit {
 

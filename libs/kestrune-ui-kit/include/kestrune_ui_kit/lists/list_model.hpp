@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "kestrune_ui_kit/columns.hpp"
+#include "kestrune_ui_kit/lists/columns.hpp"
 #include "ui_toolkit/input.hpp"
 
 namespace kestrune_ui_kit {

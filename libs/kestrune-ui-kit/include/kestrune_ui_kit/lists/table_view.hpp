@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "kestrune_ui_kit/columns.hpp"
-#include "kestrune_ui_kit/list_model.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/lists/columns.hpp"
+#include "kestrune_ui_kit/lists/list_model.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 
 namespace kestrune_ui_kit {

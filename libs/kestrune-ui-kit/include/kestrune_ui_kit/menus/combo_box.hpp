@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "ui_toolkit/ui.hpp"
 
 namespace kestrune_ui_kit::choice {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "kestrune_ui_kit/settings_footer.hpp"
-#include "kestrune_ui_kit/settings_nav.hpp"
-#include "kestrune_ui_kit/settings_page_column.hpp"
-#include "kestrune_ui_kit/settings_search.hpp"
+#include "kestrune_ui_kit/settings/settings_footer.hpp"
+#include "kestrune_ui_kit/settings/settings_nav.hpp"
+#include "kestrune_ui_kit/settings/settings_page_column.hpp"
+#include "kestrune_ui_kit/settings/settings_search.hpp"
 
 namespace kestrune_ui_kit::settings {
 

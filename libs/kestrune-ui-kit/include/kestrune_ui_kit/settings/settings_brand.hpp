@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "kestrune_ui_kit/settings_blocks.hpp"
+#include "kestrune_ui_kit/settings/settings_blocks.hpp"
 
 namespace kestrune_ui_kit {
 

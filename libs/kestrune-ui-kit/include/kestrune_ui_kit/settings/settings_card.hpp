@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "kestrune_ui_kit/settings_blocks.hpp"
+#include "kestrune_ui_kit/settings/settings_blocks.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // The boxed block of a settings page that shows one thing with a state: a

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "kestrune_ui_kit/settings_blocks.hpp"
+#include "kestrune_ui_kit/settings/settings_blocks.hpp"
 
 namespace kestrune_ui_kit::settings {
 

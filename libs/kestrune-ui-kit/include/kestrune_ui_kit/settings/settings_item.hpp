@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kestrune_ui_kit/settings_blocks.hpp"
+#include "kestrune_ui_kit/settings/settings_blocks.hpp"
 
 namespace kestrune_ui_kit::settings {
 

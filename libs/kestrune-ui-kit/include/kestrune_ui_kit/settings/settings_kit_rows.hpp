@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/settings_item.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/settings/settings_item.hpp"
 
 // The kit's own settings rows that are not about the account: where the
 // menu sits, and the icon package section's choice and file-load rows.

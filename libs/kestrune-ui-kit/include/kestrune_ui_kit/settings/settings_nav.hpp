@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/settings_blocks.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/settings/settings_blocks.hpp"
 
 namespace kestrune_ui_kit::settings {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "kestrune_ui_kit/settings_blocks.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/settings/settings_blocks.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 
 namespace kestrune_ui_kit::settings {
 

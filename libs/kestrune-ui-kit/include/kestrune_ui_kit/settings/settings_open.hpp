@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "kestrune_ui_kit/settings_body.hpp"
-#include "kestrune_ui_kit/settings_title_bar.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/settings/settings_body.hpp"
+#include "kestrune_ui_kit/settings/settings_title_bar.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 
 namespace kestrune_ui_kit::settings {
 

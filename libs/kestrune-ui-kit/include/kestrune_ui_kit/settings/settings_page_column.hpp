@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "kestrune_ui_kit/settings_blocks.hpp"
-#include "kestrune_ui_kit/settings_search.hpp"
+#include "kestrune_ui_kit/settings/settings_blocks.hpp"
+#include "kestrune_ui_kit/settings/settings_search.hpp"
 
 namespace kestrune_ui_kit::settings {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/settings_blocks.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/settings/settings_blocks.hpp"
 
 namespace kestrune_ui_kit::settings {
 

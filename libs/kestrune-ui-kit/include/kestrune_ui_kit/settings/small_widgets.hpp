@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "kestrune_ui_kit/settings_blocks.hpp"
+#include "kestrune_ui_kit/settings/settings_blocks.hpp"
 #include "ui_toolkit/ui.hpp"
 
 namespace kestrune_ui_kit {

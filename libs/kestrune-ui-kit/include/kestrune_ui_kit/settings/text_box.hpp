@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "kestrune_ui_kit/settings_blocks.hpp"
+#include "kestrune_ui_kit/settings/settings_blocks.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // Read-only boxes for long texts inside settings pages and dialogs.

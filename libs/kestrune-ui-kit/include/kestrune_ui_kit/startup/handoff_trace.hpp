@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "kestrune_ui_kit/handoff_frame.hpp"
+#include "kestrune_ui_kit/startup/handoff_frame.hpp"
 #include "ui_toolkit/context.hpp"
 #include "ui_toolkit/geometry.hpp"
 

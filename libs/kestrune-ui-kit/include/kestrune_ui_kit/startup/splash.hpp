@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/window_state.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/windows/window_state.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // The splash screen shown in the borderless first window until the main

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "kestrune_ui_kit/error.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/theme_records.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/theme_records.hpp"
 #include "ui_toolkit/context.hpp"
 
 // The checks of a theme's header brand. Every fault is the one error

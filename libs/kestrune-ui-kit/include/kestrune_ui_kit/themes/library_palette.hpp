@@ -3,9 +3,9 @@
 #include <expected>
 
 #include "kestrune_ui_kit/error.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/theme_records.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/theme_records.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 
 // The kit's widget colours of an applied library theme, derived from the
 // eight colours of one of its modes.

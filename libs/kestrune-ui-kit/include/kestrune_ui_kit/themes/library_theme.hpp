@@ -13,8 +13,8 @@
 
 #include "kestrune_ui_kit/account/account_records.hpp"
 #include "kestrune_ui_kit/error.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/theme_records.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/theme_records.hpp"
 #include "ui_toolkit/context.hpp"
 #include "ui_toolkit/text.hpp"
 #include "ui_toolkit/viewport.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "ui_toolkit/shapes.hpp"
 
 // The painting of the on/off switch: its track colour and its knob at an

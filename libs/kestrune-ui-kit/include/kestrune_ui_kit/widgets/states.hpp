@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // Widgets that show that work is under way. None keeps state of its own: a

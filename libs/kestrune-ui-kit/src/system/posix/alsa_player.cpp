@@ -5,7 +5,7 @@
 #include <system_error>
 #include <thread>
 
-#include "kestrune_ui_kit/sounds.hpp"
+#include "kestrune_ui_kit/system/sounds.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

@@ -11,8 +11,8 @@
 #include <system_error>
 #include <thread>
 
-#include "kestrune_ui_kit/browser.hpp"
-#include "kestrune_ui_kit/capture.hpp"
+#include "kestrune_ui_kit/system/browser.hpp"
+#include "kestrune_ui_kit/windows/capture.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
 
 extern char** environ;

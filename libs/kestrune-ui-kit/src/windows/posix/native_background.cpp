@@ -1,6 +1,6 @@
 // X11 and Wayland windows have no class brush: the toolkit clears a window
 // with its clear colour before it paints, so there is no window to find.
-#include "kestrune_ui_kit/native.hpp"
+#include "kestrune_ui_kit/windows/native.hpp"
 
 namespace kestrune_ui_kit {
 namespace {
