@@ -8,6 +8,7 @@
 
 #include "kestrune_ui_kit/icons/icons.hpp"
 #include "kestrune_ui_kit/widgets/focus.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
 
 namespace kestrune_ui_kit {
 namespace {
@@ -24,15 +25,6 @@ IconStyle small_widget_icon_style(Rect square) {
 
 Rect centred_square(Vec2 center, float side) {
     return Rect::from_min_size({center.x - side / 2, center.y - side / 2}, {side, side});
-}
-
-float snap_to_pixels(float v, float ppp) {
-    return ppp > 0 ? std::round(v * ppp) / ppp : v;
-}
-
-Rect snap_rect(Rect r, float ppp) {
-    return {{snap_to_pixels(r.min.x, ppp), snap_to_pixels(r.min.y, ppp)},
-            {snap_to_pixels(r.max.x, ppp), snap_to_pixels(r.max.y, ppp)}};
 }
 
 std::shared_ptr<const ui_toolkit::Galley> small_text(ui_toolkit::Ui& ui, std::string_view text, Color color,
