@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "kestrune_ui_kit/file_rows.hpp"
-#include "kestrune_ui_kit/table_view.hpp"
+#include "kestrune_ui_kit/lists/file_rows.hpp"
+#include "kestrune_ui_kit/lists/table_view.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace {

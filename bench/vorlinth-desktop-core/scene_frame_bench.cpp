@@ -468,7 +468,7 @@
 #include <string>
 #include <vector>
 
-#include "kestrune_ui_kit/scene_packs.hpp"
+#include "kestrune_ui_kit/scenes/scene_packs.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_desktop/scenes/hacker_console.hpp"
 #include "vorlinth_desktop/scenes/scene_painter.hpp"

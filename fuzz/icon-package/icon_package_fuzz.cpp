@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "kestrune_ui_kit/icon_package.hpp"
+#include "kestrune_ui_kit/icons/icon_package.hpp"
 
 using namespace kestrune_ui_kit;
 

@@ -9,7 +9,7 @@
 #include "kestrune_ui_kit/account/account_answers.hpp"
 #include "kestrune_ui_kit/account/account_worker.hpp"
 #include "kestrune_ui_kit/account/verification_link.hpp"
-#include "kestrune_ui_kit/theme_records.hpp"
+#include "kestrune_ui_kit/themes/theme_records.hpp"
 
 using namespace kestrune_ui_kit::account;
 

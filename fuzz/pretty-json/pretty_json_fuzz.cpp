@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "kestrune_ui_kit/text_box.hpp"
+#include "kestrune_ui_kit/settings/text_box.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

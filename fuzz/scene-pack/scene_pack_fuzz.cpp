@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "kestrune_ui_kit/scene_packs.hpp"
+#include "kestrune_ui_kit/scenes/scene_packs.hpp"
 #include "vorlinth_secrets/encoding.hpp"
 
 using namespace kestrune_ui_kit;

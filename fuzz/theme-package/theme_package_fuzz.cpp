@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kestrune_ui_kit/header_brand.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/prefs_store.hpp"
-#include "kestrune_ui_kit/theme_records.hpp"
+#include "kestrune_ui_kit/prefs/prefs_store.hpp"
+#include "kestrune_ui_kit/themes/header_brand.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/theme_records.hpp"
 
 using namespace kestrune_ui_kit;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kestrune_ui_kit/theme_records.hpp"
+#include "kestrune_ui_kit/themes/theme_records.hpp"
 
 using namespace kestrune_ui_kit;
 

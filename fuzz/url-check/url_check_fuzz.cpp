@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kestrune_ui_kit/browser.hpp"
+#include "kestrune_ui_kit/system/browser.hpp"
 
 using namespace kestrune_ui_kit::browser;
 

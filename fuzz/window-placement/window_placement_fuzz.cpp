@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kestrune_ui_kit/window_state.hpp"
+#include "kestrune_ui_kit/windows/window_state.hpp"
 
 using namespace kestrune_ui_kit;
 

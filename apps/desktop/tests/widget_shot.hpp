@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "desktop_test_support.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/style.hpp"
 
 namespace vorlinth_desktop::testing {

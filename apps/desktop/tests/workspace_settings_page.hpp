@@ -9,8 +9,8 @@
 
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
-#include "kestrune_ui_kit/settings_page_column.hpp"
-#include "kestrune_ui_kit/theme_style.hpp"
+#include "kestrune_ui_kit/settings/settings_page_column.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/settings/workspace_settings_pages.hpp"

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/capture.hpp"
-#include "kestrune_ui_kit/pixel.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
+#include "kestrune_ui_kit/windows/capture.hpp"
 #include "test_support/scoped_env.hpp"
 #include "ui_toolkit/style.hpp"
 

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <limits>
 
-#include "kestrune_ui_kit/command_palette.hpp"
-#include "kestrune_ui_kit/install_channel.hpp"
-#include "kestrune_ui_kit/notice_ids.hpp"
-#include "kestrune_ui_kit/sounds.hpp"
-#include "kestrune_ui_kit/table_view.hpp"
+#include "kestrune_ui_kit/lists/table_view.hpp"
+#include "kestrune_ui_kit/menus/command_palette.hpp"
+#include "kestrune_ui_kit/notices/notice_ids.hpp"
+#include "kestrune_ui_kit/system/install_channel.hpp"
+#include "kestrune_ui_kit/system/sounds.hpp"
 
 namespace kestrune_ui_kit {
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "kestrune_ui_kit/account/account_file.hpp"
-#include "kestrune_ui_kit/icon_package.hpp"
-#include "kestrune_ui_kit/library_theme.hpp"
-#include "kestrune_ui_kit/prefs_store.hpp"
-#include "kestrune_ui_kit/scene_packs.hpp"
+#include "kestrune_ui_kit/icons/icon_package.hpp"
+#include "kestrune_ui_kit/prefs/prefs_store.hpp"
+#include "kestrune_ui_kit/scenes/scene_packs.hpp"
+#include "kestrune_ui_kit/themes/library_theme.hpp"
 #include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 

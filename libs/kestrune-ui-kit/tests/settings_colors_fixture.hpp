@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kestrune_ui_kit/settings_blocks.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/settings/settings_blocks.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 
 namespace kestrune_ui_kit::testing {
 

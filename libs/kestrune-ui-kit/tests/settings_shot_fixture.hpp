@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/theme_style.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "settings_colors_fixture.hpp"
 #include "ui_toolkit/application.hpp"
 

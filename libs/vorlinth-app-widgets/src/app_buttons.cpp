@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/pixel.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
 #include "ui_toolkit/style.hpp"
 #include "vorlinth_app_widgets/button_font.hpp"
 

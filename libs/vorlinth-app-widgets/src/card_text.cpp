@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 
 namespace vorlinth_app_widgets {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/pixel.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
 #include "vorlinth_app_widgets/form_style.hpp"
 
 namespace vorlinth_app_widgets {

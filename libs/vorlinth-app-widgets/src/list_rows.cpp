@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "kestrune_ui_kit/pixel.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
 #include "vorlinth_app_widgets/text_search.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"

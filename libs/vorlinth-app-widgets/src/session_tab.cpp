@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/icons.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 

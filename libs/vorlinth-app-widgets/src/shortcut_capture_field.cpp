@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "kestrune_ui_kit/button.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "vorlinth_app_widgets/shortcut_capture.hpp"
 #include "vorlinth_i18n/translate.hpp"
 

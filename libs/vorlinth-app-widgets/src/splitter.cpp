@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kestrune_ui_kit/button.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "vorlinth_app_widgets/panel_edges.hpp"
 
 namespace vorlinth_app_widgets {

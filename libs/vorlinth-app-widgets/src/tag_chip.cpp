@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "vorlinth_app_widgets/form_style.hpp"
 
 namespace vorlinth_app_widgets {

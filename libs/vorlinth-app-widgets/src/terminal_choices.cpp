@@ -4,8 +4,8 @@
 #include <array>
 #include <utility>
 
-#include "kestrune_ui_kit/combo_box.hpp"
-#include "kestrune_ui_kit/button.hpp"
+#include "kestrune_ui_kit/menus/combo_box.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "vorlinth_app_widgets/form_style.hpp"
 #include "vorlinth_app_widgets/form_widgets.hpp"
 #include "vorlinth_i18n/ui_language.hpp"

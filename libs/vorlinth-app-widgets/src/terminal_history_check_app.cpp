@@ -1,6 +1,6 @@
 #include "vorlinth_app_widgets/terminal_history_check_app.hpp"
 
-#include "kestrune_ui_kit/theme_style.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
 
 namespace vorlinth_app_widgets {
 

@@ -6,7 +6,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
-#include "kestrune_ui_kit/text_case.hpp"
+#include "kestrune_ui_kit/text/text_case.hpp"
 
 namespace vorlinth_app_widgets {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "kestrune_ui_kit/icons.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
 
 namespace vorlinth_app_widgets {
 

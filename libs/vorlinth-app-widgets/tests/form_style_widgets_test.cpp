@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "kestrune_ui_kit/field.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
 #include "vorlinth_app_widgets/form_style.hpp"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_app_widgets/dialog_pieces.hpp"
 #include "vorlinth_app_widgets/form_modal.hpp"

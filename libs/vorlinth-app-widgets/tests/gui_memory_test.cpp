@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "kestrune_ui_kit/library_theme.hpp"
+#include "kestrune_ui_kit/themes/library_theme.hpp"
 #include "vorlinth_app_widgets/ui_density.hpp"
 
 namespace vorlinth_app_widgets {

@@ -3,8 +3,8 @@
 // drawer's login section, with screenshots of the last two.
 #include <gtest/gtest.h>
 
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/theme_style.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_app_widgets/card_text.hpp"
 #include "vorlinth_app_widgets/colour_swatch_row.hpp"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kestrune_ui_kit/theme_style.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "widget_screenshots.hpp"

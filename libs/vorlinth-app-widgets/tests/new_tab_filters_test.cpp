@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kestrune_ui_kit/text_case.hpp"
+#include "kestrune_ui_kit/text/text_case.hpp"
 #include "vorlinth_app_widgets/text_search.hpp"
 
 namespace vorlinth_app_widgets {

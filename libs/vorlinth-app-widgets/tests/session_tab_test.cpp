@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_app_widgets/splitter.hpp"
 #include "vorlinth_i18n/ui_language.hpp"

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/application.hpp"
 #include "ui_toolkit/label_check.hpp"
 #include "widget_screenshots.hpp"

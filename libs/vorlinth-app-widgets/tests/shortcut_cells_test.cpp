@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "kestrune_ui_kit/theme_style.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_app_widgets/shortcut_help.hpp"
 #include "vorlinth_i18n/ui_language.hpp"

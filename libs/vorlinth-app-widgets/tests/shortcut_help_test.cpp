@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "kestrune_ui_kit/theme_style.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "widget_screenshots.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/ui_density.hpp"

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 
 namespace vorlinth_app_widgets {
 namespace {

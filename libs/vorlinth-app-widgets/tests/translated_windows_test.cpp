@@ -9,12 +9,12 @@
 #include <string_view>
 
 #include "../../kestrune-ui-kit/tests/settings_colors_fixture.hpp"
-#include "kestrune_ui_kit/settings_body.hpp"
-#include "kestrune_ui_kit/settings_item.hpp"
-#include "kestrune_ui_kit/settings_open.hpp"
-#include "kestrune_ui_kit/settings_sections.hpp"
-#include "kestrune_ui_kit/theme_style.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/settings/settings_body.hpp"
+#include "kestrune_ui_kit/settings/settings_item.hpp"
+#include "kestrune_ui_kit/settings/settings_open.hpp"
+#include "kestrune_ui_kit/settings/settings_sections.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "ui_toolkit/application.hpp"
 #include "ui_toolkit/label_check.hpp"
 #include "vorlinth_app_widgets/shortcut_help.hpp"

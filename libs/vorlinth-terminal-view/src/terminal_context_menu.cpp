@@ -1,6 +1,6 @@
 #include "vorlinth_terminal_view/terminal_context_menu.hpp"
 
-#include "kestrune_ui_kit/menu.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "kestrune_ui_kit/icons.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
 
 namespace vorlinth_terminal_view {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/field.hpp"
-#include "kestrune_ui_kit/pixel.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
 #include "overlay_layer.hpp"
 #include "ui_toolkit/style.hpp"
 #include "vorlinth_i18n/translate.hpp"

@@ -3,9 +3,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "kestrune_ui_kit/context_menu.hpp"
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/menus/context_menu.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
 #include "terminal_widget_parts.hpp"
 #include "vorlinth_terminal_view/cell_colors.hpp"
 #include "vorlinth_terminal_view/cursor_geometry.hpp"

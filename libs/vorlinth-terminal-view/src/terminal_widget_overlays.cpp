@@ -1,7 +1,7 @@
 // What a terminal widget draws over its rows: the scroll indicator and bar,
 // the command badges and the scroll buttons.
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "overlay_layer.hpp"
 #include "terminal_widget_parts.hpp"
 #include "vorlinth_i18n/translate.hpp"

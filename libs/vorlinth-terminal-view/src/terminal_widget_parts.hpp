@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_terminal/search.hpp"
 #include "vorlinth_terminal/selection.hpp"

@@ -2,8 +2,8 @@
 // selection by drag and click, command badges and links under Ctrl.
 #include <cmath>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "terminal_widget_parts.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_terminal/input_encoding.hpp"

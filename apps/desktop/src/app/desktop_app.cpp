@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "kestrune_ui_kit/account_views.hpp"
+#include "kestrune_ui_kit/account_views/account_views.hpp"
 #include "vorlinth_desktop/menus/app_commands.hpp"
 #include "vorlinth_desktop/serial/serial_ports.hpp"
 #include "vorlinth_desktop/workspace/desktop_restore.hpp"
 #include "vorlinth_desktop/update/notices_frame.hpp"
-#include "kestrune_ui_kit/library_theme.hpp"
+#include "kestrune_ui_kit/themes/library_theme.hpp"
 #include "vorlinth_diagnostics/settings_store.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "kestrune_ui_kit/account/account_service.hpp"
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/choice.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/settings_blocks.hpp"
-#include "kestrune_ui_kit/settings_notes.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/settings/settings_blocks.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/choice.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/app/product.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"

@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "dialog_box.hpp"
-#include "kestrune_ui_kit/dialog.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 
 namespace vorlinth_desktop::dialogs {
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "dialog_box.hpp"
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/check_box.hpp"
-#include "kestrune_ui_kit/choice.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/check_box.hpp"
+#include "kestrune_ui_kit/widgets/choice.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
 
 namespace vorlinth_desktop::dialogs {

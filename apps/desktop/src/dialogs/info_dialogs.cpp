@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "dialog_box.hpp"
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/dialog.hpp"
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
 #include "vorlinth_desktop/sftp/sftp_list_view.hpp"
 

@@ -11,12 +11,12 @@
 #include <sstream>
 
 #include "dialog_box.hpp"
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/dialog.hpp"
-#include "kestrune_ui_kit/field.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/app_fields.hpp"
 #include "vorlinth_app_widgets/card_text.hpp"

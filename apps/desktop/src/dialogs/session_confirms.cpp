@@ -1,10 +1,10 @@
 #include <algorithm>
 
 #include "dialog_box.hpp"
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
 #include "vorlinth_app_widgets/dialog_pieces.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "form_text.hpp"
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/combo_box.hpp"
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/pixel.hpp"
-#include "kestrune_ui_kit/widgets.hpp"
+#include "kestrune_ui_kit/menus/combo_box.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
+#include "kestrune_ui_kit/widgets/widgets.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/form_style.hpp"
 #include "vorlinth_app_widgets/form_widgets.hpp"

@@ -1,10 +1,10 @@
 #include <algorithm>
 
 #include "form_text.hpp"
-#include "kestrune_ui_kit/choice.hpp"
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widgets.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/widgets/choice.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
+#include "kestrune_ui_kit/widgets/widgets.hpp"
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"

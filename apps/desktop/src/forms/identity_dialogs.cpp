@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "form_text.hpp"
-#include "kestrune_ui_kit/choice.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widgets.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/widgets/choice.hpp"
+#include "kestrune_ui_kit/widgets/widgets.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
 #include "vorlinth_app_widgets/form_style.hpp"
 #include "vorlinth_app_widgets/form_widgets.hpp"

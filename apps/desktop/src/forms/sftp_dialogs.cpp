@@ -1,11 +1,11 @@
 #include <algorithm>
 
 #include "form_text.hpp"
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
 #include "ui_toolkit/text_edit.hpp"
 #include "vorlinth_app_widgets/file_name_check.hpp"
 #include "vorlinth_app_widgets/form_modal.hpp"

@@ -1,7 +1,7 @@
 // What every unlocked frame does last.
 #include "vorlinth_desktop/frame/end_of_frame.hpp"
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "vorlinth_app_widgets/file_reveal.hpp"
 #include "vorlinth_app_widgets/shortcut_help.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"

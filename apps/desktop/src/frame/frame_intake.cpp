@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <array>
 
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/library_theme.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/theme_style.hpp"
+#include "kestrune_ui_kit/themes/library_theme.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
 #include "vorlinth_app_widgets/form_style.hpp"
 #include "vorlinth_app_widgets/ui_density.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"

@@ -7,10 +7,10 @@
 #include <array>
 
 #include "kestrune_ui_kit/account/account_service.hpp"
-#include "kestrune_ui_kit/browser.hpp"
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/window_state.hpp"
+#include "kestrune_ui_kit/system/browser.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/windows/window_state.hpp"
 #include "ui_toolkit/panels.hpp"
 #include "vorlinth_desktop/menus/app_shortcuts.hpp"
 #include "vorlinth_desktop/menus/command_palette_entries.hpp"

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "dialogs/dialog_box.hpp"
-#include "kestrune_ui_kit/field.hpp"
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/pixel.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
 #include "vorlinth_app_widgets/panel_edges.hpp"
 #include "vorlinth_app_widgets/quick_target.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"

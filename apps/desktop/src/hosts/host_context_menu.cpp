@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "kestrune_ui_kit/context_menu.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/menu.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/menus/context_menu.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/host_delete.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"

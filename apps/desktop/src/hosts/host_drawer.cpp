@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "kestrune_ui_kit/empty_state.hpp"
-#include "kestrune_ui_kit/pixel.hpp"
+#include "kestrune_ui_kit/widgets/empty_state.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
 #include "vorlinth_app_widgets/host_auth_section.hpp"
 #include "vorlinth_app_widgets/panel_edges.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"

@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "kestrune_ui_kit/button.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/hosts_page_parts.hpp"

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kestrune_ui_kit/dialog.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "ui_toolkit/text_edit.hpp"
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "kestrune_ui_kit/dialog.hpp"
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/dialogs/host_import_preview.hpp"
 #include "vorlinth_desktop/dialogs/info_dialogs.hpp"

@@ -6,8 +6,8 @@
 
 #include "vorlinth_app_widgets/app_buttons.hpp"
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "vorlinth_desktop/hosts/hosts_page_parts.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"

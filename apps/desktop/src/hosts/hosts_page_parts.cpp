@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/empty_state.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/empty_state.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/form_widgets.hpp"
 #include "vorlinth_app_widgets/panel_edges.hpp"

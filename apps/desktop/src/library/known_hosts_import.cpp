@@ -2,7 +2,7 @@
 // merge into the app's own known_hosts.
 #include "vorlinth_desktop/library/known_hosts_import.hpp"
 
-#include "kestrune_ui_kit/dialog.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/dialogs/small_dialogs.hpp"

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cmath>
 
-#include "kestrune_ui_kit/choice.hpp"
-#include "kestrune_ui_kit/pixel.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/choice.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
 #include "vorlinth_app_widgets/empty_state.hpp"
 #include "vorlinth_app_widgets/library_cards.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"

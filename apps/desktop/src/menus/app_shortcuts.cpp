@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "kestrune_ui_kit/focus.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/serial/serial_panel.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/shell/content_route.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"

@@ -3,9 +3,9 @@
 // frame, which runs them as the palette's.
 #include <string>
 
-#include "kestrune_ui_kit/menu.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/sounds.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/system/sounds.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/scenes/scene_hosts.hpp"
 #include "vorlinth_desktop/scenes/scene_market.hpp"

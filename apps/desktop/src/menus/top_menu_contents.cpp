@@ -3,10 +3,10 @@
 #include <array>
 #include <string>
 
-#include "kestrune_ui_kit/help.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/menu.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/dialogs/help.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "vorlinth_desktop/shell/content_route.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"

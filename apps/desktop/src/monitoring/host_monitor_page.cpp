@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/combo_box.hpp"
-#include "kestrune_ui_kit/menu.hpp"
-#include "kestrune_ui_kit/menu_choices.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/pixel.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/menus/combo_box.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
+#include "kestrune_ui_kit/menus/menu_choices.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/panel_edges.hpp"
 #include "vorlinth_app_widgets/section_caption.hpp"

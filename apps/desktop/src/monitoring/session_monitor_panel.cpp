@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/pixel.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/section_caption.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "dialogs/dialog_box.hpp"
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/pixel.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
 #include "vorlinth_app_widgets/form_widgets.hpp"
 #include "vorlinth_app_widgets/new_tab_filters.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <variant>
 
-#include "kestrune_ui_kit/scene_packs.hpp"
+#include "kestrune_ui_kit/scenes/scene_packs.hpp"
 #include "vorlinth_desktop/app/product.hpp"
 #include "vorlinth_desktop/scenes/scene_painter.hpp"
 #include "vorlinth_desktop_prefs/workspace/scene_kind.hpp"

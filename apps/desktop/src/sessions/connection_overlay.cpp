@@ -6,8 +6,8 @@
 
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "vorlinth_desktop/sessions/connection_explanation.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
 #include "vorlinth_i18n/translate.hpp"

@@ -7,9 +7,9 @@
 #include <chrono>
 #include <ctime>
 
-#include "kestrune_ui_kit/choice.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/choice.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/app_fields.hpp"
 #include "vorlinth_app_widgets/font_controls.hpp"

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <numeric>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_app_widgets/section_caption.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "kestrune_ui_kit/capture.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/windows/capture.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"

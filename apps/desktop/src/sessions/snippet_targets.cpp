@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "kestrune_ui_kit/choice.hpp"
-#include "kestrune_ui_kit/combo_box.hpp"
-#include "kestrune_ui_kit/menu.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/menus/combo_box.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/choice.hpp"
 #include "vorlinth_app_widgets/app_fields.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-#include "kestrune_ui_kit/context_menu.hpp"
-#include "kestrune_ui_kit/field.hpp"
-#include "kestrune_ui_kit/menu.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/menus/context_menu.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
 #include "vorlinth_app_widgets/colour_swatch_row.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/menus/app_commands.hpp"

@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "kestrune_ui_kit/sounds.hpp"
+#include "kestrune_ui_kit/system/sounds.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/sessions/connection_overlay.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"

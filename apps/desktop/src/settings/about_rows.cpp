@@ -1,7 +1,7 @@
 // The about page's two rows with a control of their own.
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/settings_item.hpp"
-#include "kestrune_ui_kit/settings_notes.hpp"
+#include "kestrune_ui_kit/settings/settings_item.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "vorlinth_desktop/settings/about_page.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/settings_item.hpp"
-#include "kestrune_ui_kit/settings_notes.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/settings/settings_item.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
 #include "ui_toolkit/text_edit.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/lock/app_lock_frame.hpp"

@@ -6,10 +6,10 @@
 #include <tuple>
 #include <utility>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "vorlinth_diagnostics/report_builder.hpp"
 #include "vorlinth_diagnostics/utc_time.hpp"
 #include "vorlinth_i18n/error_text.hpp"

@@ -4,12 +4,12 @@
 #include <array>
 #include <span>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/choice.hpp"
-#include "kestrune_ui_kit/combo_box.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/menu_choices.hpp"
-#include "kestrune_ui_kit/settings_notes.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/menus/combo_box.hpp"
+#include "kestrune_ui_kit/menus/menu_choices.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/choice.hpp"
 #include "ui_toolkit/style.hpp"
 #include "vorlinth_app_widgets/app_fields.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"

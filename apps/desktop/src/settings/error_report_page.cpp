@@ -3,14 +3,14 @@
 
 #include <string>
 
-#include "kestrune_ui_kit/field.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/settings_blocks.hpp"
-#include "kestrune_ui_kit/settings_item.hpp"
-#include "kestrune_ui_kit/settings_notes.hpp"
-#include "kestrune_ui_kit/settings_send_lists.hpp"
-#include "kestrune_ui_kit/small_widgets.hpp"
-#include "kestrune_ui_kit/choice.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/settings/settings_blocks.hpp"
+#include "kestrune_ui_kit/settings/settings_item.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
+#include "kestrune_ui_kit/settings/settings_send_lists.hpp"
+#include "kestrune_ui_kit/settings/small_widgets.hpp"
+#include "kestrune_ui_kit/widgets/choice.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/app/product.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"

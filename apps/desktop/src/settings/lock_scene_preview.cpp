@@ -1,10 +1,10 @@
 #include <string>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/combo_box.hpp"
-#include "kestrune_ui_kit/menu_choices.hpp"
-#include "kestrune_ui_kit/settings_notes.hpp"
-#include "kestrune_ui_kit/sounds.hpp"
+#include "kestrune_ui_kit/menus/combo_box.hpp"
+#include "kestrune_ui_kit/menus/menu_choices.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
+#include "kestrune_ui_kit/system/sounds.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/scenes/scene_overlays.hpp"
 #include "vorlinth_desktop/settings/app_lock_page.hpp"

@@ -1,10 +1,10 @@
 // The screen-saver settings' scene and idle-minute lists.
 #include <array>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/menu_choices.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/menus/menu_choices.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "vorlinth_desktop/settings/display_pages.hpp"
 #include "vorlinth_desktop_prefs/workspace/scene_kind.hpp"
 #include "vorlinth_i18n/translate.hpp"

@@ -3,7 +3,7 @@
 // parked for its confirmation.
 #include <algorithm>
 
-#include "kestrune_ui_kit/toasts.hpp"
+#include "kestrune_ui_kit/toasts/toasts.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/file_reveal.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"

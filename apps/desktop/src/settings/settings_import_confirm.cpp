@@ -1,5 +1,5 @@
 // The settings import's confirmation and what confirming it applies.
-#include "kestrune_ui_kit/toasts.hpp"
+#include "kestrune_ui_kit/toasts/toasts.hpp"
 #include "vorlinth_app_widgets/file_reveal.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/dialogs/small_dialogs.hpp"

@@ -4,8 +4,8 @@
 #include <span>
 #include <string_view>
 
-#include "kestrune_ui_kit/menu_position.hpp"
-#include "kestrune_ui_kit/settings_sections.hpp"
+#include "kestrune_ui_kit/menus/menu_position.hpp"
+#include "kestrune_ui_kit/settings/settings_sections.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "kestrune_ui_kit/account_page.hpp"
-#include "kestrune_ui_kit/help.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/settings_notes.hpp"
-#include "kestrune_ui_kit/settings_open.hpp"
-#include "kestrune_ui_kit/theme_library_section.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/account_views/account_page.hpp"
+#include "kestrune_ui_kit/dialogs/help.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/library/theme_library_section.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
+#include "kestrune_ui_kit/settings/settings_open.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/settings/about_page.hpp"

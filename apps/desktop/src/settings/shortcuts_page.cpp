@@ -1,8 +1,8 @@
 // The keyboard-shortcut page: the help window's table, the app-lock chord
 // (shown only: it is changed on the app-lock page) and the workspace's key
 // bindings.
-#include "kestrune_ui_kit/settings_notes.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "vorlinth_app_widgets/shortcut_help.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/settings/display_pages.hpp"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/choice.hpp"
-#include "kestrune_ui_kit/combo_box.hpp"
-#include "kestrune_ui_kit/field.hpp"
-#include "kestrune_ui_kit/menu_choices.hpp"
-#include "kestrune_ui_kit/settings_notes.hpp"
+#include "kestrune_ui_kit/menus/combo_box.hpp"
+#include "kestrune_ui_kit/menus/menu_choices.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/choice.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
 #include "vorlinth_i18n/translate.hpp"
 
 namespace vorlinth_desktop {

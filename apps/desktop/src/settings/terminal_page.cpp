@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "kestrune_ui_kit/field.hpp"
-#include "kestrune_ui_kit/settings_notes.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
 #include "vorlinth_app_widgets/theme_preset_picker.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"

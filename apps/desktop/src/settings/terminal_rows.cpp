@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kestrune_ui_kit/field.hpp"
-#include "kestrune_ui_kit/settings_notes.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/font_controls.hpp"
 #include "vorlinth_app_widgets/terminal_choices.hpp"

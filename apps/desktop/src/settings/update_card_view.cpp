@@ -1,10 +1,10 @@
 // The update card drawn on the kit's settings card, and its buttons' actions.
 #include <string>
 
-#include "kestrune_ui_kit/busy_hold.hpp"
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/settings_card.hpp"
-#include "kestrune_ui_kit/settings_notes.hpp"
+#include "kestrune_ui_kit/settings/settings_card.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
+#include "kestrune_ui_kit/widgets/busy_hold.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/app/product.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"

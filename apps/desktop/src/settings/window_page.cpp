@@ -1,5 +1,5 @@
 // The window page: how hosts open, and whether the SFTP tab shows.
-#include "kestrune_ui_kit/settings_item.hpp"
+#include "kestrune_ui_kit/settings/settings_item.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/settings/display_pages.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/combo_box.hpp"
-#include "kestrune_ui_kit/menu.hpp"
-#include "kestrune_ui_kit/menu_choices.hpp"
+#include "kestrune_ui_kit/menus/combo_box.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
+#include "kestrune_ui_kit/menus/menu_choices.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 
 namespace vorlinth_desktop {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/field.hpp"
-#include "kestrune_ui_kit/settings_item.hpp"
-#include "kestrune_ui_kit/settings_notes.hpp"
+#include "kestrune_ui_kit/settings/settings_item.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"
 #include "vorlinth_desktop/settings/workspace_chooser.hpp"

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <array>
 
-#include "kestrune_ui_kit/choice.hpp"
-#include "kestrune_ui_kit/settings_notes.hpp"
-#include "kestrune_ui_kit/window_state.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
+#include "kestrune_ui_kit/widgets/choice.hpp"
+#include "kestrune_ui_kit/windows/window_state.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/workspace/monitor_menus.hpp"

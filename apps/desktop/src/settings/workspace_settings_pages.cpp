@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "kestrune_ui_kit/settings_notes.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/settings/placement_rules_section.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"

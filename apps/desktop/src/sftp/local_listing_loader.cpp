@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "kestrune_ui_kit/text_case.hpp"
+#include "kestrune_ui_kit/text/text_case.hpp"
 #include "vorlinth_domain/text.hpp"
 
 namespace vorlinth_desktop {

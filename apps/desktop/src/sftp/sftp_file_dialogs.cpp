@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "kestrune_ui_kit/toasts.hpp"
+#include "kestrune_ui_kit/toasts/toasts.hpp"
 #include "vorlinth_app_widgets/file_name_check.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"

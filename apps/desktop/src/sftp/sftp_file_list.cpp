@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "kestrune_ui_kit/text_case.hpp"
+#include "kestrune_ui_kit/text/text_case.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/text_case.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/text/text_case.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "vorlinth_desktop/sftp/sftp_widgets.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/choice.hpp"
-#include "kestrune_ui_kit/field.hpp"
-#include "kestrune_ui_kit/file_rows.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/lucide.hpp"
-#include "kestrune_ui_kit/menu.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/icons/lucide.hpp"
+#include "kestrune_ui_kit/lists/file_rows.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/choice.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
 #include "vorlinth_desktop/sftp/sftp_widgets.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"

@@ -7,11 +7,11 @@
 #include <array>
 #include <cmath>
 
-#include "kestrune_ui_kit/file_rows.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/pixel.hpp"
-#include "kestrune_ui_kit/states.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/lists/file_rows.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
+#include "kestrune_ui_kit/widgets/states.hpp"
 #include "vorlinth_desktop/sftp/sftp_widgets.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"

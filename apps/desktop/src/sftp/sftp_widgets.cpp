@@ -7,10 +7,10 @@
 #include <numbers>
 #include <vector>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/dialog.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/pixel.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
 #include "vorlinth_app_widgets/form_style.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_i18n/ui_language.hpp"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "kestrune_ui_kit/button.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 
 namespace vorlinth_desktop {
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <string>
 
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "vorlinth_app_widgets/panel_edges.hpp"
 #include "vorlinth_desktop/hosts/catalog_pieces.hpp"
 #include "vorlinth_desktop/shell/content_route.hpp"

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "kestrune_ui_kit/field.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
 
 namespace vorlinth_desktop {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <variant>
 
-#include "kestrune_ui_kit/menu.hpp"
-#include "kestrune_ui_kit/menu_position.hpp"
-#include "kestrune_ui_kit/toast_clearance.hpp"
-#include "kestrune_ui_kit/window_frame.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
+#include "kestrune_ui_kit/menus/menu_position.hpp"
+#include "kestrune_ui_kit/toasts/toast_clearance.hpp"
+#include "kestrune_ui_kit/windows/window_frame.hpp"
 #include "ui_toolkit/panels.hpp"
 #include "ui_toolkit/style.hpp"
 #include "vorlinth_app_widgets/panel_edges.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/panels.hpp"
 #include "ui_toolkit/style.hpp"
 #include "vorlinth_app_widgets/sidebar_items.hpp"

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/workspace/workspace_lookups.hpp"
 #include "vorlinth_i18n/translate.hpp"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/field.hpp"
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "vorlinth_app_widgets/quick_target.hpp"
 #include "vorlinth_desktop/menus/app_commands.hpp"
 #include "vorlinth_desktop/shell/caption_button.hpp"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "kestrune_ui_kit/menu.hpp"
-#include "kestrune_ui_kit/menu_position.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
+#include "kestrune_ui_kit/menus/menu_position.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "vorlinth_desktop/update/notices_frame.hpp"
 #include "vorlinth_desktop/app/assets.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"

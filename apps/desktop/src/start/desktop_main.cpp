@@ -13,7 +13,7 @@
 #include <variant>
 
 #include "kestrune_crash_report/crash_hook.hpp"
-#include "kestrune_ui_kit/splash.hpp"
+#include "kestrune_ui_kit/startup/splash.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_desktop/app/assets.hpp"
 #include "vorlinth_desktop/start/close_signals.hpp"

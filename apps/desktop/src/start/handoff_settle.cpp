@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "kestrune_ui_kit/handoff_trace.hpp"
+#include "kestrune_ui_kit/startup/handoff_trace.hpp"
 
 namespace vorlinth_desktop {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "kestrune_ui_kit/choice.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/theme_style.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/choice.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_desktop/sessions/connection_overlay.hpp"
 #include "vorlinth_desktop/start/self_checks.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "kestrune_ui_kit/capture.hpp"
+#include "kestrune_ui_kit/windows/capture.hpp"
 
 namespace vorlinth_desktop {
 

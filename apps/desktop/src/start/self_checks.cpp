@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_app_widgets/terminal_history_check_app.hpp"
 #include "vorlinth_desktop/start/desktop_main.hpp"

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <array>
 
-#include "kestrune_ui_kit/choice.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/theme_style.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/choice.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/start/self_checks.hpp"
 #include "vorlinth_desktop/sessions/session_rail.hpp"

@@ -6,10 +6,10 @@
 #include <cstdio>
 
 #include "kestrune_ui_kit/account/account_service.hpp"
-#include "kestrune_ui_kit/capture.hpp"
-#include "kestrune_ui_kit/handoff_frame.hpp"
-#include "kestrune_ui_kit/handoff_trace.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/windows/capture.hpp"
+#include "kestrune_ui_kit/startup/handoff_frame.hpp"
+#include "kestrune_ui_kit/startup/handoff_trace.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "vorlinth_desktop/start/exit_trace.hpp"
 #include "vorlinth_desktop/app/product.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"

@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "kestrune_ui_kit/choice.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/theme_style.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/choice.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/update/crash_reports.hpp"
 #include "vorlinth_desktop/workspace/session_placement.hpp"

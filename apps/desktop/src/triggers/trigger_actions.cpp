@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "kestrune_ui_kit/sounds.hpp"
+#include "kestrune_ui_kit/system/sounds.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/translate.hpp"

@@ -7,9 +7,9 @@
 
 #include <fmt/format.h>
 
-#include "kestrune_ui_kit/field.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
 
 namespace vorlinth_desktop {
 

@@ -10,9 +10,9 @@
 #include <cmath>
 #include <vector>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/check_box.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/check_box.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "vorlinth_app_widgets/panel_edges.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_app_widgets/trigger_columns.hpp"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/choice.hpp"
-#include "kestrune_ui_kit/combo_box.hpp"
-#include "kestrune_ui_kit/field.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/menus/combo_box.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/choice.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/app_fields.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"

@@ -6,7 +6,7 @@
 
 #include "kestrune_ui_kit/announcements/feed.hpp"
 #include "kestrune_ui_kit/announcements/images.hpp"
-#include "kestrune_ui_kit/capture.hpp"
+#include "kestrune_ui_kit/windows/capture.hpp"
 #include "update_http_client.hpp"
 #include "vorlinth_desktop/update/announcement_fetch.hpp"
 

@@ -5,9 +5,9 @@
 #include <ctime>
 
 #include "kestrune_ui_kit/announcements/marks.hpp"
-#include "kestrune_ui_kit/busy_hold.hpp"
 #include "kestrune_ui_kit/notices/frame.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/widgets/busy_hold.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"

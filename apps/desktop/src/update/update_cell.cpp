@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/update/update_entry_points.hpp"
 #include "vorlinth_i18n/translate.hpp"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "kestrune_paths/data_home.hpp"
-#include "kestrune_ui_kit/capture.hpp"
+#include "kestrune_ui_kit/windows/capture.hpp"
 #include "kestrune_update/release_sig.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/app/product.hpp"

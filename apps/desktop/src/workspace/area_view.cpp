@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/context_menu.hpp"
-#include "kestrune_ui_kit/menu.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/menus/context_menu.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/os_logo.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"

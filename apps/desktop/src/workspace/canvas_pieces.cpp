@@ -1,9 +1,9 @@
 // The workspace canvas's small pieces.
 #include "vorlinth_desktop/workspace/canvas_pieces.hpp"
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_workspace/area_cells.hpp"
 

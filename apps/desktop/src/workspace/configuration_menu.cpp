@@ -3,9 +3,9 @@
 // back to the workspace window, which applies it.
 #include <algorithm>
 
-#include "kestrune_ui_kit/menu.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/workspace/workspace_toolbar.hpp"
 #include "vorlinth_desktop/workspace/workspace_window.hpp"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 
 namespace vorlinth_desktop {
 

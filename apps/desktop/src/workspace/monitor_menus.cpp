@@ -9,10 +9,10 @@
 #include <functional>
 #include <vector>
 
-#include "kestrune_ui_kit/menu.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
-#include "kestrune_ui_kit/window_state.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/windows/window_state.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/workspace/session_placement.hpp"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 
 namespace vorlinth_desktop {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <ranges>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/style.hpp"
 #include "vorlinth_app_widgets/app_fields.hpp"
 #include "vorlinth_app_widgets/os_logo.hpp"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
 #include "vorlinth_desktop/workspace/drag_previews.hpp"
 #include "vorlinth_i18n/ui_language.hpp"

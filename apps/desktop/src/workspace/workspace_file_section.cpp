@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/field.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/workspace/desktop_snapshot.hpp"
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"

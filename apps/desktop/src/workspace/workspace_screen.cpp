@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/settings_open.hpp"
-#include "kestrune_ui_kit/window_state.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/settings/settings_open.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/windows/window_state.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"
 #include "vorlinth_desktop/settings/workspace_settings_pages.hpp"

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/window_state.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/windows/window_state.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/dialogs/small_dialogs.hpp"
 #include "vorlinth_desktop/workspace/desktop_restore.hpp"

@@ -7,8 +7,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "kestrune_ui_kit/capture.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/windows/capture.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/panels.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"

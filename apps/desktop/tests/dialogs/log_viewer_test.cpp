@@ -12,7 +12,7 @@
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
 #include "dialog_harness.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "test_support/temp_dir.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_app_widgets/log_text.hpp"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop_test_support.hpp"
-#include "kestrune_ui_kit/field.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
 #include "ui_toolkit/application.hpp"
 #include "ui_toolkit/label_check.hpp"
 #include "vorlinth_app_widgets/form_modal.hpp"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "desktop_test_support.hpp"
-#include "kestrune_ui_kit/field.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/application.hpp"
 #include "ui_toolkit/style.hpp"
 #include "vorlinth_app_widgets/form_modal.hpp"

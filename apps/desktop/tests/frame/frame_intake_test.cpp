@@ -11,8 +11,8 @@
 #include <cstdlib>
 
 #include "frame_window.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/prefs_store.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/prefs/prefs_store.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "test_support/scoped_env.hpp"

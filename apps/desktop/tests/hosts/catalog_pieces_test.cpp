@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "dialog_harness.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/label_check.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/shell/shell_closures.hpp"

@@ -14,7 +14,7 @@
 #include "sshd_logins.hpp"
 #include "test_support/sshd.hpp"
 #include "test_support/temp_dir.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
 #include "vorlinth_i18n/error_text.hpp"

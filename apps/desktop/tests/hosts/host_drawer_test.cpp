@@ -12,7 +12,7 @@
 #include "desktop_test_support.hpp"
 #include "dialog_harness.hpp"
 #include "frame_window.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/host_editor_save.hpp"

@@ -6,8 +6,8 @@
 
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
-#include "kestrune_ui_kit/menu_position.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/menus/menu_position.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"

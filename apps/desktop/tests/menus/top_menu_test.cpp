@@ -21,7 +21,7 @@
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
 #include "vorlinth_terminal_view/terminal_command_run.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
-#include "kestrune_ui_kit/menu.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
 #include "vorlinth_workspace/tool_panel_rows.hpp"
 
 namespace vorlinth_desktop {

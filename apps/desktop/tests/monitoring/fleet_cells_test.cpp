@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fleet_shot.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace vorlinth_desktop {

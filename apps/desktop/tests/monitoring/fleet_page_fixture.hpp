@@ -13,7 +13,7 @@
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
 #include "fleet_shot.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "monitor_fixture.hpp"
 #include "test_support/temp_dir.hpp"
 #include "ui_toolkit/style.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "desktop_test_support.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/application.hpp"
 #include "ui_toolkit/style.hpp"
 

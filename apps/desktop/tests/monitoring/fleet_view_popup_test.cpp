@@ -11,7 +11,7 @@
 
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "test_support/temp_dir.hpp"
 #include "ui_toolkit/style.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"

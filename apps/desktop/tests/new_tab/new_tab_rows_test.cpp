@@ -7,7 +7,7 @@
 
 #include "dialog_harness.hpp"
 #include "frame_window.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/label_check.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/new_tab/new_tab_page.hpp"

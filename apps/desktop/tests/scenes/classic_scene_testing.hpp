@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kestrune_ui_kit/scene_packs.hpp"
+#include "kestrune_ui_kit/scenes/scene_packs.hpp"
 #include "scene_test_canvas.hpp"
 #include "vorlinth_desktop/scenes/scene_painter.hpp"
 #include "vorlinth_i18n/ui_language.hpp"

@@ -12,7 +12,7 @@
 #include "frame_window.hpp"
 #include "kestrune_ui_kit/account/account_service.hpp"
 #include "kestrune_ui_kit/account/account_worker.hpp"
-#include "kestrune_ui_kit/scene_packs.hpp"
+#include "kestrune_ui_kit/scenes/scene_packs.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/scenes/scene_themes.hpp"

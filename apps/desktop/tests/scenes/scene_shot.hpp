@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "kestrune_ui_kit/scene_packs.hpp"
+#include "kestrune_ui_kit/scenes/scene_packs.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_desktop/scenes/scene_painter.hpp"
 

@@ -8,7 +8,7 @@
 
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
-#include "kestrune_ui_kit/theme_style.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
 #include "running_app_window.hpp"
 #include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"

@@ -19,8 +19,8 @@
 
 #include "recording_system_ops.hpp"
 #include "settings_page_window.hpp"
-#include "kestrune_ui_kit/help.hpp"
-#include "kestrune_ui_kit/toasts.hpp"
+#include "kestrune_ui_kit/dialogs/help.hpp"
+#include "kestrune_ui_kit/toasts/toasts.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/app/product.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"

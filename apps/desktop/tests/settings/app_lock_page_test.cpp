@@ -13,7 +13,7 @@
 
 #include "dialog_harness.hpp"
 #include "frame_window.hpp"
-#include "kestrune_ui_kit/sounds.hpp"
+#include "kestrune_ui_kit/system/sounds.hpp"
 #include "test_support/secret_service.hpp"
 #include "ui_toolkit/label_check.hpp"
 #include "vorlinth_app_widgets/shortcut_capture.hpp"

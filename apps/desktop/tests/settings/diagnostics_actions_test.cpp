@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "dialog_harness.hpp"
-#include "kestrune_ui_kit/theme_style.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
 #include "report_jobs_fixture.hpp"
 #include "test_support/report_service.hpp"
 #include "test_support/temp_dir.hpp"

@@ -14,7 +14,7 @@
 
 #include "kestrune_crash_report/crash_outbox.hpp"
 #include "kestrune_crash_report/crash_paths.hpp"
-#include "kestrune_ui_kit/toasts.hpp"
+#include "kestrune_ui_kit/toasts/toasts.hpp"
 #include "recording_system_ops.hpp"
 #include "report_jobs_fixture.hpp"
 #include "settings_page_window.hpp"

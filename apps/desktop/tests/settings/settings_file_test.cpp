@@ -13,8 +13,8 @@
 
 #include "../../../../libs/vorlinth-app-widgets/tests/file_dialog_fakes.hpp"
 #include "frame_window.hpp"
-#include "kestrune_ui_kit/icon_package.hpp"
-#include "kestrune_ui_kit/prefs_store.hpp"
+#include "kestrune_ui_kit/icons/icon_package.hpp"
+#include "kestrune_ui_kit/prefs/prefs_store.hpp"
 #include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "ui_toolkit/label_check.hpp"

@@ -15,7 +15,7 @@
 #include "dialog_harness.hpp"
 #include "flock_holder.hpp"
 #include "kestrune_ui_kit/account/account_worker.hpp"
-#include "kestrune_ui_kit/settings_page_column.hpp"
+#include "kestrune_ui_kit/settings/settings_page_column.hpp"
 #include "test_support/temp_dir.hpp"
 #include "ui_toolkit/label_check.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"

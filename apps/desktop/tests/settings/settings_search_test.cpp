@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kestrune_ui_kit/settings_search.hpp"
+#include "kestrune_ui_kit/settings/settings_search.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "frame_window.hpp"
-#include "kestrune_ui_kit/help.hpp"
+#include "kestrune_ui_kit/dialogs/help.hpp"
 #include "ui_toolkit/label_check.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"

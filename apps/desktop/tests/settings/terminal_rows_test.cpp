@@ -14,8 +14,8 @@
 
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "running_app_window.hpp"
 #include "terminal_page_window.hpp"
 #include "test_support/scoped_env.hpp"

@@ -3,7 +3,7 @@
 // settings window to the account page. Korean and English, light and dark.
 #include <gtest/gtest.h>
 
-#include "kestrune_ui_kit/account_views.hpp"
+#include "kestrune_ui_kit/account_views/account_views.hpp"
 #include "settings_page_window.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "settings_page_window.hpp"
-#include "kestrune_ui_kit/toasts.hpp"
+#include "kestrune_ui_kit/toasts/toasts.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/settings/settings_pages.hpp"
 #include "vorlinth_i18n/ui_language.hpp"

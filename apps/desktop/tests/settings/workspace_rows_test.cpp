@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "kestrune_ui_kit/settings_page_column.hpp"
-#include "kestrune_ui_kit/theme_style.hpp"
+#include "kestrune_ui_kit/settings/settings_page_column.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"

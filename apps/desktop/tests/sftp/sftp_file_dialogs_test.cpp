@@ -10,7 +10,7 @@
 
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "test_support/temp_dir.hpp"
 #include "ui_toolkit/text_edit.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../../../../libs/ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 
 namespace vorlinth_desktop {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "../../../../libs/ui-toolkit/tests/fake_text.hpp"
 #include "app_state_fixture.hpp"
-#include "kestrune_ui_kit/theme_style.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/shell/title_bar.hpp"
 

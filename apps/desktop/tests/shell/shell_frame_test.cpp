@@ -9,7 +9,7 @@
 
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "test_support/process.hpp"
 #include "vorlinth_app_widgets/ui_density.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"

@@ -12,7 +12,7 @@
 #include "../../../../libs/ui-toolkit/tests/fake_text.hpp"
 #include "../../../../libs/vorlinth-app-widgets/tests/widget_screenshots.hpp"
 #include "app_state_fixture.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "test_support/temp_dir.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_app_widgets/ui_density.hpp"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../../../../libs/ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "vorlinth_desktop/app/assets.hpp"
 
 namespace vorlinth_desktop {

@@ -28,9 +28,9 @@
 
 #include "desktop_test_support.hpp"
 #include "kestrune_ui_kit/account/account_file.hpp"
-#include "kestrune_ui_kit/library_theme.hpp"
-#include "kestrune_ui_kit/prefs_store.hpp"
-#include "kestrune_ui_kit/scene_packs.hpp"
+#include "kestrune_ui_kit/prefs/prefs_store.hpp"
+#include "kestrune_ui_kit/scenes/scene_packs.hpp"
+#include "kestrune_ui_kit/themes/library_theme.hpp"
 #include "test_support/process.hpp"
 #include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"

@@ -9,7 +9,7 @@
 
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
-#include "kestrune_ui_kit/help.hpp"
+#include "kestrune_ui_kit/dialogs/help.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 

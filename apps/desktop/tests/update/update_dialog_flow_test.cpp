@@ -12,7 +12,7 @@
 
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "update_controller_fixture.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"

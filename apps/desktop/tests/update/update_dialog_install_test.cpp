@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "dialog_harness.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "test_support/process.hpp"
 #include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"

@@ -14,9 +14,9 @@
 
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
-#include "kestrune_ui_kit/menu.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "ui_toolkit/style.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/workspace/monitor_menus.hpp"

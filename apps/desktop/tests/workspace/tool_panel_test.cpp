@@ -11,7 +11,7 @@
 
 #include "app_state_fixture.hpp"
 #include "frame_window.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/workspace/area_menu.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "desktop_test_support.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/style.hpp"
 #include "vorlinth_desktop/shell/status_widgets.hpp"
 #include "vorlinth_desktop/workspace/tool_panel.hpp"

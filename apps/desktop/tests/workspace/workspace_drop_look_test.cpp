@@ -7,7 +7,7 @@
 
 #include "app_state_fixture.hpp"
 #include "frame_window.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/workspace/area_geometry.hpp"
 #include "vorlinth_desktop/workspace/drag_previews.hpp"

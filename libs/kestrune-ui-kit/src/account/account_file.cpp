@@ -10,10 +10,10 @@
 #include <limits>
 #include <string>
 
-#include "atomic_file.hpp"
 #include "kestrune_ui_kit/account/account_answers.hpp"
 #include "kestrune_ui_kit/account/library_records.hpp"
-#include "kestrune_ui_kit/prefs_store.hpp"
+#include "kestrune_ui_kit/prefs/prefs_store.hpp"
+#include "prefs/atomic_file.hpp"
 #include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
 

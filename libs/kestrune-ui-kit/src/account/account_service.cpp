@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kestrune_ui_kit/account/account_worker.hpp"
-#include "kestrune_ui_kit/capture.hpp"
+#include "kestrune_ui_kit/windows/capture.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
 
 namespace kestrune_ui_kit::account {

@@ -5,7 +5,7 @@
 
 #include "kestrune_ui_kit/account/account_worker.hpp"
 #include "kestrune_ui_kit/account/verification_link.hpp"
-#include "kestrune_ui_kit/browser.hpp"
+#include "kestrune_ui_kit/system/browser.hpp"
 
 namespace kestrune_ui_kit::account {
 namespace {

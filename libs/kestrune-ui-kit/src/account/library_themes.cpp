@@ -1,9 +1,9 @@
 // The installed and applied library themes as the GUI paints with them,
 // rebuilt from disk on every worker tick.
 #include "kestrune_ui_kit/account/account_worker.hpp"
-#include "kestrune_ui_kit/library_palette.hpp"
-#include "kestrune_ui_kit/library_theme.hpp"
-#include "kestrune_ui_kit/prefs_store.hpp"
+#include "kestrune_ui_kit/prefs/prefs_store.hpp"
+#include "kestrune_ui_kit/themes/library_palette.hpp"
+#include "kestrune_ui_kit/themes/library_theme.hpp"
 
 namespace kestrune_ui_kit::account {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "kestrune_ui_kit/account/account_worker.hpp"
 #include "kestrune_ui_kit/account/verification_link.hpp"
-#include "kestrune_ui_kit/library_store.hpp"
-#include "kestrune_ui_kit/library_theme.hpp"
+#include "kestrune_ui_kit/scenes/library_store.hpp"
+#include "kestrune_ui_kit/themes/library_theme.hpp"
 
 namespace kestrune_ui_kit::account {
 namespace {

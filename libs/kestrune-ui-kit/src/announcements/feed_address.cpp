@@ -1,10 +1,10 @@
 // The feed's request address: the base, the product and the feed locale.
 #include <array>
 
-#include "../ascii.hpp"
-#include "../unicode_text.hpp"
 #include "kestrune_ui_kit/account/account_http.hpp"
 #include "kestrune_ui_kit/announcements/feed.hpp"
+#include "text/ascii.hpp"
+#include "text/unicode_text.hpp"
 #include "vorlinth_domain/text.hpp"
 
 namespace kestrune_ui_kit {

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "../ascii.hpp"
 #include "feed_text.hpp"
 #include "kestrune_ui_kit/announcements/feed.hpp"
 #include "kestrune_ui_kit/announcements/images.hpp"
+#include "text/ascii.hpp"
 #include "vorlinth_domain/text.hpp"
 
 namespace kestrune_ui_kit {

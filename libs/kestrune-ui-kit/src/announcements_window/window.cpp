@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kestrune_ui_kit/dialog.hpp"
-#include "kestrune_ui_kit/empty_state.hpp"
-#include "kestrune_ui_kit/states.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/empty_state.hpp"
+#include "kestrune_ui_kit/widgets/states.hpp"
 
 namespace kestrune_ui_kit::announcements_window {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "kestrune_ui_kit/announcements_window/window.hpp"
-#include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/notices/card.hpp"
-#include "kestrune_ui_kit/pixel.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
 
 namespace kestrune_ui_kit::announcements_window {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/pixel.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
 
 namespace kestrune_ui_kit::notices {
 

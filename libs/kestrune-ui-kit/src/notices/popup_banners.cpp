@@ -5,9 +5,9 @@
 #include <fmt/format.h>
 #include <limits>
 
-#include "kestrune_ui_kit/capture.hpp"
-#include "kestrune_ui_kit/motion.hpp"
-#include "kestrune_ui_kit/notice_window.hpp"
+#include "kestrune_ui_kit/notices/notice_window.hpp"
+#include "kestrune_ui_kit/widgets/motion.hpp"
+#include "kestrune_ui_kit/windows/capture.hpp"
 #include "popup_parts.hpp"
 
 namespace kestrune_ui_kit::notices {

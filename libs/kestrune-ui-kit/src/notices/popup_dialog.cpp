@@ -2,8 +2,8 @@
 // today", "more" (with a link) and "close".
 #include <algorithm>
 
-#include "kestrune_ui_kit/dialog.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "popup_parts.hpp"
 
 namespace kestrune_ui_kit::notices {

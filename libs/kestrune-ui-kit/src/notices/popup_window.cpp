@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cmath>
 
-#include "kestrune_ui_kit/motion.hpp"
 #include "kestrune_ui_kit/notices/frame.hpp"
+#include "kestrune_ui_kit/widgets/motion.hpp"
 #include "popup_parts.hpp"
 
 namespace kestrune_ui_kit::notices {

@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 
 #include "kestrune_ui_kit/announcements/marks.hpp"
-#include "kestrune_ui_kit/notice_ids.hpp"
 #include "kestrune_ui_kit/notices/announcement_time.hpp"
+#include "kestrune_ui_kit/notices/notice_ids.hpp"
 
 namespace kestrune_ui_kit {
 

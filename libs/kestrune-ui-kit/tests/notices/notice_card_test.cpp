@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "../../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 
 namespace kestrune_ui_kit::notices {
 namespace {

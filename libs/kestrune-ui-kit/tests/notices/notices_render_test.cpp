@@ -10,7 +10,7 @@
 
 #include "../settings_shot_fixture.hpp"
 #include "kestrune_ui_kit/notices/frame.hpp"
-#include "kestrune_ui_kit/theme_style.hpp"
+#include "kestrune_ui_kit/themes/theme_style.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace kestrune_ui_kit::notices {

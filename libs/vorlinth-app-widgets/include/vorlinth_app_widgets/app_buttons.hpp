@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 
 namespace vorlinth_app_widgets {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 
 namespace vorlinth_app_widgets {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "kestrune_ui_kit/dialog.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 
 namespace vorlinth_app_widgets {

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "kestrune_ui_kit/field.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
 #include "ui_toolkit/ui.hpp"
 
 namespace vorlinth_app_widgets {

@@ -1,6 +1,6 @@
 #pragma once
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "ui_toolkit/context.hpp"
 #include "ui_toolkit/text.hpp"
 

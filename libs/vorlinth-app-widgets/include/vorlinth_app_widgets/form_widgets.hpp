@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "kestrune_ui_kit/icons.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
 #include "ui_toolkit/shapes.hpp"
 #include "ui_toolkit/text.hpp"
 #include "ui_toolkit/ui.hpp"

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "kestrune_ui_kit/settings_card.hpp"
+#include "kestrune_ui_kit/settings/settings_card.hpp"
 #include "ui_toolkit/context.hpp"
 #include "ui_toolkit/geometry.hpp"
 #include "ui_toolkit/id.hpp"

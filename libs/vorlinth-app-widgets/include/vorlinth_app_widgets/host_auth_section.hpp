@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 

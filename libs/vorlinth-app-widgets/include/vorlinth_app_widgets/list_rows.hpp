@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_domain/records/vault_records.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "ui_toolkit/input.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_terminal_view/shortcut_chord.hpp"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // The cells of the shortcut table, each drawn in its cell's own region.

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop_prefs/pref_enums.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 
 namespace vorlinth_app_widgets {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_terminal_view/terminal_commands.hpp"
 

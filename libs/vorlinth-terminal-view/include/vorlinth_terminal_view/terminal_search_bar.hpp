@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_terminal/search.hpp"
 #include "vorlinth_terminal_view/search_view.hpp"

@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "kestrune_ui_kit/command_palette.hpp"
-#include "kestrune_ui_kit/toasts.hpp"
+#include "kestrune_ui_kit/menus/command_palette.hpp"
+#include "kestrune_ui_kit/toasts/toasts.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/menus/app_command.hpp"
 #include "vorlinth_desktop/lock/app_lock_frame.hpp"

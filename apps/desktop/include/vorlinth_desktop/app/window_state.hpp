@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "kestrune_ui_kit/window_state.hpp"
+#include "kestrune_ui_kit/windows/window_state.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
 

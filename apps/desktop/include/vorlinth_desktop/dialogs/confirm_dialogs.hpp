@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kestrune_ui_kit/dialog.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/app/app_state.hpp"
 #include "vorlinth_domain/uuid.hpp"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kestrune_ui_kit/dialog.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/forms/form_draft.hpp"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kestrune_ui_kit/icons.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
 #include "ui_toolkit/style.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"

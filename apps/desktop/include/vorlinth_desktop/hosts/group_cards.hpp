@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_domain/records/enums.hpp"
 #include "vorlinth_domain/records/host_records.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_app_widgets/os_logo.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"

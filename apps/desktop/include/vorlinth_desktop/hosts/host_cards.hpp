@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/hosts/host_action.hpp"
 #include "vorlinth_desktop/hosts/host_card_widgets.hpp"

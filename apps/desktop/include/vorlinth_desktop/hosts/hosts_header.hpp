@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/hosts/hosts_frame.hpp"
 #include "vorlinth_domain/records/vault_records.hpp"

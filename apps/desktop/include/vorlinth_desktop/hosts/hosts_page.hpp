@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/hosts/host_action.hpp"
 #include "vorlinth_desktop/hosts/host_card_widgets.hpp"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_domain/records/vault_records.hpp"
 

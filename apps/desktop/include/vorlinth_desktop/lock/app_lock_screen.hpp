@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/shapes.hpp"
 #include "ui_toolkit/ui.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "kestrune_ui_kit/command_palette.hpp"
+#include "kestrune_ui_kit/menus/command_palette.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/menus/app_command.hpp"
 

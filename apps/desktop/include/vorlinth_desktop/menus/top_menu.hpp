@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kestrune_ui_kit/help.hpp"
+#include "kestrune_ui_kit/dialogs/help.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/menus/app_command.hpp"
 #include "vorlinth_desktop/app/app_state.hpp"

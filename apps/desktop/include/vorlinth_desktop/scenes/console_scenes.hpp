@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kestrune_ui_kit/scene_packs.hpp"
+#include "kestrune_ui_kit/scenes/scene_packs.hpp"
 #include "ui_toolkit/geometry.hpp"
 #include "vorlinth_desktop/scenes/scene_canvas.hpp"
 #include "vorlinth_desktop/scenes/scene_painter.hpp"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kestrune_ui_kit/scene_packs.hpp"
+#include "kestrune_ui_kit/scenes/scene_packs.hpp"
 #include "ui_toolkit/geometry.hpp"
 #include "vorlinth_desktop/scenes/scene_canvas.hpp"
 #include "vorlinth_desktop/scenes/scene_painter.hpp"

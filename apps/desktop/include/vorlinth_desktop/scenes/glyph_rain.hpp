@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kestrune_ui_kit/scene_packs.hpp"
+#include "kestrune_ui_kit/scenes/scene_packs.hpp"
 #include "vorlinth_desktop/scenes/scene_canvas.hpp"
 
 // Columns of the theme's glyphs falling down a rect, each with its own

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrune_ui_kit/settings_item.hpp"
+#include "kestrune_ui_kit/settings/settings_item.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // The lock screen's workspace: which saved workspace configuration the lock

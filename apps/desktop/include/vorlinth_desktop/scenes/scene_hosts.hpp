@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kestrune_ui_kit/scene_packs.hpp"
+#include "kestrune_ui_kit/scenes/scene_packs.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/scenes/scene_canvas.hpp"
 #include "vorlinth_desktop_prefs/workspace/scene_kind.hpp"

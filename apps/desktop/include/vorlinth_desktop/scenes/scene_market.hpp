@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "kestrune_ui_kit/account_page.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/account_views/account_page.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_i18n/languages.hpp"
 

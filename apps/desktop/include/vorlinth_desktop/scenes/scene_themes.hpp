@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kestrune_ui_kit/scene_packs.hpp"
+#include "kestrune_ui_kit/scenes/scene_packs.hpp"
 
 namespace vorlinth_desktop {
 

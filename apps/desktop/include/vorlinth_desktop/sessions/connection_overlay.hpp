@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_domain/uuid.hpp"
 #include "vorlinth_sessions/connection_failure.hpp"

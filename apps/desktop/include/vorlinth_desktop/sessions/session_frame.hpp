@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "kestrune_ui_kit/toasts.hpp"
+#include "kestrune_ui_kit/toasts/toasts.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_domain/uuid.hpp"
 #include "vorlinth_sessions/gui_context.hpp"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/sessions/session_view_state.hpp"
 #include "vorlinth_desktop/sessions/snippet_typing.hpp"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/sessions/tab_items.hpp"
 #include "vorlinth_sessions/terminal_session.hpp"

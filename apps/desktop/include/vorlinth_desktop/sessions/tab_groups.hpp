@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/geometry.hpp"
 #include "vorlinth_desktop/app/app_state.hpp"
 #include "vorlinth_desktop/sessions/tab_items.hpp"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kestrune_ui_kit/icons.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/app/app_state.hpp"
 #include "vorlinth_desktop/sessions/tab_items.hpp"

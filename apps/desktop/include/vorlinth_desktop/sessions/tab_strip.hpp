@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_app_widgets/os_logo.hpp"
 #include "vorlinth_desktop/app/app_state.hpp"

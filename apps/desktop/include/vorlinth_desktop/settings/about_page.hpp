@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/settings_blocks.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/settings/settings_blocks.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/settings/settings_pages.hpp"
 

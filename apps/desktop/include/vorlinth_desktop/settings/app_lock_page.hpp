@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "kestrune_ui_kit/settings_blocks.hpp"
+#include "kestrune_ui_kit/settings/settings_blocks.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // The "앱 잠금" page of the settings window: the password, the two options

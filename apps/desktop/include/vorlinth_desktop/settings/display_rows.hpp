@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "kestrune_ui_kit/settings_blocks.hpp"
-#include "kestrune_ui_kit/settings_item.hpp"
+#include "kestrune_ui_kit/settings/settings_blocks.hpp"
+#include "kestrune_ui_kit/settings/settings_item.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_i18n/languages.hpp"
 

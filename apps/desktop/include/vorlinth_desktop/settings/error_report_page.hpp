@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/settings/settings_pages.hpp"
 #include "vorlinth_diagnostics/records.hpp"

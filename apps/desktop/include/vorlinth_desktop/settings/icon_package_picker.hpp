@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrune_ui_kit/icon_package_section.hpp"
+#include "kestrune_ui_kit/icons/icon_package_section.hpp"
 #include "vorlinth_desktop/settings/settings_file.hpp"
 
 namespace vorlinth_desktop {

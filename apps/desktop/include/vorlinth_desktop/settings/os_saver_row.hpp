@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "kestrune_ui_kit/settings_item.hpp"
+#include "kestrune_ui_kit/settings/settings_item.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // The app-lock page's "OS 화면 보호기" row: the scene and idle-minute lists

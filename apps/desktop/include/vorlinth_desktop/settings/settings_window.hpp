@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "kestrune_ui_kit/settings_blocks.hpp"
+#include "kestrune_ui_kit/settings/settings_blocks.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/cloud_settings/cloud_sync_panel.hpp"
 #include "vorlinth_desktop/settings/settings_pages.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "kestrune_ui_kit/settings_item.hpp"
+#include "kestrune_ui_kit/settings/settings_item.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_domain/uuid.hpp"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kestrune_ui_kit/settings_item.hpp"
+#include "kestrune_ui_kit/settings/settings_item.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/app/app_state.hpp"
 #include "vorlinth_desktop_prefs/fleet_console.hpp"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kestrune_ui_kit/settings_blocks.hpp"
+#include "kestrune_ui_kit/settings/settings_blocks.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop_prefs/pref_enums.hpp"
 

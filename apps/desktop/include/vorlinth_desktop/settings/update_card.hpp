@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/update/update_controller.hpp"
 #include "vorlinth_i18n/ui_language.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // The drop-down chooser of the workspace settings' forms: as wide as the

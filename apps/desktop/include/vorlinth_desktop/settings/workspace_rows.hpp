@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kestrune_ui_kit/settings_item.hpp"
+#include "kestrune_ui_kit/settings/settings_item.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "ui_toolkit/viewport.hpp"
 #include "vorlinth_desktop/workspace/terminal_workspace.hpp"

@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "ui_toolkit/viewport.hpp"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kestrune_ui_kit/file_rows.hpp"
+#include "kestrune_ui_kit/lists/file_rows.hpp"
 #include "vorlinth_sftp/remote_entry.hpp"
 
 // One pane's file list on the SFTP screen: the kit's list model over file

@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "kestrune_ui_kit/columns.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/lists/columns.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/sftp/sftp_navigation.hpp"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "kestrune_ui_kit/file_rows.hpp"
+#include "kestrune_ui_kit/lists/file_rows.hpp"
 
 // The panes' rows: the kit's file cells, with the kind column's words
 // "폴더" and "파일" in the UI language (extensions stay as they are).

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "kestrune_ui_kit/lucide.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/icons/lucide.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_domain/uuid.hpp"
 #include "vorlinth_sessions/sftp_requests.hpp"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kestrune_ui_kit/lucide.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/icons/lucide.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // The small widgets that give the SFTP screen its look: the toolbar button

@@ -1,8 +1,8 @@
 #pragma once
 #include <string_view>
 
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "ui_toolkit/ui.hpp"
 
 namespace vorlinth_desktop {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "kestrune_ui_kit/toasts.hpp"
+#include "kestrune_ui_kit/toasts/toasts.hpp"
 
 // Error toasts that replace each other instead of piling up: a dialog keeps
 // the id of its last one, or names its toasts by a key.

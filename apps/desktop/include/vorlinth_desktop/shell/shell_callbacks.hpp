@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kestrune_ui_kit/icons.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
 #include "ui_toolkit/text.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"

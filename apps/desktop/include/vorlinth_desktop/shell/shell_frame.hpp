@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/shell/status_bar.hpp"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_sessions/terminal_session.hpp"
 

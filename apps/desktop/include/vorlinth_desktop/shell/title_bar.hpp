@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_app_widgets/quick_target.hpp"
 

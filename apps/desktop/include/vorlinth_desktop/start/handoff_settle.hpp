@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "kestrune_ui_kit/handoff_frame.hpp"
+#include "kestrune_ui_kit/startup/handoff_frame.hpp"
 
 // Tells when the window, sent to its remembered size after the splash, has
 // settled: the covers it presents have the window's new size, or, where the

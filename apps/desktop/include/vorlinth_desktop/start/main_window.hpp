@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "kestrune_ui_kit/window_state.hpp"
+#include "kestrune_ui_kit/windows/window_state.hpp"
 #include "ui_toolkit/viewport.hpp"
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
 

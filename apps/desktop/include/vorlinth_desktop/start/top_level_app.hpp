@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "kestrune_ui_kit/splash.hpp"
+#include "kestrune_ui_kit/startup/splash.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/start/handoff_settle.hpp"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "kestrune_ui_kit/dialog.hpp"
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // The prompt that asks whether to send the log of the previous run's

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "kestrune_ui_kit/update_dialog.hpp"
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/dialogs/update_dialog.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "kestrune_update/repaint_notifier.hpp"
 #include "kestrune_update/update_error.hpp"
 #include "ui_toolkit/ui.hpp"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "kestrune_paths/app_dirs.hpp"
-#include "kestrune_ui_kit/toasts.hpp"
+#include "kestrune_ui_kit/toasts/toasts.hpp"
 #include "kestrune_update/install_result.hpp"
 #include "kestrune_update/repaint_notifier.hpp"
 #include "kestrune_update/update_session.hpp"

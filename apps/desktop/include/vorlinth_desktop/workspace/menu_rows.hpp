@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "kestrune_ui_kit/icons.hpp"
-#include "kestrune_ui_kit/menu.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // The rows every workspace and tab-strip menu is built from: the kit's menu

@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "kestrune_ui_kit/window_state.hpp"
+#include "kestrune_ui_kit/windows/window_state.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "ui_toolkit/viewport.hpp"
 #include "vorlinth_desktop/app/window_state.hpp"

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/pixel.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
 #include "vorlinth_app_widgets/panel_edges.hpp"
 #include "vorlinth_desktop/monitoring/monitor_frame.hpp"
 #include "vorlinth_i18n/ui_language.hpp"

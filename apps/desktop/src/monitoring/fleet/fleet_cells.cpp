@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
 #include "vorlinth_app_widgets/app_fields.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_monitoring/fleet_cells.hpp"

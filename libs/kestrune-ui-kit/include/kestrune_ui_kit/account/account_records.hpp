@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 
 // The records the account service, its worker and the screens share.
 namespace kestrune_ui_kit {

@@ -14,7 +14,7 @@
 
 #include "kestrune_ui_kit/account/account_records.hpp"
 #include "kestrune_ui_kit/account/command_queue.hpp"
-#include "kestrune_ui_kit/library_theme.hpp"
+#include "kestrune_ui_kit/themes/library_theme.hpp"
 #include "ui_toolkit/context.hpp"
 
 namespace vorlinth_secrets {

@@ -12,7 +12,7 @@
 #include "kestrune_ui_kit/account/account_http.hpp"
 #include "kestrune_ui_kit/account/account_service.hpp"
 #include "kestrune_ui_kit/account/library_records.hpp"
-#include "kestrune_ui_kit/theme_records.hpp"
+#include "kestrune_ui_kit/themes/theme_records.hpp"
 #include "vorlinth_secrets/secret_buffer.hpp"
 
 // The account worker: the body of the service's own thread and the only

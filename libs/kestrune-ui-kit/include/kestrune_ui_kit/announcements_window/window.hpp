@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "kestrune_ui_kit/announcements/announcement.hpp"
-#include "kestrune_ui_kit/icons.hpp"
+#include "kestrune_ui_kit/icons/icons.hpp"
 #include "kestrune_ui_kit/notices/notice_texts.hpp"
 #include "kestrune_ui_kit/notices/notices_state.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // The announcements window: every current announcement as a card, highest

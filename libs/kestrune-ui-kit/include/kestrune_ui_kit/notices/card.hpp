@@ -9,7 +9,7 @@
 #include "kestrune_ui_kit/notices/card_layout.hpp"
 #include "kestrune_ui_kit/notices/notice_texts.hpp"
 #include "kestrune_ui_kit/notices/selection.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // One notice card painted from its layout, with its input: the tooltip over

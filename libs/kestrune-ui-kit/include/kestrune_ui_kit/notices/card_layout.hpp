@@ -9,7 +9,7 @@
 
 #include "kestrune_ui_kit/announcements/announcement.hpp"
 #include "kestrune_ui_kit/notices/notice_texts.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/context.hpp"
 
 // Where every part of a notice card, and of the notice popup's body, goes:

@@ -10,7 +10,7 @@
 #include "kestrune_ui_kit/notices/notice_texts.hpp"
 #include "kestrune_ui_kit/notices/notices_state.hpp"
 #include "kestrune_ui_kit/notices/popup.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // The notices' once-per-frame driver: the popup's cards and the

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "kestrune_ui_kit/announcements/announcement.hpp"
-#include "kestrune_ui_kit/browser.hpp"
+#include "kestrune_ui_kit/system/browser.hpp"
 #include "ui_toolkit/context.hpp"
 
 // What the desktop knows of the maker's announcements, and when the feed is

@@ -9,7 +9,7 @@
 #include "kestrune_ui_kit/notices/card.hpp"
 #include "kestrune_ui_kit/notices/notice_texts.hpp"
 #include "kestrune_ui_kit/notices/notices_state.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // The per-frame presenter of announcements: banner cards from the top (in

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/pixel.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
 #include "ui_toolkit/style.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"

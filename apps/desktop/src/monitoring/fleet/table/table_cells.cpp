@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <string>
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/pixel.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
+#include "kestrune_ui_kit/widgets/pixel.hpp"
 #include "ui_toolkit/style.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_desktop/monitoring/fleet/fleet_cells.hpp"

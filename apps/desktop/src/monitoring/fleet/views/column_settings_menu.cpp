@@ -2,8 +2,8 @@
 #include <optional>
 #include <utility>
 
-#include "kestrune_ui_kit/choice.hpp"
-#include "kestrune_ui_kit/menu.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
+#include "kestrune_ui_kit/widgets/choice.hpp"
 #include "view_widgets.hpp"
 #include "vorlinth_desktop/monitoring/fleet/views/view_popup.hpp"
 #include "vorlinth_i18n/ui_language.hpp"

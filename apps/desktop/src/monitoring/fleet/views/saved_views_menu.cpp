@@ -1,6 +1,6 @@
 // The saved views menu of the view popup.
-#include "kestrune_ui_kit/menu.hpp"
-#include "kestrune_ui_kit/menu_choices.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
+#include "kestrune_ui_kit/menus/menu_choices.hpp"
 #include "view_widgets.hpp"
 #include "vorlinth_desktop/monitoring/fleet/views/view_popup.hpp"
 #include "vorlinth_i18n/ui_language.hpp"

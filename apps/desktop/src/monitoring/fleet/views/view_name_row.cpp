@@ -1,7 +1,7 @@
 // The naming row of the saved views: saving the current view under a new
 // name, or renaming the active one.
-#include "kestrune_ui_kit/field.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/widgets/field.hpp"
 #include "view_widgets.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/monitoring/fleet/views/view_popup.hpp"

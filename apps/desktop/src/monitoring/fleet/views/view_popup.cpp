@@ -2,9 +2,9 @@
 // what it changed.
 #include "vorlinth_desktop/monitoring/fleet/views/view_popup.hpp"
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/choice.hpp"
-#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/choice.hpp"
 #include "view_widgets.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_i18n/ui_language.hpp"

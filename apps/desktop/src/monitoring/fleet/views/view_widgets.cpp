@@ -1,8 +1,8 @@
 #include "view_widgets.hpp"
 
-#include "kestrune_ui_kit/button.hpp"
-#include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/menu.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
 
 namespace vorlinth_desktop {
 

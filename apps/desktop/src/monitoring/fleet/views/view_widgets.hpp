@@ -3,7 +3,7 @@
 #include <functional>
 #include <string_view>
 
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // The small pieces the view popup, its menus and the naming row share.

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "kestrune_ui_kit/widget_theme.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop_prefs/view_settings.hpp"
 #include "vorlinth_monitoring/monitoring_state.hpp"
