@@ -127,4 +127,121 @@ void blend_solid_over(RasterTarget target, PixelBounds area, std::uint32_t color
     }
 }
 
+namespace {
+
+// A pixel's four channels in 16-bit lanes, and back: sums of a few pixels
+// times small weights stay within their lanes.
+inline std::uint64_t spread_channels(std::uint32_t p) {
+    std::uint64_t x = p;
+    x = (x | (x << 16)) & 0x0000ffff0000ffffULL;
+    return (x | (x << 8)) & 0x00ff00ff00ff00ffULL;
+}
+
+inline std::uint32_t gather_channels(std::uint64_t x) {
+    x &= 0x00ff00ff00ff00ffULL;
+    x = (x | (x >> 8)) & 0x0000ffff0000ffffULL;
+    return static_cast<std::uint32_t>(x | (x >> 16));
+}
+
+constexpr std::uint64_t kSixteenthsRounding = 0x0008000800080008ULL;
+
+struct DoubledPicture {
+    RasterTarget target;
+    PixelSource low;
+    int low_x = 0, low_y = 0;
+    PixelBounds valid;
+};
+
+// Target row `y` from `x0` to `x1`. `mixed` gets, per pixel of `low` the row
+// needs, its nearer row three times plus its farther one, in 16-bit lanes.
+void doubled_row(const DoubledPicture& job, int y, int x0, int x1, std::vector<std::uint64_t>& mixed) {
+    const PixelBounds& v = job.valid;
+    const auto row_of = [&](int g) { return std::clamp(g - job.low_y, v.y0, v.y1 - 1); };
+    const auto column_of = [&](int g) { return std::clamp(g - job.low_x, v.x0, v.x1 - 1); };
+    const int g = y >> 1;
+    const std::uint32_t* near = job.low.pixels + static_cast<std::ptrdiff_t>(row_of(g)) * job.low.stride;
+    const std::uint32_t* far =
+        job.low.pixels + static_cast<std::ptrdiff_t>(row_of(y & 1 ? g + 1 : g - 1)) * job.low.stride;
+    const int c0 = column_of((x0 >> 1) - 1), c1 = column_of(((x1 - 1) >> 1) + 1);
+    mixed.resize(static_cast<std::size_t>(c1 - c0 + 1));
+    int c = c0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; c + 1 <= c1; c += 2) {
+        const __m128i n = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(near + c)), zero);
+        const __m128i f = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(far + c)), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&mixed[static_cast<std::size_t>(c - c0)]),
+                         _mm_add_epi16(_mm_add_epi16(n, _mm_add_epi16(n, n)), f));
+    }
+#endif
+    for (; c <= c1; ++c)
+        mixed[static_cast<std::size_t>(c - c0)] = 3 * spread_channels(near[c]) + spread_channels(far[c]);
+    std::uint32_t* d = job.target.pixels + static_cast<std::ptrdiff_t>(y) * job.target.stride;
+    const auto one = [&](int x) {
+        const int gx = x >> 1;
+        const std::uint64_t nearer = mixed[static_cast<std::size_t>(column_of(gx) - c0)];
+        const std::uint64_t farther = mixed[static_cast<std::size_t>(column_of(x & 1 ? gx + 1 : gx - 1) - c0)];
+        d[x] = platform_over(d[x], gather_channels((3 * nearer + farther + kSixteenthsRounding) >> 4));
+    };
+    int x = x0;
+    if (x & 1) one(x++);
+#if defined(__SSE2__)
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i rounding = _mm_set1_epi16(8);
+    // Four pixels, two of `low`'s columns, at a time where no neighbour is
+    // clamped.
+    for (; x + 4 <= x1; x += 4) {
+        const int col = (x >> 1) - job.low_x;
+        if (col - 1 < v.x0 || col + 2 > v.x1 - 1) {
+            for (int k = 0; k < 4; ++k)
+                one(x + k);
+            continue;
+        }
+        const std::uint64_t* m = &mixed[static_cast<std::size_t>(col - c0)];
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m - 1));  // col - 1, col
+        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + 1));   // col + 1, col + 2
+        const __m128i first = _mm_unpackhi_epi64(before, before);
+        const __m128i second = _mm_unpacklo_epi64(after, after);
+        const auto weigh = [&](__m128i nearer, __m128i farther) {
+            const __m128i sum = _mm_add_epi16(_mm_add_epi16(nearer, _mm_add_epi16(nearer, nearer)), farther);
+            return _mm_srli_epi16(_mm_add_epi16(sum, rounding), 4);
+        };
+        const __m128i src = _mm_packus_epi16(weigh(first, _mm_unpacklo_epi64(before, after)),
+                                             weigh(second, _mm_unpackhi_epi64(before, after)));
+        __m128i* at = reinterpret_cast<__m128i*>(d + x);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, opaque), opaque)) == 0xffff)
+            _mm_storeu_si128(at, src);
+        else
+            _mm_storeu_si128(at, over4(_mm_loadu_si128(at), src));
+    }
+#endif
+    for (; x < x1; ++x)
+        one(x);
+}
+
+}  // namespace
+
+void blend_doubled_over(RasterTarget target, PixelBounds area, PixelSource low, int low_x, int low_y,
+                        PixelBounds valid) {
+    const PixelBounds a = within_target(target, area);
+    const PixelBounds v{std::max(valid.x0, 0), std::max(valid.y0, 0), std::min(valid.x1, low.width),
+                        std::min(valid.y1, low.height)};
+    if (a.empty() || v.empty()) return;
+    const DoubledPicture job{target, low, low_x, low_y, v};
+    const long pixels = static_cast<long>(a.x1 - a.x0) * (a.y1 - a.y0);
+    const unsigned hardware = std::thread::hardware_concurrency();
+    const int threads = pixels < kCopyPixelsForThreads ? 1 : static_cast<int>(std::clamp(hardware, 1U, 4U));
+    // Stripes of 32 rows dealt out in turn.
+    const auto band = [&](int k) {
+        std::vector<std::uint64_t> mixed;
+        for (int y = a.y0; y < a.y1; ++y)
+            if ((y >> 5) % threads == k) doubled_row(job, y, a.x0, a.x1, mixed);
+    };
+    std::vector<std::jthread> workers;
+    workers.reserve(static_cast<std::size_t>(threads - 1));
+    for (int k = 1; k < threads; ++k)
+        workers.emplace_back(band, k);
+    band(0);
+}
+
 }  // namespace ui_toolkit::qt
