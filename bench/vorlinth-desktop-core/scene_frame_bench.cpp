@@ -1,9 +1,8 @@
 // Paints every scene kind full screen (1920 x 1080 points) headless, at
-// times spread over a minute of scene time, as the program paints it: the
-// hosts' soft picture (`paint_soft_scene`), each frame's work, then the
-// toolkit's painting of what the frame changed into the window's backing
-// store (the offscreen platform's image, at the device's pixels: 3840 x 2160
-// at scale 2) with the threads it uses. Reports per kind the median and p90
+// times spread over a minute of scene time, as the program paints it: each
+// frame's work, then the toolkit's painting of what the frame changed into
+// the window's backing store (the offscreen platform's image, at the
+// device's pixels: 3840 x 2160 at scale 2) with the threads it uses. Reports per kind the median and p90
 // of the frame's work and of that painting, and the largest part of the
 // window a frame painted. Budget: the work's p90 at most 8 ms at scale 1
 // and 12 ms at scale 2, the painting's p90 at most 16 ms (a frame of 20 ms
@@ -17,7 +16,6 @@
 //   SCENE_BENCH_EACH=1 ...   also a line per frame (its scene time), to find the slow moments
 //   SCENE_BENCH_AT=45.01 ... every frame at that scene time (the first frame paints, the rest are cached)
 //   SCENE_BENCH_SHOTS=/tmp/shots ...   each frame's picture saved there, to compare two builds
-//   SCENE_BENCH_DIRECT=1 ...   the scenes at the device's full density (as before they were soft)
 //   scene_presents.sh PROGRAM 2 3840x2160 8   the built program's presents a second per kind
 //                                             (its screen saver on an X server of its own)
 //
@@ -655,21 +653,11 @@ int run(const char* scale, int frames_per_kind, bool console_only) {
     }
     const kestrune_ui_kit::SceneTheme theme = kestrune_ui_kit::builtin_terminal_scene_themes().front();
     const vorlinth_desktop::SceneFeed feed{};
-    // SCENE_BENCH_DIRECT=1 paints every scene at the device's full density,
-    // as before the hosts painted them soft (A/B runs, pictures to compare).
-    const bool direct = std::getenv("SCENE_BENCH_DIRECT") != nullptr;
     std::uint8_t kind = 0;
     double t = 0;
     auto window = (*app)->open_window({.title = "scene bench", .size = {1920, 1080}}, [&](ui_toolkit::Ui& ui) {
-        // As the program's hosts paint a scene.
         vorlinth_desktop::SceneCanvas canvas{ui.painter(), &ui.ctx().text(), &ui.memory()};
-        const ui_toolkit::Rect screen{{0, 0}, {1920, 1080}};
-        if (direct) {
-            paint_scene(canvas, screen, kind, t, theme, feed);
-        } else {
-            paint_soft_scene(canvas, screen,
-                             [&](vorlinth_desktop::SceneCanvas& soft) { paint_scene(soft, screen, kind, t, theme, feed); });
-        }
+        paint_scene(canvas, {{0, 0}, {1920, 1080}}, kind, t, theme, feed);
     });
     (*app)->step(true);
 

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "ui_toolkit/soft_group.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_terminal_view/command_marks.hpp"
 
@@ -91,13 +90,6 @@ ui_toolkit::Rect SceneCanvas::text_at(ui_toolkit::Vec2 at, SceneAnchor anchor, s
                                     at.y - galley->size.y * 0.5F * static_cast<float>(row)};
     painter.text(top_left, galley);
     return ui_toolkit::Rect::from_min_size(top_left, galley->size);
-}
-
-void paint_soft_scene(SceneCanvas& canvas, ui_toolkit::Rect rect, const std::function<void(SceneCanvas&)>& body) {
-    ui_toolkit::paint_soft_group(canvas.painter, rect, kSceneMaxPixelsPerPoint, [&](ui_toolkit::Painter& painter) {
-        SceneCanvas soft{painter, canvas.text, canvas.memory};
-        body(soft);
-    });
 }
 
 }  // namespace vorlinth_desktop

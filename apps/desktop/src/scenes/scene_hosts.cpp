@@ -107,7 +107,7 @@ void show_hacker_pane(DesktopApp& app, ui_toolkit::Ui& ui, ws::SceneKind kind) {
     const ui_toolkit::Rect rect = ui.max_rect();
     SceneCanvas canvas{ui.painter(), &ui.ctx().text(), &ui.memory()};
     canvas = canvas.clipped(rect);
-    paint_soft_scene(canvas, rect, [&](SceneCanvas& soft) { paint_scene_with_feed(app, soft, rect, k, t); });
+    paint_scene_with_feed(app, canvas, rect, k, t);
     ui.allocate(rect.size());
     ui.request_repaint_after(kSceneRepaintSeconds);
 }
@@ -219,7 +219,7 @@ void paint_lock_screen_scene(const DesktopApp& app, SceneCanvas& canvas, ui_tool
 
 void paint_lock_screen_scene(const DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect rect, double t) {
     SceneCanvas canvas{ui.painter(), &ui.ctx().text(), &ui.memory()};
-    paint_soft_scene(canvas, rect, [&](SceneCanvas& soft) { paint_lock_screen_scene(app, soft, rect, t); });
+    paint_lock_screen_scene(app, canvas, rect, t);
 }
 
 ws::SceneKind operation_mode_scene(const DesktopApp& app) {

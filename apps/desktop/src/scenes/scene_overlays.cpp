@@ -182,9 +182,7 @@ void paint_operation_mode_overlay(ui_toolkit::Ui& ui, DesktopApp& app, ws::Scene
                  [&](ui_toolkit::Ui& console) { paint_hacker_console(app, console); });
     } else {
         SceneCanvas canvas = overlay_canvas(ui, r);
-        paint_soft_scene(canvas, r, [&](SceneCanvas& soft) {
-            paint_scene_with_feed(app, soft, r, static_cast<std::uint8_t>(kind), t);
-        });
+        paint_scene_with_feed(app, canvas, r, static_cast<std::uint8_t>(kind), t);
     }
     draw_scene_badge(ui, r, vorlinth_i18n::translate_current("작전 모드 — Esc 로 돌아갑니다"), 12, {22, 10},
                      BadgePlace::TopRight);
@@ -194,7 +192,7 @@ void paint_idle_saver_overlay(ui_toolkit::Ui& ui, DesktopApp& app, double t) {
     const ui_toolkit::Rect r = ui.screen_rect();
     const kestrune_ui_kit::SceneTheme theme = current_scene_theme(app);
     SceneCanvas canvas = overlay_canvas(ui, r);
-    paint_soft_scene(canvas, r, [&](SceneCanvas& soft) { paint_glyph_rain(soft, r, t * theme.speed, theme); });
+    paint_glyph_rain(canvas, r, t * theme.speed, theme);
     draw_scene_badge(ui, r,
                      vorlinth_i18n::translate_current("아무 키나 누르면 돌아갑니다. 이 키는 터미널로 보내지 않습니다."),
                      13, {28, 12}, BadgePlace::BottomCentre);
@@ -204,7 +202,7 @@ void paint_lock_preview_overlay(ui_toolkit::Ui& ui, DesktopApp& app, double t) {
     const ui_toolkit::Rect r = ui.screen_rect();
     SceneCanvas canvas = overlay_canvas(ui, r);
     canvas.painter.rect(r, 0, ui_toolkit::Color{0, 0, 0, 255});
-    paint_soft_scene(canvas, r, [&](SceneCanvas& soft) { paint_lock_screen_scene(app, soft, r, t); });
+    paint_lock_screen_scene(app, canvas, r, t);
     draw_scene_badge(ui, r, lock_preview_badge_text(lock_workspace_has_no_scene(app)), 12, {22, 10},
                      BadgePlace::TopRight);
 }

@@ -83,8 +83,7 @@ void ScreenSaverApp::update(ui_toolkit::Ui& ui) {
     ui.set_cursor(ui_toolkit::CursorShape::Hidden);
     const ui_toolkit::Rect screen = ui.screen_rect();
     SceneCanvas canvas{ui.painter(), &ui.ctx().text(), &ui.memory()};
-    paint_soft_scene(canvas, screen,
-                     [&](SceneCanvas& soft) { paint_saver_scene(soft, screen, saver_scene_at(scene_, t), t); });
+    paint_saver_scene(canvas, screen, saver_scene_at(scene_, t), t);
     ui.request_repaint_after(kSaverRepaintSeconds);
 }
 

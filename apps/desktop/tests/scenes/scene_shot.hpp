@@ -21,8 +21,6 @@ struct SceneShotSpec {
     float scale = 1;
     ui_toolkit::Vec2 size{480, 270};
     const SceneFeed* feed = nullptr;  // none: the empty feed
-    // Painted as the hosts put it on screen (`paint_soft_scene`).
-    bool soft = false;
 };
 
 inline ui_toolkit::Image scene_shot(ui_toolkit::Application& app, const SceneShotSpec& spec) {
@@ -30,13 +28,7 @@ inline ui_toolkit::Image scene_shot(ui_toolkit::Application& app, const SceneSho
     const SceneFeed& feed = spec.feed ? *spec.feed : empty;
     const auto window = app.open_window({.title = "scene shot", .size = spec.size}, [&](ui_toolkit::Ui& ui) {
         SceneCanvas canvas{ui.painter(), &ui.ctx().text(), &ui.memory()};
-        const ui_toolkit::Rect rect{{0, 0}, spec.size};
-        const auto paint = [&](SceneCanvas& on) { paint_scene(on, rect, spec.kind, spec.time, *spec.theme, feed); };
-        if (spec.soft) {
-            paint_soft_scene(canvas, rect, paint);
-        } else {
-            paint(canvas);
-        }
+        paint_scene(canvas, {{0, 0}, spec.size}, spec.kind, spec.time, *spec.theme, feed);
     });
     app.step(true);
     auto image = app.screenshot(window, spec.scale);

@@ -135,29 +135,12 @@ UnionRaster& frame_union() {
     return raster;
 }
 
-class ShapePainter;
-
-// The shape painter painting on this thread now: a group's callback
-// (`paint_soft_group`) paints its shapes through it, with its caches, its
-// clip and its target.
-thread_local ShapePainter* current_painter = nullptr;
-
-class Painting {
-public:
-    explicit Painting(ShapePainter& painter) : before_(current_painter) { current_painter = &painter; }
-    ~Painting() { current_painter = before_; }
-    Painting(const Painting&) = delete;
-    Painting& operator=(const Painting&) = delete;
-
-private:
-    ShapePainter* before_;
-};
-
 class ShapePainter {
 public:
     ShapePainter(QPainter& p, const Context& ctx, PaintCaches caches) : p_(p), ctx_(ctx), caches_(caches) {}
 
     void begin_layer() { grid_ = PixelGrid::of(p_); }
+    void set_clip(Rect clip) { clip_ = clip; }
     // Paints the own raster's queued shapes: before anything else draws
     // into the target, and at the end.
     void settle() {
@@ -339,97 +322,7 @@ public:
         settle();
     }
 
-    // A group's shapes (`paint_soft_group`) where its callback paints.
-    void paint_group(const DrawList& list, Rect rect, float max_pixels_per_point) {
-        settle();
-        const Rect clip = clip_, shape_clip = shape_clip_;
-        if (!(halved(max_pixels_per_point) && paint_halved(list, rect, shape_clip))) paint_shapes(list, clip);
-        settle();
-        // What follows the group is clipped as it was before it.
-        p_.setClipRect(to_q(clip));
-        clip_ = clip;
-        shape_clip_ = shape_clip;
-    }
-    // The shapes of a list that reach into `reach` (points of the layer),
-    // each clipped to its clip there.
-    void paint_shapes(const DrawList& list, Rect reach) {
-        std::optional<Rect> clip;
-        for (const ClippedShape& cs : list) {
-            const Rect c = cs.clip.intersect(reach);
-            if (!c.is_positive() || !shape_bounds(cs.shape).intersect(c).is_positive()) continue;
-            if (clip != c) {
-                clip = c;
-                p_.setClipRect(to_q(c));
-                clip_ = c;
-            }
-            shape_clip_ = cs.clip;
-            std::visit(*this, cs.shape);
-        }
-    }
-
 private:
-    // Whether the group is painted at half the density: the device has at
-    // least twice the pixels a point the group wants, in both directions.
-    bool halved(float max_pixels_per_point) const {
-        return max_pixels_per_point > 0 && grid_.sx == grid_.sy && grid_.sx >= 2 * max_pixels_per_point &&
-               p_.opacity() >= 1;
-    }
-    // The group painted at half the device's density into an image of its
-    // own and doubled onto the target. The image holds what the group
-    // paints inside its own clip (`group_clip`, not only the part being
-    // repainted) one pixel of it beyond the part, so a part's edge blends
-    // the same neighbours a whole repaint does. False when the target is
-    // no image to blend into or the group is too small to halve.
-    bool paint_halved(const DrawList& list, Rect rect, Rect group_clip) {
-        auto target = direct_target();
-        if (!target) return false;
-        const PixelBounds area = device_clip(*target, rect);
-        if (area.empty()) return true;
-        // The group's own pixels, whole ones at half the density: the
-        // doubled picture samples only these.
-        const Rect whole = group_clip.intersect(rect);
-        const QRectF exact = grid_.to_device(whole);
-        const auto half_up = [](qreal v) { return static_cast<int>(std::ceil(v / 2 - 1e-3)); };
-        const auto half_down = [](qreal v) { return static_cast<int>(std::floor(v / 2 + 1e-3)); };
-        const int lx0 = (area.x0 >> 1) - 1, ly0 = (area.y0 >> 1) - 1;
-        const int lx1 = ((area.x1 + 1) >> 1) + 1, ly1 = ((area.y1 + 1) >> 1) + 1;
-        const PixelBounds valid{std::max(half_up(exact.left()), lx0) - lx0, std::max(half_up(exact.top()), ly0) - ly0,
-                                std::min(half_down(exact.right()), lx1) - lx0,
-                                std::min(half_down(exact.bottom()), ly1) - ly0};
-        if (valid.empty()) return false;
-        QImage& low = halved_image(QSize(lx1 - lx0, ly1 - ly0));
-        low.fill(Qt::transparent);
-        {
-            QPainter lp(&low);
-            lp.setRenderHint(QPainter::Antialiasing);
-            lp.setRenderHint(QPainter::TextAntialiasing);
-            lp.setTransform(QTransform(grid_.sx / 2, 0, 0, grid_.sy / 2, grid_.dx / 2 - static_cast<float>(lx0),
-                                       grid_.dy / 2 - static_cast<float>(ly0)));
-            // The image's own pixels in points of the layer.
-            const Rect image{{(2 * static_cast<float>(lx0) - grid_.dx) / grid_.sx,
-                              (2 * static_cast<float>(ly0) - grid_.dy) / grid_.sy},
-                             {(2 * static_cast<float>(lx1) - grid_.dx) / grid_.sx,
-                              (2 * static_cast<float>(ly1) - grid_.dy) / grid_.sy}};
-            ShapePainter inner(lp, ctx_, caches_);
-            const Painting painting(inner);
-            inner.begin_layer();
-            inner.paint_shapes(list, whole.intersect(image));
-            inner.settle();
-        }
-        blend_doubled_over(*target, area,
-                           {reinterpret_cast<const std::uint32_t*>(low.constBits()), low.width(), low.height(),
-                            static_cast<int>(low.bytesPerLine() / 4)},
-                           lx0, ly0, valid);
-        return true;
-    }
-    // One image per thread for the halved groups, kept while its size
-    // holds (a scene's every frame is the same size).
-    static QImage& halved_image(QSize size) {
-        static thread_local QImage image;
-        if (image.size() != size) image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        return image;
-    }
-
     // A small rounded rectangle on whole pixels looks the same wherever it
     // is, so one painted in a size and colour seen before in this paint is
     // copied from the first (a grid of thousands of cells costs copies, not
@@ -887,9 +780,6 @@ private:
     std::vector<Vec2> unit_circle_{};
     PixelGrid grid_{};
     Rect clip_ = Rect::everything();
-    // The clip the shape being painted was drawn with, before the part of
-    // the window being painted cut it.
-    Rect shape_clip_ = Rect::everything();
 };
 
 }  // namespace
@@ -919,7 +809,6 @@ void paint_frame(QPainter& painter, const FrameOutput& frame, const Context& ctx
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     ShapePainter shapes(painter, ctx, caches);
-    const Painting painting(shapes);
     const QTransform base = painter.transform();
     for (const LayerPaint& layer : frame.layers) {
         const LayerTransform& lt = layer.transform;
@@ -931,15 +820,21 @@ void paint_frame(QPainter& painter, const FrameOutput& frame, const Context& ctx
         const Rect reach = area == Rect::everything()
                                ? area
                                : Rect{(area.min - lt.offset) / lt.scale, (area.max - lt.offset) / lt.scale};
-        shapes.paint_shapes(layer.shapes, reach);
+        std::optional<Rect> clip;
+        for (const ClippedShape& cs : layer.shapes) {
+            const Rect c = cs.clip.intersect(reach);
+            if (!c.is_positive() || !shape_bounds(cs.shape).intersect(c).is_positive()) continue;
+            if (clip != c) {
+                clip = c;
+                painter.setClipRect(to_q(c));
+                shapes.set_clip(c);
+            }
+            std::visit(shapes, cs.shape);
+        }
         shapes.settle();
         painter.setClipping(false);
     }
     painter.setTransform(base);
-}
-
-void paint_group(const DrawList& shapes, Rect rect, float max_pixels_per_point) {
-    if (current_painter) current_painter->paint_group(shapes, rect, max_pixels_per_point);
 }
 
 }  // namespace ui_toolkit::qt

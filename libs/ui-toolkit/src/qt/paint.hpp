@@ -41,9 +41,4 @@ struct PaintCaches {
 void paint_frame(QPainter& painter, const FrameOutput& frame, const Context& ctx, PaintCaches caches,
                  Rect area = Rect::everything());
 
-// A group's shapes (`paint_soft_group`), from its paint callback inside
-// `paint_frame`, through the frame's painter: halved where the group asks
-// for it and the device has the density, else as they are.
-void paint_group(const DrawList& shapes, Rect rect, float max_pixels_per_point);
-
 }  // namespace ui_toolkit::qt

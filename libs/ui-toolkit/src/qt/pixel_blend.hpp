@@ -60,15 +60,4 @@ void blend_image_copies(RasterTarget target, std::span<const ImageCopy> copies);
 // over, as the platform painter fills a rectangle on whole pixels.
 void blend_solid_over(RasterTarget target, PixelBounds area, std::uint32_t color);
 
-// A picture painted at half the target's density, scaled up to it and
-// blended over the target inside `area` (pixels of the target). Pixel (c, r)
-// of `low` lies over the target's pixels 2 (c + low_x) and the one after it,
-// rows 2 (r + low_y) and the one after it. Each target pixel takes the four
-// nearest of `low` by distance (9, 3, 3 and 1 sixteenths: bilinear between
-// pixel centres), only from the pixels of `low` inside `valid`, so the
-// picture's edge is not mixed with what lies beyond it. Source over,
-// premultiplied; shared among up to four threads by rows when large.
-void blend_doubled_over(RasterTarget target, PixelBounds area, PixelSource low, int low_x, int low_y,
-                        PixelBounds valid);
-
 }  // namespace ui_toolkit::qt

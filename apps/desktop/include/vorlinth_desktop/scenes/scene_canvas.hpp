@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -46,16 +45,5 @@ struct SceneCanvas {
     ui_toolkit::Rect text_at(ui_toolkit::Vec2 at, SceneAnchor anchor, std::string text, SceneFont font, float size,
                              ui_toolkit::Color color);
 };
-
-// Scenes are painted at no more pixels a point than this: at 2x a picture
-// of a quarter of the pixels, scaled up smoothly (they are soft, and a
-// full-screen scene changes every pixel in every frame).
-inline constexpr float kSceneMaxPixelsPerPoint = 1;
-
-// What `body` paints over `rect` as one soft picture of at most
-// kSceneMaxPixelsPerPoint (`ui_toolkit::paint_soft_group`): how the hosts
-// put a scene on the screen. At 1x the same to the byte as `body` painting
-// on the canvas itself.
-void paint_soft_scene(SceneCanvas& canvas, ui_toolkit::Rect rect, const std::function<void(SceneCanvas&)>& body);
 
 }  // namespace vorlinth_desktop
