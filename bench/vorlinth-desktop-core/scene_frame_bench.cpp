@@ -513,9 +513,25 @@
 //   doubling's row loop, bound by its stores) cost more than the quarter
 //   of the pixels saved, and a group repainted whole each frame lost the
 //   damage of the kinds that change a part of the window (deck, boot, code,
-//   crack 25 to 46 %). Left: less per-pixel work in the full-screen kinds
-//   (their backdrop's fill and gradient over every pixel, then the
-//   scene), not fewer pixels.
+//   crack 25 to 46 %). A second form, the doubling by byte averages
+//   (three quarters and a quarter as two rounded halvings, eight pixels in
+//   a few instructions), A/B against the straight painting in the same
+//   minutes at load 15.7 to 17.5, painted median / p90 ms at 2x, soft ->
+//   straight: deck 22.7/31.2 -> 2.3/3.0, rain 26.3/33.7 -> 22.3/26.0, radar
+//   21.1/32.4 -> 18.2/28.0, tunnel 21.5/29.9 -> 18.7/28.9, pendulum
+//   21.7/25.4 -> 12.6/16.8, Koch 26.2/36.2 -> 10.7/21.3, corner 23.5/27.9
+//   -> 17.6/23.1, honeycomb 24.4/31.2 -> 24.8/31.1, Ising 27.2/32.8 ->
+//   26.8/33.2, solar 23.9/36.8 -> 21.1/25.1, myth 22.5/32.5 -> 19.3/21.9:
+//   no kind gained. perf of the soft deck (a backdrop and a band): the
+//   doubling 26 % of the run, bound by loading its rows, and Qt's fills
+//   most of the rest: the window's clear is no longer skipped (the first
+//   shape is the group, not an opaque rectangle over the window), so a
+//   soft frame is a full-screen clear, the half picture and a full-screen
+//   doubling, about 20 ms on this machine whatever the scene. The cost of
+//   a 2x frame here is its passes over 8.3 million pixels, not what the
+//   scene draws. Left: fewer full-screen passes in the kinds over (the
+//   math kinds fill the theme's ground and then the opaque gradient over
+//   it; rain, Ising, honeycomb, solar and myth not profiled at 2x since).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
