@@ -1,8 +1,12 @@
-// Paints every scene kind full screen (1920 x 1080) headless, at times
-// spread over a minute of scene time, and reports per kind the median and
-// p90 of a frame (shapes built and tessellated) and of painting it into an
-// image. Budget: frame p90 at most 8 ms at scale 1 and 12 ms at scale 2
-// (hosts repaint every 33 ms and the window shares that time).
+// Paints every scene kind full screen (1920 x 1080 points) headless, at
+// times spread over a minute of scene time, as the program paints it: each
+// frame's work, then the toolkit's painting of what the frame changed into
+// the window's backing store (the offscreen platform's image, at the
+// device's pixels: 3840 x 2160 at scale 2) with the threads it uses. Reports per kind the median and p90
+// of the frame's work and of that painting, and the largest part of the
+// window a frame painted. Budget: the work's p90 at most 8 ms at scale 1
+// and 12 ms at scale 2, the painting's p90 at most 16 ms (a frame of 20 ms
+// in all is 50 a second).
 //
 //   vorlinth-desktop-scene-frame-bench              both scales, each in a process of its own
 //   vorlinth-desktop-scene-frame-bench --scale 2    one scale
@@ -12,6 +16,8 @@
 //   SCENE_BENCH_EACH=1 ...   also a line per frame (its scene time), to find the slow moments
 //   SCENE_BENCH_AT=45.01 ... every frame at that scene time (the first frame paints, the rest are cached)
 //   SCENE_BENCH_SHOTS=/tmp/shots ...   each frame's picture saved there, to compare two builds
+//   scene_presents.sh PROGRAM 2 3840x2160 8   the built program's presents a second per kind
+//                                             (its screen saver on an X server of its own)
 //
 // Kinds without a painter yet show their backdrop; the figures of a kind
 // change as its scene is built, and each scene's figures are noted here.
@@ -460,6 +466,72 @@
 //   still fell from 8, sunflower 12.7 and the console 12.9 were over; those
 //   at the edge again alone at load 1.5: dragon 10.1, Sierpinski 9.9, Koch
 //   8.5, sunflower 7.8, Collatz 7.4, radar 5.2.
+// - what a 3840 x 2160 screen at 2x costs (Release, pinned to cores 2 to
+//   14, load 9.6 to 11.5 for the bench, 12 falling to 10.4 for the
+//   program). The earlier "painted" figures (78 to 149 ms p90 at 2x) were
+//   a fresh full-screen screenshot converted to RGBA each frame, which the
+//   program never does; the program paints what changed into its backing
+//   store. Measured so now: the frame's work is 0.1 to 2.6 ms median (p90
+//   at most 3.9, Ising) at 2x; the painting, median / p90 ms (part of the
+//   window), and the program's presents a second in the saver (`/s`,
+//   Xvfb 3840x2160, QT_SCALE_FACTOR=2, 6 s per kind, scene_presents.sh):
+//     kind         painted 2x            presents/s   kind           painted 2x            presents/s
+//     deck         2.1/2.6 (25 %)        (no saver)   rain           27.0/39.7 (100 %)     31.0
+//     network      3.4/4.5 (100 %)       59.6         radar          12.6/14.6 (89 %)      59.4
+//     globe        10.7/13.8 (96 %)      49.7         hex            2.6/3.6 (73 %)        59.4
+//     code         3.0/4.4 (46 %)        59.7         crack          6.0/10.1 (44 %)       59.5
+//     scope        9.3/12.9 (95 %)       58.8         gauges         2.1/2.9 (94 %)        59.7
+//     boot         2.3/3.4 (25 %)        59.7         tunnel         12.6/15.7 (100 %)     52.7
+//     dragon       14.4/26.1 (100 %)     58.3         pendulum       11.5/13.7 (100 %)     47.7
+//     sierpinski   11.8/22.0 (100 %)     59.7         star           14.1/17.0 (100 %)     59.7
+//     orbits       16.2/19.9 (95 %)      59.3         galton         10.0/11.7 (99 %)      58.4
+//     collatz      7.0/22.0 (99 %)       2.7 *        sunflower      11.2/18.8 (44 %)      59.6
+//     tesseract    9.9/12.5 (95 %)       59.7         tusi           8.2/11.8 (94 %)       59.6
+//     koch         9.3/19.2 (94 %)       44.9         slit           14.0/17.1 (71 %)      59.5
+//     spiro        11.7/16.3 (99 %)      59.7         chaos          14.0/21.6 (45 %)      59.7
+//     square-wheel 4.6/6.7 (72 %)        59.5         corner         16.3/18.1 (90 %)      48.0
+//     ellipse      10.4/17.6 (65 %)      55.5         pursuit        10.1/14.5 (47 %)      25.1 *
+//     parabola     9.9/15.3 (99 %)       59.6         tautochrone    5.1/6.3 (99 %)        59.5
+//     honeycomb    18.9/23.2 (85 %)      23.6         caustic        13.8/18.5 (92 %)      27.9 *
+//     pi           11.1/13.1 (97 %)      0.3 *        mobius         6.5/7.7 (43 %)        59.2
+//     klein        11.2/13.2 (85 %)      59.3         ising          31.3/41.6 (98 %)      29.7
+//     black-hole   5.9/8.5 (98 %)        59.6         solar          20.1/22.4 (100 %)     37.2
+//     rosette      9.0/13.4 (46 %)       59.7         alignment      9.3/11.9 (95 %)       59.5
+//     myth         16.1/19.8 (99 %)      31.7         console        17.9/25.0 (99 %)      (not in /s)
+//   (* the scene's picture changes less often than every frame: the mean
+//   frame there was 0.6 to 3.8 ms, so the rate is the scene's, not the
+//   painting's.) So the person's 60 a second at 2560 x 1600 holds for most
+//   kinds at 3840 x 2160 too; under 50 are those whose full-screen painting
+//   passes about 17 ms: rain, pendulum, Koch (its last step), corner,
+//   honeycomb, Ising, solar, myth, globe at the edge.
+// - tried and left out: the hosts painting every scene as one soft picture
+//   at one pixel a point, doubled onto the window (bilinear, four pixels at
+//   a time, four threads). At 2x (load 16 to 19, the same build otherwise)
+//   every kind got slower: painted median 27 to 43 ms, p90 31 to 80 (deck
+//   2.1 -> 35.8, radar 12.6 -> 38.1, Ising 31.3 -> 32.6): the doubling's
+//   full pass over 8.3 million pixels (perf: 31 % of the run in the
+//   doubling's row loop, bound by its stores) cost more than the quarter
+//   of the pixels saved, and a group repainted whole each frame lost the
+//   damage of the kinds that change a part of the window (deck, boot, code,
+//   crack 25 to 46 %). A second form, the doubling by byte averages
+//   (three quarters and a quarter as two rounded halvings, eight pixels in
+//   a few instructions), A/B against the straight painting in the same
+//   minutes at load 15.7 to 17.5, painted median / p90 ms at 2x, soft ->
+//   straight: deck 22.7/31.2 -> 2.3/3.0, rain 26.3/33.7 -> 22.3/26.0, radar
+//   21.1/32.4 -> 18.2/28.0, tunnel 21.5/29.9 -> 18.7/28.9, pendulum
+//   21.7/25.4 -> 12.6/16.8, Koch 26.2/36.2 -> 10.7/21.3, corner 23.5/27.9
+//   -> 17.6/23.1, honeycomb 24.4/31.2 -> 24.8/31.1, Ising 27.2/32.8 ->
+//   26.8/33.2, solar 23.9/36.8 -> 21.1/25.1, myth 22.5/32.5 -> 19.3/21.9:
+//   no kind gained. perf of the soft deck (a backdrop and a band): the
+//   doubling 26 % of the run, bound by loading its rows, and Qt's fills
+//   most of the rest: the window's clear is no longer skipped (the first
+//   shape is the group, not an opaque rectangle over the window), so a
+//   soft frame is a full-screen clear, the half picture and a full-screen
+//   doubling, about 20 ms on this machine whatever the scene. The cost of
+//   a 2x frame here is its passes over 8.3 million pixels, not what the
+//   scene draws. Left: fewer full-screen passes in the kinds over (the
+//   math kinds fill the theme's ground and then the opaque gradient over
+//   it; rain, Ising, honeycomb, solar and myth not profiled at 2x since).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -490,6 +562,56 @@ struct SceneBenchFigures {
 SceneBenchFigures scene_bench_figures(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return {times[times.size() / 2], times[times.size() * 9 / 10]};
+}
+
+// The window's painting of a frame, at most this long at its p90: a frame
+// of 20 ms in all (50 a second) leaves the rest to the frame's work and the
+// flush to the screen.
+constexpr double kPaintedBudgetMs = 16;
+
+// A frame as the program runs it: the frame's work (input, layout, drawing
+// lists), then the toolkit painting what changed since the last frame into
+// the window's backing store (an image of the offscreen platform's, at the
+// device's pixels), with the threads it paints on.
+struct SceneBenchFrame {
+    double work = 0;
+    double painted = 0;
+    // The part of the window painted, 0 to 1.
+    double share = 0;
+};
+
+struct SceneBenchTimes {
+    std::vector<double> work, painted;
+    double share = 0;
+
+    void add(const SceneBenchFrame& f) {
+        work.push_back(f.work);
+        painted.push_back(f.painted);
+        share = std::max(share, f.share);
+    }
+};
+
+SceneBenchFrame scene_bench_frame(ui_toolkit::Application& app, ui_toolkit::WindowHandle window) {
+    const std::uint64_t presents = app.paint_stats(window).presents;
+    const auto started = SceneBenchClock::now();
+    app.step(true);
+    const double total = scene_bench_ms_since(started);
+    const auto stats = app.paint_stats(window);
+    const double painted =
+        stats.presents > presents ? std::chrono::duration<double, std::milli>(stats.last_paint).count() : 0;
+    return {total - painted, painted, static_cast<double>(stats.painted_pixels) / (1920.0 * 1080.0)};
+}
+
+// "frame median .. p90 .., painted median .. p90 .. (share of the window)",
+// and whether either p90 is over its budget.
+bool scene_bench_line(const std::string& what, const char* scale, const SceneBenchTimes& times, double budget) {
+    const auto frame = scene_bench_figures(times.work);
+    const auto painted = scene_bench_figures(times.painted);
+    const bool over = frame.p90 > budget || painted.p90 > kPaintedBudgetMs;
+    std::printf("scale %s %-26s frame median %6.2f ms p90 %6.2f ms, painted median %6.2f ms p90 %6.2f ms (%3.0f %%)%s\n",
+                scale, what.c_str(), frame.median, frame.p90, painted.median, painted.p90, 100 * times.share,
+                over ? "  OVER BUDGET" : "");
+    return over;
 }
 
 // Eight sessions with figures and history, and a full event log: the
@@ -529,23 +651,13 @@ bool run_console(ui_toolkit::Application& app, const char* scale, int frames, do
         vorlinth_desktop::paint_hacker_console_frame(canvas, {{0, 0}, {1920, 1080}}, data.rows, data.log, t);
     });
     app.step(true);
-    std::vector<double> frame_times, paint_times;
+    SceneBenchTimes times;
     for (int i = 0; i < frames; ++i) {
         t = 60.0 * i / frames + 0.01;
-        const auto started = SceneBenchClock::now();
-        app.step(true);
-        frame_times.push_back(scene_bench_ms_since(started));
-        const auto painting = SceneBenchClock::now();
-        (void)app.screenshot(window, std::strtof(scale, nullptr));
-        paint_times.push_back(scene_bench_ms_since(painting));
+        times.add(scene_bench_frame(app, window));
     }
     app.close_window(window);
-    const auto frame = scene_bench_figures(frame_times);
-    const auto painted = scene_bench_figures(paint_times);
-    std::printf("scale %s console (8 sessions) frame median %6.2f ms p90 %6.2f ms, painted median %6.2f ms p90 %6.2f ms%s\n",
-                scale, frame.median, frame.p90, painted.median, painted.p90,
-                frame.p90 > budget ? "  OVER BUDGET" : "");
-    return frame.p90 > budget;
+    return scene_bench_line("console (8 sessions)", scale, times, budget);
 }
 
 int run(const char* scale, int frames_per_kind, bool console_only) {
@@ -579,38 +691,33 @@ int run(const char* scale, int frames_per_kind, bool console_only) {
     for (std::size_t k = 0; !console_only && k < vorlinth_desktop_prefs::workspace::kSceneKindCount; ++k) {
         if (!wanted(k)) continue;
         kind = static_cast<std::uint8_t>(k);
-        std::vector<double> frame_times, paint_times;
+        SceneBenchTimes times;
         for (int i = 0; i < frames_per_kind; ++i) {
             // Spread over a minute of scene time, which holds every cycle's
             // busiest moment of the scenes built so far.
             t = 60.0 * i / frames_per_kind + 0.01;
             if (const char* at = std::getenv("SCENE_BENCH_AT")) t = std::atof(at);
-            const auto started = SceneBenchClock::now();
-            (*app)->step(true);
-            frame_times.push_back(scene_bench_ms_since(started));
-            if (each) std::printf("  kind %2zu t %6.2f frame %7.2f ms\n", k, t, frame_times.back());
-            const auto painting = SceneBenchClock::now();
-            const auto shot = (*app)->screenshot(window, std::strtof(scale, nullptr));
-            paint_times.push_back(scene_bench_ms_since(painting));
-            if (shots && shot) {
+            const SceneBenchFrame f = scene_bench_frame(**app, window);
+            times.add(f);
+            if (each) std::printf("  kind %2zu t %6.2f frame %7.2f ms painted %7.2f ms\n", k, t, f.work, f.painted);
+            if (shots) {
                 char name[64];
                 std::snprintf(name, sizeof name, "/kind-%02zu-t-%05.2f.png", k, t);
-                (void)ui_toolkit::save_png(*shot, std::string(shots) + name);
+                if (const auto shot = (*app)->screenshot(window, std::strtof(scale, nullptr)))
+                    (void)ui_toolkit::save_png(*shot, std::string(shots) + name);
             }
         }
-        const auto frame = scene_bench_figures(frame_times);
-        const auto painted = scene_bench_figures(paint_times);
-        over |= frame.p90 > budget;
-        std::printf("scale %s kind %2zu %-18s frame median %6.2f ms p90 %6.2f ms, painted median %6.2f ms p90 %6.2f ms%s\n",
-                    scale, k, std::string(vorlinth_desktop_prefs::workspace::scene_id(
-                                  static_cast<vorlinth_desktop_prefs::workspace::SceneKind>(k)))
-                                  .c_str(),
-                    frame.median, frame.p90, painted.median, painted.p90, frame.p90 > budget ? "  OVER BUDGET" : "");
+        char what[40];
+        std::snprintf(what, sizeof what, "kind %2zu %s", k,
+                      std::string(vorlinth_desktop_prefs::workspace::scene_id(
+                                      static_cast<vorlinth_desktop_prefs::workspace::SceneKind>(k)))
+                          .c_str());
+        over |= scene_bench_line(what, scale, times, budget);
     }
     (*app)->close_window(window);
     over |= run_console(**app, scale, frames_per_kind, budget);
-    std::printf("scale %s: %d frames per kind, budget frame p90 %.0f ms: %s\n", scale, frames_per_kind, budget,
-                over ? "some kinds over" : "all kinds within");
+    std::printf("scale %s: %d frames per kind, budget frame p90 %.0f ms, painted p90 %.0f ms: %s\n", scale,
+                frames_per_kind, budget, kPaintedBudgetMs, over ? "some kinds over" : "all kinds within");
     return 0;
 }
 
