@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "session_platform.hpp"
 #include "vorlinth_domain/text.hpp"
 
 namespace kestrune_update {
@@ -129,6 +130,15 @@ bool dpkg_knows_package(const std::pair<std::string, std::string>& forms, const 
     return false;
 }
 
+bool beside_cmake_build_files(std::string_view exe_path, OperatingSystem os, const PathProbe& path_exists) {
+    if (exe_path.empty()) return false;
+    return path_exists(join_exe_folder(folder_of_exe(exe_path, os), kCMakeBuildMark, os));
+}
+
+bool running_from_cmake_build() {
+    return beside_cmake_build_files(detail::running_exe_path(), current_operating_system(), path_exists);
+}
+
 InstallKind detect_install_kind(std::string_view exe_path, OperatingSystem os,
                                 const std::optional<std::string>& app_image, std::string_view package_name,
                                 const PathProbe& path_exists) {
@@ -140,10 +150,7 @@ InstallKind detect_install_kind(std::string_view exe_path, OperatingSystem os,
     for (std::string_view tree : kBuildTrees)
         if (norm.find(tree) != std::string::npos) return InstallKind::unsupported(UnsupportedReason::DevelopmentBuild);
     const std::string folder = folder_of_exe(exe_path, os);
-    // CMake keeps a "CMakeFiles" folder in every folder of its build tree
-    // that it puts a program into, whatever the build folder is called; an
-    // installed copy never has one beside it.
-    if (path_exists(join_exe_folder(folder, kCMakeBuildMark, os)))
+    if (beside_cmake_build_files(exe_path, os, path_exists))
         return InstallKind::unsupported(UnsupportedReason::DevelopmentBuild);
     switch (os) {
         case OperatingSystem::Other:

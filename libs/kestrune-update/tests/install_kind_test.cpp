@@ -292,6 +292,18 @@ TEST(DetectInstallKind, ThisBuildRunsTheLinuxRules) {
     EXPECT_FALSE(ku::is_store_install());
 }
 
+// The test program itself lies where CMake built it, as the programs of a
+// development build do; a copy elsewhere does not.
+TEST(RunningFromCmakeBuild, TheTestProgramIsInItsBuildFolderAndACopyElsewhereIsNot) {
+    EXPECT_TRUE(ku::running_from_cmake_build());
+    test_support::TempDir dir{"kestrune-cmake-build"};
+    const std::string copy = (dir / "vorlinth").string();
+    EXPECT_FALSE(ku::beside_cmake_build_files(copy, OperatingSystem::Linux, ku::path_exists));
+    std::filesystem::create_directories(dir / "CMakeFiles");
+    EXPECT_TRUE(ku::beside_cmake_build_files(copy, OperatingSystem::Linux, ku::path_exists));
+    EXPECT_FALSE(ku::beside_cmake_build_files("", OperatingSystem::Linux, ku::path_exists)) << "no path, no build";
+}
+
 TEST(ParseInstallKind, ReadsAForcedKind) {
     const std::string exe = "/opt/vorlinth/bin/vorlinth";
     const std::vector<std::pair<std::string, std::optional<InstallKind>>> rows = {

@@ -11,6 +11,7 @@
 #include "kestrune_ui_kit/widgets/focus.hpp"
 #include "vorlinth_app_widgets/form_style.hpp"
 #include "vorlinth_app_widgets/ui_density.hpp"
+#include "vorlinth_desktop/app/account_service_options.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/app/product.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
@@ -34,7 +35,8 @@ constexpr std::uint8_t kGenericLinux = 11;
 void install_style(DesktopApp& app, ui_toolkit::Ui& ui) {
     FrameIntakeState& state = app.intake;
     const auto upkeep = kestrune_ui_kit::ThemeUpkeep::unpack(kestrune_ui_kit::sync_theme_state(
-        ui.ctx(), kAccountProduct, static_cast<std::uint8_t>(app.theme), ui.viewport().system_theme));
+        ui.ctx(), kAccountProduct, static_cast<std::uint8_t>(app.theme), ui.viewport().system_theme,
+        desktop_account_service_options()));
     if (upkeep.theme < kestrune_ui_kit::builtin_theme_count)
         app.theme = static_cast<vorlinth_desktop_prefs::ThemeMode>(upkeep.theme);
     if (!upkeep.changed && state.applied_dark == upkeep.dark) return;

@@ -1,4 +1,4 @@
-// What each step of the frame does until its screen arrives.
+// What each step of the frame does.
 #include "vorlinth_desktop/workspace/broadcast.hpp"
 #include "vorlinth_desktop/frame/frame_steps.hpp"
 #include "vorlinth_desktop/cloud/cloud_page_state.hpp"
@@ -37,6 +37,7 @@
 #include "vorlinth_desktop/settings/sync_actions.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"
 #include "vorlinth_desktop/sftp/sftp_events.hpp"
+#include "vorlinth_desktop/sftp/sftp_screen.hpp"
 #include "vorlinth_desktop/shell/shell_frame.hpp"
 #include "vorlinth_desktop/triggers/trigger_frame.hpp"
 #include "vorlinth_desktop/workspace/session_placement.hpp"
@@ -194,6 +195,9 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             // connection must stop receiving what is typed elsewhere.
             prune_workspace_broadcasts(app);
             return false;
+        case FrameStep::SftpFocus:
+            take_sftp_focus_request(app, ui);
+            return false;
         case FrameStep::Keyboard:
             run_app_shortcuts(app, ui);
             return false;
@@ -295,11 +299,10 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             show_detached_sessions(app, ui);
             show_workspace_windows(app, ui);
             return false;
-        default:
-            // The screens, dialogs, polls and services of this step are not
-            // built yet: nothing to take in, draw or report.
-            return false;
     }
+    // Every step is a case above, so the compiler names a step added to the
+    // list without one; a value outside the list does nothing.
+    return false;
 }
 
 bool FrameSteps::dialog_open(FrameStep dialog, const DesktopApp& app) const {

@@ -208,6 +208,11 @@ void scene_market_frame(ui_toolkit::Ui& ui, SceneMarketState& state, const Scene
     options.width = 560;
     options.head.title = translate(context.language, "마켓 색 묶음");
     options.head.close_label = std::string(translate(context.language, "닫기 (Esc)"));
+    // The styled head carries the market's globe before the title.
+    options.head.title_icon = kestrune_ui_kit::icon_callback(ui.ctx(), kestrune_ui_kit::Icon::Globe);
+    options.style = kestrune_ui_kit::dialog::DialogStyle{};
+    // Enter would open the browser from a list the user is reading.
+    options.enter = false;
     const auto close_id = ui_toolkit::Id::from("scene-market-close");
     options.buttons = {
         {std::string(translate(context.language, "웹 마켓 열기")), {}, kestrune_ui_kit::ButtonKind::Primary,
@@ -215,7 +220,8 @@ void scene_market_frame(ui_toolkit::Ui& ui, SceneMarketState& state, const Scene
         {std::string(translate(context.language, "닫기")), close_id, kestrune_ui_kit::ButtonKind::Secondary,
          kestrune_ui_kit::dialog::ButtonRole::Trailing, true},
     };
-    if (kestrune_ui_kit::focus::was_shown(ui, ui_toolkit::Id::from("scene-market-shown"))) ui.request_focus(close_id);
+    if (kestrune_ui_kit::focus::was_shown(ui, ui_toolkit::Id::from("scene-market-shown")))
+        kestrune_ui_kit::focus::request_pending_focus(ui, close_id);
 
     SceneMarketAsk ask;
     const auto response = kestrune_ui_kit::dialog::open(ui, options, context.theme, [&](ui_toolkit::Ui& body) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "kestrune_ui_kit/widgets/button.hpp"
@@ -73,6 +74,8 @@ void start_manual_send(ManualSendState& state, const vd::TelemetrySettings& sett
                        std::shared_ptr<vorlinth_sessions::GuiContext> gui,
                        const std::function<void(ManualSendJob)>& run_on_pool, const ReportJobServices& services) {
     if (state.send_job) return;
+    // The status line says "보내는 중…" now; the last result is over.
+    state.shown_result.reset();
     auto [sender, receiver] = vorlinth_sessions::oneshot<ManualSendResult>();
     ManualSendJob job{.endpoint = settings.endpoint,
                       .enabled = settings.enabled,
@@ -163,6 +166,15 @@ DiagnosticsRowAction diagnostics_action_row(ui_toolkit::Ui& ui, const Diagnostic
             action = DiagnosticsRowAction::ClearQueue;
     });
     return action;
+}
+
+void report_action_result_line(ui_toolkit::Ui& ui, const std::optional<ReportActionResult>& result) {
+    if (!result) return;
+    const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
+    ui.add_space(6);
+    kestrune_ui_kit::settings::wrapped_label(ui, result->message, 12.5f,
+                                             result->is_error ? palette.danger : palette.success);
+    if (!result->detail.empty()) kestrune_ui_kit::settings::wrapped_label(ui, result->detail, 12, palette.text_muted);
 }
 
 void diagnostics_advanced_body(ui_toolkit::Ui& ui, const std::function<void(ui_toolkit::Ui&)>& content) {

@@ -213,6 +213,7 @@ void error_report_settings_page(DesktopApp& app, ui_toolkit::Ui& ui, SettingsUiS
         case DiagnosticsRowAction::None:
             break;
     }
+    report_action_result_line(ui, app.error_report.manual.shown_result);
     error_report_kit::note(ui, colors,
                            error_report_text("보고서는 설정 폴더에 최대 29일 머뭅니다. 동의를 끄면 보내지 않은 보고서를 "
                                              "지웁니다."));

@@ -132,6 +132,7 @@ void take_manual_report_notice(DesktopApp& app) {
     const auto cut = notice.find('\n');
     std::string message = notice.substr(0, cut);
     std::string detail = cut == std::string::npos ? std::string() : notice.substr(cut + 1);
+    manual.shown_result = ReportActionResult{message, detail, manual.notice_is_error};
     app.toasts().push(
         manual.notice_is_error ? kestrune_ui_kit::ToastLevel::Error : kestrune_ui_kit::ToastLevel::Success,
         std::move(message), std::move(detail));

@@ -8,29 +8,30 @@
 #include <string>
 #include <variant>
 
+#include "kestrune_ui_kit/lists/file_rows.hpp"
+#include "kestrune_ui_kit/lists/table_view.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
+#include "kestrune_ui_kit/text/text_case.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "kestrune_ui_kit/widgets/button.hpp"
 #include "kestrune_ui_kit/widgets/field.hpp"
-#include "kestrune_ui_kit/lists/file_rows.hpp"
-#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
 #include "kestrune_ui_kit/widgets/pixel.hpp"
-#include "kestrune_ui_kit/lists/table_view.hpp"
-#include "kestrune_ui_kit/text/text_case.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/app_fields.hpp"
 #include "vorlinth_app_widgets/split_panel.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
-#include "kestrune_ui_kit/menus/menu.hpp"
 #include "vorlinth_desktop/sftp/sftp_events.hpp"
 #include "vorlinth_desktop/sftp/sftp_host_picker.hpp"
 #include "vorlinth_desktop/sftp/sftp_list_view.hpp"
 #include "vorlinth_desktop/sftp/sftp_page_header.hpp"
 #include "vorlinth_desktop/sftp/sftp_quick_preview.hpp"
-#include "vorlinth_desktop/sftp/sftp_widgets.hpp"
 #include "vorlinth_desktop/sftp/sftp_row_source.hpp"
 #include "vorlinth_desktop/sftp/sftp_session_opening.hpp"
 #include "vorlinth_desktop/sftp/sftp_transfer_queue.hpp"
 #include "vorlinth_desktop/sftp/sftp_transfers.hpp"
+#include "vorlinth_desktop/sftp/sftp_widgets.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -144,6 +145,9 @@ void sftp_screen_list_events(SftpState& state, SftpPane pane, const std::vector<
     for (const auto& event : events) {
         if (std::holds_alternative<ev::Interacted>(event)) {
             state.active_pane = pane;
+            // A press on a row does not take the focus from the button or
+            // field that had it: the page asks for the keyboard.
+            state.focus_requested = true;
         } else if (std::holds_alternative<ev::SelectionChanged>(event)) {
             state.active_pane = pane;
             if (!local) state.remote_flag = 0;
@@ -536,10 +540,29 @@ void sftp_screen_run_actions(ui_toolkit::Ui& ui, DesktopApp& app, std::vector<Sf
 
 }  // namespace
 
+void take_sftp_focus_request(DesktopApp& app, ui_toolkit::Ui& ui) {
+    SftpState& state = app.sftp;
+    if (!state.focus_requested) return;
+    if (!app.current_tab.is<DesktopTab::Sftp>()) {
+        state.focus_requested = false;
+        return;
+    }
+    // A menu the press opened (a row's own menu) keeps the keys it moves
+    // through; the grant waits for it, as for a dialog.
+    if (app.any_modal_open() || !ui.open_popups().empty()) return;
+    if (const auto focused = ui.focused()) ui.surrender_focus(*focused);
+    state.lists_have_keyboard = true;
+    state.focus_requested = false;
+}
+
 void sftp_screen(ui_toolkit::Ui& ui, DesktopApp& app) {
     SftpState& state = app.sftp;
     std::vector<SftpScreenAction> actions;
     const ui_toolkit::Rect area = ui.max_rect();
+    // Come to from another page (whose widget may hold the focus), the page
+    // asks for the keyboard.
+    if (kestrune_ui_kit::focus::was_shown(ui, ui_toolkit::Id::from("sftp-page-shown"))) state.focus_requested = true;
+    if (ui.focused()) state.lists_have_keyboard = false;
     sftp_screen_history_buttons(ui, state, actions);
     // F3 previews from anywhere; Space only while no widget has the focus,
     // so a field still types it.
@@ -559,7 +582,8 @@ void sftp_screen(ui_toolkit::Ui& ui, DesktopApp& app) {
                            side.sort, side.ascending);
     // An open menu takes Escape and the arrows for itself: the list would
     // otherwise clear its selection and leave the menu open.
-    const bool lists_take_keys = !ui.focused() && !app.any_modal_open() && ui.open_popups().empty() &&
+    const bool lists_take_keys = (state.lists_have_keyboard || !ui.focused()) && !app.any_modal_open() &&
+                                 ui.open_popups().empty() &&
                                  (state.active_pane == SftpPane::Local || state.has_session());
     if (lists_take_keys) {
         SftpPaneState& active = state.pane(state.active_pane);

@@ -33,6 +33,9 @@ void open_sftp_for_selected_host(DesktopApp& app, std::shared_ptr<vorlinth_sessi
     if (auto interrupted = std::exchange(sftp.link.status_text, std::nullopt)) app.set_status(std::move(*interrupted), true);
     app.sftp_tab_visible = true;
     app.current_tab = DesktopTab{DesktopTab::Sftp{}};
+    // The host was picked with a button or the search field: the remote
+    // list it opens takes the keys.
+    sftp.focus_requested = true;
     (void)app.save_prefs();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "effects_menu_steps.hpp"
 #include "restart_steps.hpp"
 #include "scenario_on_x.hpp"
 #include "test_support/temp_dir.hpp"
@@ -19,47 +20,18 @@ namespace scenes_scenario_x11_test {
 
 namespace records = vorlinth_desktop_prefs::workspace;
 using testing::FrameWindow;
-using testing::menu_bar_node;
 using testing::restart_steps::changed_pixels;
 using testing::restart_steps::saved_prefs;
 
 constexpr int kWindowWidth = 1180;
 
-
-// Moves the headless pointer onto a submenu's row, so that it opens.
-void hover(FrameWindow& w, const ui_toolkit::AccessNode* n) {
-    ASSERT_NE(n, nullptr);
-    w.platform().input(w.window())->push(ui_toolkit::PointerMoved{n->rect.center()});
-    for (int i = 0; i < 3; ++i)
-        w.frame();
-}
-
-// One scene's path through the Effects menu: the menu's title, the
-// submenu's row, the scene's entry.
-struct ScenePath {
-    std::optional<ui_toolkit::Rect> menu, submenu, entry;
-};
+using ScenePath = testing::effects_menu_steps::EffectsPath;
+using testing::effects_menu_steps::choose_headless;
 struct ScenePlaces {
     ScenePath radar, alert, koch;
     // The workspace's one area, below its header and left of the tool panel.
     ui_toolkit::Rect area;
 };
-
-ScenePath choose_headless(FrameWindow& w, std::string_view submenu, std::string_view scene) {
-    ScenePath p;
-    const auto take = [&](std::optional<ui_toolkit::Rect>& place, const ui_toolkit::AccessNode* n) {
-        EXPECT_NE(n, nullptr) << submenu << " › " << scene;
-        if (n) place = n->rect;
-        return n;
-    };
-    w.click(take(p.menu, menu_bar_node(w, "연출")));
-    w.frame();
-    hover(w, take(p.submenu, w.node(ui_toolkit::AccessRole::MenuItem, submenu)));
-    w.click(take(p.entry, w.node(ui_toolkit::AccessRole::MenuItem, scene)));
-    for (int i = 0; i < 4; ++i)
-        w.frame(0.5);
-    return p;
-}
 
 ScenePlaces scene_places() {
     ScenePlaces p;
@@ -107,33 +79,11 @@ bool saved_scene_is(const testing::ScenarioOnX& scenario, records::SceneKind sce
     });
 }
 
-// Opens the Effects menu, its submenu, and clicks the scene's entry.
-void choose_scene(testing::ScenarioOnX& scenario, const ScenePath& path, const std::string& step) {
-    auto& run = scenario.run;
-    const auto closed = run.shot();
-    ASSERT_TRUE(scenario.click_until(path.menu, [&](const ui_toolkit::Image& shot) {
-        return changed_pixels(closed, shot, *path.submenu) > 60;
-    })) << "the Effects menu opens\n" << scenario.log();
-    const auto menu_open = run.shot();
-    run.x->move(static_cast<int>(path.submenu->center().x), static_cast<int>(path.submenu->center().y));
-    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
-        return changed_pixels(menu_open, shot, *path.entry) > 60;
-    })) << "the " << step << " submenu opens\n" << scenario.log();
-    // Along the submenu's row first, so that the pointer's way to the entry
-    // stays on the open submenu.
-    run.x->move(static_cast<int>(path.entry->min.x + 8), static_cast<int>(path.submenu->center().y));
-    scenario.shoot(step + "-menu");
-    const auto submenu_open = run.shot();
-    ASSERT_TRUE(scenario.click_until(path.entry, [&](const ui_toolkit::Image& shot) {
-        return changed_pixels(submenu_open, shot, *path.entry) > 60;
-    })) << "the " << step << " entry is chosen\n" << scenario.log();
-}
-
 // The scene chosen through `path` is the one in the saved layout's first
 // area, and it plays there.
 void scene_plays(testing::ScenarioOnX& scenario, const ScenePath& path, const ui_toolkit::Rect& area,
                  records::SceneKind scene, const std::string& step) {
-    choose_scene(scenario, path, step);
+    testing::effects_menu_steps::choose(scenario, path, step);
     EXPECT_TRUE(saved_scene_is(scenario, scene))
         << "the " << step << " scene is in the first area of the saved layout\n"
         << test_support::read_file(scenario.run.home / "ui.json");
@@ -153,7 +103,7 @@ TEST(ScenesScenarioOnX11, EffectsMenuScenesPlayInTheWorkspaceAreaInTheChosenColo
     scene_plays(scenario, at.radar, at.area, records::SceneKind::Radar, "radar");
 
     const int red_before = red_pixels(run.shot(), at.area);
-    choose_scene(scenario, at.alert, "alert");
+    testing::effects_menu_steps::choose(scenario, at.alert, "alert");
     EXPECT_TRUE(testing::wait_until([&] {
         const auto prefs = saved_prefs(scenario);
         return prefs && prefs->scene_palette == "builtin:alert";

@@ -142,6 +142,21 @@ TEST(SceneMarketDialog, EscapeClosesAndKeepsTheMemory) {
     EXPECT_EQ(scene_market_url("https://kestrune.com"), "https://kestrune.com/marketplace/ssh/scene");
 }
 
+// Enter is no way into the browser from the list: it opens nothing and
+// posts nothing.
+TEST(SceneMarketDialog, EnterOpensNoWebPage) {
+    SceneMarketFixture f;
+    f.account.show("kim", {"p1"});
+    f.frame();
+    f.frame();
+    (void)f.account.sent();
+    f.h.key(ui_toolkit::Key::Enter);
+    f.frame();
+    f.frame();
+    EXPECT_TRUE(f.urls.empty());
+    EXPECT_TRUE(f.account.sent().empty());
+}
+
 using ui_toolkit::AccessRole;
 
 // The scene market as a person reaches it, in the app's own frames: Effects ›

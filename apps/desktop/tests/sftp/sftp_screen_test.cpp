@@ -280,5 +280,43 @@ TEST(SftpScreenLocalPane, ThePathFieldLetsGoOfTheKeyboardAndCtrlASelectsEveryRow
     EXPECT_TRUE(ctrl_a_selects_all()) << "after Enter";
 }
 
+// A button keeps the keyboard focus after its click, and a press on a row
+// or on a tab does not take it: the page asks for the keyboard when a row
+// is pressed and when it is come to from another page, and the frame grants
+// it, so Ctrl+A reaches the list and not the button or the title bar's
+// search field.
+TEST(SftpScreenKeys, TheListTakesTheKeysAfterAButtonOrAnotherPageHadTheFocus) {
+    SftpScreenWindow window(1280);
+    ASSERT_TRUE(window.local_listed());
+    const auto all_selected = [&] {
+        window.press(ui_toolkit::Key::A, ui_toolkit::Modifiers::with_ctrl());
+        window.frame();
+        for (std::string_view name : {"photos", "notes.txt"}) {
+            const auto* row = window.node(AccessRole::ListItem, name);
+            if (!row || row->selected != true) return false;
+        }
+        return true;
+    };
+
+    // The local pane's refresh: its button holds the focus after the click.
+    ASSERT_TRUE(window.click(window.button("새로 고침")));
+    ASSERT_TRUE(window.local_listed());
+    ASSERT_FALSE(all_selected()) << "the button kept the keys";
+    ASSERT_TRUE(window.click(window.node(AccessRole::ListItem, "notes.txt")));
+    window.frame();
+    EXPECT_TRUE(all_selected()) << "after a row was pressed";
+
+    // The title bar's host search, which every page draws, holds the focus
+    // as the SFTP tab is chosen from another page.
+    window.app->current_tab = DesktopTab{};
+    window.frame();
+    ASSERT_TRUE(window.click(window.field("호스트 검색")));
+    ASSERT_TRUE(window.click(window.node("SFTP")));
+    ASSERT_TRUE(window.app->current_tab.is<DesktopTab::Sftp>());
+    window.frame();
+    window.app->sftp.local_list().model.clear_selection();
+    EXPECT_TRUE(all_selected()) << "after the tab was chosen";
+}
+
 }  // namespace
 }  // namespace vorlinth_desktop

@@ -137,7 +137,12 @@ std::uint8_t persist_color_theme(ui_toolkit::Context& ctx, std::string_view prod
 
 std::uint32_t sync_theme_state(ui_toolkit::Context& ctx, std::string_view product, std::uint8_t current,
                                ui_toolkit::SystemTheme system) {
-    account::start_account_service(ctx, product);
+    return sync_theme_state(ctx, product, current, system, account::AccountServiceOptions{});
+}
+
+std::uint32_t sync_theme_state(ui_toolkit::Context& ctx, std::string_view product, std::uint8_t current,
+                               ui_toolkit::SystemTheme system, const account::AccountServiceOptions& account) {
+    account::start_account_service(ctx, product, account);
     poll_icon_worker(ctx, product);
     const std::uint8_t id = persist_color_theme(ctx, product, current);
     const AppliedLibraryTheme* library = account::applied_library_theme(ctx);

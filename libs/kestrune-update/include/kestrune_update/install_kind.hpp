@@ -55,6 +55,15 @@ using PathProbe = std::function<bool(const std::string& path)>;
 // dangling one is false).
 bool path_exists(const std::string& path);
 
+// Whether the program at `exe_path` was run from where CMake built it: a
+// "CMakeFiles" folder lies beside it, as in every folder of a CMake build
+// tree that a program is put into, whatever the build folder is called; an
+// installed copy never has one.
+bool beside_cmake_build_files(std::string_view exe_path, OperatingSystem os, const PathProbe& path_exists);
+
+// The same of this running program (false when its path cannot be read).
+bool running_from_cmake_build();
+
 // The kind of the copy at `exe_path`. A program run from a build tree never
 // updates itself: one beside a "CMakeFiles" folder (CMake's build folder of
 // any name), or under "/target/debug/", "/target/release/", "/target/x86_64-".

@@ -35,10 +35,20 @@ void send_manual_diagnostic(ManualSendJob job, const ReportJobServices& services
 
 // The page's part in the manual send: the waiting result and what the last
 // action said (its first line the message, the rest its detail).
+// What the page's last action came to, kept under its buttons: a toast of
+// it may stand behind the settings window.
+struct ReportActionResult {
+    std::string message;
+    std::string detail;
+    bool is_error = false;
+};
+
 struct ManualSendState {
     std::unique_ptr<vorlinth_sessions::OneShotReceiver<ManualSendResult>> send_job;
     std::string notice;
     bool notice_is_error = false;
+    // The last notice taken, shown on the page until the next send starts.
+    std::optional<ReportActionResult> shown_result;
 };
 
 // The error-report page's own state beside the settings in force
@@ -66,6 +76,11 @@ void start_manual_send(ManualSendState& state, const vorlinth_diagnostics::Telem
 // next line. A failure: the same message with its reason; a job that
 // vanished without a result says "background worker stopped".
 void poll_manual_send(ManualSendState& state);
+
+// The last action's result under the actions row (nothing without one):
+// its message in the success or danger colour, its detail below it muted,
+// both wrapped to the page's width.
+void report_action_result_line(ui_toolkit::Ui& ui, const std::optional<ReportActionResult>& result);
 
 // The send button's rule: reporting ready, a build identity, no send
 // running and at least one report queued.

@@ -27,4 +27,10 @@ std::size_t sftp_column_of_sort(SftpSortColumn sort);
 
 void sftp_screen(ui_toolkit::Ui& ui, DesktopApp& app);
 
+// The frame's grant of the page's request for the keyboard: while the SFTP
+// tab is current and no dialog is open, the focused widget gives the focus
+// up and the page's lists have the keyboard. A request is dropped when
+// another page is current; it waits while a dialog or a menu is open.
+void take_sftp_focus_request(DesktopApp& app, ui_toolkit::Ui& ui);
+
 }  // namespace vorlinth_desktop

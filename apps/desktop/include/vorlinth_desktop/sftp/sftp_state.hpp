@@ -114,6 +114,15 @@ struct SftpState {
     std::uint8_t remote_flag = 0;
     bool columns_changed = false;
 
+    // The page asks for the keyboard when it is shown anew, when its lists
+    // are pressed and when a session opens, so that the arrows, F2 and
+    // Ctrl+A reach the active pane's list and not a button or field that
+    // kept the focus. The frame grants it before the keyboard step.
+    bool focus_requested = false;
+    // Granted: the active pane's list has the keyboard until a widget of the
+    // page (the path field, a button) takes the focus.
+    bool lists_have_keyboard = false;
+
     // Where remote changes go in place of the worker (tests); unset, they
     // go to the session.
     std::function<void(SftpMoveRequest)> send{};

@@ -22,6 +22,10 @@
 // The library colour theme: the record the account service publishes for
 // each frame, the lookups the screens make in it, and the installed theme
 // versions on disk beside the shared preferences store.
+namespace kestrune_ui_kit::account {
+struct AccountServiceOptions;
+}  // namespace kestrune_ui_kit::account
+
 namespace kestrune_ui_kit {
 
 // The 16-slot colour set of a theme (slot order of `KitColors`).
@@ -156,6 +160,10 @@ struct ThemeUpkeep {
 // the dark flag moved.
 std::uint32_t sync_theme_state(ui_toolkit::Context& ctx, std::string_view product, std::uint8_t current,
                                ui_toolkit::SystemTheme system);
+// As above, with the account service reached as `account` says (its address,
+// certificate authorities and token store) instead of the maker's.
+std::uint32_t sync_theme_state(ui_toolkit::Context& ctx, std::string_view product, std::uint8_t current,
+                               ui_toolkit::SystemTheme system, const account::AccountServiceOptions& account);
 
 // The built-in theme to use this frame. On the process's first frame it
 // restores the store's choice (or seeds the store with `current`); later it

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "restart_steps.hpp"
+#include "scenario_on_x.hpp"
+
+// The menu bar's Effects menu ("연출") walked as a person walks it: the
+// menu's title, one of its submenus, an entry of that submenu. Where each
+// lies comes from the same window drawn headless; the program is then
+// driven through the same three places by X input alone.
+namespace vorlinth_desktop::testing::effects_menu_steps {
+
+// Moves the headless pointer onto a submenu's row, so that it opens.
+inline void hover(FrameWindow& w, const ui_toolkit::AccessNode* n) {
+    ASSERT_NE(n, nullptr);
+    w.platform().input(w.window())->push(ui_toolkit::PointerMoved{n->rect.center()});
+    for (int i = 0; i < 3; ++i)
+        w.frame();
+}
+
+// One entry's path through the Effects menu.
+struct EffectsPath {
+    std::optional<ui_toolkit::Rect> menu, submenu, entry;
+};
+
+// Opens "연출" › `submenu` in the headless window and clicks `entry`,
+// keeping where each lay.
+inline EffectsPath choose_headless(FrameWindow& w, std::string_view submenu, std::string_view entry) {
+    EffectsPath p;
+    const auto take = [&](std::optional<ui_toolkit::Rect>& place, const ui_toolkit::AccessNode* n) {
+        EXPECT_NE(n, nullptr) << submenu << " › " << entry;
+        if (n) place = n->rect;
+        return n;
+    };
+    w.click(take(p.menu, menu_bar_node(w, "연출")));
+    w.frame();
+    hover(w, take(p.submenu, w.node(ui_toolkit::AccessRole::MenuItem, submenu)));
+    w.click(take(p.entry, w.node(ui_toolkit::AccessRole::MenuItem, entry)));
+    for (int i = 0; i < 4; ++i)
+        w.frame(0.5);
+    return p;
+}
+
+// Opens the Effects menu and the submenu in the program, and clicks the
+// entry; `step` names the screenshot of the open submenu.
+inline void choose(ScenarioOnX& scenario, const EffectsPath& path, const std::string& step) {
+    using restart_steps::changed_pixels;
+    auto& run = scenario.run;
+    ASSERT_TRUE(path.menu && path.submenu && path.entry) << step;
+    const auto closed = run.shot();
+    ASSERT_TRUE(scenario.click_until(path.menu, [&](const ui_toolkit::Image& shot) {
+        return changed_pixels(closed, shot, *path.submenu) > 60;
+    })) << "the Effects menu opens\n" << scenario.log();
+    const auto menu_open = run.shot();
+    run.x->move(static_cast<int>(path.submenu->center().x), static_cast<int>(path.submenu->center().y));
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
+        return changed_pixels(menu_open, shot, *path.entry) > 60;
+    })) << "the " << step << " submenu opens\n" << scenario.log();
+    // Along the submenu's row first, so that the pointer's way to the entry
+    // stays on the open submenu.
+    run.x->move(static_cast<int>(path.entry->min.x + 8), static_cast<int>(path.submenu->center().y));
+    scenario.shoot(step + "-menu");
+    const auto submenu_open = run.shot();
+    ASSERT_TRUE(scenario.click_until(path.entry, [&](const ui_toolkit::Image& shot) {
+        return changed_pixels(submenu_open, shot, *path.entry) > 60;
+    })) << "the " << step << " entry is chosen\n" << scenario.log();
+}
+
+}  // namespace vorlinth_desktop::testing::effects_menu_steps
