@@ -29,7 +29,7 @@ inline WidgetShot widget_shot(const std::function<ui_toolkit::Rect(ui_toolkit::U
             ui_toolkit::set_style(ui.ctx(), style);
         }
         shot.palette = kestrune_ui_kit::current_palette(ui.ctx());
-        ui.painter().rect(ui.screen_rect(), 0, shot.palette.role(1));
+        ui.painter().rect(ui.screen_rect(), 0, shot.palette.bg_panel);
         shot.taken = draw(ui);
     });
     platform->step(true);

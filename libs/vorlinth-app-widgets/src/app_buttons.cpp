@@ -39,19 +39,19 @@ Rect app_centred_square(Vec2 centre, float half) {
 
 std::optional<Color> app_icon_kind_color(const Palette& palette, AppIcon icon) {
     switch (icon) {
-        case 3:
-        case 11:
-        case 71:
-        case 72:
+        case AppIcon::FolderUp:
+        case AppIcon::Folder:
+        case AppIcon::FolderOpen:
+        case AppIcon::FolderPlus:
             return palette.caution;  // the folder icon colour
-        case 7:
+        case AppIcon::Play:
             return palette.accent;
-        case 23:
+        case AppIcon::Check:
             return palette.success;
-        case 25:
+        case AppIcon::Warning:
             return palette.warning;
-        case 28:
-        case 30:
+        case AppIcon::Disconnect:
+        case AppIcon::Trash:
             return palette.danger;
         default:
             return std::nullopt;
@@ -78,7 +78,7 @@ AppButtonColors app_button_colors(const Palette& palette, ButtonStyle style, boo
 ui_toolkit::Response icon_text_button(ui_toolkit::Ui& ui, ButtonStyle style, AppIcon icon, std::string_view label,
                                       bool enabled, float min_height) {
     const Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
-    const bool has_icon = icon != kNoAppIcon;
+    const bool has_icon = icon != AppIcon::None;
     const bool large = app_button_large(min_height);
     const float padding = !has_icon ? 24 : large ? 48 : 46;
     const float advance = !has_icon ? 0 : large ? 24 : 22;

@@ -85,7 +85,7 @@ void host_key_changed_warning(Ui& ui, ui_toolkit::Color text, ui_toolkit::Color 
 }
 
 bool copy_button(Ui& ui, std::string_view text) {
-    const auto r = icon_text_button(ui, ButtonStyle::Secondary, kNoAppIcon, piece_tr("복사"), true, 34);
+    const auto r = icon_text_button(ui, ButtonStyle::Secondary, AppIcon::None, piece_tr("복사"), true, 34);
     if (r.clicked || (r.hovered && primary_released(ui))) {
         ui.copy_text(std::string(text));
         return true;

@@ -45,7 +45,7 @@ std::optional<std::size_t> empty_state(ui_toolkit::Ui& ui, ui_toolkit::Rect rect
     std::vector<float> widths;
     float buttons_width = 0;
     for (const auto& action : actions) {
-        widths.push_back(icon_text_button_size(ui, action.icon != kNoAppIcon, action.label).x);
+        widths.push_back(icon_text_button_size(ui, action.icon != AppIcon::None, action.label).x);
         buttons_width += widths.back() + (widths.size() > 1 ? kEmptyStateGap : 0);
     }
     const float height = kEmptyStateBox + 12 + heading->size.y + (note ? 6 + note->size.y : 0) +

@@ -23,8 +23,6 @@ using ui_toolkit::Vec2;
 
 constexpr float form_row_height = 34;
 constexpr float browse_gap = 8;
-// The "folder" icon of the app's icon set.
-constexpr AppIcon form_rows_folder_icon = 11;
 
 kestrune_ui_kit::WidgetTheme form_theme(Ui& ui) {
     return kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
@@ -96,7 +94,7 @@ FormRowOutput draw_control(Ui& ui, const FormLayout& layout, const FormControl& 
                                [&](Ui& f) { out.field = draw_text_control(f, layout, c, label); });
     const Rect button = Rect::from_min_size({avail.min.x + field_w + browse_gap, avail.min.y}, {34, 34});
     ui.scope(layout.id.with(label).with("browse"), button, ui.clip_rect(), [&](Ui& slot) {
-        out.browse = app_icon_button(slot, form_rows_folder_icon, browse, ui.enabled(), 34, false).clicked;
+        out.browse = app_icon_button(slot, AppIcon::Folder, browse, ui.enabled(), 34, false).clicked;
     });
     ui.allocate({std::max(avail.width(), field_w + browse_gap + 34), std::max(used.height(), layout.row_height)});
     return out;

@@ -25,10 +25,6 @@ using ui_toolkit::Rect;
 using ui_toolkit::Ui;
 using ui_toolkit::Vec2;
 
-// The app icons of the cards' buttons.
-constexpr AppIcon kLibraryCardsTerminalIcon = 13;
-constexpr AppIcon kLibraryCardsRenameIcon = 29;
-constexpr AppIcon kLibraryCardsTrashIcon = 30;
 constexpr float kLibraryCardsButton = 28;
 constexpr float kLibraryCardsGap = 6;
 
@@ -101,18 +97,17 @@ ConfirmDeleteResult confirm_delete_pair(Ui& ui, float right, float center_y, flo
     const float remove_width = library_cards_button_width(ui, true, remove);
     const float top = center_y - kLibraryCardsButton / 2;
     float x = right - cancel_width;
-    library_cards_place(ui, Rect::from_min_size({x, top}, {cancel_width, kLibraryCardsButton}), "armed-cancel",
-                        [&](Ui& at) {
-                            const auto r = icon_text_button(at, ButtonStyle::Ghost, kNoAppIcon, cancel, true,
-                                                            kLibraryCardsButton);
-                            result.cancelled = r.clicked;
-                            if (take_vault_armed_focus_cancel(at.ctx())) at.request_focus(r.id);
-                        });
+    library_cards_place(
+        ui, Rect::from_min_size({x, top}, {cancel_width, kLibraryCardsButton}), "armed-cancel", [&](Ui& at) {
+            const auto r = icon_text_button(at, ButtonStyle::Ghost, AppIcon::None, cancel, true, kLibraryCardsButton);
+            result.cancelled = r.clicked;
+            if (take_vault_armed_focus_cancel(at.ctx())) at.request_focus(r.id);
+        });
     x -= kLibraryCardsGap + remove_width;
     library_cards_place(ui, Rect::from_min_size({x, top}, {remove_width, kLibraryCardsButton}), "armed-delete",
                         [&](Ui& at) {
-                            const auto r = icon_text_button(at, ButtonStyle::Danger, kLibraryCardsTrashIcon, remove,
-                                                            true, kLibraryCardsButton);
+                            const auto r = icon_text_button(at, ButtonStyle::Danger, AppIcon::Trash, remove, true,
+                                                            kLibraryCardsButton);
                             result.confirmed = r.clicked;
                             kestrune_ui_kit::hover_tooltip(at, r, kestrune_ui_kit::widget_theme(palette),
                                                            library_cards_text("한 번 더 누르면 삭제합니다"));
@@ -160,7 +155,7 @@ void library_card(Ui& ui, const ListRow& row, const std::optional<std::string>& 
             x -= kLibraryCardsGap + kLibraryCardsButton;
             library_cards_place(actions, Rect::from_min_size({x, top}, {kLibraryCardsButton, kLibraryCardsButton}),
                                 "edit", [&](Ui& at) {
-                                    if (app_icon_button(at, kLibraryCardsRenameIcon, library_cards_text("편집"), true,
+                                    if (app_icon_button(at, AppIcon::Rename, library_cards_text("편집"), true,
                                                         kLibraryCardsButton, false)
                                             .clicked)
                                         outcome.edit_request = row.id;
@@ -178,21 +173,20 @@ void library_card(Ui& ui, const ListRow& row, const std::optional<std::string>& 
             x -= kLibraryCardsGap + run_width;
             library_cards_place(actions, Rect::from_min_size({x, top}, {run_width, kLibraryCardsButton}), "run",
                                 [&](Ui& at) {
-                                    const auto r = icon_text_button(at, ButtonStyle::Secondary,
-                                                                    kLibraryCardsTerminalIcon, run, can_send,
-                                                                    kLibraryCardsButton);
+                                    const auto r = icon_text_button(at, ButtonStyle::Secondary, AppIcon::Terminal, run,
+                                                                    can_send, kLibraryCardsButton);
                                     if (!can_send) at.mark_access_disabled(r.id);
                                     if (r.clicked && can_send) outcome.send = LibrarySend{*row.payload, true};
                                 });
             const float type_width = library_cards_button_width(actions, false, type);
             x -= kLibraryCardsGap + type_width;
-            library_cards_place(actions, Rect::from_min_size({x, top}, {type_width, kLibraryCardsButton}), "type",
-                                [&](Ui& at) {
-                                    const auto r = icon_text_button(at, ButtonStyle::Ghost, kNoAppIcon, type,
-                                                                    can_send, kLibraryCardsButton);
-                                    if (!can_send) at.mark_access_disabled(r.id);
-                                    if (r.clicked && can_send) outcome.send = LibrarySend{*row.payload, false};
-                                });
+            library_cards_place(
+                actions, Rect::from_min_size({x, top}, {type_width, kLibraryCardsButton}), "type", [&](Ui& at) {
+                    const auto r =
+                        icon_text_button(at, ButtonStyle::Ghost, AppIcon::None, type, can_send, kLibraryCardsButton);
+                    if (!can_send) at.mark_access_disabled(r.id);
+                    if (r.clicked && can_send) outcome.send = LibrarySend{*row.payload, false};
+                });
         }
         // The icon and the text block, which ends 10 points left of the
         // leftmost action.

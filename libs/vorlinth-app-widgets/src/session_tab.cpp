@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "kestrune_ui_kit/icons/icons.hpp"
 #include "kestrune_ui_kit/widgets/button.hpp"
@@ -17,21 +18,92 @@ using kestrune_ui_kit::Icon;
 using ui_toolkit::Rect;
 using ui_toolkit::Vec2;
 
-constexpr std::array<Icon, kAppIconCount> kAppIcons{
-    Icon::Back,       Icon::Forward,      Icon::Up,          Icon::FolderUp,    Icon::Eye,          Icon::Search,
-    Icon::Filter,     Icon::Play,         Icon::Pause,       Icon::Stop,        Icon::Star,         Icon::Folder,
-    Icon::File,       Icon::Terminal,     Icon::Settings,    Icon::Sun,         Icon::Moon,         Icon::PanelRight,
-    Icon::PanelLeft,  Icon::Columns,      Icon::Broadcast,   Icon::Refresh,     Icon::Download,     Icon::Check,
-    Icon::Info,       Icon::Warning,      Icon::Plus,        Icon::Minus,       Icon::Disconnect,   Icon::Rename,
-    Icon::Trash,      Icon::Close,        Icon::WinMinimize, Icon::WinMaximize, Icon::PaneExpand,   Icon::PaneRestore,
-    Icon::WinRestore, Icon::Vault,        Icon::Convert,     Icon::Key,         Icon::Snippet,      Icon::History,
-    Icon::GridView,   Icon::Fingerprint,  Icon::Send,        Icon::Sort,        Icon::ChevronDown,  Icon::Server,
-    Icon::Cloud,      Icon::Database,     Icon::Router,      Icon::Lock,        Icon::Link,         Icon::Globe,
-    Icon::Bell,       Icon::Music,        Icon::KindCode,    Icon::LogOut,      Icon::Keyboard,     Icon::Command,
-    Icon::WinClose,   Icon::AppWindow,    Icon::User,        Icon::Bug,         Icon::Sync,         Icon::Copy,
-    Icon::Duplicate,  Icon::Paste,        Icon::Upload,      Icon::ToBottom,    Icon::Sync,         Icon::FolderOpen,
-    Icon::FolderPlus, Icon::ChevronRight, Icon::ChevronLeft, Icon::ListView,    Icon::OpenExternal,
-};
+// The icon each app icon draws; none for `None`.
+std::optional<Icon> app_icon_glyph(AppIcon icon) {
+    // clang-format off
+    switch (icon) {
+        case AppIcon::Back: return Icon::Back;
+        case AppIcon::Forward: return Icon::Forward;
+        case AppIcon::Up: return Icon::Up;
+        case AppIcon::FolderUp: return Icon::FolderUp;
+        case AppIcon::Eye: return Icon::Eye;
+        case AppIcon::Search: return Icon::Search;
+        case AppIcon::Filter: return Icon::Filter;
+        case AppIcon::Play: return Icon::Play;
+        case AppIcon::Pause: return Icon::Pause;
+        case AppIcon::Stop: return Icon::Stop;
+        case AppIcon::Star: return Icon::Star;
+        case AppIcon::Folder: return Icon::Folder;
+        case AppIcon::File: return Icon::File;
+        case AppIcon::Terminal: return Icon::Terminal;
+        case AppIcon::Settings: return Icon::Settings;
+        case AppIcon::Sun: return Icon::Sun;
+        case AppIcon::Moon: return Icon::Moon;
+        case AppIcon::PanelRight: return Icon::PanelRight;
+        case AppIcon::PanelLeft: return Icon::PanelLeft;
+        case AppIcon::Columns: return Icon::Columns;
+        case AppIcon::Broadcast: return Icon::Broadcast;
+        case AppIcon::Refresh: return Icon::Refresh;
+        case AppIcon::Download: return Icon::Download;
+        case AppIcon::Check: return Icon::Check;
+        case AppIcon::Info: return Icon::Info;
+        case AppIcon::Warning: return Icon::Warning;
+        case AppIcon::Plus: return Icon::Plus;
+        case AppIcon::Minus: return Icon::Minus;
+        case AppIcon::Disconnect: return Icon::Disconnect;
+        case AppIcon::Rename: return Icon::Rename;
+        case AppIcon::Trash: return Icon::Trash;
+        case AppIcon::Close: return Icon::Close;
+        case AppIcon::WinMinimize: return Icon::WinMinimize;
+        case AppIcon::WinMaximize: return Icon::WinMaximize;
+        case AppIcon::PaneExpand: return Icon::PaneExpand;
+        case AppIcon::PaneRestore: return Icon::PaneRestore;
+        case AppIcon::WinRestore: return Icon::WinRestore;
+        case AppIcon::Vault: return Icon::Vault;
+        case AppIcon::Convert: return Icon::Convert;
+        case AppIcon::Key: return Icon::Key;
+        case AppIcon::Snippet: return Icon::Snippet;
+        case AppIcon::History: return Icon::History;
+        case AppIcon::GridView: return Icon::GridView;
+        case AppIcon::Fingerprint: return Icon::Fingerprint;
+        case AppIcon::Send: return Icon::Send;
+        case AppIcon::Sort: return Icon::Sort;
+        case AppIcon::ChevronDown: return Icon::ChevronDown;
+        case AppIcon::Server: return Icon::Server;
+        case AppIcon::Cloud: return Icon::Cloud;
+        case AppIcon::Database: return Icon::Database;
+        case AppIcon::Router: return Icon::Router;
+        case AppIcon::Lock: return Icon::Lock;
+        case AppIcon::Link: return Icon::Link;
+        case AppIcon::Globe: return Icon::Globe;
+        case AppIcon::Bell: return Icon::Bell;
+        case AppIcon::Music: return Icon::Music;
+        case AppIcon::KindCode: return Icon::KindCode;
+        case AppIcon::LogOut: return Icon::LogOut;
+        case AppIcon::Keyboard: return Icon::Keyboard;
+        case AppIcon::Command: return Icon::Command;
+        case AppIcon::WinClose: return Icon::WinClose;
+        case AppIcon::AppWindow: return Icon::AppWindow;
+        case AppIcon::User: return Icon::User;
+        case AppIcon::Bug: return Icon::Bug;
+        case AppIcon::Sync: return Icon::Sync;
+        case AppIcon::Copy: return Icon::Copy;
+        case AppIcon::Duplicate: return Icon::Duplicate;
+        case AppIcon::Paste: return Icon::Paste;
+        case AppIcon::Upload: return Icon::Upload;
+        case AppIcon::ToBottom: return Icon::ToBottom;
+        case AppIcon::SyncAlt: return Icon::Sync;
+        case AppIcon::FolderOpen: return Icon::FolderOpen;
+        case AppIcon::FolderPlus: return Icon::FolderPlus;
+        case AppIcon::ChevronRight: return Icon::ChevronRight;
+        case AppIcon::ChevronLeft: return Icon::ChevronLeft;
+        case AppIcon::ListView: return Icon::ListView;
+        case AppIcon::OpenExternal: return Icon::OpenExternal;
+        case AppIcon::None: return std::nullopt;
+    }
+    // clang-format on
+    return std::nullopt;
+}
 
 constexpr float kTabMaxWidth = 220;
 constexpr float kTabHeight = 32;
@@ -60,8 +132,7 @@ Rect tab_square(Vec2 centre, float half) {
 
 void paint_app_icon(ui_toolkit::Context& ctx, ui_toolkit::Painter& painter, Rect rect, AppIcon icon,
                     ui_toolkit::Color color) {
-    if (icon >= kAppIcons.size()) return;
-    kestrune_ui_kit::paint_icon(ctx, painter, rect, kAppIcons[icon], color);
+    if (const auto glyph = app_icon_glyph(icon)) kestrune_ui_kit::paint_icon(ctx, painter, rect, *glyph, color);
 }
 
 void paint_tab_underline(ui_toolkit::Painter& painter, Rect rect, ui_toolkit::Color color) {

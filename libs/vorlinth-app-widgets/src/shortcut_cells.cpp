@@ -23,15 +23,15 @@ void key_chip(ui_toolkit::Ui& ui, std::string_view text) {
     ui_toolkit::TextFormat format;
     format.family = ui_toolkit::monospace_family;
     format.size = 12;
-    format.color = palette.role(10);
+    format.color = palette.text_muted;
     ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(std::string(text), format);
     job.wrap = false;
     auto galley = ui.layout(job);
     const ui_toolkit::Rect chip = ui.allocate({galley->size.x + 2 * kKeyChipMargin, kKeyChipHeight});
     (void)ui.interact(chip, ui.make_id("key-chip").with(text), ui_toolkit::Sense::hover_only());
     auto painter = ui.painter();
-    painter.rect(chip, kKeyChipRadius, palette.role(3),
-                 {.width = 1, .color = palette.role(5), .kind = ui_toolkit::StrokeKind::Inside});
+    painter.rect(chip, kKeyChipRadius, palette.bg_inset,
+                 {.width = 1, .color = palette.border, .kind = ui_toolkit::StrokeKind::Inside});
     painter.text({chip.min.x + kKeyChipMargin, chip.center().y - galley->size.y / 2}, galley);
 }
 
@@ -39,7 +39,7 @@ void shortcut_heading_cell(ui_toolkit::Ui& ui, std::string_view heading, const k
     const std::string shown(vorlinth_i18n::translate(vorlinth_i18n::current_language(), heading));
     ui_toolkit::TextFormat format;
     format.size = kHeadingSize;
-    format.color = palette.role(9);
+    format.color = palette.text;
     if (ui.ctx().text().fonts().families.contains("bold")) format.family = "bold";
     ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(shown, format);
     job.wrap = false;

@@ -28,8 +28,9 @@ TEST(AppButtons, SizesByIconAndHeight) {
         Vec2 size;
     };
     const Case cases[] = {
-        {kNoAppIcon, "", 28, {24, 28}},  {kNoAppIcon, "abcd", 34, {32 + 24, 34}}, {26, "abcd", 28, {32 + 46, 28}},
-        {26, "abcd", 34, {32 + 48, 34}}, {26, "abcd", 20, {32 + 46, 24}},  // the label's height + 8 wins
+        {AppIcon::None, "", 28, {24, 28}},          {AppIcon::None, "abcd", 34, {32 + 24, 34}},
+        {AppIcon::Plus, "abcd", 28, {32 + 46, 28}}, {AppIcon::Plus, "abcd", 34, {32 + 48, 34}},
+        {AppIcon::Plus, "abcd", 20, {32 + 46, 24}},  // the label's height + 8 wins
     };
     ui_toolkit::testing::Harness h;
     h.frame([&](Ui& ui) {
@@ -77,14 +78,14 @@ TEST(AppButtons, ColoursByStyleAndState) {
 
 TEST(AppButtons, IconKindColours) {
     const Palette p = kestrune_ui_kit::builtin_dark_palette();
-    EXPECT_EQ(app_icon_kind_color(p, 30), p.danger);
-    EXPECT_EQ(app_icon_kind_color(p, 28), p.danger);
-    EXPECT_EQ(app_icon_kind_color(p, 11), p.caution);
-    EXPECT_EQ(app_icon_kind_color(p, 72), p.caution);
-    EXPECT_EQ(app_icon_kind_color(p, 7), p.accent);
-    EXPECT_EQ(app_icon_kind_color(p, 23), p.success);
-    EXPECT_EQ(app_icon_kind_color(p, 25), p.warning);
-    EXPECT_FALSE(app_icon_kind_color(p, 26).has_value());
+    EXPECT_EQ(app_icon_kind_color(p, AppIcon::Trash), p.danger);
+    EXPECT_EQ(app_icon_kind_color(p, AppIcon::Disconnect), p.danger);
+    EXPECT_EQ(app_icon_kind_color(p, AppIcon::Folder), p.caution);
+    EXPECT_EQ(app_icon_kind_color(p, AppIcon::FolderPlus), p.caution);
+    EXPECT_EQ(app_icon_kind_color(p, AppIcon::Play), p.accent);
+    EXPECT_EQ(app_icon_kind_color(p, AppIcon::Check), p.success);
+    EXPECT_EQ(app_icon_kind_color(p, AppIcon::Warning), p.warning);
+    EXPECT_FALSE(app_icon_kind_color(p, AppIcon::Plus).has_value());
 }
 
 TEST(AppButtons, IconSquareBySide) {
@@ -102,8 +103,8 @@ TEST(AppButtons, DisabledButtonsTakeNoClicks) {
         ui_toolkit::Response text{}, icon{};
         auto frame = [&] {
             h.frame([&](Ui& ui) {
-                text = icon_text_button(ui, ButtonStyle::Primary, kNoAppIcon, "go", enabled, 34);
-                icon = app_icon_button(ui, 30, "delete", enabled, 28, false);
+                text = icon_text_button(ui, ButtonStyle::Primary, AppIcon::None, "go", enabled, 34);
+                icon = app_icon_button(ui, AppIcon::Trash, "delete", enabled, 28, false);
             });
         };
         frame();

@@ -349,9 +349,9 @@ TEST(PickerItem, TickedEntryAndItsState) {
 TEST(FormStyle, BoldFamilyFlagAndTheSixteenColours) {
     const auto palette = kestrune_ui_kit::builtin_dark_palette();
     const FormStyle style = form_style(palette);
-    EXPECT_EQ(style.colors.surface, palette.role(2));
-    EXPECT_EQ(style.colors.border_strong, palette.role(8));
-    EXPECT_EQ(style.colors.danger, palette.role(18));
+    EXPECT_EQ(style.colors.surface, palette.bg_surface);
+    EXPECT_EQ(style.colors.border_strong, palette.separator);
+    EXPECT_EQ(style.colors.danger, palette.danger);
     EXPECT_TRUE(style.dark());
     const bool before = form_bold_family();
     set_form_bold_family(false);

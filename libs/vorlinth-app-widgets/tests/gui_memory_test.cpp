@@ -66,7 +66,7 @@ TEST(GuiMemory, ASecondDragOfTheSameItemKeepsTheFirstOutlineUntilCleared) {
     ui_toolkit::Context ctx;
     EXPECT_FALSE(get_catalog_drag_outline(ctx));
     CatalogDragOutline first{
-        .title = "web-01", .item = {7}, .card = {{0, 0}, {100, 40}}, .grab_offset = {5, 6}, .icon = 3};
+        .title = "web-01", .item = {7}, .card = {{0, 0}, {100, 40}}, .grab_offset = {5, 6}, .icon = AppIcon::FolderUp};
     set_catalog_drag_outline(ctx, first);
     CatalogDragOutline again = first;
     again.title = "renamed";

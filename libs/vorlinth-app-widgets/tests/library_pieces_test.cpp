@@ -230,7 +230,7 @@ TEST(HostAuthSection, OnlyAStoredPasswordShowsTheCredentialStoreNote) {
             SCOPED_TRACE(c.text);
             PiecesHarness h(dark);
             h.draw = [&](Ui& ui) {
-                host_auth_section(ui, c.text, 39, kestrune_ui_kit::current_palette(ui.ctx()), c.kind);
+                host_auth_section(ui, c.text, AppIcon::Key, kestrune_ui_kit::current_palette(ui.ctx()), c.kind);
             };
             h.frames();
             ASSERT_TRUE(h.node("인증"));

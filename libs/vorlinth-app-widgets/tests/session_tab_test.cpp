@@ -162,7 +162,7 @@ TEST(SessionTab, StripScreenshot) {
     auto w = app->open_window({.title = "tab strip", .size = {640, 200}}, [&](Ui& ui) {
         ui.painter().rect(ui.screen_rect(), 0, palette.bg_app);
         const TabFace faces[] = {
-            {.title = "호스트", .kind = TabKind::Vaults, .icon = 37},
+            {.title = "호스트", .kind = TabKind::Vaults, .icon = AppIcon::Vault},
             {.title = "web-1",
              .badge = "SSH",
              .has_dot = true,

@@ -39,7 +39,7 @@ CellsRender render_cells(Vec2 size, bool dark, Vec2 pointer, const std::string& 
     auto app = std::move(*ui_toolkit::Application::create({.headless = true}));
     auto w = app->open_window({.title = "cells", .size = size}, [&](ui_toolkit::Ui& ui) {
         kestrune_ui_kit::apply_theme_style(ui, dark);
-        ui.painter().rect(ui.screen_rect(), 0, kestrune_ui_kit::current_palette(ui.ctx()).role(2));
+        ui.painter().rect(ui.screen_rect(), 0, kestrune_ui_kit::current_palette(ui.ctx()).bg_surface);
         draw(ui);
     });
     app->input(w)->push(ui_toolkit::PointerMoved{pointer});

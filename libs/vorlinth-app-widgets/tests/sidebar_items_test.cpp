@@ -43,8 +43,8 @@ TEST(SidebarItems, RowHeightFollowsTheDensity) {
         EXPECT_EQ(current_density(h.ctx), c.density);
         Rect row{}, icon{};
         h.frame([&](Ui& ui) {
-            row = sidebar_nav_row(ui, 42, "hosts", false).rect;
-            icon = sidebar_icon_button(ui, 42, "hosts", false).rect;
+            row = sidebar_nav_row(ui, AppIcon::GridView, "hosts", false).rect;
+            icon = sidebar_icon_button(ui, AppIcon::GridView, "hosts", false).rect;
         });
         EXPECT_EQ(row.height(), c.height);
         EXPECT_EQ(row.width(), 800);
@@ -58,7 +58,7 @@ TEST(SidebarItems, SelectionAndHoverFills) {
     bool selected = true;
     ui_toolkit::Response r{};
     auto fills = [&] {
-        const auto out = h.frame([&](Ui& ui) { r = sidebar_nav_row(ui, 42, "hosts", selected); });
+        const auto out = h.frame([&](Ui& ui) { r = sidebar_nav_row(ui, AppIcon::GridView, "hosts", selected); });
         std::vector<ui_toolkit::Color> colours;
         for (const auto& layer : out.layers)
             for (const auto& shape : layer.shapes)
@@ -81,7 +81,7 @@ TEST(SidebarItems, LongLabelIsCutAndBecomesTheTooltip) {
     std::string label = long_label;
     Rect row{};
     auto w = app->open_window({.title = "sidebar rows", .size = {200, 80}},
-                              [&](Ui& ui) { row = sidebar_nav_row(ui, 54, label, false).rect; });
+                              [&](Ui& ui) { row = sidebar_nav_row(ui, AppIcon::Bell, label, false).rect; });
     app->step(true);
     app->input(w)->push(ui_toolkit::PointerMoved{row.center()});
     app->step(true);
@@ -163,22 +163,22 @@ TEST(SidebarItems, Screenshot) {
             ui.painter().rect(ui.screen_rect(), 0, palette.bg_panel);
             ui.scope(ui.make_id("rows"), {{8, 8}, {208, 292}}, ui.clip_rect(), [&](Ui& col) {
                 col.set_spacing(1);
-                selected_row = sidebar_nav_row(col, 42, "호스트", true).rect;
-                sidebar_nav_row(col, 39, "키체인", false);
-                sidebar_nav_row(col, 54, "아주 긴 이름의 이벤트 트리거와 포트 포워딩", false);
+                selected_row = sidebar_nav_row(col, AppIcon::GridView, "호스트", true).rect;
+                sidebar_nav_row(col, AppIcon::Key, "키체인", false);
+                sidebar_nav_row(col, AppIcon::Bell, "아주 긴 이름의 이벤트 트리거와 포트 포워딩", false);
                 col.add_space(8);
-                icon_text_button(col, ButtonStyle::Primary, 26, "새 호스트", true, 34);
-                icon_text_button(col, ButtonStyle::Secondary, 30, "삭제", true, 28);
-                icon_text_button(col, ButtonStyle::Danger, kNoAppIcon, "연결 끊기", true, 28);
-                icon_text_button(col, ButtonStyle::Primary, kNoAppIcon, "저장", false, 28);
+                icon_text_button(col, ButtonStyle::Primary, AppIcon::Plus, "새 호스트", true, 34);
+                icon_text_button(col, ButtonStyle::Secondary, AppIcon::Trash, "삭제", true, 28);
+                icon_text_button(col, ButtonStyle::Danger, AppIcon::None, "연결 끊기", true, 28);
+                icon_text_button(col, ButtonStyle::Primary, AppIcon::None, "저장", false, 28);
             });
             ui.scope(ui.make_id("rail"), {{220, 8}, {260, 292}}, ui.clip_rect(), [&](Ui& col) {
                 col.set_spacing(2);
-                sidebar_icon_button(col, 18, "사이드바 펼치기", false);
-                sidebar_icon_button(col, 42, "호스트", true);
-                sidebar_icon_button(col, 39, "키체인", false);
-                app_icon_button(col, 54, "공지사항", true, 34, false);
-                app_icon_button(col, 30, "삭제", true, 22, false);
+                sidebar_icon_button(col, AppIcon::PanelLeft, "사이드바 펼치기", false);
+                sidebar_icon_button(col, AppIcon::GridView, "호스트", true);
+                sidebar_icon_button(col, AppIcon::Key, "키체인", false);
+                app_icon_button(col, AppIcon::Bell, "공지사항", true, 34, false);
+                app_icon_button(col, AppIcon::Trash, "삭제", true, 22, false);
             });
             ui.scope(ui.make_id("cards"), {{272, 8}, {512, 292}}, ui.clip_rect(), [&](Ui& col) {
                 theme_catalog_card(col, colors, dracula ? dracula->name : "theme", true, 160);

@@ -198,7 +198,8 @@ std::vector<ToolPanelSection> tool_panel_sections(const ToolPanelSources& source
     if (auto label = offered("로컬 터미널"))
         connect.rows.push_back(plain_row(std::move(*label), row_key::LocalTerminal{}, {RowIcon::Kind::System, 0}));
     if (auto label = offered("관리자 터미널"))
-        connect.rows.push_back(plain_row(std::move(*label), row_key::AdminTerminal{}, {RowIcon::Kind::App, 51}));
+        connect.rows.push_back(
+            plain_row(std::move(*label), row_key::AdminTerminal{}, {RowIcon::Kind::App, kAdminTerminalAppIcon}));
     append(connect.rows, new_connection_host_rows(sources.hosts, query, sources.sessions, sources.systems));
     all.push_back(std::move(connect));
 

@@ -202,7 +202,7 @@ TEST(ToolPanelSections, UnsearchedEverySectionWithItsRowsAndTheSceneGroups) {
     const auto sections = tool_panel_sections(sources.view(), "");
     ASSERT_EQ(titles(sections), (std::vector<std::string_view>{"열린 세션", "새로 연결", "모니터링", "연출"}));
     EXPECT_EQ(labels(sections[1].rows), (std::vector<std::string>{"로컬 터미널", "관리자 터미널", "db"}));
-    EXPECT_EQ(sections[1].rows[1].icon, (RowIcon{RowIcon::Kind::App, 51}));
+    EXPECT_EQ(sections[1].rows[1].icon, (RowIcon{RowIcon::Kind::App, kAdminTerminalAppIcon}));
     EXPECT_EQ(labels(sections[2].rows), (std::vector<std::string>{"전체 현황", "web"}));
     const ToolPanelSection& scenes = sections[3];
     EXPECT_EQ(scenes.rows.size(), 43u + 3u) << "the 43 scenes under three subheadings";

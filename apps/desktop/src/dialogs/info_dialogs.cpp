@@ -20,9 +20,6 @@ using kestrune_ui_kit::dialog::ButtonRole;
 using ui_toolkit::Rect;
 using ui_toolkit::Ui;
 
-// The app's file icon beside the previewed file's path.
-constexpr vorlinth_app_widgets::AppIcon kFilePreviewFileIcon = 12;
-
 // A destructive confirmation: focus on cancel when it opens, Enter off.
 ConfirmAnswer destructive_confirm(Ui& ui, std::string_view dialog_id, std::string_view id, std::string_view title,
                                   float width, std::string_view confirm, bool enabled,
@@ -105,7 +102,7 @@ void file_preview_dialog_body(Ui& ui, const FilePreviewBody& body) {
     if (!body.caption.empty()) {
         const Rect row = ui.allocate({ui.available().width(), 28});
         ui.child(Rect::from_min_size({row.min.x, row.center().y - 8}, {row.width(), 20}), ui.make_id("preview-caption"),
-                 [&](Ui& line) { icon_caption_row(line, kFilePreviewFileIcon, body.caption, palette); });
+                 [&](Ui& line) { icon_caption_row(line, vorlinth_app_widgets::AppIcon::File, body.caption, palette); });
         ui.describe(ui.make_id("preview-caption-text"), ui_toolkit::AccessRole::Label, std::string(body.caption), row);
     }
     if (body.truncated) {

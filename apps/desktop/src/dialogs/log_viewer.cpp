@@ -110,8 +110,9 @@ void log_comment_row(Ui& ui, const LogViewerBody& body, Rect area, const kestrun
                                            .width = std::max(row.available().width() - button_w - 6, 60.0f),
                                            .height = 28.0f},
                                           theme);
-        const auto r = vorlinth_app_widgets::icon_text_button(row, vorlinth_app_widgets::ButtonStyle::Secondary,
-                                                              vorlinth_app_widgets::kNoAppIcon, save_label, true, 28);
+        const auto r =
+            vorlinth_app_widgets::icon_text_button(row, vorlinth_app_widgets::ButtonStyle::Secondary,
+                                                   vorlinth_app_widgets::AppIcon::None, save_label, true, 28);
         if (r.clicked && body.pending) *body.pending = PendingLogAnnotation{body.bookmarked, {}};
     });
 }

@@ -179,7 +179,8 @@ SessionActionAnswer session_action_modal(Ui& ui, const SessionActionRequest& act
     kestrune_ui_kit::dialog::DialogOptions o;
     o.id = ui_toolkit::Id::from("session-action-confirm");
     auto& ctx = ui.ctx();
-    const vorlinth_app_widgets::AppIcon head_icon = broadcast ? 20 : 28;
+    const vorlinth_app_widgets::AppIcon head_icon =
+        broadcast ? vorlinth_app_widgets::AppIcon::Broadcast : vorlinth_app_widgets::AppIcon::Disconnect;
     o.head = {.title = label,
               .close_label = dialog_text("닫기 (Esc)"),
               .title_icon = [&ctx, head_icon](ui_toolkit::Painter& p, ui_toolkit::Rect r, ui_toolkit::Color c) {

@@ -194,14 +194,18 @@ bool diagnostics_preview_modal(Ui& ui, bool consented, std::string_view preview)
 std::vector<SettingsImportRow> settings_import_rows(const vorlinth_desktop_prefs::SettingsImport& import) {
     std::vector<SettingsImportRow> rows;
     rows.push_back(
-        {"표시 · 터미널 설정", 14,
+        {"표시 · 터미널 설정", vorlinth_app_widgets::AppIcon::Settings,
          vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0}개",
                                       std::to_string(vorlinth_desktop_prefs::count_importable_settings(import)))});
-    if (vorlinth_desktop_prefs::has_sync_settings(import)) rows.push_back({"동기화 대상 설정", 64, {}});
-    if (import.update_auto || import.update_announcements) rows.push_back({"업데이트 설정", 21, {}});
+    if (vorlinth_desktop_prefs::has_sync_settings(import))
+        rows.push_back({"동기화 대상 설정", vorlinth_app_widgets::AppIcon::Sync, {}});
+    if (import.update_auto || import.update_announcements)
+        rows.push_back({"업데이트 설정", vorlinth_app_widgets::AppIcon::Refresh, {}});
     // A file can send the reports elsewhere: an address other than the
     // built-in one is named by its host on the group's line.
-    if (import.error_reporting) rows.push_back({"오류 보고 설정", 63, foreign_report_host(import).value_or("")});
+    if (import.error_reporting)
+        rows.push_back(
+            {"오류 보고 설정", vorlinth_app_widgets::AppIcon::Bug, foreign_report_host(import).value_or("")});
     return rows;
 }
 
@@ -276,7 +280,7 @@ SettingsImportAnswer settings_import_modal(Ui& ui, const vorlinth_desktop_prefs:
     o.id = ui_toolkit::Id::from("settings-sub").with("import");
     auto& ctx = ui.ctx();
     o.head.title_icon = [&ctx](ui_toolkit::Painter& p, Rect r, ui_toolkit::Color c) {
-        vorlinth_app_widgets::paint_app_icon(ctx, p, r, 22, c);
+        vorlinth_app_widgets::paint_app_icon(ctx, p, r, vorlinth_app_widgets::AppIcon::Download, c);
     };
     o.buttons = {{.label = dialog_text("가져오기"), .kind = ButtonKind::Primary, .role = ButtonRole::Submit},
                  {.label = dialog_text("취소"),

@@ -27,9 +27,6 @@ using vorlinth_app_widgets::form_gap;
 using vorlinth_app_widgets::form_row;
 using vorlinth_app_widgets::FormLayout;
 
-// The "server" icon of the app's icon set.
-constexpr vorlinth_app_widgets::AppIcon forward_form_server_icon = 47;
-
 kestrune_ui_kit::WidgetTheme form_theme_of(Ui& ui) {
     return kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
 }
@@ -45,12 +42,12 @@ void readonly_value_box(Ui& ui, vorlinth_app_widgets::AppIcon icon, std::string_
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const Rect row = ui.allocate({ui.available().width(), 34});
     auto p = ui.painter();
-    kestrune_ui_kit::paint_snapped_rect(p, row, 6, palette.role(3), {});
+    kestrune_ui_kit::paint_snapped_rect(p, row, 6, palette.bg_inset, {});
     const float cy = row.center().y;
     const Rect icon_rect = Rect::from_min_size({row.min.x + 8, cy - 8}, {16, 16});
-    vorlinth_app_widgets::paint_app_icon(ui.ctx(), p, icon_rect, icon, palette.role(10));
+    vorlinth_app_widgets::paint_app_icon(ui.ctx(), p, icon_rect, icon, palette.text_muted);
     const float x = icon_rect.max.x + 8;
-    auto g = vorlinth_app_widgets::elided_line_galley(ui.ctx(), text, {.size = 12.5f}, palette.role(9),
+    auto g = vorlinth_app_widgets::elided_line_galley(ui.ctx(), text, {.size = 12.5f}, palette.text,
                                                       std::max(1.0f, row.max.x - 8 - x));
     if (g->rows > 0) p.text({x, cy - g->size.y / 2}, g);
     ui.describe(ui.make_id("readonly-value-box"), ui_toolkit::AccessRole::Label, std::string(text), row);
@@ -73,8 +70,8 @@ namespace {
 // colour, cut to the column with the whole caption on hover.
 void address_pair_caption(Ui& ui, ui_toolkit::Id id, std::string_view caption) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
-    auto g = vorlinth_app_widgets::elided_line_galley(ui.ctx(), caption, {.size = 13}, palette.role(9),
-                                                      ui.available().width());
+    auto g =
+        vorlinth_app_widgets::elided_line_galley(ui.ctx(), caption, {.size = 13}, palette.text, ui.available().width());
     const Rect rect = ui.allocate(g->size);
     ui.painter().text(rect.min, g);
     const auto r = ui.interact(rect, id.with("caption"), ui_toolkit::Sense::hover_only());
@@ -175,7 +172,8 @@ void new_forward_dialog_body(Ui& ui, FormDraft& d, std::span<const NamedId> host
     const auto chosen_host = std::find_if(hosts.begin(), hosts.end(),
                                           [&](const NamedId& h) { return d.forward_host && h.id == *d.forward_host; });
     if (d.editing)
-        readonly_value_box(ui, forward_form_server_icon, chosen_host == hosts.end() ? ui_text("(삭제된 호스트)") : chosen_host->name);
+        readonly_value_box(ui, vorlinth_app_widgets::AppIcon::Server,
+                           chosen_host == hosts.end() ? ui_text("(삭제된 호스트)") : chosen_host->name);
     else
         forward_host_menu(ui, d.forward_host, hosts);
     if (checks.host_missing) vorlinth_app_widgets::form_hint_text(ui, ui_text("규칙을 붙일 호스트를 고르세요"));

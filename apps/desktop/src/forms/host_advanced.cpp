@@ -23,8 +23,6 @@ using ui_toolkit::Ui;
 
 namespace {
 
-constexpr vorlinth_app_widgets::AppIcon host_advanced_remove_glyph = 31;  // "x"
-
 // A line one physical pixel thick across [x0, x1] at y, on the pixel grid.
 void host_advanced_hairline(Ui& ui, float x0, float x1, float y, ui_toolkit::Color color) {
     const float ppp = std::max(ui.pixels_per_point(), 1e-6f);
@@ -50,24 +48,24 @@ void host_form_advanced_section(Ui& ui, std::string_view id, vorlinth_app_widget
     if (r.clicked || kestrune_ui_kit::focus::take_activation(ui, r)) open = !open;
 
     auto p = ui.painter();
-    const ui_toolkit::Color fill = r.hovered ? palette.role(4) : palette.role(3);
+    const ui_toolkit::Color fill = r.hovered ? palette.bg_hover : palette.bg_inset;
     p.rect(head, 7, fill);
     // An open section squares the header's bottom corners onto its body.
     if (open) p.rect({{head.min.x, head.center().y}, head.max}, 0, fill);
     const float cy = head.center().y;
     vorlinth_app_widgets::paint_app_icon(ui.ctx(), p, Rect::from_min_size({head.min.x + 12, cy - 8}, {16, 16}), icon,
-                                         palette.role(10));
-    auto t = ui.layout(ui_toolkit::TextJob::simple(std::string(title), {.size = 12.5f, .color = palette.role(9)}));
+                                         palette.text_muted);
+    auto t = ui.layout(ui_toolkit::TextJob::simple(std::string(title), {.size = 12.5f, .color = palette.text}));
     const float title_x = head.min.x + 36;
     p.text({title_x, cy - t->size.y / 2}, t);
     kestrune_ui_kit::paint_chevron(p, Rect::from_min_size({head.max.x - 10 - 16, cy - 8}, {16, 16}),
                                    open ? kestrune_ui_kit::Icon::ChevronUp : kestrune_ui_kit::Icon::ChevronDown,
-                                   palette.role(11));
+                                   palette.text_faint);
     const float room = advanced_summary_room(title_x + t->size.x, head.max.x);
     if (room > 0 && !summary.empty()) {
         ui_toolkit::TextFormat font{.size = 12};
         if (summary_monospace) font.family = ui_toolkit::monospace_family;
-        auto s = vorlinth_app_widgets::elided_line_galley(ui.ctx(), summary, font, palette.role(10), room);
+        auto s = vorlinth_app_widgets::elided_line_galley(ui.ctx(), summary, font, palette.text_muted, room);
         const Rect at = Rect::from_min_size({head.max.x - 34 - s->size.x, cy - s->size.y / 2}, s->size);
         p.text(at.min, s);
         ui.describe(sid.with("summary"), ui_toolkit::AccessRole::Label, s->shown_text(), at);
@@ -76,7 +74,7 @@ void host_form_advanced_section(Ui& ui, std::string_view id, vorlinth_app_widget
 
     float bottom = head.max.y;
     if (open) {
-        host_advanced_hairline(ui, avail.min.x, avail.max.x, head.max.y, palette.role(5));
+        host_advanced_hairline(ui, avail.min.x, avail.max.x, head.max.y, palette.border);
         const Rect inner{{avail.min.x + 1 + margin.left, head.max.y + margin.top},
                          {avail.max.x - 1 - margin.right, avail.max.y}};
         const Rect used = ui.child(inner, sid.with("body"), body);
@@ -84,7 +82,7 @@ void host_form_advanced_section(Ui& ui, std::string_view id, vorlinth_app_widget
     }
     const Rect frame{avail.min, {avail.max.x, bottom + 1}};
     kestrune_ui_kit::paint_snapped_rect(p, frame, 8, ui_toolkit::Color::transparent(),
-                                        {.width = 1, .color = palette.role(5)});
+                                        {.width = 1, .color = palette.border});
     ui.allocate(frame.size());
 }
 
@@ -125,24 +123,25 @@ void jump_chain_editor(Ui& ui, std::vector<Uuid>& chain, std::span<const NamedId
         const auto it = std::find_if(hosts.begin(), hosts.end(), [&](const NamedId& h) { return h.id == chain[i]; });
         const Rect row = ui.allocate({ui.available().width(), 32});
         auto p = ui.painter();
-        kestrune_ui_kit::paint_snapped_rect(p, row, 6, palette.role(2), {.width = 1, .color = palette.role(5)});
+        kestrune_ui_kit::paint_snapped_rect(p, row, 6, palette.bg_surface, {.width = 1, .color = palette.border});
         const float cy = row.center().y;
         ui_toolkit::TextFormat number = style.font_for_size(11);
-        number.color = palette.role(11);
+        number.color = palette.text_faint;
         auto n = ui.layout(ui_toolkit::TextJob::simple(std::to_string(i + 1), number));
         p.text({row.min.x + 10, cy - n->size.y / 2}, n);
         const Rect button = Rect::from_min_size({row.max.x - 4 - 24, cy - 12}, {24, 24});
         const float name_x = row.min.x + 36;
         const bool deleted = it == hosts.end();
         auto name = vorlinth_app_widgets::elided_line_galley(ui.ctx(), deleted ? gone : it->name, {.size = 12.5f},
-                                                             palette.role(deleted ? 10 : 9),
+                                                             deleted ? palette.text_muted : palette.text,
                                                              std::max(1.0f, button.min.x - 8 - name_x));
         const Rect name_rect = Rect::from_min_size({name_x, cy - name->size.y / 2}, name->size);
         p.text(name_rect.min, name);
         ui.describe(ui.make_id("hop-name").with(i), ui_toolkit::AccessRole::Label, name->shown_text(), name_rect);
         ui_toolkit::Response r;
         ui.scope(ui.make_id("hop-remove").with(i), button, ui.clip_rect(), [&](Ui& slot) {
-            r = vorlinth_app_widgets::app_icon_button(slot, host_advanced_remove_glyph, remove_hint, true, 24, false);
+            r = vorlinth_app_widgets::app_icon_button(slot, vorlinth_app_widgets::AppIcon::Close, remove_hint, true, 24,
+                                                      false);
         });
         if (r.clicked) remove = i;
     }
@@ -152,7 +151,7 @@ void jump_chain_editor(Ui& ui, std::vector<Uuid>& chain, std::span<const NamedId
     const std::string closed =
         ui_text(chain.empty() ? "직접 연결 — 경유 호스트 추가…" : "경유 호스트 더 추가…");
     std::optional<Uuid> picked;
-    vorlinth_app_widgets::picker_combo(ui, ui.make_id("host-jump-add"), closed, palette.role(10), choices.size(),
+    vorlinth_app_widgets::picker_combo(ui, ui.make_id("host-jump-add"), closed, palette.text_muted, choices.size(),
                                        [&](Ui& list) {
                                            for (const auto& h : choices)
                                                if (vorlinth_app_widgets::picker_item(list, h.name, false).clicked)

@@ -91,20 +91,17 @@ void terminal_tab(Ui& ui, NewHostForm& f, const HostTerminalFontInput& fonts) {
     host_terminal_theme_section(ui, f, fonts.theme_choices);
 }
 
-// The app icons of the two sections: "link" and "globe".
-constexpr vorlinth_app_widgets::AppIcon host_dialog_chain_icon = 52;
-constexpr vorlinth_app_widgets::AppIcon host_dialog_proxy_icon = 53;
-
 void advanced_tab(Ui& ui, const HostDialogInput& in) {
     NewHostForm& f = *in.form;
-    host_form_advanced_section(ui, "chain", host_dialog_chain_icon, ui_text("호스트 체인"),
+    host_form_advanced_section(ui, "chain", vorlinth_app_widgets::AppIcon::Link, ui_text("호스트 체인"),
                                chain_summary(f.jump_host_ids.size()), false,
                                {.left = 12, .right = 12, .top = 10, .bottom = 12},
                                [&](Ui& c) { jump_chain_editor(c, f.jump_host_ids, in.hosts, in.host); });
     form_gap(ui, 8);
     const bool proxy_code = f.proxy_enabled && !vorlinth_domain::trim_ws(f.proxy_address).empty();
-    host_form_advanced_section(ui, "proxy", host_dialog_proxy_icon, ui_text("프록시"), proxy_summary(f), proxy_code,
-                               ui_toolkit::Margin::same(12), [&](Ui& c) { proxy_settings_body(c, f, in.editing); });
+    host_form_advanced_section(ui, "proxy", vorlinth_app_widgets::AppIcon::Globe, ui_text("프록시"), proxy_summary(f),
+                               proxy_code, ui_toolkit::Margin::same(12),
+                               [&](Ui& c) { proxy_settings_body(c, f, in.editing); });
 }
 
 }  // namespace

@@ -279,14 +279,14 @@ std::optional<std::uint8_t> host_editor_tabs(Ui& ui, std::uint8_t current, std::
         row.set_horizontal(true);
         row.set_spacing(between);
         for (std::uint8_t i = 0; i < names.size(); ++i) {
-            const auto r = vorlinth_app_widgets::icon_text_button(row, vorlinth_app_widgets::ButtonStyle::Ghost,
-                                                                  vorlinth_app_widgets::kNoAppIcon, texts[i], true,
-                                                                  height);
+            const auto r =
+                vorlinth_app_widgets::icon_text_button(row, vorlinth_app_widgets::ButtonStyle::Ghost,
+                                                       vorlinth_app_widgets::AppIcon::None, texts[i], true, height);
             if (r.clicked) chosen = i;
             auto p = row.painter();
-            if (i == current) vorlinth_app_widgets::paint_tab_underline(p, r.rect, palette.role(12));
+            if (i == current) vorlinth_app_widgets::paint_tab_underline(p, r.rect, palette.accent);
             if (problem_tab && *problem_tab == i && row.visible())
-                p.circle({r.rect.max.x - 4, r.rect.min.y + 7}, 3, palette.role(18));
+                p.circle({r.rect.max.x - 4, r.rect.min.y + 7}, 3, palette.danger);
             row.describe_selectable(r.id.with("tab"), ui_toolkit::AccessRole::ListItem, texts[i], i == current,
                                     r.rect);
         }

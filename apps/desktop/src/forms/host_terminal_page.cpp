@@ -41,7 +41,7 @@ void host_terminal_heading(Ui& ui, const kestrune_ui_kit::Palette& palette, std:
     if (line.max.x > text_end + 8) {
         const float ppp = std::max(ui.pixels_per_point(), 1e-6f);
         const float y = vorlinth_app_widgets::pixel_aligned_line_y(line.center().y, 1 / ppp, ppp);
-        painter.line({text_end + 8, y}, {line.max.x, y}, {.width = 1 / ppp, .color = palette.role(8)});
+        painter.line({text_end + 8, y}, {line.max.x, y}, {.width = 1 / ppp, .color = palette.separator});
     }
 }
 

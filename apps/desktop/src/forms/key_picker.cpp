@@ -273,14 +273,14 @@ bool generate_key_panel(Ui& ui, NewHostForm& form, bool can_generate) {
             r.set_horizontal(true);
             r.set_spacing(8);
             const auto make = vorlinth_app_widgets::icon_text_button(r, vorlinth_app_widgets::ButtonStyle::Primary,
-                                                                     vorlinth_app_widgets::kNoAppIcon,
+                                                                     vorlinth_app_widgets::AppIcon::None,
                                                                      ui_text("새 개인 키 생성"), can_generate, 30);
             // Told as resting too, not only drawn so, while a key is made.
             if (!can_generate) r.mark_access_disabled(make.id);
             if (make.clicked && can_generate) generate = true;
-            const auto cancel = vorlinth_app_widgets::icon_text_button(r, vorlinth_app_widgets::ButtonStyle::Ghost,
-                                                                       vorlinth_app_widgets::kNoAppIcon,
-                                                                       ui_text("취소"), true, 30);
+            const auto cancel =
+                vorlinth_app_widgets::icon_text_button(r, vorlinth_app_widgets::ButtonStyle::Ghost,
+                                                       vorlinth_app_widgets::AppIcon::None, ui_text("취소"), true, 30);
             if (cancel.clicked) form.new_key_panel_open = false;
         });
         c.allocate(row.size());

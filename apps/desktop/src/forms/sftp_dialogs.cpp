@@ -24,18 +24,18 @@ using ui_toolkit::Rect;
 using ui_toolkit::Ui;
 
 struct SftpHeadIcon {
-    vorlinth_app_widgets::AppIcon icon = 30;
+    vorlinth_app_widgets::AppIcon icon = vorlinth_app_widgets::AppIcon::Trash;
     bool danger = false;
 };
 
 SftpHeadIcon sftp_head_icon(SftpDialog dialog) {
     switch (dialog) {
         case SftpDialog::Delete:
-            return {30, true};  // trash
+            return {vorlinth_app_widgets::AppIcon::Trash, true};
         case SftpDialog::Rename:
-            return {29, false};  // rename
+            return {vorlinth_app_widgets::AppIcon::Rename, false};
         case SftpDialog::NewFolder:
-            return {72, false};  // folder with a plus
+            return {vorlinth_app_widgets::AppIcon::FolderPlus, false};
     }
     return {};
 }
@@ -139,7 +139,7 @@ kestrune_ui_kit::dialog::DialogOptions sftp_dialog_options(Ui&, const SftpDialog
 
 void item_caption_label(Ui& ui, std::string_view text, bool monospace) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
-    ui_toolkit::TextFormat format{.size = 12, .color = palette.role(10)};
+    ui_toolkit::TextFormat format{.size = 12, .color = palette.text_muted};
     if (monospace) format.family = ui_toolkit::monospace_family;
     ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(std::string(text), format);
     job.wrap = false;

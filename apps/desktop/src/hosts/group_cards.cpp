@@ -40,7 +40,6 @@ constexpr float kGroupCardGap = 8;
 constexpr float kGroupMenuMinWidth = 232;
 constexpr float kGroupMenuRowHeight = 26;
 constexpr float kSwatchRowWidth = 198;
-constexpr vorlinth_app_widgets::AppIcon kGroupCardFolderIcon = 11;
 
 struct GroupSwatch {
     std::optional<HostColor> value;
@@ -88,25 +87,25 @@ void group_card(ui_toolkit::Ui& ui, DesktopApp& app, Rect card, const vorlinth_d
     const bool highlighted = pointer_in && (reorder || frame.dragging_host.has_value());
     auto painter = ui.painter();
     if (highlighted)
-        kestrune_ui_kit::paint_snapped_rect(painter, card, 8, palette.role(14), {2, palette.role(12)});
+        kestrune_ui_kit::paint_snapped_rect(painter, card, 8, palette.accent_soft, {2, palette.accent});
     else
-        kestrune_ui_kit::paint_snapped_rect(painter, card, 8, r.hovered ? palette.role(4) : palette.role(2),
-                                            {1, palette.role(5)});
+        kestrune_ui_kit::paint_snapped_rect(painter, card, 8, r.hovered ? palette.bg_hover : palette.bg_surface,
+                                            {1, palette.border});
     if (highlighted && reorder) paint_drop_indicator(ui, card, DropBar::Vertical);
 
     const float cy = card.center().y;
     const Rect tile{{card.min.x + 12, cy - 16}, {card.min.x + 44, cy + 16}};
     kestrune_ui_kit::fill_snapped_rect(painter, tile, 6, group_tile_color(group.color, palette));
     kestrune_ui_kit::paint_icon(ui.ctx(), painter, {{tile.center().x - 9, cy - 9}, {tile.center().x + 9, cy + 9}},
-                                kestrune_ui_kit::Icon::Folder, palette.role(15));
-    paint_card_text_block(ui, card, card.max.x - 12, group.name, {.size = 13},
-                          ui_toolkit::TextJob::simple(group_card_subtitle_text(count, group),
-                                                      {.size = 12, .color = palette.role(10)}));
+                                kestrune_ui_kit::Icon::Folder, palette.on_accent);
+    paint_card_text_block(
+        ui, card, card.max.x - 12, group.name, {.size = 13},
+        ui_toolkit::TextJob::simple(group_card_subtitle_text(count, group), {.size = 12, .color = palette.text_muted}));
 
     if (r.clicked || kestrune_ui_kit::focus::take_activation(ui, r)) in.requests->open = group.id;
     if (r.dragged && !r.drag_stopped) {
         frame.dragging_group = group.id;
-        begin_catalog_drag(ui, card, group.id, group.name, kGroupCardFolderIcon);
+        begin_catalog_drag(ui, card, group.id, group.name, vorlinth_app_widgets::AppIcon::Folder);
     }
     if (const auto at = ui.input().pointer(); r.drag_stopped && at) frame.group_drop = CatalogDrop{group.id, *at};
     const ui_toolkit::Id popup = id.with("context_menu");
@@ -191,7 +190,7 @@ std::string group_copy_name(const vorlinth_domain::Group& source, std::span<cons
 }
 
 ui_toolkit::Color group_tile_color(std::optional<HostColor> color, const kestrune_ui_kit::Palette& palette) {
-    if (!color) return palette.role(19);
+    if (!color) return palette.caution;
     return forms::badge_colour(static_cast<std::uint8_t>(*color));
 }
 
@@ -265,8 +264,8 @@ std::optional<std::optional<HostColor>> group_color_swatches(ui_toolkit::Ui& ui,
         if (swatch.value)
             painter.circle(c, 8, forms::badge_colour(static_cast<std::uint8_t>(*swatch.value)));
         else
-            painter.circle(c, 7.25f, ui_toolkit::Color::transparent(), {1.5f, palette.role(11)});
-        if (selected) painter.circle(c, 10.75f, ui_toolkit::Color::transparent(), {1.5f, palette.role(9)});
+            painter.circle(c, 7.25f, ui_toolkit::Color::transparent(), {1.5f, palette.text_faint});
+        if (selected) painter.circle(c, 10.75f, ui_toolkit::Color::transparent(), {1.5f, palette.text});
         if (group_row_clicked(ui, r)) picked = swatch.value;
     }
     return picked;

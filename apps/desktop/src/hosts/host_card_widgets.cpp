@@ -21,9 +21,6 @@ namespace {
 using ui_toolkit::Rect;
 using ui_toolkit::Vec2;
 
-constexpr vorlinth_app_widgets::AppIcon kStripEditIcon = 29;
-constexpr vorlinth_app_widgets::AppIcon kStripDeleteIcon = 30;
-
 // One line of a card, cut with "…" where `width` ends.
 std::shared_ptr<const ui_toolkit::Galley> card_line(ui_toolkit::Ui& ui, ui_toolkit::TextJob job, float width) {
     job.wrap_width = width;
@@ -166,10 +163,10 @@ std::optional<HostAction> host_action_strip(ui_toolkit::Ui& ui, Rect card, const
         row.set_horizontal(true);
         row.set_spacing(2);
         const auto language = vorlinth_i18n::current_language();
-        edit = vorlinth_app_widgets::app_icon_button(row, kStripEditIcon, vorlinth_i18n::translate(language, "편집…"),
-                                                     true, side, false)
+        edit = vorlinth_app_widgets::app_icon_button(row, vorlinth_app_widgets::AppIcon::Rename,
+                                                     vorlinth_i18n::translate(language, "편집…"), true, side, false)
                    .clicked;
-        remove = vorlinth_app_widgets::app_icon_button(row, kStripDeleteIcon,
+        remove = vorlinth_app_widgets::app_icon_button(row, vorlinth_app_widgets::AppIcon::Trash,
                                                        vorlinth_i18n::translate(language, "삭제…"), true, side, false)
                      .clicked;
     });

@@ -31,8 +31,6 @@ constexpr float kCardHeight = 96;
 constexpr float kCardGap = 8;
 constexpr float kCardRadius = 8;
 constexpr float kCardTopBand = 64;
-constexpr vorlinth_app_widgets::AppIcon kQuickTargetIcon = 13;
-constexpr vorlinth_app_widgets::AppIcon kFavoriteIcon = 10;
 
 struct CardLook {
     Color fill{};
@@ -75,8 +73,8 @@ void quick_target_card(Ui& ui, DesktopApp& app, Rect card, const HostCardCells& 
                      palette);
     const Rect tile = card_tile(card);
     kestrune_ui_kit::fill_snapped_rect(painter, tile, 6, palette.bg_inset);
-    vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter, centred_square(tile.center(), 18), kQuickTargetIcon,
-                                         palette.text_muted);
+    vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter, centred_square(tile.center(), 18),
+                                         vorlinth_app_widgets::AppIcon::Terminal, palette.text_muted);
 
     const Rect field{{card.min.x + 54, card.min.y + 14}, {card.max.x - 12, card.min.y + 33}};
     std::string& text = app.hosts_frame.quick_target_text;
@@ -167,9 +165,9 @@ void host_card(Ui& ui, DesktopApp& app, Rect card, const vorlinth_domain::Host& 
         paint_os_badge(cell.ctx(), painter, tile, host_os_kind(app, host.id), palette.bg_surface);
         float status_right = card.max.x - 12;
         if (host.favorite) {
-            vorlinth_app_widgets::paint_app_icon(cell.ctx(), painter,
-                                                 {{card.max.x - 28, card.max.y - 22}, {card.max.x - 12, card.max.y - 6}},
-                                                 kFavoriteIcon, palette.accent);
+            vorlinth_app_widgets::paint_app_icon(
+                cell.ctx(), painter, {{card.max.x - 28, card.max.y - 22}, {card.max.x - 12, card.max.y - 6}},
+                vorlinth_app_widgets::AppIcon::Star, palette.accent);
             status_right = card.max.x - 28 - 10;
         }
         paint_card_text_block(cell, {card.min, {card.max.x, card.min.y + kCardTopBand}}, card.max.x - 56, host.name,

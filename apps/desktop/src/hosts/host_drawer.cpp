@@ -45,7 +45,7 @@ void body_block(ui_toolkit::Ui& ui, std::string_view id, const std::function<voi
 void drawer_header(ui_toolkit::Ui& ui, DesktopApp& app, const vorlinth_domain::Host& host,
                    const kestrune_ui_kit::Palette& palette, Rect row) {
     auto painter = ui.painter();
-    vorlinth_app_widgets::paint_hairline(painter, true, {{row.min.x, row.max.y - 1}, row.max}, palette.role(5));
+    vorlinth_app_widgets::paint_hairline(painter, true, {{row.min.x, row.max.y - 1}, row.max}, palette.border);
     const Rect content{{row.min.x + 14, row.min.y}, {row.max.x - 8, row.max.y - 1}};
     const Rect tile = Rect::from_min_size({content.min.x, content.center().y - kTile / 2}, {kTile, kTile});
     kestrune_ui_kit::fill_snapped_rect(painter, tile, 6,
@@ -68,8 +68,8 @@ void drawer_foot(ui_toolkit::Ui& ui, DesktopApp& app, const kestrune_ui_kit::Pal
     auto painter = ui.painter();
     // The line runs 14 points past the content on both sides: the foot's
     // whole width.
-    vorlinth_app_widgets::paint_hairline(painter, true, {{foot.min.x, button.min.y - 8.5f}, {foot.max.x, button.min.y - 7.5f}},
-                                         palette.role(8));
+    vorlinth_app_widgets::paint_hairline(
+        painter, true, {{foot.min.x, button.min.y - 8.5f}, {foot.max.x, button.min.y - 7.5f}}, palette.separator);
     const auto r = kestrune_ui_kit::rect_button(ui, button, ui_toolkit::Id::from("drawer-foot").with("connect"),
                                                 kestrune_ui_kit::primary_rect_button_colors(palette),
                                                 vorlinth_i18n::translate_current("연결"), true);
@@ -95,20 +95,20 @@ LoginLine host_login_line(const HostAuthentication& login, std::span<const vorli
         [&](const auto& kind) -> LoginLine {
             using K = std::decay_t<decltype(kind)>;
             if constexpr (std::is_same_v<K, HostAuthentication::Password>) {
-                return {text("비밀번호"), kLoginLockIcon};
+                return {text("비밀번호"), vorlinth_app_widgets::AppIcon::Lock};
             } else if constexpr (std::is_same_v<K, HostAuthentication::AskPassword>) {
-                return {text("비밀번호 묻기"), kLoginLockIcon};
+                return {text("비밀번호 묻기"), vorlinth_app_widgets::AppIcon::Lock};
             } else if constexpr (std::is_same_v<K, HostAuthentication::KeyboardInteractive>) {
-                return {text("키보드 인터랙티브"), kLoginKeyboardIcon};
+                return {text("키보드 인터랙티브"), vorlinth_app_widgets::AppIcon::Keyboard};
             } else if constexpr (std::is_same_v<K, HostAuthentication::Agent>) {
-                return {text("SSH 에이전트"), kLoginFingerprintIcon};
+                return {text("SSH 에이전트"), vorlinth_app_widgets::AppIcon::Fingerprint};
             } else if constexpr (std::is_same_v<K, HostAuthentication::SecurityKey>) {
-                return {text("보안 키 (FIDO2)"), kLoginFingerprintIcon};
+                return {text("보안 키 (FIDO2)"), vorlinth_app_widgets::AppIcon::Fingerprint};
             } else {
                 const auto found = std::ranges::find(identities, kind.identity_id, &vorlinth_domain::Identity::id);
                 const std::string name = found == identities.end() ? text("(삭제된 키)") : found->name;
                 return {vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "키 · {0}", name),
-                        kLoginKeyIcon};
+                        vorlinth_app_widgets::AppIcon::Key};
             }
         },
         login.value);

@@ -23,8 +23,6 @@ namespace {
 using ui_toolkit::Rect;
 using ui_toolkit::Vec2;
 
-constexpr vorlinth_app_widgets::AppIcon kCloseIcon = 31;
-constexpr vorlinth_app_widgets::AppIcon kStarIcon = 10;
 constexpr float kHeaderButton = 28;
 constexpr float kHeaderGap = 4;
 constexpr float kValueColumnGap = 16;
@@ -64,13 +62,13 @@ void host_detail_header(ui_toolkit::Ui& ui, const HostHeaderContext& context) {
     bool close_clicked = false;
     bool star_clicked = false;
     ui.child(close, ui.make_id("drawer-close"), [&](ui_toolkit::Ui& inner) {
-        close_clicked = vorlinth_app_widgets::app_icon_button(inner, kCloseIcon, text_of("상세 닫기"), true,
-                                                              kHeaderButton, false)
+        close_clicked = vorlinth_app_widgets::app_icon_button(inner, vorlinth_app_widgets::AppIcon::Close,
+                                                              text_of("상세 닫기"), true, kHeaderButton, false)
                             .clicked;
     });
     ui.child(star, ui.make_id("drawer-favorite"), [&](ui_toolkit::Ui& inner) {
-        star_clicked = vorlinth_app_widgets::app_icon_button(inner, kStarIcon, text_of("즐겨찾기"), true,
-                                                             kHeaderButton, context.favorite)
+        star_clicked = vorlinth_app_widgets::app_icon_button(inner, vorlinth_app_widgets::AppIcon::Star,
+                                                             text_of("즐겨찾기"), true, kHeaderButton, context.favorite)
                            .clicked;
     });
     const Rect title{row.min, {std::max(row.min.x, star.min.x - kHeaderGap), row.max.y}};

@@ -20,8 +20,6 @@ using kestrune_ui_kit::Palette;
 using ui_toolkit::Rect;
 using ui_toolkit::Ui;
 
-constexpr vorlinth_app_widgets::AppIcon kRowFavoriteIcon = 10;
-
 void host_row(Ui& ui, DesktopApp& app, Rect row, std::size_t index, const vorlinth_domain::Host& host,
               const HostListColumns& columns, const HostListRows& in) {
     const Palette& palette = in.palette;
@@ -77,7 +75,7 @@ void host_row(Ui& ui, DesktopApp& app, Rect row, std::size_t index, const vorlin
         if (host.favorite) {
             const float star_x = tags_x + columns.tags + 10;
             vorlinth_app_widgets::paint_app_icon(cell.ctx(), painter, {{star_x, middle - 8}, {star_x + 16, middle + 8}},
-                                                 kRowFavoriteIcon, palette.accent);
+                                                 vorlinth_app_widgets::AppIcon::Star, palette.accent);
         }
 
         take_host_cell_input(cell, app, r, row, host, strip, {.click = in.click, .action = in.action});

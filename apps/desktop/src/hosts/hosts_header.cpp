@@ -66,8 +66,6 @@ void group_header_title(ui_toolkit::Ui& ui, const vorlinth_domain::Group& group,
 
 namespace {
 
-constexpr vorlinth_app_widgets::AppIcon kGroupHeaderRenameIcon = 29;
-constexpr vorlinth_app_widgets::AppIcon kGroupHeaderTrashIcon = 30;
 constexpr float kGroupHeaderButton = 28;
 const ui_toolkit::Id kGroupArmedFocusCancel = ui_toolkit::Id::from("hosts-group-armed-focus-cancel");
 
@@ -91,14 +89,14 @@ void group_header_actions(ui_toolkit::Ui& row, const vorlinth_domain::Group& gro
     };
     if (!armed) {
         button(take(kGroupHeaderButton), "group-header-delete", [&](ui_toolkit::Ui& ui) {
-            if (vorlinth_app_widgets::app_icon_button(ui, kGroupHeaderTrashIcon,
+            if (vorlinth_app_widgets::app_icon_button(ui, vorlinth_app_widgets::AppIcon::Trash,
                                                       vorlinth_i18n::translate_current("그룹 삭제"), true,
                                                       kGroupHeaderButton, false)
                     .clicked)
                 requests.arm_group = std::optional<Uuid>{group.id};
         });
         button(take(kGroupHeaderButton), "group-header-edit", [&](ui_toolkit::Ui& ui) {
-            if (vorlinth_app_widgets::app_icon_button(ui, kGroupHeaderRenameIcon,
+            if (vorlinth_app_widgets::app_icon_button(ui, vorlinth_app_widgets::AppIcon::Rename,
                                                       vorlinth_i18n::translate_current("그룹 편집"), true,
                                                       kGroupHeaderButton, false)
                     .clicked)
@@ -109,18 +107,18 @@ void group_header_actions(ui_toolkit::Ui& row, const vorlinth_domain::Group& gro
         const std::string remove = vorlinth_i18n::translate_current("삭제");
         button(take(vorlinth_app_widgets::icon_text_button_size(row, true, remove).x), "group-header-confirm",
                [&](ui_toolkit::Ui& ui) {
-                   const auto r = vorlinth_app_widgets::icon_text_button(
-                       ui, vorlinth_app_widgets::ButtonStyle::Danger, kGroupHeaderTrashIcon, remove, true,
-                       kGroupHeaderButton);
+                   const auto r = vorlinth_app_widgets::icon_text_button(ui, vorlinth_app_widgets::ButtonStyle::Danger,
+                                                                         vorlinth_app_widgets::AppIcon::Trash, remove,
+                                                                         true, kGroupHeaderButton);
                    kestrune_ui_kit::hover_tooltip(ui, r, kestrune_ui_kit::widget_theme(palette),
                                                   vorlinth_i18n::translate_current("한 번 더 누르면 삭제합니다"));
                    if (r.clicked) requests.delete_group = group.id;
                });
         button(take(vorlinth_app_widgets::icon_text_button_size(row, false, cancel).x), "group-header-cancel",
                [&](ui_toolkit::Ui& ui) {
-                   const auto r = vorlinth_app_widgets::icon_text_button(
-                       ui, vorlinth_app_widgets::ButtonStyle::Ghost, vorlinth_app_widgets::kNoAppIcon, cancel, true,
-                       kGroupHeaderButton);
+                   const auto r = vorlinth_app_widgets::icon_text_button(ui, vorlinth_app_widgets::ButtonStyle::Ghost,
+                                                                         vorlinth_app_widgets::AppIcon::None, cancel,
+                                                                         true, kGroupHeaderButton);
                    if (ui.memory().get_or<bool>(kGroupArmedFocusCancel, false)) {
                        ui.memory().insert(kGroupArmedFocusCancel, false);
                        ui.request_focus(r.id);

@@ -28,8 +28,6 @@ using ui_toolkit::Ui;
 
 constexpr float kCardColumnPitch = 248;
 constexpr float kGridGap = 8;
-constexpr vorlinth_app_widgets::AppIcon kHeaderChevronIcon = 73;
-constexpr vorlinth_app_widgets::AppIcon kHeaderFolderIcon = 11;
 
 const vorlinth_domain::Group* open_group_record(const DesktopApp& app) {
     if (!app.selected_group) return nullptr;
@@ -170,19 +168,19 @@ void hosts_page_header(Ui& ui, DesktopApp& app, const HostsPageInput& input) {
     }
     ui.add_space(-8);
     if (vorlinth_app_widgets::icon_text_button(ui, vorlinth_app_widgets::ButtonStyle::Ghost,
-                                               vorlinth_app_widgets::kNoAppIcon,
+                                               vorlinth_app_widgets::AppIcon::None,
                                                vorlinth_i18n::translate_current("모든 호스트"), true, 28)
             .clicked)
         input.requests->select_group = std::optional<Uuid>{};
     auto painter = ui.painter();
-    vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter, ui.allocate({16, 16}), kHeaderChevronIcon,
-                                         palette.text_faint);
+    vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter, ui.allocate({16, 16}),
+                                         vorlinth_app_widgets::AppIcon::ChevronRight, palette.text_faint);
     ui.add_space(2);
     const Rect tile = ui.allocate({20, 20});
     kestrune_ui_kit::fill_snapped_rect(painter, tile, 5, group_tile_colour(*group, palette));
-    vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter,
-                                         {{tile.center().x - 7, tile.center().y - 7}, {tile.center().x + 7, tile.center().y + 7}},
-                                         kHeaderFolderIcon, palette.on_accent);
+    vorlinth_app_widgets::paint_app_icon(
+        ui.ctx(), painter, {{tile.center().x - 7, tile.center().y - 7}, {tile.center().x + 7, tile.center().y + 7}},
+        vorlinth_app_widgets::AppIcon::Folder, palette.on_accent);
     ui.add_space(4);
     group_header_actions(ui, *group, app.hosts_frame.armed_group == group->id, input.listing->listed.size(), palette,
                          *input.requests);

@@ -20,10 +20,6 @@ namespace {
 
 using ui_toolkit::Rect;
 
-constexpr vorlinth_app_widgets::AppIcon kQuickNewHostIcon = 26;
-constexpr vorlinth_app_widgets::AppIcon kQuickTerminalIcon = 13;
-constexpr vorlinth_app_widgets::AppIcon kQuickSerialIcon = 38;
-
 // A line one physical pixel wide from `from` to `to` at `y`.
 void heading_hairline(ui_toolkit::Painter& painter, float from, float to, float y, ui_toolkit::Color color) {
     vorlinth_app_widgets::paint_hairline(painter, true, {{from, y - 0.5f}, {to, y + 0.5f}}, color);
@@ -57,10 +53,11 @@ void start_new_host_in_open_group(DesktopApp& app) {
 void hosts_quick_actions(ui_toolkit::Ui& ui, DesktopApp& app) {
     const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
     ui.add_space(10);
-    if (quick_action(ui, theme, kQuickNewHostIcon, "새 호스트", "SSH 연결을 저장합니다"))
+    if (quick_action(ui, theme, vorlinth_app_widgets::AppIcon::Plus, "새 호스트", "SSH 연결을 저장합니다"))
         start_new_host_in_open_group(app);
-    if (quick_action(ui, theme, kQuickTerminalIcon, "터미널", "로컬 터미널을 엽니다")) open_local_session(app, ui);
-    if (quick_action(ui, theme, kQuickSerialIcon, "시리얼", "시리얼 세션을 엽니다")) {
+    if (quick_action(ui, theme, vorlinth_app_widgets::AppIcon::Terminal, "터미널", "로컬 터미널을 엽니다"))
+        open_local_session(app, ui);
+    if (quick_action(ui, theme, vorlinth_app_widgets::AppIcon::Convert, "시리얼", "시리얼 세션을 엽니다")) {
         app.serial_open = true;
         app.current_tab = DesktopTab{DesktopTab::Serial{}};
     }
@@ -80,7 +77,7 @@ bool empty_state_panel(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palet
 
 void hosts_empty_state(ui_toolkit::Ui& ui, DesktopApp& app) {
     const auto language = vorlinth_i18n::current_language();
-    if (empty_state_panel(ui, kestrune_ui_kit::current_palette(ui.ctx()), kQuickTerminalIcon,
+    if (empty_state_panel(ui, kestrune_ui_kit::current_palette(ui.ctx()), vorlinth_app_widgets::AppIcon::Terminal,
                           vorlinth_i18n::translate(language, "호스트가 없습니다"),
                           vorlinth_i18n::translate(language, "호스트를 만들거나 검색어를 바꿔 보세요."),
                           vorlinth_i18n::translate(language, "새 호스트")))

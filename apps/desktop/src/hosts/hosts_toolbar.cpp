@@ -34,8 +34,6 @@ using ui_toolkit::Rect;
 using ui_toolkit::Vec2;
 using vorlinth_desktop_prefs::HostSort;
 
-constexpr vorlinth_app_widgets::AppIcon kToolbarRefreshIcon = 21;
-constexpr vorlinth_app_widgets::AppIcon kToolbarSortIcon = 45;
 constexpr float kToolbarButtonSide = 34;
 constexpr float kToolbarSpacing = 4;
 constexpr float kSplitArrowWidth = 22;
@@ -99,7 +97,7 @@ void fill_split_part(ui_toolkit::Painter& painter, Rect rect, bool round_left, u
 void hosts_view_switch(ui_toolkit::Ui& ui, DesktopApp& app, Rect rect, const kestrune_ui_kit::Palette& palette) {
     ui.interact(rect, kIconSeg, ui_toolkit::Sense::hover_only());
     auto painter = ui.painter();
-    kestrune_ui_kit::paint_snapped_rect(painter, rect, 7, palette.role(3), {1, palette.role(6)});
+    kestrune_ui_kit::paint_snapped_rect(painter, rect, 7, palette.bg_inset, {1, palette.border_strong});
     const auto theme = kestrune_ui_kit::widget_theme(palette);
     bool& list_view = app.vault_view.hosts_page.list_view;
     const std::size_t current = list_view ? 1 : 0;
@@ -119,10 +117,10 @@ void hosts_view_switch(ui_toolkit::Ui& ui, DesktopApp& app, Rect rect, const kes
         ui.describe_selectable(r.id, ui_toolkit::AccessRole::RadioButton, label, i == current, segment);
         kestrune_ui_kit::hover_tooltip(ui, r, theme, label);
         if (i == current)
-            kestrune_ui_kit::paint_snapped_rect(painter, segment, 5, palette.role(2), {1, palette.role(11)});
+            kestrune_ui_kit::paint_snapped_rect(painter, segment, 5, palette.bg_surface, {1, palette.text_faint});
         else if (r.hovered)
-            kestrune_ui_kit::fill_snapped_rect(painter, segment, 5, palette.role(4));
-        const ui_toolkit::Color ink = i == current || r.hovered ? palette.role(9) : palette.role(10);
+            kestrune_ui_kit::fill_snapped_rect(painter, segment, 5, palette.bg_hover);
+        const ui_toolkit::Color ink = i == current || r.hovered ? palette.text : palette.text_muted;
         const Vec2 c = segment.center();
         kestrune_ui_kit::paint_icon(ui.ctx(), painter, {{c.x - 8, c.y - 8}, {c.x + 8, c.y + 8}}, segments[i].icon, ink);
         if (i != current && toolbar_part_clicked(ui, r)) chosen = i == 1;
@@ -143,7 +141,8 @@ void new_host_split_button(ui_toolkit::Ui& ui, DesktopApp& app, Rect rect) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     const auto theme = kestrune_ui_kit::widget_theme(palette);
     const std::string label(vorlinth_i18n::translate_current("새 호스트"));
-    auto galley = ui.layout(ui_toolkit::TextJob::simple(label, vorlinth_app_widgets::app_button_font(ui, palette.role(15))));
+    auto galley =
+        ui.layout(ui_toolkit::TextJob::simple(label, vorlinth_app_widgets::app_button_font(ui, palette.on_accent)));
     ui.interact(rect, kNewHostSplit.with("whole"), ui_toolkit::Sense::hover_only());
     const Rect main{rect.min, {rect.max.x - kSplitArrowWidth, rect.max.y}};
     const Rect arrow{{main.max.x, rect.min.y}, rect.max};
@@ -155,8 +154,8 @@ void new_host_split_button(ui_toolkit::Ui& ui, DesktopApp& app, Rect rect) {
     kestrune_ui_kit::hover_tooltip(ui, arrow_r, theme, arrow_label);
     const bool menu_open = ui.is_popup_open(kNewHostSplit);
 
-    const ui_toolkit::Color fill = palette.role(13);
-    const ui_toolkit::Color hovered = kestrune_ui_kit::mix(fill, palette.role(12), 0.4f);
+    const ui_toolkit::Color fill = palette.accent_strong;
+    const ui_toolkit::Color hovered = kestrune_ui_kit::mix(fill, palette.accent, 0.4f);
     auto painter = ui.painter();
     fill_split_part(painter, main, true, main_r.hovered ? hovered : fill);
     fill_split_part(painter, arrow, false, arrow_r.hovered || menu_open ? hovered : fill);
@@ -165,7 +164,7 @@ void new_host_split_button(ui_toolkit::Ui& ui, DesktopApp& app, Rect rect) {
     const float column = std::round(arrow.min.x * ppp);
     painter.rect({{column / ppp, rect.min.y + 6}, {(column + 1) / ppp, rect.max.y - 6}}, 0,
                  ui_toolkit::Color{71, 71, 71, 71});
-    const ui_toolkit::Color ink = palette.role(15);
+    const ui_toolkit::Color ink = palette.on_accent;
     const float side = kSplitIconSlot - 6;
     const float cy = rect.center().y;
     kestrune_ui_kit::paint_icon(ui.ctx(), painter, {{rect.min.x + 12, cy - side / 2}, {rect.min.x + 12 + side, cy + side / 2}},
@@ -244,7 +243,8 @@ float hosts_toolbar(ui_toolkit::Ui& row, DesktopApp& app, float floor) {
 
     const std::string label(vorlinth_i18n::translate_current("새 호스트"));
     const Vec2 label_size =
-        row.layout(ui_toolkit::TextJob::simple(label, vorlinth_app_widgets::app_button_font(row, palette.role(15))))->size;
+        row.layout(ui_toolkit::TextJob::simple(label, vorlinth_app_widgets::app_button_font(row, palette.on_accent)))
+            ->size;
     if (const auto split = take(new_host_split_size(label_size)))
         new_host_split_button(row, app, *split);
     else
@@ -253,7 +253,7 @@ float hosts_toolbar(ui_toolkit::Ui& row, DesktopApp& app, float floor) {
     run.skip(kToolbarSpacing);
     if (const auto refresh = take({kToolbarButtonSide, kToolbarButtonSide}))
         cell(*refresh, "hosts-refresh", [&](ui_toolkit::Ui& inner) {
-            if (vorlinth_app_widgets::app_icon_button(inner, kToolbarRefreshIcon,
+            if (vorlinth_app_widgets::app_icon_button(inner, vorlinth_app_widgets::AppIcon::Refresh,
                                                       vorlinth_i18n::translate_current("새로 고침"), true,
                                                       kToolbarButtonSide, false)
                     .clicked)
@@ -281,8 +281,8 @@ float hosts_toolbar(ui_toolkit::Ui& row, DesktopApp& app, float floor) {
             const std::string hover = vorlinth_i18n::translate_fmt(
                 vorlinth_i18n::current_language(), "정렬: {0}",
                 vorlinth_i18n::translate_current(vorlinth_desktop_prefs::host_sort_label(sort)));
-            sort_clicked = vorlinth_app_widgets::app_icon_button(inner, kToolbarSortIcon, hover, true,
-                                                                 kToolbarButtonSide, false)
+            sort_clicked = vorlinth_app_widgets::app_icon_button(inner, vorlinth_app_widgets::AppIcon::Sort, hover,
+                                                                 true, kToolbarButtonSide, false)
                                .clicked;
         });
         if (sort_clicked) toggle_toolbar_popup(row, kHostsSortMenu);

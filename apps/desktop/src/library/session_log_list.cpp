@@ -26,8 +26,6 @@ using ui_toolkit::Rect;
 using ui_toolkit::Ui;
 using ui_toolkit::Vec2;
 
-constexpr vorlinth_app_widgets::AppIcon kSessionLogListStarIcon = 10;
-constexpr vorlinth_app_widgets::AppIcon kSessionLogListTerminalIcon = 13;
 constexpr float kSessionLogListBar = 36;
 constexpr float kSessionLogListButton = 28;
 
@@ -214,7 +212,7 @@ void session_log_row(Ui& ui, const vorlinth_domain::SessionLog& log, bool last, 
         left -= 4 + kSessionLogListButton;
         actions.child(Rect::from_min_size({left, top}, {kSessionLogListButton, kSessionLogListButton}),
                       actions.make_id("bookmark"), [&](Ui& at) {
-                          if (vorlinth_app_widgets::app_icon_button(at, kSessionLogListStarIcon,
+                          if (vorlinth_app_widgets::app_icon_button(at, vorlinth_app_widgets::AppIcon::Star,
                                                                     session_log_list_text("북마크"), true,
                                                                     kSessionLogListButton, log.bookmarked)
                                   .clicked) {
@@ -229,7 +227,7 @@ void session_log_row(Ui& ui, const vorlinth_domain::SessionLog& log, bool last, 
     const Rect box = Rect::from_min_size({row.min.x + 176, middle - 14}, {28, 28});
     kestrune_ui_kit::fill_snapped_rect(painter, box, 6, palette.bg_inset);
     vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter, Rect::from_min_size(box.center() - Vec2{8, 8}, {16, 16}),
-                                         kSessionLogListTerminalIcon, palette.text_muted);
+                                         vorlinth_app_widgets::AppIcon::Terminal, palette.text_muted);
     const std::string detail = session_log_detail(log);
     vorlinth_app_widgets::card_text_block(ui, row, row.min.x + 214, left - 12, log.host_name, false, detail, {});
 

@@ -23,8 +23,6 @@
 namespace vorlinth_desktop {
 namespace {
 
-constexpr vorlinth_app_widgets::AppIcon kSessionLogsFileIcon = 12;
-
 std::string session_logs_text(std::string_view korean) {
     return vorlinth_i18n::translate_current(korean);
 }
@@ -155,12 +153,13 @@ void session_logs_page(DesktopApp& app, ui_toolkit::Ui& ui) {
 
         const ui_toolkit::Rect rest = body.available();
         if (logs.empty()) {
-            vorlinth_app_widgets::empty_state(
-                body, rest,
-                vorlinth_app_widgets::empty_state_app_icon(body.ctx(), kSessionLogsFileIcon, palette.text_muted),
-                session_logs_text("세션 로그가 없습니다"),
-                session_logs_text(app.vault_view.recording_enabled() ? "SSH 세션이 끝나면 여기에 기록됩니다."
-                                                                     : "기록 토글을 켜면 SSH 세션 종료 시 저장됩니다."));
+            vorlinth_app_widgets::empty_state(body, rest,
+                                              vorlinth_app_widgets::empty_state_app_icon(
+                                                  body.ctx(), vorlinth_app_widgets::AppIcon::File, palette.text_muted),
+                                              session_logs_text("세션 로그가 없습니다"),
+                                              session_logs_text(app.vault_view.recording_enabled()
+                                                                    ? "SSH 세션이 끝나면 여기에 기록됩니다."
+                                                                    : "기록 토글을 켜면 SSH 세션 종료 시 저장됩니다."));
             return;
         }
         const auto hosts = session_log_host_choices(logs);

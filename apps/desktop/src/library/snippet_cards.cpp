@@ -34,10 +34,15 @@ struct SnippetCardButton {
 std::optional<SnippetCardAction> snippet_card_actions(Ui& ui, std::string_view title, std::string_view script,
                                                       bool has_target, const SnippetRowOptions& options) {
     std::vector<SnippetCardButton> buttons{
-        {67, "터미널에 입력", vorlinth_app_widgets::ButtonStyle::Secondary, has_target, 0},
-        {65, "복사", vorlinth_app_widgets::ButtonStyle::Secondary, true, 1}};
-    if (options.edit_id) buttons.push_back({29, "편집…", vorlinth_app_widgets::ButtonStyle::Ghost, true, 2});
-    if (options.can_duplicate) buttons.push_back({66, "복제", vorlinth_app_widgets::ButtonStyle::Ghost, true, 3});
+        {vorlinth_app_widgets::AppIcon::Paste, "터미널에 입력", vorlinth_app_widgets::ButtonStyle::Secondary,
+         has_target, 0},
+        {vorlinth_app_widgets::AppIcon::Copy, "복사", vorlinth_app_widgets::ButtonStyle::Secondary, true, 1}};
+    if (options.edit_id)
+        buttons.push_back(
+            {vorlinth_app_widgets::AppIcon::Rename, "편집…", vorlinth_app_widgets::ButtonStyle::Ghost, true, 2});
+    if (options.can_duplicate)
+        buttons.push_back(
+            {vorlinth_app_widgets::AppIcon::Duplicate, "복제", vorlinth_app_widgets::ButtonStyle::Ghost, true, 3});
     std::vector<std::string> labels;
     std::vector<float> widths;
     for (const auto& button : buttons) {
@@ -109,12 +114,12 @@ std::optional<SnippetCardAction> show_snippet_card(Ui& ui, std::string_view key,
     const ui_toolkit::Id id = ui.id().with("snippet-card").with(key);
     dialogs::framed_box(
         ui, std::string("snippet-card-") + std::string(key),
-        {.fill = palette.role(2), .stroke = palette.role(6), .margin_x = 10, .margin_y = 10, .radius = 8},
+        {.fill = palette.bg_surface, .stroke = palette.border_strong, .margin_x = 10, .margin_y = 10, .radius = 8},
         [&](Ui& body) {
             const float width = body.available().width();
             bool open = body.memory().get_or<bool>(id, false);
             ui_toolkit::TextFormat title_font = vorlinth_app_widgets::form_style(palette).font_for_size(13);
-            title_font.color = palette.role(9);
+            title_font.color = palette.text;
             auto job = ui_toolkit::TextJob::simple(std::string(title), title_font);
             job.max_rows = 2;
             job.wrap_width = std::max(width - kSnippetCardArrowWidth - 28 - 6, 1.0f);
@@ -130,7 +135,7 @@ std::optional<SnippetCardAction> show_snippet_card(Ui& ui, std::string_view key,
             kestrune_ui_kit::paint_icon(body.ctx(), painter,
                                         Rect::from_min_size({arrow.min.x + 1, arrow.center().y - 7}, {14, 14}),
                                         open ? kestrune_ui_kit::Icon::ChevronDown : kestrune_ui_kit::Icon::ChevronRight,
-                                        arrow_response.hovered ? palette.role(9) : palette.role(10));
+                                        arrow_response.hovered ? palette.text : palette.text_muted);
             const Rect title_area{{arrow.max.x, header.min.y},
                                   {std::max(arrow.max.x + 1, header.max.x - 28 - 6), header.max.y}};
             const auto title_response = body.interact(title_area, id.with("title"), ui_toolkit::Sense::clickable());
@@ -145,7 +150,8 @@ std::optional<SnippetCardAction> show_snippet_card(Ui& ui, std::string_view key,
             body.child(Rect::from_min_size({header.max.x - 28, header.center().y - 14}, {28, 28}), id.with("run"),
                        [&](Ui& cell) {
                            const auto run = vorlinth_app_widgets::app_icon_button(
-                               cell, 13, vorlinth_i18n::translate_current("실행"), has_target, 28, false);
+                               cell, vorlinth_app_widgets::AppIcon::Terminal, vorlinth_i18n::translate_current("실행"),
+                               has_target, 28, false);
                            if (!has_target) cell.mark_access_disabled(run.id);
                            if (run.clicked && has_target)
                                action = snippet_card::RunText{normalize_snippet_text(script, true)};
@@ -153,7 +159,7 @@ std::optional<SnippetCardAction> show_snippet_card(Ui& ui, std::string_view key,
             if (!options.description.empty()) {
                 body.add_space(2);
                 auto description = ui_toolkit::TextJob::simple(std::string(options.description),
-                                                               {.size = 12, .color = palette.role(10)});
+                                                               {.size = 12, .color = palette.text_muted});
                 description.wrap_width = std::max(width, 1.0f);
                 const auto galley = body.layout(description);
                 const Rect rect = body.allocate({width, galley->size.y});
@@ -168,7 +174,7 @@ std::optional<SnippetCardAction> show_snippet_card(Ui& ui, std::string_view key,
                 const Rect line = body.allocate({width, 1});
                 auto line_painter = body.painter();
                 kestrune_ui_kit::settings::paint_hairline_h(line_painter, line.min.y, line.min.x, line.max.x,
-                                                            palette.role(8));
+                                                            palette.separator);
                 body.add_space(4);
                 if (auto chosen = snippet_card_actions(body, title, script, has_target, options))
                     action = std::move(chosen);

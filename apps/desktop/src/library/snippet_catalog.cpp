@@ -165,16 +165,16 @@ void builtin_snippet_catalog(DesktopApp& app, Ui& ui, std::optional<std::size_t>
     ui.memory().insert(snippet_catalog_family_key(ui), filters.family);
     const auto shown = builtin_snippets_shown(filters, vorlinth_app_widgets::prepare_search_query(search));
     if (std::ranges::any_of(shown, [](const auto& entry) { return entry.kind != 1; }))
-        snippet_catalog_label(ui, vorlinth_i18n::translate_current(kBuiltinSnippetInstallWarning), palette.role(10));
+        snippet_catalog_label(ui, vorlinth_i18n::translate_current(kBuiltinSnippetInstallWarning), palette.text_muted);
     snippet_catalog_label(
         ui, vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "항목 {0}개", std::to_string(shown.size())),
-        palette.role(10));
+        palette.text_muted);
     std::optional<SnippetCardAction> pending;
     // `bar_room`: what the floating scroll bar covers at the right.
     const auto list_body = [&](Ui& list, float bar_room) {
         if (shown.empty()) {
             snippet_catalog_label(list, vorlinth_i18n::translate_current("검색과 일치하는 항목이 없습니다."),
-                                  palette.role(9));
+                                  palette.text);
             return;
         }
         const Rect whole = list.available();

@@ -24,9 +24,6 @@ namespace {
 using ui_toolkit::Rect;
 using ui_toolkit::Ui;
 
-constexpr vorlinth_app_widgets::AppIcon kSnippetRowPlayIcon = 7;
-constexpr vorlinth_app_widgets::AppIcon kSnippetRowTerminalIcon = 13;
-
 // One line cut with "…" at `width`, anywhere in the text.
 // A hairline one physical pixel thick on the pixel grid across `rect`.
 void snippet_row_divider(Ui& ui, Rect rect, ui_toolkit::Color color) {
@@ -51,7 +48,7 @@ bool snippet_source_switch(Ui& ui, std::string_view id_text) {
         const std::array<std::string_view, 2> labels{"기본 제공", "내 스니펫"};
         for (std::size_t i = 0; i < 2; ++i) {
             const auto response = vorlinth_app_widgets::icon_text_button(
-                tabs, vorlinth_app_widgets::ButtonStyle::Ghost, vorlinth_app_widgets::kNoAppIcon,
+                tabs, vorlinth_app_widgets::ButtonStyle::Ghost, vorlinth_app_widgets::AppIcon::None,
                 vorlinth_i18n::translate_current(labels[i]), true, 28);
             tab_ids[i] = response.id;
             tab_rects[i] = response.rect;
@@ -68,9 +65,9 @@ bool snippet_source_switch(Ui& ui, std::string_view id_text) {
     if (picked) selected = *picked;
     if (focus_to) ui.request_focus(tab_ids[*focus_to]);
     const Rect under = tab_rects[selected];
-    ui.painter().rect(Rect{{under.min.x, under.max.y - 2}, {under.max.x, under.max.y}}, 0, palette.role(12));
+    ui.painter().rect(Rect{{under.min.x, under.max.y - 2}, {under.max.x, under.max.y}}, 0, palette.accent);
     const Rect line = ui.allocate({ui.available().width(), 1});
-    snippet_row_divider(ui, line, palette.role(8));
+    snippet_row_divider(ui, line, palette.separator);
     ui.add_space(4);
     ui.memory().insert(id, selected);
     return selected == 0;
@@ -107,18 +104,18 @@ std::optional<SnippetCardAction> snippet_row(Ui& ui, std::string key, std::strin
     if (response.hovered || focused) {
         const float ppp = ui.pixels_per_point();
         const auto snap = [ppp](float v) { return std::round(v * ppp) / ppp; };
-        painter.rect(Rect{{snap(row.min.x), snap(row.min.y)}, {snap(row.max.x), snap(row.max.y)}}, 6, palette.role(4));
+        painter.rect(Rect{{snap(row.min.x), snap(row.min.y)}, {snap(row.max.x), snap(row.max.y)}}, 6, palette.bg_hover);
     }
     const float text_width = click.width() - 4;
     using vorlinth_app_widgets::elided_line_galley;
     const auto title_galley = elided_line_galley(
-        ui.ctx(), title, vorlinth_app_widgets::form_style(palette).font_for_size(13), palette.role(9), text_width);
+        ui.ctx(), title, vorlinth_app_widgets::form_style(palette).font_for_size(13), palette.text, text_width);
     std::shared_ptr<const ui_toolkit::Galley> second;
     if (!options.description.empty())
-        second = elided_line_galley(ui.ctx(), options.description, {.size = 12}, palette.role(10), text_width);
+        second = elided_line_galley(ui.ctx(), options.description, {.size = 12}, palette.text_muted, text_width);
     else if (!expanded)
         second = elided_line_galley(ui.ctx(), snippet_row_script_line(script),
-                                    {.family = ui_toolkit::monospace_family, .size = 12}, palette.role(10), text_width);
+                                    {.family = ui_toolkit::monospace_family, .size = 12}, palette.text_muted, text_width);
     const float block = title_galley->size.y + (second ? 2 + second->size.y : 0);
     const float top = row.center().y - block / 2;
     painter.text({row.min.x + 4, top}, title_galley);
@@ -134,10 +131,12 @@ std::optional<SnippetCardAction> snippet_row(Ui& ui, std::string key, std::strin
     ui.child(buttons, id.with("buttons"), [&](Ui& strip) {
         strip.set_horizontal(true);
         strip.set_spacing(2);
-        const auto type = vorlinth_app_widgets::app_icon_button(
-            strip, kSnippetRowTerminalIcon, vorlinth_i18n::translate_current("터미널에 입력"), has_target, 28, false);
-        const auto run = vorlinth_app_widgets::app_icon_button(
-            strip, kSnippetRowPlayIcon, vorlinth_i18n::translate_current("실행"), has_target, 28, false);
+        const auto type = vorlinth_app_widgets::app_icon_button(strip, vorlinth_app_widgets::AppIcon::Terminal,
+                                                                vorlinth_i18n::translate_current("터미널에 입력"),
+                                                                has_target, 28, false);
+        const auto run =
+            vorlinth_app_widgets::app_icon_button(strip, vorlinth_app_widgets::AppIcon::Play,
+                                                  vorlinth_i18n::translate_current("실행"), has_target, 28, false);
         if (!has_target) {
             strip.mark_access_disabled(type.id);
             strip.mark_access_disabled(run.id);
@@ -156,7 +155,7 @@ std::optional<SnippetCardAction> snippet_row(Ui& ui, std::string key, std::strin
         ui.add_space(6);
     }
     const Rect divider = ui.allocate({ui.available().width(), 1});
-    snippet_row_divider(ui, divider, palette.role(5));
+    snippet_row_divider(ui, divider, palette.border);
     ui.set_spacing(spacing);
     return action;
 }
@@ -168,7 +167,7 @@ std::optional<SnippetCardAction> snippet_row_actions(Ui& ui, std::string_view ti
     ui.set_spacing(2);
     const auto button = [&](std::string_view label) {
         return vorlinth_app_widgets::icon_text_button(ui, vorlinth_app_widgets::ButtonStyle::Ghost,
-                                                      vorlinth_app_widgets::kNoAppIcon,
+                                                      vorlinth_app_widgets::AppIcon::None,
                                                       vorlinth_i18n::translate_current(label), true, 28)
             .clicked;
     };
@@ -185,7 +184,7 @@ ui_toolkit::Response script_preview(Ui& ui, std::string_view script, bool expand
     ui_toolkit::Response response;
     const ui_toolkit::Id edit_id = ui.make_id("script-preview").with(script);
     dialogs::framed_box(ui, "script-preview-frame",
-                        {.fill = palette.role(3), .stroke = palette.role(5), .margin_x = 8, .margin_y = 8, .radius = 6},
+                        {.fill = palette.bg_inset, .stroke = palette.border, .margin_x = 8, .margin_y = 8, .radius = 6},
                         [&](Ui& inner) {
                             // Edits go to a copy that is dropped: the text can be
                             // selected, never changed.
@@ -194,7 +193,7 @@ ui_toolkit::Response script_preview(Ui& ui, std::string_view script, bool expand
                                 inner, edit_id, shown,
                                 {.multiline = true,
                                  .rows = expanded ? 4u : 1u,
-                                 .font = {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.role(9)},
+                                 .font = {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.text},
                                  .margins = ui_toolkit::Margin::same(0),
                                  .desired_width = inner.available().width(),
                                  .frame = false,

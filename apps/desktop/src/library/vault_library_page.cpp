@@ -38,12 +38,12 @@ struct VaultLibraryKind {
     AppIcon new_icon;
 };
 
-// Key, Send, Snippet, Fingerprint; Plus and Download for the buttons.
 constexpr std::array<VaultLibraryKind, 4> kVaultLibraryKinds{{
-    {VaultSection::Keychain, "키체인", "키 · 인증서 · 자격 증명", 39, "새 자격 증명", 26},
-    {VaultSection::PortForwarding, "포트 포워딩", "로컬 · 원격 · 동적 포워딩", 44, "새 규칙", 26},
-    {VaultSection::Snippets, "스니펫", "다시 쓰는 터미널 명령", 40, "새 스니펫", 26},
-    {VaultSection::KnownHosts, "알려진 호스트", "확인한 서버 지문", 43, "가져오기", 22},
+    {VaultSection::Keychain, "키체인", "키 · 인증서 · 자격 증명", AppIcon::Key, "새 자격 증명", AppIcon::Plus},
+    {VaultSection::PortForwarding, "포트 포워딩", "로컬 · 원격 · 동적 포워딩", AppIcon::Send, "새 규칙", AppIcon::Plus},
+    {VaultSection::Snippets, "스니펫", "다시 쓰는 터미널 명령", AppIcon::Snippet, "새 스니펫", AppIcon::Plus},
+    {VaultSection::KnownHosts, "알려진 호스트", "확인한 서버 지문", AppIcon::Fingerprint, "가져오기",
+     AppIcon::Download},
 }};
 
 constexpr std::size_t kVaultLibraryBuiltinCount = 103;

@@ -30,6 +30,8 @@
 namespace vorlinth_desktop {
 namespace {
 
+using kestrune_ui_kit::ButtonKind;
+
 constexpr float kLockFieldHeight = 34;
 constexpr float kLockGap = 8;
 constexpr ui_toolkit::Color kLockSaverTextColor = ui_toolkit::Color::rgb(0x6F, 0xA8, 0x8A);
@@ -165,10 +167,10 @@ void draw_account_prompt(DesktopApp& app, ui_toolkit::Ui& ui, const kestrune_ui_
     top += kLockFieldHeight + 16;
     const float half = (w - kLockGap) / 2;
     const auto ok = lock_screen_button(ui, ui_toolkit::Rect::from_min_size({left, top}, {half, kLockFieldHeight}),
-                                       palette, 0, 0, lock_text("인증"), true);
+                                       palette, ButtonKind::Primary, LockButtonIcon::Lock, lock_text("인증"), true);
     const auto cancel =
         lock_screen_button(ui, ui_toolkit::Rect::from_min_size({left + half + kLockGap, top}, {half, kLockFieldHeight}),
-                           palette, 2, 3, lock_text("취소"), true);
+                           palette, ButtonKind::Ghost, LockButtonIcon::Close, lock_text("취소"), true);
     const bool enter = field.response.has_focus && take_plain_enter(ui);
     if (ok.clicked || enter) {
         lock.account_prompt->answer(typed);
@@ -249,10 +251,11 @@ void draw_prompt_card(DesktopApp& app, ui_toolkit::Ui& ui, const kestrune_ui_kit
                                      (!lock.reset_form_open ||
                                       reset_passwords_match(lock.current_password_input, lock.new_password_input));
     // A reset needs the store too.
-    const auto second = lock_screen_button(ui, row(g.second_button_top), palette, 2, 2,
-                                           lock_text(lock.reset_form_open ? "취소" : "비밀번호 재설정"),
-                                           !busy && !os_only);
-    const auto main = lock_screen_button(ui, row(g.main_button_top), palette, 0, busy ? 1 : 0,
+    const auto second =
+        lock_screen_button(ui, row(g.second_button_top), palette, ButtonKind::Ghost, LockButtonIcon::Refresh,
+                           lock_text(lock.reset_form_open ? "취소" : "비밀번호 재설정"), !busy && !os_only);
+    const auto main = lock_screen_button(ui, row(g.main_button_top), palette, ButtonKind::Primary,
+                                         busy ? LockButtonIcon::Spinner : LockButtonIcon::Lock,
                                          lock_text(os_only                ? "OS 계정 확인 후 열기"
                                                    : lock.reset_form_open ? "OS 인증 후 재설정"
                                                                           : "잠금 해제"),
@@ -264,16 +267,18 @@ void draw_prompt_card(DesktopApp& app, ui_toolkit::Ui& ui, const kestrune_ui_kit
     const std::string refresh_text = lock_text("새로 고침");
     const std::string close_text = lock_text("닫기");
     if (lock.error_text) {
-        refresh = lock_screen_button(
-            ui, ui_toolkit::Rect::from_min_size({left, top + g.bottom_row_top},
-                                                {lock_button_width(ui, refresh_text), kLockFieldHeight}),
-            palette, 2, 2, refresh_text, !busy);
+        refresh =
+            lock_screen_button(ui,
+                               ui_toolkit::Rect::from_min_size({left, top + g.bottom_row_top},
+                                                               {lock_button_width(ui, refresh_text), kLockFieldHeight}),
+                               palette, ButtonKind::Ghost, LockButtonIcon::Refresh, refresh_text, !busy);
     }
     const float close_width = lock_button_width(ui, close_text);
-    const auto close = lock_screen_button(
-        ui, ui_toolkit::Rect::from_min_size({left + w - close_width, top + g.bottom_row_top},
-                                            {close_width, kLockFieldHeight}),
-        palette, 2, 3, close_text, true);
+    const auto close =
+        lock_screen_button(ui,
+                           ui_toolkit::Rect::from_min_size({left + w - close_width, top + g.bottom_row_top},
+                                                           {close_width, kLockFieldHeight}),
+                           palette, ButtonKind::Ghost, LockButtonIcon::Close, close_text, true);
     kestrune_ui_kit::hover_tooltip(ui, close, theme, lock_text("앱 끝내기"));
 
     if (second.clicked) {
@@ -324,8 +329,8 @@ float lock_button_width(ui_toolkit::Ui& ui, std::string_view text) {
 }
 
 ui_toolkit::Response lock_screen_button(ui_toolkit::Ui& ui, ui_toolkit::Rect rect,
-                                        const kestrune_ui_kit::Palette& palette, std::uint8_t kind,
-                                        std::uint8_t icon, std::string_view text, bool enabled) {
+                                        const kestrune_ui_kit::Palette& palette, kestrune_ui_kit::ButtonKind kind,
+                                        LockButtonIcon icon, std::string_view text, bool enabled) {
     const ui_toolkit::Id id = ui.make_id("vorlinth-lock-button").with(text);
     ui_toolkit::Response r = ui.interact(rect, id, enabled ? ui_toolkit::Sense::focusable() : ui_toolkit::Sense::hover_only());
     if (enabled && kestrune_ui_kit::focus::take_activation(ui, r)) r.clicked = true;
@@ -333,9 +338,8 @@ ui_toolkit::Response lock_screen_button(ui_toolkit::Ui& ui, ui_toolkit::Rect rec
     ui.describe(id, ui_toolkit::AccessRole::Button, std::string(text), rect);
     if (!enabled) ui.mark_access_disabled(id);
     const auto theme = kestrune_ui_kit::widget_theme(palette);
-    const auto look = kind == 0 ? kestrune_ui_kit::ButtonKind::Primary : kestrune_ui_kit::ButtonKind::Ghost;
     const auto colors =
-        kestrune_ui_kit::button_colors(theme, look, enabled, enabled && r.hovered, enabled && r.pressed);
+        kestrune_ui_kit::button_colors(theme, kind, enabled, enabled && r.hovered, enabled && r.pressed);
     auto painter = ui.painter();
     painter.rect(rect, 6, colors.fill,
                  colors.stroke_width > 0 ? ui_toolkit::Stroke{colors.stroke_width, colors.stroke} : ui_toolkit::Stroke{});
@@ -346,15 +350,15 @@ ui_toolkit::Response lock_screen_button(ui_toolkit::Ui& ui, ui_toolkit::Rect rec
     const float x = rect.center().x - group / 2;
     const ui_toolkit::Rect icon_rect =
         ui_toolkit::Rect::from_min_size({x, rect.center().y - kIconSide / 2}, {kIconSide, kIconSide});
-    if (icon == 1) {
+    if (icon == LockButtonIcon::Spinner) {
         kestrune_ui_kit::paint_spinner(
             painter, ui_toolkit::Rect::from_min_size(icon_rect.center() - ui_toolkit::Vec2{7, 7}, {14, 14}),
             colors.text, ui.time());
         ui.request_repaint_after(kSceneRepaintSeconds);
     } else {
-        const auto chosen = icon == 2   ? kestrune_ui_kit::Icon::Refresh
-                            : icon == 3 ? kestrune_ui_kit::Icon::Close
-                                        : kestrune_ui_kit::Icon::Lock;
+        const auto chosen = icon == LockButtonIcon::Refresh ? kestrune_ui_kit::Icon::Refresh
+                            : icon == LockButtonIcon::Close ? kestrune_ui_kit::Icon::Close
+                                                            : kestrune_ui_kit::Icon::Lock;
         kestrune_ui_kit::paint_icon(ui.ctx(), painter, icon_rect, chosen, colors.text);
     }
     painter.text({x + kIconSide + kIconGap, rect.center().y - galley->size.y / 2}, galley);

@@ -6,11 +6,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
-#include "vorlinth_desktop/shell/content_route.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/shell/content_route.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -18,6 +19,7 @@ namespace vorlinth_desktop {
 namespace {
 
 using kestrune_ui_kit::CheckMark;
+using vorlinth_app_widgets::AppIcon;
 
 // One entry that is not a toggle, enabled; `label` is a catalogue key.
 struct PaletteRow {
@@ -26,10 +28,8 @@ struct PaletteRow {
     std::string_view shortcut;
     AppCommand command;
     std::uint8_t argument;
-    std::uint8_t icon;
+    AppIcon icon;
 };
-
-constexpr std::uint8_t kNoPaletteIcon = 255;
 
 class PaletteListBuilder {
 public:
@@ -40,7 +40,7 @@ public:
         item.title = std::string(vorlinth_i18n::translate(language_, row.label));
         item.keywords = std::string(row.keywords);
         item.shortcut = std::string(row.shortcut);
-        item.icon = row.icon;
+        item.icon = std::to_underlying(row.icon);  // the kit keeps the byte; `None` is its 255
         item.command = {row.command, row.argument};
         return items_.emplace_back(std::move(item));
     }
@@ -62,58 +62,59 @@ bool close_tab_enabled(const DesktopTab& tab) {
 }
 
 void add_tab_rows(PaletteListBuilder& list, const DesktopApp& app) {
-    list.add({"새 호스트", "new host", "Ctrl+N", AppCommand::NewHost, 0, 26});
-    list.add({"새 탭(검색 · 최근 연결)", "new tab", "Ctrl+T", AppCommand::NewTab, 0, 13});
-    list.add({"탭 닫기", "close tab", "Ctrl+W", AppCommand::CloseTab, 0, 31}).enabled =
+    list.add({"새 호스트", "new host", "Ctrl+N", AppCommand::NewHost, 0, AppIcon::Plus});
+    list.add({"새 탭(검색 · 최근 연결)", "new tab", "Ctrl+T", AppCommand::NewTab, 0, AppIcon::Terminal});
+    list.add({"탭 닫기", "close tab", "Ctrl+W", AppCommand::CloseTab, 0, AppIcon::Close}).enabled =
         close_tab_enabled(app.current_tab);
-    list.add({"다음 탭", "next tab", "Ctrl+Tab", AppCommand::NextTab, 0, 73});
-    list.add({"이전 탭", "previous tab", "Ctrl+Shift+Tab", AppCommand::PreviousTab, 0, 74});
+    list.add({"다음 탭", "next tab", "Ctrl+Tab", AppCommand::NextTab, 0, AppIcon::ChevronRight});
+    list.add({"이전 탭", "previous tab", "Ctrl+Shift+Tab", AppCommand::PreviousTab, 0, AppIcon::ChevronLeft});
     for (const auto& [section, icon, label] : kVaultSectionRows)
         list.add({label, "vault section", "", AppCommand::GoToSection, static_cast<std::uint8_t>(section), icon});
 }
 
 void add_library_rows(PaletteListBuilder& list, const DesktopApp& app) {
     // The product name, the same in every language.
-    list.add({"SFTP", "sftp files", "", AppCommand::Sftp, 0, 38}).title = "SFTP";
-    list.add({"새 그룹", "new group", "", AppCommand::NewGroup, 0, 72});
+    list.add({"SFTP", "sftp files", "", AppCommand::Sftp, 0, AppIcon::Convert}).title = "SFTP";
+    list.add({"새 그룹", "new group", "", AppCommand::NewGroup, 0, AppIcon::FolderPlus});
     const auto add_to = [&](VaultSection section) { return static_cast<std::uint8_t>(section); };
     list.add({"새 자격 증명", "new identity key", "", AppCommand::GoToSectionImportKnownHosts,
-              add_to(VaultSection::Keychain), 39});
+              add_to(VaultSection::Keychain), AppIcon::Key});
     // A rule belongs to a host: none to pick without one.
     list.add({"새 규칙", "new port forwarding rule", "", AppCommand::GoToSectionImportKnownHosts,
-              add_to(VaultSection::PortForwarding), 44})
+              add_to(VaultSection::PortForwarding), AppIcon::Send})
         .enabled = !app.vault_view.hosts.empty();
-    list.add(
-        {"새 스니펫", "new snippet", "", AppCommand::GoToSectionImportKnownHosts, add_to(VaultSection::Snippets), 40});
+    list.add({"새 스니펫", "new snippet", "", AppCommand::GoToSectionImportKnownHosts, add_to(VaultSection::Snippets),
+              AppIcon::Snippet});
     list.add({"알려진 호스트 가져오기", "import known hosts", "", AppCommand::GoToSectionImportKnownHosts,
-              add_to(VaultSection::KnownHosts), 22});
+              add_to(VaultSection::KnownHosts), AppIcon::Download});
 }
 
 void add_window_rows(PaletteListBuilder& list, const DesktopApp& app) {
-    list.add({"상세 드로어", "drawer", "Ctrl+Alt+B", AppCommand::DetailsDrawer, 0, 17}).check =
+    list.add({"상세 드로어", "drawer", "Ctrl+Alt+B", AppCommand::DetailsDrawer, 0, AppIcon::PanelRight}).check =
         check_mark(app.drawer_open);
-    list.add({"사이드바", "sidebar", "Ctrl+B", AppCommand::Sidebar, 0, 18}).check =
+    list.add({"사이드바", "sidebar", "Ctrl+B", AppCommand::Sidebar, 0, AppIcon::PanelLeft}).check =
         check_mark(!app.sidebar_collapsed || app.sidebar_overlay_open);
-    list.add({"설정", "settings", "Ctrl+,", AppCommand::Settings, 0, 14});
-    list.add({"단축키 도움말", "help shortcuts", "F1", AppCommand::ShortcutHelp, 0, 58});
-    list.add({"업데이트 확인", "update", "", AppCommand::CheckForUpdates, 0, 70});
+    list.add({"설정", "settings", "Ctrl+,", AppCommand::Settings, 0, AppIcon::Settings});
+    list.add({"단축키 도움말", "help shortcuts", "F1", AppCommand::ShortcutHelp, 0, AppIcon::Keyboard});
+    list.add({"업데이트 확인", "update", "", AppCommand::CheckForUpdates, 0, AppIcon::SyncAlt});
     list.add({"자동 업데이트 확인 켜기/끄기 (하루 한 번)", "auto update", "", AppCommand::AutoUpdateCheck, 0,
-              kNoPaletteIcon})
+              AppIcon::None})
         .check = check_mark(app.update_settings.auto_check);
-    list.add({"VORLINTH 정보", "about version", "", AppCommand::About, 0, 24});
+    list.add({"VORLINTH 정보", "about version", "", AppCommand::About, 0, AppIcon::Info});
     // The chord as the user typed it in the settings.
-    list.add({"지금 잠금", "lock", "", AppCommand::LockNow, 0, 51}).shortcut =
+    list.add({"지금 잠금", "lock", "", AppCommand::LockNow, 0, AppIcon::Lock}).shortcut =
         app.session_registry.terminal.lock_shortcut;
-    list.add({"해커 관제", "hacker deck matrix", "", AppCommand::SceneInWorkspace, 0, 42});
-    list.add({"글자 비 화면 보호기", "hacker matrix screensaver rain", "Ctrl+Shift+M", AppCommand::ScreenSaver, 0, 13});
+    list.add({"해커 관제", "hacker deck matrix", "", AppCommand::SceneInWorkspace, 0, AppIcon::GridView});
+    list.add({"글자 비 화면 보호기", "hacker matrix screensaver rain", "Ctrl+Shift+M", AppCommand::ScreenSaver, 0,
+              AppIcon::Terminal});
     // Without announcements there is nothing to show: no entry at all.
     if (app.update_settings.announcements)
-        list.add({"공지사항 보기", "announcements notices", "", AppCommand::Notices, 0, 54});
-    list.add({"테마 전환", "theme dark light", "", AppCommand::SwitchTheme, 0, 16});
-    list.add({"화면 배율 키우기", "zoom in", "Ctrl+=", AppCommand::ZoomIn, 0, kNoPaletteIcon});
-    list.add({"화면 배율 줄이기", "zoom out", "Ctrl+-", AppCommand::ZoomOut, 0, kNoPaletteIcon});
-    list.add({"화면 배율 100%", "zoom reset", "Ctrl+0", AppCommand::ZoomReset, 0, kNoPaletteIcon});
-    list.add({"끝내기", "quit exit", "Ctrl+Q", AppCommand::Quit, 0, 57});
+        list.add({"공지사항 보기", "announcements notices", "", AppCommand::Notices, 0, AppIcon::Bell});
+    list.add({"테마 전환", "theme dark light", "", AppCommand::SwitchTheme, 0, AppIcon::Moon});
+    list.add({"화면 배율 키우기", "zoom in", "Ctrl+=", AppCommand::ZoomIn, 0, AppIcon::None});
+    list.add({"화면 배율 줄이기", "zoom out", "Ctrl+-", AppCommand::ZoomOut, 0, AppIcon::None});
+    list.add({"화면 배율 100%", "zoom reset", "Ctrl+0", AppCommand::ZoomReset, 0, AppIcon::None});
+    list.add({"끝내기", "quit exit", "Ctrl+Q", AppCommand::Quit, 0, AppIcon::LogOut});
 }
 
 }  // namespace
@@ -150,7 +151,7 @@ void show_command_palette(DesktopApp& app, ui_toolkit::Ui& ui) {
     ui_toolkit::Context& ctx = ui.ctx();
     const kestrune_ui_kit::IconPainter icons = [&ctx](ui_toolkit::Painter& painter, ui_toolkit::Rect rect,
                                                       std::uint8_t icon, ui_toolkit::Color color) {
-        vorlinth_app_widgets::paint_app_icon(ctx, painter, rect, icon, color);
+        vorlinth_app_widgets::paint_app_icon(ctx, painter, rect, static_cast<AppIcon>(icon), color);
     };
     const auto colors = kestrune_ui_kit::to_kit_colors(kestrune_ui_kit::current_palette(ctx));
     const auto chosen = kestrune_ui_kit::palette::show(state, ui, std::span<const AppPaletteItem>(items), colors,

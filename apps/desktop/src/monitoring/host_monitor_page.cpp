@@ -31,16 +31,6 @@ namespace vorlinth_desktop {
 using vorlinth_monitoring::MonitorCommand;
 using vorlinth_monitoring::MonitorStatus;
 
-constexpr vorlinth_app_widgets::AppIcon kHostPagePlayIcon = 7;
-constexpr vorlinth_app_widgets::AppIcon kHostPagePauseIcon = 8;
-constexpr vorlinth_app_widgets::AppIcon kHostPageStopIcon = 9;
-constexpr vorlinth_app_widgets::AppIcon kHostPageTerminalIcon = 13;
-constexpr vorlinth_app_widgets::AppIcon kHostPageColumnsIcon = 19;
-constexpr vorlinth_app_widgets::AppIcon kHostPageRetryIcon = 21;
-constexpr vorlinth_app_widgets::AppIcon kHostPageInfoIcon = 24;
-constexpr vorlinth_app_widgets::AppIcon kHostPageServerIcon = 47;
-constexpr vorlinth_app_widgets::AppIcon kHostPageListIcon = 75;
-
 std::vector<HostMonitorButton> host_monitor_buttons(bool running, std::optional<MonitorStatus> status) {
     std::vector<HostMonitorButton> buttons;
     if (!running) {
@@ -86,11 +76,11 @@ void monitor_empty_state(ui_toolkit::Ui& ui, bool source_available, std::optiona
     ui.add_space(8);
     monitor_frame(ui, ui.make_id("monitor-empty-state"), [&](ui_toolkit::Ui& frame) {
         frame.set_spacing(8);
-        monitor_label(frame, title, monitor_title_format(13, palette.role(9)));
+        monitor_label(frame, title, monitor_title_format(13, palette.text));
         monitor_label(frame, vorlinth_i18n::translate_current("연결된 SSH 세션만 수집합니다"),
-                      {.size = 13, .color = palette.role(10)});
-        const std::vector<MonitorFlowItem> values{{"CPU \u2014", {.size = 12, .color = palette.role(10)}},
-                                                  {"RAM \u2014", {.size = 12, .color = palette.role(10)}}};
+                      {.size = 13, .color = palette.text_muted});
+        const std::vector<MonitorFlowItem> values{{"CPU \u2014", {.size = 12, .color = palette.text_muted}},
+                                                  {"RAM \u2014", {.size = 12, .color = palette.text_muted}}};
         monitor_flow_row(frame, values, 12);
     });
 }
@@ -117,7 +107,7 @@ static void host_monitor_open_tab(DesktopApp& app, const vorlinth_domain::Uuid& 
 // hover.
 static void host_monitor_chip(ui_toolkit::Ui& ui, const vorlinth_domain::Host& host, bool narrow) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
-    auto job = ui_toolkit::TextJob::simple(host.name, {.size = 13, .color = palette.role(9)});
+    auto job = ui_toolkit::TextJob::simple(host.name, {.size = 13, .color = palette.text});
     job.wrap = false;
     job.max_rows = 1;
     job.wrap_width = narrow ? 100.0f : 200.0f;
@@ -125,7 +115,7 @@ static void host_monitor_chip(ui_toolkit::Ui& ui, const vorlinth_domain::Host& h
     const ui_toolkit::Vec2 slot{std::min(laid->size.x, job.wrap_width), 20};
     const ui_toolkit::Rect chip = ui.allocate({slot.x + 16, slot.y + 12});
     auto painter = ui.painter();
-    kestrune_ui_kit::paint_snapped_rect(painter, chip, 6, palette.role(3), {.width = 1, .color = palette.role(5)});
+    kestrune_ui_kit::paint_snapped_rect(painter, chip, 6, palette.bg_inset, {.width = 1, .color = palette.border});
     painter.text({chip.min.x + 8, chip.center().y - laid->size.y / 2}, laid);
     const ui_toolkit::Id id = ui.next_auto_id();
     const auto hover = ui.interact(chip, id, ui_toolkit::Sense::hover_only());
@@ -140,9 +130,9 @@ static void host_monitor_placement(DesktopApp& app, ui_toolkit::Ui& ui, const vo
     const ui_toolkit::Id popup = ui_toolkit::Id::from("monitor-placement").with(host.simple());
     const auto opener =
         app.current_tab.is<DesktopTab::HostMonitor>()
-            ? vorlinth_app_widgets::app_icon_button(ui, kHostPageColumnsIcon, label, true, 34, false)
-            : vorlinth_app_widgets::icon_text_button(ui, vorlinth_app_widgets::ButtonStyle::Ghost, kHostPageColumnsIcon,
-                                                     label, true, 32);
+            ? vorlinth_app_widgets::app_icon_button(ui, vorlinth_app_widgets::AppIcon::Columns, label, true, 34, false)
+            : vorlinth_app_widgets::icon_text_button(ui, vorlinth_app_widgets::ButtonStyle::Ghost,
+                                                     vorlinth_app_widgets::AppIcon::Columns, label, true, 32);
     if (opener.clicked) {
         if (ui.is_popup_open(popup))
             ui.close_popup(popup);
@@ -167,22 +157,22 @@ static void host_monitor_mode_bar(DesktopApp& app, ui_toolkit::Ui& ui, const vor
     host_monitor_chip(ui, host, narrow);
     auto& console_mode = app.monitoring.console_mode;
     const bool was_console = console_mode;
-    if (vorlinth_app_widgets::app_icon_button(ui, kHostPageServerIcon, vorlinth_i18n::translate_current("그래픽 모드"),
-                                              true, 32, !console_mode)
+    if (vorlinth_app_widgets::app_icon_button(ui, vorlinth_app_widgets::AppIcon::Server,
+                                              vorlinth_i18n::translate_current("그래픽 모드"), true, 32, !console_mode)
             .clicked)
         console_mode = false;
-    if (vorlinth_app_widgets::app_icon_button(ui, kHostPageTerminalIcon, vorlinth_i18n::translate_current("콘솔 모드"),
-                                              true, 32, console_mode)
+    if (vorlinth_app_widgets::app_icon_button(ui, vorlinth_app_widgets::AppIcon::Terminal,
+                                              vorlinth_i18n::translate_current("콘솔 모드"), true, 32, console_mode)
             .clicked)
         console_mode = true;
     if (console_mode != was_console) app.save_prefs();
     const ui_toolkit::Rect gap = ui.allocate({9, 20});
     {
         auto painter = ui.painter();
-        vorlinth_app_widgets::paint_hairline(painter, false, gap, palette.role(8));
+        vorlinth_app_widgets::paint_hairline(painter, false, gap, palette.separator);
     }
-    if (vorlinth_app_widgets::app_icon_button(ui, kHostPageListIcon, vorlinth_i18n::translate_current("모니터링"), true,
-                                              34, false)
+    if (vorlinth_app_widgets::app_icon_button(ui, vorlinth_app_widgets::AppIcon::ListView,
+                                              vorlinth_i18n::translate_current("모니터링"), true, 34, false)
             .clicked) {
         app.current_tab = {DesktopTab::Vaults{}};
         app.vault_section = VaultSection::Monitoring;
@@ -221,27 +211,29 @@ static HostMonitorClicks host_monitor_controls(DesktopApp& app, ui_toolkit::Ui& 
         };
         switch (button) {
             case HostMonitorButton::Start:
-                clicks.start = draw(kHostPagePlayIcon, "수집 시작", has_source);
+                clicks.start = draw(vorlinth_app_widgets::AppIcon::Play, "수집 시작", has_source);
                 break;
             case HostMonitorButton::Resume:
-                if (draw(kHostPagePlayIcon, "계속", true)) {
+                if (draw(vorlinth_app_widgets::AppIcon::Play, "계속", true)) {
                     send_host_monitor_command(app, host.id, MonitorCommand::Run);
                     app.workspace.shared->placement_events.push_back(
                         {.event = workspace_records::WorkspaceEvent::Collection, .host = host.id, .session = std::nullopt});
                 }
                 break;
             case HostMonitorButton::Pause:
-                if (draw(kHostPagePauseIcon, "일시정지", true))
+                if (draw(vorlinth_app_widgets::AppIcon::Pause, "일시정지", true))
                     send_host_monitor_command(app, host.id, MonitorCommand::Pause);
                 break;
             case HostMonitorButton::Retry:
-                if (draw(kHostPageRetryIcon, "다시 시도", true)) send_host_monitor_command(app, host.id, MonitorCommand::Run);
+                if (draw(vorlinth_app_widgets::AppIcon::Refresh, "다시 시도", true))
+                    send_host_monitor_command(app, host.id, MonitorCommand::Run);
                 break;
             case HostMonitorButton::Stop:
-                if (draw(kHostPageStopIcon, "중지", true)) send_host_monitor_command(app, host.id, MonitorCommand::Stop);
+                if (draw(vorlinth_app_widgets::AppIcon::Stop, "중지", true))
+                    send_host_monitor_command(app, host.id, MonitorCommand::Stop);
                 break;
             case HostMonitorButton::SessionInfo:
-                clicks.session_info = draw(kHostPageInfoIcon, "세션 정보", has_source);
+                clicks.session_info = draw(vorlinth_app_widgets::AppIcon::Info, "세션 정보", has_source);
                 break;
         }
     }
@@ -297,9 +289,9 @@ static HostMonitorRead host_monitor_toolbar(DesktopApp& app, ui_toolkit::Ui& ui,
         clicks = host_monitor_controls(app, row, host, read, running, narrow);
         if (running && !host_monitor_tab_shown(app, host.id)) {
             row.add_space(4);
-            open_tab = vorlinth_app_widgets::icon_text_button(row, vorlinth_app_widgets::ButtonStyle::Ghost,
-                                                              vorlinth_app_widgets::kNoAppIcon,
-                                                              vorlinth_i18n::translate_current("모니터링 탭 열기"), true, 28)
+            open_tab = vorlinth_app_widgets::icon_text_button(
+                           row, vorlinth_app_widgets::ButtonStyle::Ghost, vorlinth_app_widgets::AppIcon::None,
+                           vorlinth_i18n::translate_current("모니터링 탭 열기"), true, 28)
                            .clicked;
         }
     });
@@ -363,7 +355,7 @@ void show_host_monitor_page(DesktopApp& app, ui_toolkit::Ui& ui, const vorlinth_
     const auto found = std::ranges::find(hosts, host_id, &vorlinth_domain::Host::id);
     if (found == hosts.end()) {
         monitor_label(ui, vorlinth_i18n::translate_current("호스트를 찾을 수 없습니다"),
-                      {.size = 13, .color = palette.role(9)});
+                      {.size = 13, .color = palette.text});
         return;
     }
     // The host record may change under the toolbar (an edit in the same
@@ -379,11 +371,11 @@ void show_host_monitor_page(DesktopApp& app, ui_toolkit::Ui& ui, const vorlinth_
                  [&](ui_toolkit::Ui& bar) { read = host_monitor_toolbar(app, bar, host, area.width() < 480); });
     const float toolbar_height = std::max(toolbar_used.max.y - area.min.y + 6, 20.0f);
     const ui_toolkit::Rect toolbar{area.min, {area.max.x, area.min.y + toolbar_height}};
-    painter.replace(toolbar_fill, ui_toolkit::RectShape{.rect = toolbar, .radius = 0, .fill = palette.role(1)});
+    painter.replace(toolbar_fill, ui_toolkit::RectShape{.rect = toolbar, .radius = 0, .fill = palette.bg_panel});
     const float line_y =
         vorlinth_app_widgets::pixel_aligned_line_y(toolbar.max.y - 0.5f, 1.0f / ui.pixels_per_point(), ui.pixels_per_point());
     painter.line({toolbar.min.x, line_y}, {toolbar.max.x, line_y},
-                 {.width = 1.0f / ui.pixels_per_point(), .color = palette.role(8)});
+                 {.width = 1.0f / ui.pixels_per_point(), .color = palette.separator});
 
     const ui_toolkit::Rect body{{area.min.x + 12, toolbar.max.y + 12}, {area.max.x - 12, area.max.y - 12}};
     const ui_toolkit::Id scroll = ui_toolkit::Id::from("host-monitor-content").with(host.id.simple());

@@ -7,17 +7,6 @@
 
 namespace vorlinth_desktop {
 
-namespace {
-
-// Palette entries the row paints with.
-constexpr std::size_t kMetricTrack = 4;
-constexpr std::size_t kMetricText = 9;
-constexpr std::size_t kMetricMuted = 10;
-constexpr std::size_t kMetricAccent = 12;
-constexpr std::size_t kMetricAmber = 17;
-
-}  // namespace
-
 ui_toolkit::Color monitor_status_color(const kestrune_ui_kit::Palette& palette,
                                        std::optional<vorlinth_monitoring::MonitorStatus> status) {
     return palette.role(vorlinth_monitoring::monitor_status_palette_index(status));
@@ -35,14 +24,14 @@ void metric_row(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette, std
 
     ui_toolkit::TextFormat label_format;
     label_format.size = 13;
-    label_format.color = palette.role(kMetricText);
+    label_format.color = palette.text;
     const auto label_text = ui.layout(ui_toolkit::TextJob::simple(std::string(label), label_format));
     painter.text({row.min.x, middle - label_text->size.y / 2}, label_text);
 
     ui_toolkit::TextFormat value_format;
     value_format.family = ui_toolkit::monospace_family;
     value_format.size = 12;
-    value_format.color = palette.role(warning ? kMetricAmber : kMetricMuted);
+    value_format.color = warning ? palette.warning : palette.text_muted;
     const auto value_text = ui.layout(ui_toolkit::TextJob::simple(std::string(value), value_format));
     painter.text({row.max.x - value_text->size.x, middle - value_text->size.y / 2}, value_text);
 
@@ -51,12 +40,12 @@ void metric_row(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette, std
     const ui_toolkit::Id bar_id = ui.next_auto_id();
     (void)ui.interact(bar, bar_id, ui_toolkit::Sense::hover_only());
     ui.describe(bar_id, ui_toolkit::AccessRole::ProgressBar, std::string(label) + " " + std::string(value), bar);
-    painter.rect(bar, 2, palette.role(kMetricTrack));
+    painter.rect(bar, 2, palette.bg_hover);
     const double share = std::isnan(percent) ? 0.0 : std::clamp(percent / 100.0, 0.0, 1.0);
     const float filled = static_cast<float>(share) * bar.width();
     if (filled > 0) {
         const ui_toolkit::Rect fill{bar.min, {bar.min.x + filled, bar.max.y}};
-        painter.rect(fill, 2, palette.role(warning ? kMetricAmber : kMetricAccent));
+        painter.rect(fill, 2, warning ? palette.warning : palette.accent);
     }
     ui.add_space(6);
 }

@@ -20,8 +20,6 @@
 
 namespace vorlinth_desktop {
 
-constexpr vorlinth_app_widgets::AppIcon kConsoleCopyIcon = 65;
-
 static std::string console_totals_text(std::optional<InterfaceRateSums> sums, bool received) {
     if (!sums) return "\u2014";
     return vorlinth_monitoring::format_bytes(received ? sums->received_per_sec : sums->sent_per_sec);
@@ -88,7 +86,7 @@ std::string monitor_console_text(const vorlinth_monitoring::MonitorSnapshot& sta
 void console_copy_button(ui_toolkit::Ui& ui, const std::string& text) {
     const std::string label = vorlinth_i18n::translate_current("복사");
     const auto response = vorlinth_app_widgets::icon_text_button(ui, vorlinth_app_widgets::ButtonStyle::Ghost,
-                                                                 kConsoleCopyIcon, label, true, 28);
+                                                                 vorlinth_app_widgets::AppIcon::Copy, label, true, 28);
     kestrune_ui_kit::hover_tooltip(ui, response,
                                    kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx())), label);
     if (response.clicked) ui.copy_text(text);
@@ -118,12 +116,12 @@ void monitor_console_body(ui_toolkit::Ui& ui, std::string_view title, ui_toolkit
     const ui_toolkit::Rect strip = ui.allocate({ui.available().width(), 1});
     {
         auto painter = ui.painter();
-        vorlinth_app_widgets::paint_hairline(painter, true, strip, palette.role(8));
+        vorlinth_app_widgets::paint_hairline(painter, true, strip, palette.separator);
     }
     const ui_toolkit::Rect room = ui.available();
     const float width = std::max(room.width(), 1.0f);
-    auto job = ui_toolkit::TextJob::simple(text, {.family = ui_toolkit::monospace_family, .size = 12,
-                                                  .color = palette.role(9)});
+    auto job =
+        ui_toolkit::TextJob::simple(text, {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.text});
     job.wrap_width = width - 16;
     const auto laid = ui.layout(job);
     const float most = std::clamp(std::isfinite(room.height()) ? room.height() : 600.0f, 160.0f, 600.0f);
@@ -147,7 +145,7 @@ void monitor_console_view(ui_toolkit::Ui& ui, const vorlinth_monitoring::Monitor
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     ui.add_space(8);
     monitor_frame(ui, ui.make_id("monitor-console-frame"),
-                  [&](ui_toolkit::Ui& frame) { monitor_console_body(frame, title, palette.role(9), text); });
+                  [&](ui_toolkit::Ui& frame) { monitor_console_body(frame, title, palette.text, text); });
 }
 
 }  // namespace vorlinth_desktop

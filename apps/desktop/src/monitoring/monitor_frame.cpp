@@ -31,12 +31,12 @@ ui_toolkit::Rect monitor_frame(ui_toolkit::Ui& ui, ui_toolkit::Id id, const std:
     const ui_toolkit::Rect used = ui.child(inner, id, body);
     const float content = used.max.y > inner.min.y ? used.max.y - inner.min.y : 0.0f;
     const ui_toolkit::Rect frame = ui.allocate({room.width(), content + 2 * kMonitorFrameMargin});
-    painter.replace(slot, ui_toolkit::RectShape{.rect = kestrune_ui_kit::snap_rect(frame, ui.pixels_per_point()),
-                                                .radius = kestrune_ui_kit::corner_radius(8),
-                                                .fill = palette.role(2),
-                                                .stroke = {.width = 1,
-                                                           .color = palette.role(6),
-                                                           .kind = ui_toolkit::StrokeKind::Inside}});
+    painter.replace(
+        slot, ui_toolkit::RectShape{
+                  .rect = kestrune_ui_kit::snap_rect(frame, ui.pixels_per_point()),
+                  .radius = kestrune_ui_kit::corner_radius(8),
+                  .fill = palette.bg_surface,
+                  .stroke = {.width = 1, .color = palette.border_strong, .kind = ui_toolkit::StrokeKind::Inside}});
     return frame;
 }
 
@@ -129,7 +129,7 @@ void monitor_bar(ui_toolkit::Ui& ui, float fraction, float height, ui_toolkit::C
         kestrune_ui_kit::snap_rect(ui.allocate({ui.available().width(), height}), ui.pixels_per_point());
     const ui_toolkit::Id id = ui.next_auto_id();
     auto painter = ui.painter();
-    painter.rect(track, height / 2, palette.role(4));
+    painter.rect(track, height / 2, palette.bg_hover);
     const float shown = std::isnan(fraction) ? 0.0f : std::clamp(fraction, 0.0f, 1.0f);
     if (shown > 0)
         painter.rect(ui_toolkit::Rect::from_min_size(track.min, {shown * track.width(), track.height()}), height / 2,

@@ -27,11 +27,6 @@ namespace vorlinth_desktop {
 using vorlinth_monitoring::MonitorCommand;
 using vorlinth_monitoring::MonitorStatus;
 
-constexpr vorlinth_app_widgets::AppIcon kRailMonitorPlayIcon = 7;
-constexpr vorlinth_app_widgets::AppIcon kRailMonitorPauseIcon = 8;
-constexpr vorlinth_app_widgets::AppIcon kRailMonitorStopIcon = 9;
-constexpr vorlinth_app_widgets::AppIcon kRailMonitorRetryIcon = 21;
-constexpr vorlinth_app_widgets::AppIcon kRailMonitorOpenTabIcon = 76;
 constexpr float kRailMonitorButton = 28;
 
 std::vector<SessionMonitorButton> session_monitor_header_buttons(bool running, std::optional<MonitorStatus> status) {
@@ -106,17 +101,18 @@ static SessionMonitorRequests session_monitor_header(DesktopApp& app, ui_toolkit
         };
         switch (button) {
             case SessionMonitorButton::OpenTab:
-                requests.open_tab = draw(kRailMonitorOpenTabIcon, "모니터링 탭 열기", true);
+                requests.open_tab = draw(vorlinth_app_widgets::AppIcon::OpenExternal, "모니터링 탭 열기", true);
                 break;
             case SessionMonitorButton::Stop:
-                if (draw(kRailMonitorStopIcon, "중지", true)) send_host_monitor_command(app, host, MonitorCommand::Stop);
+                if (draw(vorlinth_app_widgets::AppIcon::Stop, "중지", true))
+                    send_host_monitor_command(app, host, MonitorCommand::Stop);
                 break;
             case SessionMonitorButton::Retry:
-                if (draw(kRailMonitorRetryIcon, "다시 시도", true))
+                if (draw(vorlinth_app_widgets::AppIcon::Refresh, "다시 시도", true))
                     send_host_monitor_command(app, host, MonitorCommand::Run);
                 break;
             case SessionMonitorButton::Resume:
-                if (draw(kRailMonitorPlayIcon, "계속", true)) {
+                if (draw(vorlinth_app_widgets::AppIcon::Play, "계속", true)) {
                     send_host_monitor_command(app, host, MonitorCommand::Run);
                     // Queued whether or not the command reached the task.
                     app.workspace.shared->placement_events.push_back(
@@ -124,16 +120,16 @@ static SessionMonitorRequests session_monitor_header(DesktopApp& app, ui_toolkit
                 }
                 break;
             case SessionMonitorButton::Pause:
-                if (draw(kRailMonitorPauseIcon, "일시정지", true))
+                if (draw(vorlinth_app_widgets::AppIcon::Pause, "일시정지", true))
                     send_host_monitor_command(app, host, MonitorCommand::Pause);
                 break;
             case SessionMonitorButton::Start:
-                requests.start = draw(kRailMonitorPlayIcon, "수집 시작", source_ok);
+                requests.start = draw(vorlinth_app_widgets::AppIcon::Play, "수집 시작", source_ok);
                 break;
         }
     }
     ui.child({row.min, {std::max(row.min.x + 1, right - 4), row.max.y}}, ui.make_id("rail-monitor-badge"),
-             [&](ui_toolkit::Ui& left) { monitor_status_badge(left, line, color, palette.role(10)); });
+             [&](ui_toolkit::Ui& left) { monitor_status_badge(left, line, color, palette.text_muted); });
     return requests;
 }
 
@@ -159,7 +155,7 @@ void session_monitor_panel(DesktopApp& app, const vorlinth_domain::Uuid& host, s
         const float ppp = ui.pixels_per_point();
         const float y = kestrune_ui_kit::snap_to_pixel(strip.center().y - 0.5f / ppp, ppp) + 0.5f / ppp;
         auto painter = ui.painter();
-        painter.line({strip.min.x - 14, y}, {strip.max.x + 14, y}, {.width = 1.0f / ppp, .color = palette.role(8)});
+        painter.line({strip.min.x - 14, y}, {strip.max.x + 14, y}, {.width = 1.0f / ppp, .color = palette.separator});
     }
     if (requests.start && source) start_host_monitor(app, host, *source, session_gui_context(ui));
     if (requests.open_tab) {
@@ -169,16 +165,16 @@ void session_monitor_panel(DesktopApp& app, const vorlinth_domain::Uuid& host, s
     }
     if (latest == nullptr) {
         ui.add_space(8);
-        monitor_label(ui,
-                      vorlinth_i18n::translate_current(source ? "연결된 SSH 세션만 수집합니다"
-                                                              : "연결된 SSH 세션을 선택하세요"),
-                      {.size = 12, .color = palette.role(11)});
+        monitor_label(
+            ui,
+            vorlinth_i18n::translate_current(source ? "연결된 SSH 세션만 수집합니다" : "연결된 SSH 세션을 선택하세요"),
+            {.size = 12, .color = palette.text_faint});
         return;
     }
     ui.request_repaint_after(1.0);
     ui.set_spacing(0);
     const auto& raw = latest->raw_snapshot;
-    const ui_toolkit::TextFormat notice{.size = 12, .color = palette.role(17)};
+    const ui_toolkit::TextFormat notice{.size = 12, .color = palette.warning};
     if (monitor_values_stale(state->collection_status, *latest, now.value_or(vorlinth_monitoring::MonitorClock::now()))) {
         ui.add_space(4);
         monitor_label(ui, vorlinth_i18n::translate_current("갱신 지연"), notice);

@@ -28,7 +28,6 @@ void market_text(ui_toolkit::Ui& ui, std::string_view text, ui_toolkit::Color co
     ui.describe(id, ui_toolkit::AccessRole::Label, std::string(text), rect);
 }
 
-constexpr vorlinth_app_widgets::AppIcon kMarketRefreshIcon = 21;
 constexpr float kMarketPackRowHeight = 28;
 constexpr float kMarketListMaxHeight = 300;
 constexpr float kMarketSwatchSide = 14;
@@ -61,9 +60,10 @@ std::optional<AccountCommand> scene_pack_actions(ui_toolkit::Ui& ui, ui_toolkit:
         row.set_horizontal(true);
         row.set_spacing(8);
         for (const auto& action : actions) {
-            const bool clicked = vorlinth_app_widgets::icon_text_button(row, action.style, vorlinth_app_widgets::kNoAppIcon,
-                                                                        action.label, !snapshot.busy, kMarketPackRowHeight)
-                                     .clicked;
+            const bool clicked =
+                vorlinth_app_widgets::icon_text_button(row, action.style, vorlinth_app_widgets::AppIcon::None,
+                                                       action.label, !snapshot.busy, kMarketPackRowHeight)
+                    .clicked;
             if (!clicked || snapshot.busy) continue;
             if (action.remove)
                 command = AccountCommand{AccountCommand::RemoveScenePack{pack.pack_id}};
@@ -141,17 +141,18 @@ SceneMarketAsk scene_market_dialog_body(ui_toolkit::Ui& ui, const AccountSnapsho
     market_text(ui, translate(language, intro), theme.text_muted);
     if (!snapshot.user) {
         market_text(ui, translate(language, "보관함을 보려면 계정에 로그인하세요."), theme.text_muted);
-        ask.sign_in = vorlinth_app_widgets::icon_text_button(ui, ButtonStyle::Primary, vorlinth_app_widgets::kNoAppIcon,
-                                                             translate(language, "로그인"), !snapshot.busy, 34)
-                          .clicked &&
-                      !snapshot.busy;
+        ask.sign_in =
+            vorlinth_app_widgets::icon_text_button(ui, ButtonStyle::Primary, vorlinth_app_widgets::AppIcon::None,
+                                                   translate(language, "로그인"), !snapshot.busy, 34)
+                .clicked &&
+            !snapshot.busy;
         return ask;
     }
     const auto refresh_row = ui.allocate({ui.available().width(), 28});
     ui.child(refresh_row, ui.make_id("scene-market-refresh"), [&](ui_toolkit::Ui& row) {
         row.set_horizontal(true);
         row.set_spacing(8);
-        if (vorlinth_app_widgets::icon_text_button(row, ButtonStyle::Secondary, kMarketRefreshIcon,
+        if (vorlinth_app_widgets::icon_text_button(row, ButtonStyle::Secondary, vorlinth_app_widgets::AppIcon::Refresh,
                                                    translate(language, "새로 고침"), !snapshot.busy, 28)
                 .clicked &&
             !snapshot.busy)

@@ -31,9 +31,6 @@ constexpr float kSettingsMargin = 4;
 constexpr float kChoiceRowHeight = 22;
 // The combo box's text margin and its chevron at the right end.
 constexpr float kSerialChevronRoom = 44;
-constexpr vorlinth_app_widgets::AppIcon kConnectIcon = 7;
-constexpr vorlinth_app_widgets::AppIcon kDisconnectIcon = 28;
-constexpr vorlinth_app_widgets::AppIcon kRefreshIcon = 21;
 
 std::string text_of(std::string_view korean) {
     return vorlinth_i18n::translate_current(korean);
@@ -152,14 +149,16 @@ void serial_connect_controls(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette&
     ui.set_horizontal(true);
     ui.set_spacing(kSerialGap);
     if (connected) {
-        if (vorlinth_app_widgets::icon_text_button(ui, ButtonStyle::Secondary, kDisconnectIcon, text_of("연결 끊기"),
+        if (vorlinth_app_widgets::icon_text_button(ui, ButtonStyle::Secondary,
+                                                   vorlinth_app_widgets::AppIcon::Disconnect, text_of("연결 끊기"),
                                                    true, kSerialControlHeight)
                 .clicked)
             disconnect_serial_port(app);
     } else {
         const bool ready = !app.serial.port.empty();
-        const auto r = vorlinth_app_widgets::icon_text_button(ui, ButtonStyle::Primary, kConnectIcon, text_of("연결"),
-                                                              ready, kSerialControlHeight);
+        const auto r =
+            vorlinth_app_widgets::icon_text_button(ui, ButtonStyle::Primary, vorlinth_app_widgets::AppIcon::Play,
+                                                   text_of("연결"), ready, kSerialControlHeight);
         if (!ready) ui.mark_access_disabled(r.id);
         if (r.clicked) connect_serial_port(app, ui);
     }
@@ -201,8 +200,8 @@ void serial_settings_row(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& pal
     kestrune_ui_kit::choice::combo_box(
         ui, theme, port, [&](ui_toolkit::Ui& list) { return serial_port_choices(list, serial.ports, serial.port); });
 
-    if (vorlinth_app_widgets::app_icon_button(ui, kRefreshIcon, text_of("장치 새로 고침"), !connected,
-                                              kSerialControlHeight, false)
+    if (vorlinth_app_widgets::app_icon_button(ui, vorlinth_app_widgets::AppIcon::Refresh, text_of("장치 새로 고침"),
+                                              !connected, kSerialControlHeight, false)
             .clicked)
         refresh_serial_ports(app);
 }

@@ -21,12 +21,6 @@ using ui_toolkit::Ui;
 using ui_toolkit::Vec2;
 using vorlinth_sessions::SessionState;
 
-// Icons of the card's buttons.
-constexpr vorlinth_app_widgets::AppIcon kOverlayStopIcon = 28;
-constexpr vorlinth_app_widgets::AppIcon kOverlayTrustIcon = 29;
-constexpr vorlinth_app_widgets::AppIcon kOverlayReconnectIcon = 21;
-constexpr vorlinth_app_widgets::AppIcon kOverlayCloseIcon = 28;
-constexpr vorlinth_app_widgets::AppIcon kOverlayLogIcon = 41;
 // Between the status and actions and the failure's explanation.
 constexpr float kOverlayFailureGap = 6;
 
@@ -44,7 +38,7 @@ void enter_key_hint(Ui& ui, std::string_view text, const kestrune_ui_kit::Palett
     auto galley = overlay_galley(ui, std::string(text), 12, palette.text_muted);
     const Rect cap = ui.allocate({galley->size.x + 10, 18});
     auto painter = ui.painter();
-    painter.rect(cap, 6, palette.role(3), {1, palette.role(5), ui_toolkit::StrokeKind::Inside});
+    painter.rect(cap, 6, palette.bg_inset, {1, palette.border, ui_toolkit::StrokeKind::Inside});
     painter.text({cap.min.x + 5, cap.center().y - galley->size.y / 2}, galley);
 }
 
@@ -82,7 +76,8 @@ void overlay_actions(Ui& ui, const OverlayInput& input, bool wide, OverlayClock:
     ui.set_horizontal(true);
     ui.set_spacing(6);
     if (input.reconnect_at) {
-        if (vorlinth_app_widgets::icon_text_button(ui, ButtonStyle::Secondary, kOverlayStopIcon,
+        if (vorlinth_app_widgets::icon_text_button(ui, ButtonStyle::Secondary,
+                                                   vorlinth_app_widgets::AppIcon::Disconnect,
                                                    vorlinth_i18n::translate_current("중지"), true, 28)
                 .clicked)
             outcome.stop_countdown = true;
@@ -94,14 +89,14 @@ void overlay_actions(Ui& ui, const OverlayInput& input, bool wide, OverlayClock:
         const Rect at = ui.allocate({label->size.x, 28});
         ui.painter().text({at.min.x, at.center().y - label->size.y / 2}, label);
     } else if (input.key_decision) {
-        if (vorlinth_app_widgets::icon_text_button(ui, ButtonStyle::Primary, kOverlayTrustIcon,
+        if (vorlinth_app_widgets::icon_text_button(ui, ButtonStyle::Primary, vorlinth_app_widgets::AppIcon::Rename,
                                                    vorlinth_i18n::translate_current("새 키를 신뢰하고 다시 시도"), true,
                                                    28)
                 .clicked)
             outcome.reconnect = OverlayReconnect::TrustAndRetry;
     } else {
         const auto response = vorlinth_app_widgets::icon_text_button(
-            ui, ButtonStyle::Primary, kOverlayReconnectIcon,
+            ui, ButtonStyle::Primary, vorlinth_app_widgets::AppIcon::Refresh,
             vorlinth_i18n::translate_current(overlay_reconnect_label(input)), true, 28);
         if (response.hovered)
             ui.tooltip(ui.make_id("reconnect-tip"), response.rect.max, [](Ui& tip) {
@@ -112,16 +107,17 @@ void overlay_actions(Ui& ui, const OverlayInput& input, bool wide, OverlayClock:
         if (input.focused) enter_key_hint(ui, "Enter", palette);
     }
     const bool close =
-        wide ? vorlinth_app_widgets::icon_text_button(ui, ButtonStyle::Ghost, vorlinth_app_widgets::kNoAppIcon,
+        wide ? vorlinth_app_widgets::icon_text_button(ui, ButtonStyle::Ghost, vorlinth_app_widgets::AppIcon::None,
                                                       vorlinth_i18n::translate_current("탭 닫기"), true, 28)
                    .clicked
-             : vorlinth_app_widgets::app_icon_button(ui, kOverlayCloseIcon, vorlinth_i18n::translate_current("탭 닫기"),
-                                                     true, 28, false)
+             : vorlinth_app_widgets::app_icon_button(ui, vorlinth_app_widgets::AppIcon::Disconnect,
+                                                     vorlinth_i18n::translate_current("탭 닫기"), true, 28, false)
                    .clicked;
     if (close) outcome.close_tab = true;
-    if (input.log_available && vorlinth_app_widgets::app_icon_button(
-                                   ui, kOverlayLogIcon, vorlinth_i18n::translate_current("로그 열기"), true, 34, false)
-                                   .clicked)
+    if (input.log_available &&
+        vorlinth_app_widgets::app_icon_button(ui, vorlinth_app_widgets::AppIcon::History,
+                                              vorlinth_i18n::translate_current("로그 열기"), true, 34, false)
+            .clicked)
         outcome.open_log = true;
 }
 
@@ -224,7 +220,8 @@ OverlayOutcome connection_overlay(Ui& ui, Rect terminal, const OverlayInput& inp
              .size = card.size(),
              .constrain = false},
             [&](Ui& area) {
-                area.painter().rect(card, 8, palette.role(1), {1, palette.role(6), ui_toolkit::StrokeKind::Inside});
+                area.painter().rect(card, 8, palette.bg_panel,
+                                    {1, palette.border_strong, ui_toolkit::StrokeKind::Inside});
                 const Rect inner{{card.min.x + 12, card.min.y + 8}, {card.max.x - 12, card.max.y - 8}};
                 const ui_toolkit::Id scroll =
                     ui_toolkit::Id::from("terminal-connection-overlay-scroll").with(input.session_id.simple());
@@ -245,11 +242,11 @@ void session_state_heading(Ui& ui, SessionState state, std::string_view detail,
     ui.set_spacing(2);
     auto heading = ui.layout(
         ui_toolkit::TextJob::simple(vorlinth_i18n::translate_current(session_state_text(state)),
-                                    {.size = 13, .weight = ui_toolkit::FontWeight::Bold, .color = palette.role(9)}));
+                                    {.size = 13, .weight = ui_toolkit::FontWeight::Bold, .color = palette.text}));
     ui.painter().text(ui.allocate(heading->size).min, heading);
     // One row: a detail longer than the room ends in "…" (never cut through
     // a character), and pointing at it shows it whole.
-    auto job = ui_toolkit::TextJob::simple(std::string(detail), {.size = 12, .color = palette.role(10)});
+    auto job = ui_toolkit::TextJob::simple(std::string(detail), {.size = 12, .color = palette.text_muted});
     job.wrap_width = std::max(ui.available().width(), 1.0f);
     job.max_rows = 1;
     job.wrap = false;

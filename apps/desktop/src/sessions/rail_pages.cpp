@@ -45,11 +45,6 @@ namespace {
 using ui_toolkit::Rect;
 using ui_toolkit::Ui;
 
-// Glyphs of the app's icon table: paste, play, stop and plus.
-constexpr vorlinth_app_widgets::AppIcon kTypeIntoTerminalIcon = 67;
-constexpr vorlinth_app_widgets::AppIcon kRunSnippetIcon = 7;
-constexpr vorlinth_app_widgets::AppIcon kStopSnippetIcon = 9;
-constexpr vorlinth_app_widgets::AppIcon kNewSnippetIcon = 26;
 // The cursor shape's combo box.
 constexpr float kRailCursorComboWidth = 120;
 
@@ -104,11 +99,11 @@ void session_info_card(Ui& ui, const kestrune_ui_kit::Palette& palette, const st
     ui.set_spacing(6);
     const float width = ui.available().width();
     for (const InfoRow& row : rows) {
-        const ui_toolkit::TextFormat label{.size = 12, .color = palette.role(10)};
+        const ui_toolkit::TextFormat label{.size = 12, .color = palette.text_muted};
         const ui_toolkit::TextFormat value{
             .family = row.monospace ? ui_toolkit::monospace_family : ui_toolkit::proportional_family,
             .size = row.monospace ? 12.0f : 13.0f,
-            .color = row.state ? state_color : palette.role(9)};
+            .color = row.state ? state_color : palette.text};
         if (width >= 240 && !row.title) {
             const Rect line = ui.allocate({width, 18});
             auto label_galley = ui.layout(ui_toolkit::TextJob::simple(row.label, label));
@@ -134,16 +129,16 @@ bool rail_action_row(Ui& ui, const kestrune_ui_kit::Palette& palette, vorlinth_a
     const auto response = ui.interact(rect, id, ui_toolkit::Sense::focusable());
     const bool focused = ui.has_focus(id);
     auto painter = ui.painter();
-    if (response.hovered || focused) painter.rect(rect, 6, palette.role(4));
+    if (response.hovered || focused) painter.rect(rect, 6, palette.bg_hover);
     vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter,
                                          Rect::from_min_size({rect.min.x + 4, rect.center().y - 8}, {16, 16}), icon,
-                                         palette.role(10));
+                                         palette.text_muted);
     auto galley = ui.layout(
-        ui_toolkit::TextJob::simple(vorlinth_i18n::translate_current(label), {.size = 13, .color = palette.role(9)}));
+        ui_toolkit::TextJob::simple(vorlinth_i18n::translate_current(label), {.size = 13, .color = palette.text}));
     painter.text({rect.min.x + 28, rect.center().y - galley->size.y / 2}, galley);
     kestrune_ui_kit::paint_icon(ui.ctx(), painter,
                                 Rect::from_min_size({rect.max.x - 18 - 14, rect.center().y - 7}, {14, 14}),
-                                kestrune_ui_kit::Icon::ChevronRight, palette.role(11));
+                                kestrune_ui_kit::Icon::ChevronRight, palette.text_faint);
     ui.describe(id, ui_toolkit::AccessRole::Button, vorlinth_i18n::translate_current(label), rect);
     return response.clicked || (focused && (ui.consume_key(ui_toolkit::Modifiers::none(), ui_toolkit::Key::Enter) ||
                                             ui.consume_key(ui_toolkit::Modifiers::none(), ui_toolkit::Key::Space)));
@@ -156,7 +151,7 @@ void rail_setting_row(Ui& ui, const kestrune_ui_kit::Palette& palette, std::stri
     const Rect row = ui.allocate({width, 36});
     // The label keeps to its cell, cut short when the row is narrow.
     ui_toolkit::TextJob job =
-        ui_toolkit::TextJob::simple(vorlinth_i18n::translate_current(label), {.size = 13, .color = palette.role(9)});
+        ui_toolkit::TextJob::simple(vorlinth_i18n::translate_current(label), {.size = 13, .color = palette.text});
     job.wrap_width = std::max(40.0f, width - control_width - 12);
     job.max_rows = 1;
     auto galley = ui.layout(job);
@@ -252,7 +247,7 @@ std::optional<SnippetCardAction> snippet_card_view(Ui& ui, const kestrune_ui_kit
         card.set_spacing(6);
         // The title takes what the tag and the two buttons leave.
         ui_toolkit::TextJob title_job =
-            ui_toolkit::TextJob::simple(std::string(view.title), {.size = 13, .color = palette.role(9)});
+            ui_toolkit::TextJob::simple(std::string(view.title), {.size = 13, .color = palette.text});
         title_job.wrap = false;
         title_job.max_rows = 1;
         const float tag = view.built_in ? 60 : 0;
@@ -261,7 +256,7 @@ std::optional<SnippetCardAction> snippet_card_view(Ui& ui, const kestrune_ui_kit
         const Rect title_rect = card.allocate({title_galley->size.x + 16, 28});
         const ui_toolkit::Id title_id = card.make_id("title");
         const auto title = card.interact(title_rect, title_id, ui_toolkit::Sense::focusable());
-        if (title.hovered || card.has_focus(title_id)) card.painter().rect(title_rect, 6, palette.role(4));
+        if (title.hovered || card.has_focus(title_id)) card.painter().rect(title_rect, 6, palette.bg_hover);
         card.painter().text({title_rect.min.x + 8, title_rect.center().y - title_galley->size.y / 2}, title_galley);
         card.describe_selectable(title_id, ui_toolkit::AccessRole::Button, std::string(view.title), open, title_rect);
         if (title.clicked ||
@@ -270,20 +265,20 @@ std::optional<SnippetCardAction> snippet_card_view(Ui& ui, const kestrune_ui_kit
             action = snippet_card::ToggleExpanded{std::string(view.key)};
         if (view.built_in) {
             auto badge = card.layout(ui_toolkit::TextJob::simple(vorlinth_i18n::translate_current("기본 제공"),
-                                                                 {.size = 11, .color = palette.role(11)}));
+                                                                 {.size = 11, .color = palette.text_faint}));
             const Rect cell = card.allocate({badge->size.x, 28});
             card.painter().text({cell.min.x, cell.center().y - badge->size.y / 2}, badge);
             card.describe(card.make_id("built-in"), ui_toolkit::AccessRole::Label,
                           vorlinth_i18n::translate_current("기본 제공"), cell);
         }
-        if (rail_icon_button(card, kRunSnippetIcon, "실행", has_targets))
+        if (rail_icon_button(card, vorlinth_app_widgets::AppIcon::Play, "실행", has_targets))
             action = snippet_card::RunText{normalize_snippet_text(view.script, true)};
-        if (rail_icon_button(card, kTypeIntoTerminalIcon, "터미널에 입력", has_targets))
+        if (rail_icon_button(card, vorlinth_app_widgets::AppIcon::Paste, "터미널에 입력", has_targets))
             action = snippet_card::TypeText{std::string(view.script)};
     });
     ui.allocate({ui.available().width(), 28});
     if (open) {
-        if (!view.description.empty()) card_text(ui, view.description, {.size = 12, .color = palette.role(10)});
+        if (!view.description.empty()) card_text(ui, view.description, {.size = 12, .color = palette.text_muted});
         script_preview(ui, view.script, true);
         ui.add_space(4);
         const Rect actions = Rect::from_min_size(ui.available().min, {ui.available().width(), 28});
@@ -309,17 +304,19 @@ void rail_info_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrune_u
     const auto& registry = app.session_registry;
     if (session.status == vorlinth_sessions::SessionState::Connected && registry.selection_mode &&
         std::ranges::find(registry.selected_sessions, session.session_id) != registry.selected_sessions.end())
-        page_label(ui, vorlinth_i18n::translate_current("브로드캐스트 켜짐"), {.size = 12, .color = palette.role(17)});
+        page_label(ui, vorlinth_i18n::translate_current("브로드캐스트 켜짐"), {.size = 12, .color = palette.warning});
     if (session.is_local || !session.host_id) return;
     vorlinth_app_widgets::section_caption(ui, palette, vorlinth_i18n::translate_current("바로가기"), true);
     ui.set_spacing(0);
     const bool ended = session.status == vorlinth_sessions::SessionState::Closed ||
                        session.status == vorlinth_sessions::SessionState::Failed;
     const Uuid host = *session.host_id;
-    const bool sftp = rail_action_row(ui, palette, 38, "SFTP 열기");
-    const bool edit = rail_action_row(ui, palette, 29, "호스트 편집…");
-    const bool logs = rail_action_row(ui, palette, 41, "세션 로그 화면");
-    if (rail_action_row(ui, palette, ended ? 21 : 28, ended ? "다시 연결" : "연결 끊기")) {
+    const bool sftp = rail_action_row(ui, palette, vorlinth_app_widgets::AppIcon::Convert, "SFTP 열기");
+    const bool edit = rail_action_row(ui, palette, vorlinth_app_widgets::AppIcon::Rename, "호스트 편집…");
+    const bool logs = rail_action_row(ui, palette, vorlinth_app_widgets::AppIcon::History, "세션 로그 화면");
+    if (rail_action_row(ui, palette,
+                        ended ? vorlinth_app_widgets::AppIcon::Refresh : vorlinth_app_widgets::AppIcon::Disconnect,
+                        ended ? "다시 연결" : "연결 끊기")) {
         if (ended)
             reconnect_session_action(app, ui, index, false);
         else
@@ -354,7 +351,7 @@ void rail_monitoring_page(Ui& ui, DesktopApp& app, std::size_t index, bool has_s
         return;
     }
     page_label(ui, vorlinth_i18n::translate_current("연결된 SSH 세션을 선택하세요"),
-               {.size = 13, .color = palette.role(10)});
+               {.size = 13, .color = palette.text_muted});
 }
 
 void rail_display_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrune_ui_kit::Palette& palette,
@@ -398,7 +395,7 @@ void rail_display_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrun
     page_label(ui,
                vorlinth_i18n::translate_current(
                    "크기·복사 옵션은 설정 > 터미널과 같은 값입니다. 터미널에서 Ctrl+휠로도 크기를 바꿉니다."),
-               {.size = 12, .color = palette.role(11)});
+               {.size = 12, .color = palette.text_faint});
 
     vorlinth_app_widgets::section_caption(ui, palette, vorlinth_i18n::translate_current("터미널 테마"), true);
     ui.add_space(4);
@@ -414,9 +411,9 @@ bool rail_snippet_toolbar(Ui& ui, DesktopApp& app, bool has_targets) {
                  vorlinth_app_widgets::search_field(row, app.snippet_search,
                                                     vorlinth_i18n::translate_current("스니펫 검색"),
                                                     rail_snippet_search_width(row.available().width()), 28);
-                 stop = rail_icon_button(row, kStopSnippetIcon, "실행 중단 (Ctrl+C)", has_targets);
+                 stop = rail_icon_button(row, vorlinth_app_widgets::AppIcon::Stop, "실행 중단 (Ctrl+C)", has_targets);
                  // An empty form for a new snippet, whatever was edited before.
-                 if (rail_icon_button(row, kNewSnippetIcon, "새 스니펫", true))
+                 if (rail_icon_button(row, vorlinth_app_widgets::AppIcon::Plus, "새 스니펫", true))
                      queue_app_command(app, {.command = AppCommand::NewSnippet, .subject = SnippetTexts{}});
              });
     ui.allocate({ui.available().width(), 28});
@@ -458,7 +455,7 @@ void rail_snippets_page(Ui& ui, DesktopApp& app, std::size_t index) {
     const float ppp = ui.pixels_per_point();
     const Rect separator = ui.allocate({ui.available().width(), 1});
     ui.painter().line({separator.min.x - 14, separator.center().y}, {separator.max.x + 14, separator.center().y},
-                      {1.0f / ppp, palette.role(8)});
+                      {1.0f / ppp, palette.separator});
     ui.add_space(6);
     bool own = true;
     bool has_targets = false;
@@ -492,7 +489,8 @@ void rail_snippets_page(Ui& ui, DesktopApp& app, std::size_t index) {
     for (const auto& snippet : app.vault_view.snippets)
         if (user_snippet_matches(snippet, query)) shown.push_back(&snippet);
     if (shown.empty()) {
-        page_label(ui, vorlinth_i18n::translate_current("스니펫이 없습니다."), {.size = 12, .color = palette.role(11)});
+        page_label(ui, vorlinth_i18n::translate_current("스니펫이 없습니다."),
+                   {.size = 12, .color = palette.text_faint});
     } else {
         const auto& expanded = app.session_registry.terminal.snippet_expanded;
         for (const auto* snippet : shown) {

@@ -30,30 +30,33 @@ constexpr float kRailTabGap = 8;
 vorlinth_app_widgets::AppIcon rail_tab_icon(RailPage page) {
     switch (page) {
         case RailPage::Snippets:
-            return 40;
+            return vorlinth_app_widgets::AppIcon::Snippet;
         case RailPage::SessionInfo:
-            return 24;
+            return vorlinth_app_widgets::AppIcon::Info;
         case RailPage::Monitoring:
-            return 47;
+            return vorlinth_app_widgets::AppIcon::Server;
         case RailPage::Display:
-            return 14;
+            return vorlinth_app_widgets::AppIcon::Settings;
     }
-    return 40;
+    return vorlinth_app_widgets::AppIcon::Snippet;
 }
 
 struct RailTile {
-    vorlinth_app_widgets::AppIcon icon = 13;
+    vorlinth_app_widgets::AppIcon icon = vorlinth_app_widgets::AppIcon::Terminal;
     ui_toolkit::Color color{};
 };
 
 RailTile rail_host_tile(const DesktopApp& app, const vorlinth_sessions::TerminalSession& session,
                         const kestrune_ui_kit::Palette& palette) {
-    RailTile tile{.icon = 13, .color = palette.role(12)};
+    RailTile tile{.icon = vorlinth_app_widgets::AppIcon::Terminal, .color = palette.accent};
     if (session.is_local || !session.host_id) return tile;
     const auto& hosts = app.vault_view.hosts;
     const auto found = std::ranges::find_if(hosts, [&](const auto& host) { return host.id == *session.host_id; });
     if (found == hosts.end()) return tile;
-    constexpr std::array<vorlinth_app_widgets::AppIcon, 5> icons{47, 13, 48, 49, 50};
+    constexpr std::array<vorlinth_app_widgets::AppIcon, 5> icons{
+        vorlinth_app_widgets::AppIcon::Server, vorlinth_app_widgets::AppIcon::Terminal,
+        vorlinth_app_widgets::AppIcon::Cloud, vorlinth_app_widgets::AppIcon::Database,
+        vorlinth_app_widgets::AppIcon::Router};
     constexpr std::array<std::uint32_t, 6> colors{0x16A34A, 0x2563EB, 0x7C3AED, 0xD97706, 0xE11D48, 0x64748B};
     const auto icon = static_cast<std::size_t>(found->appearance.icon);
     const auto color = static_cast<std::size_t>(found->appearance.color);
@@ -82,13 +85,13 @@ void rail_header(Ui& ui, DesktopApp& app, const vorlinth_sessions::TerminalSessi
     if (session.status == vorlinth_sessions::SessionState::Connected && registry.selection_mode &&
         std::ranges::find(registry.selected_sessions, session.session_id) != registry.selected_sessions.end()) {
         auto label = ui.layout(ui_toolkit::TextJob::simple(vorlinth_i18n::translate_current("브로드캐스트"),
-                                                           {.size = 12, .color = palette.role(17)}));
+                                                           {.size = 12, .color = palette.warning}));
         const float width = label->size.x + 34;
         right -= 6 + width;
         const Rect chip{{right, mid - 11}, {right + width, mid + 11}};
-        painter.rect(chip, 6, palette.role(17).faded(0.14f), {1, palette.role(17).faded(0.6f)});
+        painter.rect(chip, 6, palette.warning.faded(0.14f), {1, palette.warning.faded(0.6f)});
         kestrune_ui_kit::paint_icon(ui.ctx(), painter, Rect::from_min_size({chip.min.x + 8, mid - 7}, {14, 14}),
-                                    kestrune_ui_kit::Icon::Broadcast, palette.role(17));
+                                    kestrune_ui_kit::Icon::Broadcast, palette.warning);
         painter.text({chip.min.x + 26, mid - label->size.y / 2}, label);
     }
     // The tile and the two lines of the session's names.
@@ -97,15 +100,15 @@ void rail_header(Ui& ui, DesktopApp& app, const vorlinth_sessions::TerminalSessi
     painter.rect(tile_rect, 6, tile.color);
     vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter,
                                          Rect::from_min_size(tile_rect.center() - ui_toolkit::Vec2{8, 8}, {16, 16}),
-                                         tile.icon, palette.role(15));
+                                         tile.icon, palette.on_accent);
     const float text_left = tile_rect.max.x + 10;
     const float text_width = std::max(0.0f, right - 6 - text_left);
     ui_toolkit::TextJob title = ui_toolkit::TextJob::simple(
-        session.title, {.size = 13, .weight = ui_toolkit::FontWeight::Bold, .color = palette.role(9)});
+        session.title, {.size = 13, .weight = ui_toolkit::FontWeight::Bold, .color = palette.text});
     title.wrap_width = text_width;
     title.max_rows = 1;
     ui_toolkit::TextJob subtitle =
-        ui_toolkit::TextJob::simple(session.subtitle, {.size = 12, .color = palette.role(10)});
+        ui_toolkit::TextJob::simple(session.subtitle, {.size = 12, .color = palette.text_muted});
     subtitle.wrap_width = text_width;
     subtitle.max_rows = 1;
     auto title_galley = ui.layout(title);
@@ -222,7 +225,7 @@ std::optional<RailPage> rail_tab_strip(Ui& ui, const kestrune_ui_kit::Palette& p
     const float ppp = ui.pixels_per_point();
     const float line_y = std::round((strip.max.y - 0.5f / ppp) * ppp) / ppp + 0.5f / ppp;
     painter.line({strip.min.x - 14, line_y - 1.0f / ppp}, {strip.max.x + 14, line_y - 1.0f / ppp},
-                 {1.0f / ppp, palette.role(8)});
+                 {1.0f / ppp, palette.separator});
     std::vector<std::shared_ptr<const ui_toolkit::Galley>> labels;
     std::vector<float> label_widths;
     for (const RailTab& tab : tabs) {
@@ -244,8 +247,8 @@ std::optional<RailPage> rail_tab_strip(Ui& ui, const kestrune_ui_kit::Palette& p
         const bool selected = tabs[i].page == current;
         const bool focused = ui.has_focus(id);
         if (response.hovered || focused)
-            painter.rect({{rect.min.x, rect.min.y + 3}, {rect.max.x, rect.max.y - 3}}, 6, palette.role(4));
-        const ui_toolkit::Color color = selected || response.hovered ? palette.role(9) : palette.role(10);
+            painter.rect({{rect.min.x, rect.min.y + 3}, {rect.max.x, rect.max.y - 3}}, 6, palette.bg_hover);
+        const ui_toolkit::Color color = selected || response.hovered ? palette.text : palette.text_muted;
         const float icon_left = layout.icon_only ? rect.center().x - 8 : rect.center().x - (label_widths[i] + 22) / 2;
         vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter,
                                              Rect::from_min_size({icon_left, rect.center().y - 8}, {16, 16}),
@@ -258,7 +261,7 @@ std::optional<RailPage> rail_tab_strip(Ui& ui, const kestrune_ui_kit::Palette& p
                  .color = color}));
             painter.text({icon_left + 22, rect.center().y - label->size.y / 2}, label);
         }
-        if (selected) painter.rect({{rect.min.x, rect.max.y - 2}, rect.max}, 0, palette.role(12));
+        if (selected) painter.rect({{rect.min.x, rect.max.y - 2}, rect.max}, 0, palette.accent);
         ui.describe_selectable(id, ui_toolkit::AccessRole::SelectableLabel,
                                vorlinth_i18n::translate_current(tabs[i].label), selected, rect);
         const bool activated = focused && (ui.consume_key(ui_toolkit::Modifiers::none(), ui_toolkit::Key::Enter) ||
@@ -294,8 +297,8 @@ void session_rail(Ui& ui, DesktopApp& app) {
     const Rect region = ui.available();
     const Rect grown{{region.min.x - 14, region.min.y - 12}, {region.max.x + 14, region.max.y + 12}};
     auto painter = ui.painter_on(ui.layer(), grown);
-    painter.rect(grown, 0, palette.role(2));
-    painter.rect({grown.min, {grown.max.x, grown.min.y + 88}}, 0, palette.role(1));
+    painter.rect(grown, 0, palette.bg_surface);
+    painter.rect({grown.min, {grown.max.x, grown.min.y + 88}}, 0, palette.bg_panel);
     const Rect header{{region.min.x, grown.min.y}, {region.max.x, grown.min.y + 56}};
     rail_header(ui, app, session, header, palette);
     ui.allocate({region.width(), 44});

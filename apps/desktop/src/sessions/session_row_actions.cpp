@@ -23,11 +23,10 @@ std::pair<ui_toolkit::Response, ui_toolkit::Response> session_row_actions(ui_too
     ui.set_spacing(kRowButtonGap);
     const std::string open = vorlinth_i18n::translate_current("열기");
     const std::string disconnect = vorlinth_i18n::translate_current("연결 끊기");
-    ui_toolkit::Response opened = vorlinth_app_widgets::icon_text_button(ui, ButtonStyle::Ghost,
-                                                                         vorlinth_app_widgets::kNoAppIcon, open, true,
-                                                                         kRowButtonHeight);
+    ui_toolkit::Response opened = vorlinth_app_widgets::icon_text_button(
+        ui, ButtonStyle::Ghost, vorlinth_app_widgets::AppIcon::None, open, true, kRowButtonHeight);
     ui_toolkit::Response closed = vorlinth_app_widgets::icon_text_button(
-        ui, ButtonStyle::Danger, vorlinth_app_widgets::kNoAppIcon, disconnect, disconnect_enabled, kRowButtonHeight);
+        ui, ButtonStyle::Danger, vorlinth_app_widgets::AppIcon::None, disconnect, disconnect_enabled, kRowButtonHeight);
     if (!disconnect_enabled) ui.mark_access_disabled(closed.id);
     ui.set_horizontal(was_horizontal);
     ui.set_spacing(spacing);

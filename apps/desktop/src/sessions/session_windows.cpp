@@ -21,7 +21,6 @@
 namespace vorlinth_desktop {
 namespace {
 
-constexpr vorlinth_app_widgets::AppIcon kReattachIcon = 61;  // the app-window glyph
 // The bar above the terminal that holds the way back.
 constexpr float kSessionBarHeight = 40;
 // Each further window opens this far down and right of the one before.
@@ -47,22 +46,22 @@ void return_to_main_window(DesktopApp& app, std::size_t index) {
 void session_window_bar(DesktopApp& app, ui_toolkit::Ui& window, std::size_t index, ui_toolkit::Rect bar) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(window.ctx());
     auto painter = window.painter();
-    painter.rect(bar, 0, palette.role(1));
-    painter.line({bar.min.x, bar.max.y - 0.5f}, {bar.max.x, bar.max.y - 0.5f}, {1, palette.role(8)});
+    painter.rect(bar, 0, palette.bg_panel);
+    painter.line({bar.min.x, bar.max.y - 0.5f}, {bar.max.x, bar.max.y - 0.5f}, {1, palette.separator});
     const std::string label = vorlinth_i18n::translate_current("메인 창으로 돌아가기");
     const ui_toolkit::Vec2 button = vorlinth_app_widgets::icon_text_button_size(window, true, label);
     const float top = bar.center().y - 14;
     const ui_toolkit::Rect at{{bar.max.x - 8 - button.x, top}, {bar.max.x - 8, top + 28}};
     window.child(at, window.make_id("session-window-back"), [&](ui_toolkit::Ui& b) {
-        if (vorlinth_app_widgets::icon_text_button(b, vorlinth_app_widgets::ButtonStyle::Secondary, kReattachIcon,
-                                                   label, true, 28)
+        if (vorlinth_app_widgets::icon_text_button(b, vorlinth_app_widgets::ButtonStyle::Secondary,
+                                                   vorlinth_app_widgets::AppIcon::AppWindow, label, true, 28)
                 .clicked)
             return_to_main_window(app, index);
     });
     const auto& session = app.session_registry.sessions[index];
     const ui_toolkit::Rect dot = ui_toolkit::Rect::from_min_size({bar.min.x + 12, bar.center().y - 4}, {8, 8});
     painter.circle(dot.center(), 4, session_state_color(session.status, palette));
-    auto job = ui_toolkit::TextJob::simple(session_title(app, index), {.size = 13, .color = palette.role(9)});
+    auto job = ui_toolkit::TextJob::simple(session_title(app, index), {.size = 13, .color = palette.text});
     job.max_rows = 1;
     job.wrap = false;
     job.wrap_width = std::max(at.min.x - 12 - (dot.max.x + 8), 1.0f);
@@ -172,7 +171,7 @@ void detached_session_notice(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t in
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     // No terminal is drawn here: the page's own ground, not the terminal
     // theme's, under the palette's text.
-    ui.painter().rect(area, 0, palette.role(0));
+    ui.painter().rect(area, 0, palette.bg_app);
     const std::string text = vorlinth_i18n::translate_current("이 세션은 별도 창에서 열려 있습니다.");
     auto note = ui.layout(ui_toolkit::TextJob::simple(text, {.size = 13, .color = palette.text_muted}));
     const std::string label = vorlinth_i18n::translate_current("이 창으로 다시 붙이기");
@@ -187,8 +186,8 @@ void detached_session_notice(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t in
     const ui_toolkit::Rect at =
         ui_toolkit::Rect::from_min_size({middle - button.x / 2, note_rect.max.y + 10}, {button.x, 34});
     ui.child(at, ui.make_id("reattach-session"), [&](ui_toolkit::Ui& b) {
-        if (vorlinth_app_widgets::icon_text_button(b, vorlinth_app_widgets::ButtonStyle::Secondary, kReattachIcon,
-                                                   label, true, 34)
+        if (vorlinth_app_widgets::icon_text_button(b, vorlinth_app_widgets::ButtonStyle::Secondary,
+                                                   vorlinth_app_widgets::AppIcon::AppWindow, label, true, 34)
                 .clicked)
             sessions[index].detached = false;
     });

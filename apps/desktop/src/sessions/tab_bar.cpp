@@ -32,12 +32,13 @@ using vorlinth_app_widgets::TabKind;
 
 // The palette entry of a monitor's status: collecting green, stopped grey,
 // ended and the failures red, the rest amber.
-std::size_t tab_bar_monitor_colour(vorlinth_monitoring::MonitorStatus status) {
+ui_toolkit::Color kestrune_ui_kit::Palette::*tab_bar_monitor_colour(vorlinth_monitoring::MonitorStatus status) {
     using vorlinth_monitoring::MonitorStatus;
-    if (status == MonitorStatus::Collecting) return 16;
-    if (status == MonitorStatus::Stopped) return 11;
-    if (status == MonitorStatus::Disconnected || vorlinth_monitoring::is_failure(status)) return 18;
-    return 17;
+    if (status == MonitorStatus::Collecting) return &kestrune_ui_kit::Palette::success;
+    if (status == MonitorStatus::Stopped) return &kestrune_ui_kit::Palette::text_faint;
+    if (status == MonitorStatus::Disconnected || vorlinth_monitoring::is_failure(status))
+        return &kestrune_ui_kit::Palette::danger;
+    return &kestrune_ui_kit::Palette::warning;
 }
 
 TabItem tab_bar_item(const DesktopApp& app, const DesktopTab& tab, const kestrune_ui_kit::Palette& palette,
@@ -51,48 +52,48 @@ TabItem tab_bar_item(const DesktopApp& app, const DesktopTab& tab, const kestrun
     if (tab.is<DesktopTab::Vaults>()) {
         face.kind = TabKind::Vaults;
         face.title = text("볼트");
-        face.icon = 37;
+        face.icon = vorlinth_app_widgets::AppIcon::Vault;
         face.closable = false;
     } else if (tab.is<DesktopTab::Workspace>()) {
         face.kind = TabKind::Workspace;
         face.title = text("작업 공간");
-        face.icon = 42;
+        face.icon = vorlinth_app_widgets::AppIcon::GridView;
         face.closable = false;
     } else if (const auto* monitor = std::get_if<DesktopTab::HostMonitor>(&tab.value)) {
         face.kind = TabKind::HostMonitor;
-        face.icon = 47;
+        face.icon = vorlinth_app_widgets::AppIcon::Server;
         const auto& hosts = app.vault_view.hosts;
         const auto host = std::ranges::find(hosts, monitor->host, &vorlinth_domain::Host::id);
         face.title = host == hosts.end() ? text("호스트를 찾을 수 없습니다") : text("모니터링") + " \u00b7 " + host->name;
         face.has_dot = true;
-        face.dot_color = palette.role(11);
+        face.dot_color = palette.text_faint;
         const auto& monitors = app.monitoring.monitors;
         if (const auto found = monitors.find(monitor->host); found != monitors.end() && found->second) {
             const auto status = vorlinth_monitoring::read_monitor_status(*found->second);
             face.badge = std::string(vorlinth_monitoring::monitor_status_label(language, status));
-            face.dot_color = palette.role(tab_bar_monitor_colour(status));
+            face.dot_color = palette.*tab_bar_monitor_colour(status);
         }
     } else if (tab.is<DesktopTab::Sftp>()) {
         face.kind = TabKind::Sftp;
-        face.icon = 38;
+        face.icon = vorlinth_app_widgets::AppIcon::Convert;
         face.title = "SFTP";
         face.has_dot = true;
-        face.dot_color = palette.role(11);
+        face.dot_color = palette.text_faint;
         if (const auto& host = app.sftp.connected_host(); host && app.sftp.has_session()) {
             const auto& hosts = app.vault_view.hosts;
             if (const auto found = std::ranges::find(hosts, *host, &vorlinth_domain::Host::id); found != hosts.end()) {
                 face.title = found->name;
                 face.badge = "SFTP";
-                face.dot_color = palette.role(16);
+                face.dot_color = palette.success;
             }
         }
     } else if (tab.is<DesktopTab::Serial>()) {
         face.kind = TabKind::Serial;
-        face.icon = 13;
+        face.icon = vorlinth_app_widgets::AppIcon::Terminal;
         face.title = text("시리얼");
         face.has_dot = true;
         const bool open = serial_port_running(app);
-        face.dot_color = palette.role(open ? 16 : 11);
+        face.dot_color = open ? palette.success : palette.text_faint;
         const auto& serial = app.serial;
         if (open) {
             std::string port = serial.port;
@@ -105,11 +106,11 @@ TabItem tab_bar_item(const DesktopApp& app, const DesktopTab& tab, const kestrun
         }
     } else if (tab.is<DesktopTab::NewTab>()) {
         face.kind = TabKind::NewTab;
-        face.icon = 26;
+        face.icon = vorlinth_app_widgets::AppIcon::Plus;
         face.title = text("새 탭");
     } else if (const auto* session = std::get_if<DesktopTab::Session>(&tab.value)) {
         face.kind = TabKind::Session;
-        face.icon = 13;
+        face.icon = vorlinth_app_widgets::AppIcon::Terminal;
         const auto& record = app.session_registry.sessions[session->index];
         face.title = session_title(app, session->index);
         face.badge = tab_state_label(record.status, !record.is_local);

@@ -80,7 +80,7 @@ void insert_space_tabs(std::vector<TabItem>& items, std::span<const workspace_re
         chip.face.has_dot = true;
         chip.face.dot_color = tab_group_colour(palette, space.color);
         chip.face.closable = true;
-        chip.face.icon = 42;
+        chip.face.icon = vorlinth_app_widgets::AppIcon::GridView;
         chip.tab = DesktopTab{DesktopTab::Workspace{}};
         chip.space_id = space.id;
         chips.push_back(std::move(chip));

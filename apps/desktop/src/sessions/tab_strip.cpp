@@ -204,7 +204,7 @@ std::string strip_session_hover(const DesktopApp& app, const TabItem& item, std:
 
 // The accent line that shows where a dragged tab, space or group lands.
 void strip_drop_line(ui_toolkit::Ui& ui, float x, const ui_toolkit::Rect& over, const kestrune_ui_kit::Palette& palette) {
-    ui.painter().rect({{x - 1, over.min.y}, {x + 1, over.max.y}}, 0, palette.role(12));
+    ui.painter().rect({{x - 1, over.min.y}, {x + 1, over.max.y}}, 0, palette.accent);
 }
 
 // Where the pointer grabbed the tab, kept from the press for the preview.
@@ -395,7 +395,7 @@ void tab_strip(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripInput& input, 
                 if (chip.disconnected) {
                     const ui_toolkit::Vec2 dot{count_x + count->size.x + 3 + 4, cy};
                     painter.circle(dot, 4, text);
-                    painter.circle(dot, 2.5f, palette.role(18));
+                    painter.circle(dot, 2.5f, palette.danger);
                 }
             }
             kestrune_ui_kit::hover_tooltip(ui, r, theme, chip.hover);
@@ -441,7 +441,7 @@ void tab_strip(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripInput& input, 
             // One physical pixel, on a pixel centre.
             const float mid = (previous_right + rect.min.x) / 2;
             const float snapped = (std::floor(mid * ppp) + 0.5f) / ppp;
-            painter.line({snapped, rect.min.y + 6}, {snapped, rect.max.y - 6}, {1 / ppp, palette.role(8)});
+            painter.line({snapped, rect.min.y + 6}, {snapped, rect.max.y - 6}, {1 / ppp, palette.separator});
         }
 
         if (item.space_id) {
@@ -609,7 +609,8 @@ void tab_strip(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripInput& input, 
         {area.min.x + new_tab_left - offset, area.center().y - kStripNewTabSide / 2}, {kStripNewTabSide, kStripNewTabSide});
     ui.child(button, strip.with("new-tab"), [&](ui_toolkit::Ui& cell) {
         const ui_toolkit::Response r = vorlinth_app_widgets::app_icon_button(
-            cell, 26, vorlinth_i18n::translate(language, "새 탭 (Ctrl+T)"), true, kStripNewTabSide, false);
+            cell, vorlinth_app_widgets::AppIcon::Plus, vorlinth_i18n::translate(language, "새 탭 (Ctrl+T)"), true,
+            kStripNewTabSide, false);
         if (r.clicked) action = tab_action::OpenNewTab{};
         attach_tab_menu(cell, r, [&](ui_toolkit::Ui& rows) { new_tab_menu(rows, app.desktop.spaces.size(), action); });
     });

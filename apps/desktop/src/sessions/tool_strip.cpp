@@ -23,9 +23,6 @@
 namespace vorlinth_desktop {
 namespace {
 
-constexpr vorlinth_app_widgets::AppIcon kStripToolPanelIcon = 17;
-constexpr vorlinth_app_widgets::AppIcon kStripSplitIcon = 19;
-constexpr vorlinth_app_widgets::AppIcon kStripBroadcastIcon = 20;
 constexpr float kStripPopupWidth = 260;
 constexpr float kStripRowHeight = 26;
 
@@ -47,7 +44,7 @@ ui_toolkit::Response strip_menu_row(ui_toolkit::Ui& ui, ui_toolkit::Id id, const
 
 void strip_popup_heading(ui_toolkit::Ui& ui, std::string_view korean) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
-    ui_toolkit::TextFormat format{.size = 11, .color = palette.role(9)};
+    ui_toolkit::TextFormat format{.size = 11, .color = palette.text};
     if (ui.ctx().text().fonts().families.contains("bold")) format.family = "bold";
     auto galley = ui.layout(ui_toolkit::TextJob::simple(strip_text(korean), format));
     const ui_toolkit::Rect row = ui.allocate({std::max(ui.available().width(), galley->size.x + 38), kStripRowHeight});
@@ -63,13 +60,13 @@ ui_toolkit::Response all_tabs_button(ui_toolkit::Ui& ui, bool open) {
     const ui_toolkit::Response r = ui.interact(rect, ui.make_id("all-tabs"), ui_toolkit::Sense::clickable());
     auto painter = ui.painter();
     if (open)
-        painter.rect(rect, 6, palette.role(14));
+        painter.rect(rect, 6, palette.accent_soft);
     else if (r.hovered)
-        painter.rect(rect, 6, palette.role(4));
+        painter.rect(rect, 6, palette.bg_hover);
     const float ppp = ui.pixels_per_point();
     const auto snap = [&](float v) { return std::round(v * ppp) / ppp; };
     const ui_toolkit::Vec2 c{snap(rect.center().x), snap(rect.center().y)};
-    const ui_toolkit::Color mark = palette.role(open || r.hovered ? 9 : 10);
+    const ui_toolkit::Color mark = open || r.hovered ? palette.text : palette.text_muted;
     painter.path({{c.x - 3, c.y - 1.75f}, {c.x + 3, c.y - 1.75f}, {c.x, c.y + 1.75f}}, true, mark, {});
     ui.describe(r.id, ui_toolkit::AccessRole::Button, strip_text("모든 탭 보기"), rect);
     // The list opens below the button, where the tooltip would cover its top.
@@ -232,7 +229,7 @@ void group_header_row(ui_toolkit::Ui& ui, ui_toolkit::Color colour, std::string_
     auto painter = ui.painter();
     const ui_toolkit::Rect dot = ui_toolkit::Rect::from_min_size({row.min.x + 8, row.center().y - 4}, {8, 8});
     painter.rect(dot, 2, colour);
-    auto galley = tool_panel_line(ui, std::string(name), 11, palette.role(9), row.width() - 30);
+    auto galley = tool_panel_line(ui, std::string(name), 11, palette.text, row.width() - 30);
     painter.text({dot.max.x + 6, row.center().y - galley->size.y / 2}, galley);
     ui.describe(ui.make_id("group-caption").with(name), ui_toolkit::AccessRole::Label, std::string(name), row);
 }
@@ -269,19 +266,19 @@ void all_tabs_list(ui_toolkit::Ui& ui, std::span<const TabItem> entries, const D
 }
 
 ui_toolkit::Response status_pill(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette, std::string_view text) {
-    ui_toolkit::TextFormat format{.size = 12, .color = palette.role(9)};
+    ui_toolkit::TextFormat format{.size = 12, .color = palette.text};
     auto galley = ui.layout(ui_toolkit::TextJob::simple(std::string(text), format));
     const ui_toolkit::Rect pill = ui.allocate({galley->size.x + 34, 22});
     const ui_toolkit::Id id = ui.make_id("status-pill");
     const auto r = ui.interact(pill, id, ui_toolkit::Sense::clickable());
     ui.describe(id, ui_toolkit::AccessRole::Button, std::string(text), pill);
     auto painter = ui.painter();
-    const ui_toolkit::Color accent = palette.role(12);
+    const ui_toolkit::Color accent = palette.accent;
     painter.rect(pill, 11, accent.faded(r.hovered ? 0.28f : 0.16f));
     const ui_toolkit::Vec2 icon_centre{pill.min.x + 15, pill.center().y};
-    vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter,
-                                         ui_toolkit::Rect::from_min_size(icon_centre - ui_toolkit::Vec2{7, 7}, {14, 14}),
-                                         kStripBroadcastIcon, accent);
+    vorlinth_app_widgets::paint_app_icon(
+        ui.ctx(), painter, ui_toolkit::Rect::from_min_size(icon_centre - ui_toolkit::Vec2{7, 7}, {14, 14}),
+        vorlinth_app_widgets::AppIcon::Broadcast, accent);
     painter.text({pill.min.x + 26, pill.center().y - galley->size.y / 2}, galley);
     return r;
 }
@@ -294,8 +291,9 @@ void tool_strip(ui_toolkit::Ui& ui, DesktopApp& app, TabActionSlot& slot, const 
     ui.add_space(kToolStripSpacing);
 
     if (app.current_tab.is<DesktopTab::Workspace>()) {
-        const auto r = vorlinth_app_widgets::app_icon_button(ui, kStripToolPanelIcon, strip_text("도구 패널"), true,
-                                                             kToolStripButton, tool_panel_shown(app.workspace));
+        const auto r = vorlinth_app_widgets::app_icon_button(ui, vorlinth_app_widgets::AppIcon::PanelRight,
+                                                             strip_text("도구 패널"), true, kToolStripButton,
+                                                             tool_panel_shown(app.workspace));
         if (r.clicked) toggle_tool_panel(app.workspace);
     } else if (const auto* current = std::get_if<DesktopTab::Session>(&app.current_tab.value)) {
         const bool running = app.session_registry.selection_mode;
@@ -304,16 +302,15 @@ void tool_strip(ui_toolkit::Ui& ui, DesktopApp& app, TabActionSlot& slot, const 
             enabled ? strip_text("브로드캐스트") + "\n" +
                           strip_text("아래 세션에 같은 입력을 전송합니다. 새 세션은 자동으로 포함되지 않습니다.")
                     : strip_text("연결된 세션이 2개 이상이어야 합니다.");
-        const auto broadcast =
-            vorlinth_app_widgets::app_icon_button(ui, kStripBroadcastIcon, hover, enabled, kToolStripButton, running);
+        const auto broadcast = vorlinth_app_widgets::app_icon_button(ui, vorlinth_app_widgets::AppIcon::Broadcast,
+                                                                     hover, enabled, kToolStripButton, running);
         if (broadcast.clicked && enabled) slot = tab_action::ToggleBroadcastAll{};
 
         const ui_toolkit::Id split_popup = ui.make_id("split-picker");
         const bool split_open = ui.is_popup_open(split_popup);
-        const auto split = vorlinth_app_widgets::app_icon_button(ui, kStripSplitIcon,
-                                                                 strip_text("화면 분할: 두 세션을 나란히"), true,
-                                                                 kToolStripButton,
-                                                                 split_open || app.terminal_split.active, !split_open);
+        const auto split = vorlinth_app_widgets::app_icon_button(
+            ui, vorlinth_app_widgets::AppIcon::Columns, strip_text("화면 분할: 두 세션을 나란히"), true,
+            kToolStripButton, split_open || app.terminal_split.active, !split_open);
         toggle_strip_popup(ui, split_popup, split.clicked);
         const std::size_t index = current->index;
         strip_popup(ui, split_popup, split.rect, [&](ui_toolkit::Ui& rows) { split_picker(rows, app, index, slot); });

@@ -17,8 +17,6 @@
 namespace vorlinth_desktop {
 namespace {
 
-constexpr vorlinth_app_widgets::AppIcon kSettingsFileFolderIcon = 11;
-constexpr vorlinth_app_widgets::AppIcon kSettingsFileDownloadIcon = 22;
 constexpr float kSettingsFileButtonHeight = 34;
 
 vorlinth_app_widgets::FileDialogOptions settings_file_dialog_options(DesktopApp& app, ui_toolkit::Ui& ui) {
@@ -56,11 +54,11 @@ void settings_file_buttons(ui_toolkit::Ui& ui, DesktopApp& app, SettingsUiState&
     const ui_toolkit::Rect export_slot = ui_toolkit::Rect::from_min_size(row.min, {export_size.x, row.height()});
     const ui_toolkit::Rect import_slot =
         ui_toolkit::Rect::from_min_size({export_slot.max.x + 8, row.min.y}, {import_size.x, row.height()});
-    if (button("export", export_slot, kSettingsFileDownloadIcon, export_label))
+    if (button("export", export_slot, vorlinth_app_widgets::AppIcon::Download, export_label))
         app.settings_file_dialogs.export_dialog =
             export_settings_file(vorlinth_app_widgets::last_settings_file(), local_today())
                 .to_native(settings_file_dialog_options(app, ui));
-    if (button("import", import_slot, kSettingsFileFolderIcon, import_label))
+    if (button("import", import_slot, vorlinth_app_widgets::AppIcon::Folder, import_label))
         app.settings_file_dialogs.import_dialog = import_settings_file(vorlinth_app_widgets::last_settings_file())
                                                       .to_native(settings_file_dialog_options(app, ui));
 }

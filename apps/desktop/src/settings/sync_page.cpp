@@ -307,14 +307,13 @@ SyncConfirmAnswer sync_confirm_card(ui_toolkit::Ui& ui, std::string_view questio
                                 line.set_spacing(kSyncGap);
                                 using vorlinth_app_widgets::ButtonStyle;
                                 if (vorlinth_app_widgets::icon_text_button(
-                                        line, ButtonStyle::Danger, vorlinth_app_widgets::kNoAppIcon,
+                                        line, ButtonStyle::Danger, vorlinth_app_widgets::AppIcon::None,
                                         std::string(confirm), true, kSyncCardButtonHeight)
                                         .clicked)
                                     answer.confirmed = true;
-                                if (vorlinth_app_widgets::icon_text_button(line, ButtonStyle::Primary,
-                                                                           vorlinth_app_widgets::kNoAppIcon,
-                                                                           sync_page_text("취소"), true,
-                                                                           kSyncCardButtonHeight)
+                                if (vorlinth_app_widgets::icon_text_button(
+                                        line, ButtonStyle::Primary, vorlinth_app_widgets::AppIcon::None,
+                                        sync_page_text("취소"), true, kSyncCardButtonHeight)
                                         .clicked)
                                     answer.cancelled = true;
                             });

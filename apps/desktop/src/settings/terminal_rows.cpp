@@ -19,8 +19,6 @@ namespace {
 constexpr float kTerminalRowComboWidth = 140;
 constexpr float kTerminalRowFontWidth = 220;
 constexpr float kTerminalRowFieldWidth = 140;
-constexpr vorlinth_app_widgets::AppIcon kTerminalRowOpenIcon = 51;
-constexpr vorlinth_app_widgets::AppIcon kTerminalRowClearIcon = 30;
 
 // The response a row measures a control by when the control reports a bool.
 ui_toolkit::Response terminal_row_response(ui_toolkit::Vec2 at, ui_toolkit::Vec2 size, bool changed) {
@@ -43,7 +41,7 @@ kit_rows::ItemResponse settings_item_admin_terminal(ui_toolkit::Ui& ui, const ki
                                                     bool& requested) {
     return terminal_row(ui, colors, title, description, [&](ui_toolkit::Ui& area) {
         auto button = vorlinth_app_widgets::icon_text_button(area, vorlinth_app_widgets::ButtonStyle::Secondary,
-                                                             kTerminalRowOpenIcon,
+                                                             vorlinth_app_widgets::AppIcon::Lock,
                                                              vorlinth_i18n::translate_current("열기"), true, 28);
         if (button.clicked) requested = true;
         return button;
@@ -140,7 +138,7 @@ kit_rows::ItemResponse settings_item_monitor_history(ui_toolkit::Ui& ui, const k
                                                      vorlinth_monitoring::HistoryStore& history) {
     return terminal_row(ui, colors, title, description, [&](ui_toolkit::Ui& area) {
         auto button = vorlinth_app_widgets::icon_text_button(area, vorlinth_app_widgets::ButtonStyle::Secondary,
-                                                             kTerminalRowClearIcon,
+                                                             vorlinth_app_widgets::AppIcon::Trash,
                                                              vorlinth_i18n::translate_current("지우기"), true, 28);
         if (button.clicked) history.clear_monitor_history();
         return button;

@@ -27,7 +27,7 @@ void workspace_row(ui_toolkit::Ui& ui, const kit_rows::SettingsColors& colors, s
 
 ui_toolkit::Response workspace_row_button(ui_toolkit::Ui& ui, std::string_view korean) {
     return vorlinth_app_widgets::icon_text_button(ui, vorlinth_app_widgets::ButtonStyle::Secondary,
-                                                  vorlinth_app_widgets::kNoAppIcon,
+                                                  vorlinth_app_widgets::AppIcon::None,
                                                   vorlinth_i18n::translate_current(korean), true, 28);
 }
 

@@ -29,17 +29,17 @@ std::string sftp_host_summary_line(const vorlinth_domain::Host& host) {
 vorlinth_app_widgets::AppIcon sftp_host_icon(vorlinth_domain::HostIcon icon) {
     switch (icon) {
         case vorlinth_domain::HostIcon::Server:
-            return 47;
+            return vorlinth_app_widgets::AppIcon::Server;
         case vorlinth_domain::HostIcon::Terminal:
-            return 13;
+            return vorlinth_app_widgets::AppIcon::Terminal;
         case vorlinth_domain::HostIcon::Cloud:
-            return 48;
+            return vorlinth_app_widgets::AppIcon::Cloud;
         case vorlinth_domain::HostIcon::Database:
-            return 49;
+            return vorlinth_app_widgets::AppIcon::Database;
         case vorlinth_domain::HostIcon::Router:
-            return 50;
+            return vorlinth_app_widgets::AppIcon::Router;
     }
-    return 47;
+    return vorlinth_app_widgets::AppIcon::Server;
 }
 
 SftpPickerView sftp_picker_view(std::span<const vorlinth_domain::Group> groups,
@@ -74,23 +74,24 @@ ui_toolkit::Response picker_row(ui_toolkit::Ui& ui, vorlinth_app_widgets::AppIco
     const ui_toolkit::Id id = ui.next_auto_id();
     const ui_toolkit::Response r = ui.interact(rect, id, ui_toolkit::Sense::clickable());
     auto painter = ui.painter();
-    if (r.hovered) painter.rect({{rect.min.x - 4, rect.min.y}, {rect.max.x + 4, rect.max.y}}, 6, palette.role(4));
+    if (r.hovered) painter.rect({{rect.min.x - 4, rect.min.y}, {rect.max.x + 4, rect.max.y}}, 6, palette.bg_hover);
     const float cy = rect.center().y;
     const ui_toolkit::Rect tile = ui_toolkit::Rect::from_min_size({rect.min.x + 4, cy - 14}, {28, 28});
-    painter.rect(tile, 6, palette.role(3));
-    vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter, ui_toolkit::Rect::from_min_size(tile.center() - ui_toolkit::Vec2{8, 8}, {16, 16}),
-                                         icon, palette.role(10));
+    painter.rect(tile, 6, palette.bg_inset);
+    vorlinth_app_widgets::paint_app_icon(
+        ui.ctx(), painter, ui_toolkit::Rect::from_min_size(tile.center() - ui_toolkit::Vec2{8, 8}, {16, 16}), icon,
+        palette.text_muted);
     float text_right = rect.max.x - 4;
     if (chevron) {
         text_right -= 26;
         kestrune_ui_kit::paint_icon(ui.ctx(), painter,
                                     ui_toolkit::Rect::from_min_size({rect.max.x - 16, cy - 8}, {16, 16}),
-                                    kestrune_ui_kit::Icon::ChevronRight, palette.role(11));
+                                    kestrune_ui_kit::Icon::ChevronRight, palette.text_faint);
     }
     auto title_galley =
-        ui.layout(ui_toolkit::TextJob::simple(std::string(title), {.size = 12.5f, .color = palette.role(9)}));
+        ui.layout(ui_toolkit::TextJob::simple(std::string(title), {.size = 12.5f, .color = palette.text}));
     ui_toolkit::TextJob line;
-    const ui_toolkit::Color muted = palette.role(10);
+    const ui_toolkit::Color muted = palette.text_muted;
     if (second.host_line) {
         line.sections.push_back({"SSH · ", {.size = 12, .color = muted}});
         line.sections.push_back({second.text, {.family = ui_toolkit::monospace_family, .size = 12, .color = muted}});
@@ -113,7 +114,7 @@ void picker_section_label(ui_toolkit::Ui& ui, std::string_view caption) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect rect = ui.allocate({ui.available().width(), 24});
     ui_toolkit::TextFormat format = sftp_strong_font(ui.ctx(), 11);
-    format.color = palette.role(11);
+    format.color = palette.text_faint;
     auto galley = ui.layout(ui_toolkit::TextJob::simple(std::string(caption), format));
     auto painter = ui.painter();
     const float cy = rect.center().y;
@@ -122,7 +123,7 @@ void picker_section_label(ui_toolkit::Ui& ui, std::string_view caption) {
     if (rect.width() > galley->size.x + 8) {
         const float ppp = ui.pixels_per_point();
         const float y = (std::floor(cy * ppp) + 0.5f) / ppp;
-        painter.line({rect.min.x + galley->size.x + 8, y}, {rect.max.x, y}, {1.0f / ppp, palette.role(8)});
+        painter.line({rect.min.x + galley->size.x + 8, y}, {rect.max.x, y}, {1.0f / ppp, palette.separator});
     }
 }
 
@@ -139,7 +140,8 @@ std::optional<vorlinth_domain::Uuid> sftp_host_picker(ui_toolkit::Ui& ui, std::o
         for (const auto& row : view.groups) {
             const auto& group = groups[row.group];
             const PickerSecondLine count{vorlinth_i18n::translate_fmt(language, "호스트 {0}개", row.hosts), false};
-            if (picker_row(ui, 11, group.name, count, true).clicked) group_filter = group.id;
+            if (picker_row(ui, vorlinth_app_widgets::AppIcon::Folder, group.name, count, true).clicked)
+                group_filter = group.id;
         }
         ui.add_space(8);
         // The hosts below already follow a group chosen in this frame.
@@ -159,8 +161,8 @@ std::optional<vorlinth_domain::Uuid> sftp_host_picker(ui_toolkit::Ui& ui, std::o
     if (view.empty_text) {
         ui.add_space(8);
         const std::string text = vorlinth_i18n::translate_current(*view.empty_text);
-        auto galley = ui.layout(kestrune_ui_kit::wrapped_text_job(text, {.size = 12}, palette.role(10), 0,
-                                                                  ui.available().width()));
+        auto galley = ui.layout(
+            kestrune_ui_kit::wrapped_text_job(text, {.size = 12}, palette.text_muted, 0, ui.available().width()));
         const ui_toolkit::Rect rect = ui.allocate(galley->size);
         ui.painter().text(rect.min, galley);
         ui.describe(ui.make_id("sftp-picker-empty"), ui_toolkit::AccessRole::Label, text, rect);

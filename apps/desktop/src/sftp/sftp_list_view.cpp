@@ -95,11 +95,13 @@ void sftp_row_menu(ui_toolkit::Ui& ui, const SftpFileList& list, std::optional<s
     const auto& model = list.model;
     const bool on_row = row && *row < model.order.size();
     if (!on_row) {
-        if (sftp_menu_item(ui, 72, translate_current("새 폴더…"), false, true).clicked) {
+        if (sftp_menu_item(ui, vorlinth_app_widgets::AppIcon::FolderPlus, translate_current("새 폴더…"), false, true)
+                .clicked) {
             events.emplace_back(sftp_row_events::NewFolder{});
             sftp_list_view_close_menu(ui);
         }
-        if (sftp_menu_item(ui, 21, translate_current("새로 고침"), false, true).clicked) {
+        if (sftp_menu_item(ui, vorlinth_app_widgets::AppIcon::Refresh, translate_current("새로 고침"), false, true)
+                .clicked) {
             events.emplace_back(sftp_row_events::Refresh{});
             sftp_list_view_close_menu(ui);
         }
@@ -109,19 +111,24 @@ void sftp_row_menu(ui_toolkit::Ui& ui, const SftpFileList& list, std::optional<s
     std::optional<SftpRowEvent> chosen;
     bool close = false;
     if (!entry.is_dir) {
-        const auto r = local ? sftp_menu_item(ui, 68, translate_current("업로드"), false, true)
-                             : sftp_menu_item(ui, 22, translate_current("다운로드"), false, true);
+        const auto r =
+            local ? sftp_menu_item(ui, vorlinth_app_widgets::AppIcon::Upload, translate_current("업로드"), false, true)
+                  : sftp_menu_item(ui, vorlinth_app_widgets::AppIcon::Download, translate_current("다운로드"), false,
+                                   true);
         if (r.clicked) chosen = sftp_row_events::Transfer{entry.path};
     }
-    if (sftp_menu_item(ui, 72, translate_current("새 폴더…"), false, true).clicked) chosen = sftp_row_events::NewFolder{};
-    if (sftp_menu_item(ui, 29, translate_current("이름 바꾸기…"), false, true).clicked)
+    if (sftp_menu_item(ui, vorlinth_app_widgets::AppIcon::FolderPlus, translate_current("새 폴더…"), false, true)
+            .clicked)
+        chosen = sftp_row_events::NewFolder{};
+    if (sftp_menu_item(ui, vorlinth_app_widgets::AppIcon::Rename, translate_current("이름 바꾸기…"), false, true)
+            .clicked)
         chosen = sftp_row_events::Rename{entry.path, entry.name};
-    if (sftp_menu_item(ui, 52, translate_current("경로 복사"), false, true).clicked) {
+    if (sftp_menu_item(ui, vorlinth_app_widgets::AppIcon::Link, translate_current("경로 복사"), false, true).clicked) {
         ui.copy_text(entry.path);
         close = true;
     }
     (void)kestrune_ui_kit::menu::separator(ui, kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx())));
-    if (sftp_menu_item(ui, 30, translate_current("삭제…"), true, true).clicked)
+    if (sftp_menu_item(ui, vorlinth_app_widgets::AppIcon::Trash, translate_current("삭제…"), true, true).clicked)
         chosen = sftp_row_events::Delete{entry.path, entry.name};
     if (chosen) {
         events.push_back(std::move(*chosen));
@@ -137,22 +144,28 @@ void sftp_actions_menu(ui_toolkit::Ui& ui, const std::optional<std::pair<std::st
     const SftpPane pane = state.active_pane;
     const bool remote = pane == SftpPane::Remote;
     bool close = false;
-    if (sftp_menu_item(ui, 72, translate_current("새 폴더…"), false, true).clicked) {
+    if (sftp_menu_item(ui, vorlinth_app_widgets::AppIcon::FolderPlus, translate_current("새 폴더…"), false, true)
+            .clicked) {
         state.new_folder_side = pane;
         state.new_folder_name.clear();
         close = true;
     }
     const bool selected = primary.has_value();
-    if (sftp_menu_item(ui, 29, translate_current("이름 바꾸기…"), false, selected).clicked && primary) {
+    if (sftp_menu_item(ui, vorlinth_app_widgets::AppIcon::Rename, translate_current("이름 바꾸기…"), false, selected)
+            .clicked &&
+        primary) {
         state.rename = SftpItemRequest{.path = primary->first, .remote = remote, .name = primary->second};
         close = true;
     }
-    if (sftp_menu_item(ui, 52, translate_current("경로 복사"), false, selected).clicked && primary) {
+    if (sftp_menu_item(ui, vorlinth_app_widgets::AppIcon::Link, translate_current("경로 복사"), false, selected)
+            .clicked &&
+        primary) {
         ui.copy_text(primary->first);
         close = true;
     }
     (void)kestrune_ui_kit::menu::separator(ui, kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx())));
-    if (sftp_menu_item(ui, 30, translate_current("삭제…"), true, selected).clicked && primary) {
+    if (sftp_menu_item(ui, vorlinth_app_widgets::AppIcon::Trash, translate_current("삭제…"), true, selected).clicked &&
+        primary) {
         state.remove = SftpItemRequest{.path = primary->first, .remote = remote, .name = primary->second};
         close = true;
     }
@@ -217,7 +230,10 @@ void sftp_actions_bar(ui_toolkit::Ui& ui, SftpState& state, SftpPane pane, bool 
     const ui_toolkit::Id open_id = sftp_filter_open_id(local);
     bool& stored = ui.memory().get_or(open_id, false);
     const bool filter_on = stored || !side.filter_text.empty();
-    const ToolbarButtonSpec filter_spec{.leading = {ToolbarIcon::Kind::Package, 12}, .height = 28, .selected = filter_on, .kind = 2};
+    const ToolbarButtonSpec filter_spec{.leading = kestrune_ui_kit::Icon::Filter,
+                                        .height = 28,
+                                        .selected = filter_on,
+                                        .kind = kestrune_ui_kit::ButtonKind::Ghost};
     const auto filter = place(filter_spec, translate_current("거르기"), true, "sftp-filter-toggle");
     if (filter.hovered) kestrune_ui_kit::hover_tooltip(ui, filter, theme, translate_current("이름으로 거르기"));
     if (filter.clicked) {
@@ -227,9 +243,9 @@ void sftp_actions_bar(ui_toolkit::Ui& ui, SftpState& state, SftpPane pane, bool 
 
     const ToolbarButtonSpec menu_spec{.custom_icon_size = true,
                                       .icon_size = 14,
-                                      .trailing = {ToolbarIcon::Kind::App, 46},
+                                      .trailing = vorlinth_app_widgets::AppIcon::ChevronDown,
                                       .height = 28,
-                                      .kind = 2};
+                                      .kind = kestrune_ui_kit::ButtonKind::Ghost};
     const auto menu = place(menu_spec, translate_current("작업"), true, "sftp-actions-button");
     const ui_toolkit::Id popup = ui_toolkit::Id::from("sftp-actions").with(local ? 1u : 0u);
     if (menu.clicked) ui.open_popup(popup);
@@ -241,11 +257,11 @@ void sftp_actions_bar(ui_toolkit::Ui& ui, SftpState& state, SftpPane pane, bool 
     });
 
     const std::size_t targets = selected_file_paths(side.list).size();
-    ToolbarButtonSpec transfer_spec{.height = 28, .kind = 1};
+    ToolbarButtonSpec transfer_spec{.height = 28, .kind = kestrune_ui_kit::ButtonKind::Secondary};
     if (local)
-        transfer_spec.trailing = {ToolbarIcon::Kind::Glyph, 0, &sftp_list_view_arrow_right};
+        transfer_spec.trailing = &sftp_list_view_arrow_right;
     else
-        transfer_spec.leading = {ToolbarIcon::Kind::Glyph, 0, &sftp_list_view_arrow_left};
+        transfer_spec.leading = &sftp_list_view_arrow_left;
     const auto transfer =
         place(transfer_spec, sftp_transfer_label(local, targets), targets > 0 && connected, "sftp-transfer");
     if (transfer.hovered)
@@ -271,7 +287,7 @@ ui_toolkit::Response sftp_filter_box(ui_toolkit::Ui& ui, std::string& text) {
          .width_mode = kestrune_ui_kit::WidthMode::Exact,
          .width = ui.available().width(),
          .height = 28,
-         .leading_icon = kestrune_ui_kit::icon_callback(ui.ctx(), static_cast<kestrune_ui_kit::Icon>(12))},
+         .leading_icon = kestrune_ui_kit::icon_callback(ui.ctx(), kestrune_ui_kit::Icon::Filter)},
         theme);
     return out.response;
 }
@@ -279,7 +295,7 @@ ui_toolkit::Response sftp_filter_box(ui_toolkit::Ui& ui, std::string& text) {
 void show_hidden_files_row(ui_toolkit::Ui& ui, bool& show_hidden) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     const std::string label = vorlinth_i18n::translate_current("숨김 파일 표시");
-    auto galley = ui.layout(ui_toolkit::TextJob::simple(label, {.size = 12.5f, .color = palette.role(9)}));
+    auto galley = ui.layout(ui_toolkit::TextJob::simple(label, {.size = 12.5f, .color = palette.text}));
     const ui_toolkit::Rect rect = ui.allocate(galley->size);
     const ui_toolkit::Id id = ui.make_id("sftp-hidden-label");
     const auto r = ui.interact(rect, id, ui_toolkit::Sense::clickable());
@@ -295,8 +311,9 @@ void icon_caption_row(ui_toolkit::Ui& ui, vorlinth_app_widgets::AppIcon icon, st
     ui.set_spacing(8);
     const ui_toolkit::Rect square = ui.allocate({16, 16});
     auto painter = ui.painter();
-    vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter, square, icon, palette.role(10));
-    auto galley = ui.layout(ui_toolkit::TextJob::simple(std::string(caption), {.size = 12, .color = palette.role(10)}));
+    vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter, square, icon, palette.text_muted);
+    auto galley =
+        ui.layout(ui_toolkit::TextJob::simple(std::string(caption), {.size = 12, .color = palette.text_muted}));
     const ui_toolkit::Rect rect = ui.allocate(galley->size);
     ui.painter().text(rect.min, galley);
 }

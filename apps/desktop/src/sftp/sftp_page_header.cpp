@@ -38,7 +38,7 @@ constexpr float kSftpHeaderTitleLine = 22;
 std::shared_ptr<const ui_toolkit::Galley> sftp_header_subtitle(ui_toolkit::Ui& ui, float width) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     return ui.layout(kestrune_ui_kit::wrapped_text_job(vorlinth_i18n::translate_current(kSftpHeaderSubtitle),
-                                                       {.size = 12}, palette.role(10), 0, std::max(width, 1.0f)));
+                                                       {.size = 12}, palette.text_muted, 0, std::max(width, 1.0f)));
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ std::shared_ptr<const ui_toolkit::Galley> sftp_header_subtitle(ui_toolkit::Ui& u
 void sftp_header_title(ui_toolkit::Ui& ui) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     ui_toolkit::TextFormat title_font = sftp_strong_font(ui.ctx(), 17);
-    title_font.color = palette.role(9);
+    title_font.color = palette.text;
     auto title_job = ui_toolkit::TextJob::simple("SFTP", title_font);
     title_job.line_height = kSftpHeaderTitleLine;
     auto title = ui.layout(title_job);
@@ -95,7 +95,8 @@ float sftp_header_controls(ui_toolkit::Ui& ui, DesktopApp& app) {
     };
     if (state.has_session()) {
         const std::string label = vorlinth_i18n::translate_current("다시 연결");
-        const ToolbarButtonSpec spec{.leading = {ToolbarIcon::Kind::Package, 9}, .height = 34, .kind = 1};
+        const ToolbarButtonSpec spec{
+            .leading = kestrune_ui_kit::Icon::Reconnect, .height = 34, .kind = kestrune_ui_kit::ButtonKind::Secondary};
         const float width = toolbar_button_width(spec, ui.layout(ui_toolkit::TextJob::simple(label, {.size = 13}))->size.x);
         bool clicked = false;
         ui.child(slot(width, 34), ui.make_id("sftp-reconnect"),
@@ -113,20 +114,20 @@ float sftp_header_controls(ui_toolkit::Ui& ui, DesktopApp& app) {
         spec.width = 140;
         spec.height = 34;
         spec.selected = inner.layout(
-            ui_toolkit::TextJob::simple(conflict_policy_label(state.conflict), {.size = 13, .color = palette.role(9)}));
+            ui_toolkit::TextJob::simple(conflict_policy_label(state.conflict), {.size = 13, .color = palette.text}));
         spec.list_content_height = 22 * 3 + 8;
         kestrune_ui_kit::choice::combo_box(inner, theme, spec,
                                            [&](ui_toolkit::Ui& list) { return conflict_policy_menu(list, state.conflict); });
     });
     const std::string caption = vorlinth_i18n::translate_current("같은 이름");
-    auto caption_galley = ui.layout(ui_toolkit::TextJob::simple(caption, {.size = 12, .color = palette.role(10)}));
+    auto caption_galley = ui.layout(ui_toolkit::TextJob::simple(caption, {.size = 12, .color = palette.text_muted}));
     const ui_toolkit::Rect caption_rect = slot(caption_galley->size.x, caption_galley->size.y);
     ui.painter().text(caption_rect.min, caption_galley);
     ui.describe(ui.make_id("sftp-policy-caption"), ui_toolkit::AccessRole::Label, caption, caption_rect);
     const ui_toolkit::Rect separator = slot(1, 16);
     const float ppp = ui.pixels_per_point();
     const float x = (std::floor(separator.center().x * ppp) + 0.5f) / ppp;
-    ui.painter().line({x, separator.min.y}, {x, separator.max.y}, {1.0f / ppp, palette.role(8)});
+    ui.painter().line({x, separator.min.y}, {x, separator.max.y}, {1.0f / ppp, palette.separator});
     const std::string hidden = vorlinth_i18n::translate_current("숨김 파일 표시");
     const float hidden_width = ui.layout(ui_toolkit::TextJob::simple(hidden, {.size = 12.5f}))->size.x + 4 + 34;
     ui.child(slot(hidden_width, 22), ui.make_id("sftp-hidden-row"), [&](ui_toolkit::Ui& inner) {

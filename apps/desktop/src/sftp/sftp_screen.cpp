@@ -221,14 +221,18 @@ void sftp_screen_path_row(ui_toolkit::Ui& ui, SftpState& state, SftpPane pane, u
     const float top = row.center().y - 17;
     float x = row.min.x;
     const bool can_change = local || session;
-    if (sftp_screen_row_icon(ui, x, top, 0, "뒤로", !side.history.back.empty(), "back"))
+    if (sftp_screen_row_icon(ui, x, top, vorlinth_app_widgets::AppIcon::Back, "뒤로", !side.history.back.empty(),
+                             "back"))
         actions.emplace_back(sftp_actions::History{pane, false});
-    if (sftp_screen_row_icon(ui, x, top, 1, "앞으로", !side.history.forward.empty(), "forward"))
+    if (sftp_screen_row_icon(ui, x, top, vorlinth_app_widgets::AppIcon::Forward, "앞으로",
+                             !side.history.forward.empty(), "forward"))
         actions.emplace_back(sftp_actions::History{pane, true});
-    if (sftp_screen_row_icon(ui, x, top, 3, "상위 폴더", true, "parent")) actions.emplace_back(sftp_actions::Parent{pane});
-    if (sftp_screen_row_icon(ui, x, top, 21, "새로 고침", can_change, "refresh"))
+    if (sftp_screen_row_icon(ui, x, top, vorlinth_app_widgets::AppIcon::FolderUp, "상위 폴더", true, "parent"))
+        actions.emplace_back(sftp_actions::Parent{pane});
+    if (sftp_screen_row_icon(ui, x, top, vorlinth_app_widgets::AppIcon::Refresh, "새로 고침", can_change, "refresh"))
         actions.emplace_back(sftp_actions::Refresh{pane});
-    if (sftp_screen_row_icon(ui, x, top, 72, "새 폴더", can_change, "new-folder")) {
+    if (sftp_screen_row_icon(ui, x, top, vorlinth_app_widgets::AppIcon::FolderPlus, "새 폴더", can_change,
+                             "new-folder")) {
         state.new_folder_name.clear();
         state.new_folder_side = pane;
     }
@@ -280,7 +284,9 @@ void sftp_screen_host_chooser(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::R
         vorlinth_app_widgets::search_field(column, state.host_search, sftp_screen_text("검색"), body.width(), 34);
         column.add_space(6);
         if (state.group_filter) {
-            const ToolbarButtonSpec chip{.leading = {ToolbarIcon::Kind::Package, 4}, .height = 28, .kind = 1};
+            const ToolbarButtonSpec chip{.leading = kestrune_ui_kit::Icon::ChevronUp,
+                                         .height = 28,
+                                         .kind = kestrune_ui_kit::ButtonKind::Secondary};
             if (toolbar_button(column, chip, sftp_screen_text("모든 호스트"), true).clicked) state.group_filter.reset();
         }
         const std::string query = kestrune_ui_kit::lower_text(vorlinth_domain::trim_ws(state.host_search));
@@ -318,7 +324,8 @@ bool sftp_screen_pane_head(ui_toolkit::Ui& ui, DesktopApp& app, SftpPane pane, u
                 const auto host = std::ranges::find(hosts, *host_id, &vorlinth_vault_service::Host::id);
                 if (host != hosts.end()) (void)host_chip(row, host->name);
             }
-            disconnect = vorlinth_app_widgets::app_icon_button(row, 28, sftp_screen_text("연결 끊기"), true, 28, false)
+            disconnect = vorlinth_app_widgets::app_icon_button(row, vorlinth_app_widgets::AppIcon::Disconnect,
+                                                               sftp_screen_text("연결 끊기"), true, 28, false)
                              .clicked;
         }
         x = row.available().min.x;
@@ -425,7 +432,7 @@ void sftp_screen_pane(ui_toolkit::Ui& ui, DesktopApp& app, SftpPane pane, ui_too
     auto painter = ui.painter();
     const float ppp = ui.pixels_per_point();
     const float line_y = std::round((list_bottom + 0.5f) * ppp) / ppp;
-    painter.line({p.min.x, line_y}, {p.max.x, line_y}, {1.0f / ppp, palette.role(5)});
+    painter.line({p.min.x, line_y}, {p.max.x, line_y}, {1.0f / ppp, palette.border});
     const std::string counts = sftp_counts_line(side.list.counts(), state.show_hidden);
     sftp_screen_label(ui, {p.min.x + 12, list_bottom + 1}, counts, 12, palette.text_muted, true, 27);
     ui.describe(ui.make_id("sftp-pane-count").with(local ? 1u : 0u), ui_toolkit::AccessRole::Label, counts,
@@ -449,19 +456,19 @@ void sftp_screen_switch_tabs(ui_toolkit::Ui& ui, SftpState& state, ui_toolkit::R
         const auto response = ui.interact(tabs[i], id, ui_toolkit::Sense::clickable());
         const ui_toolkit::Rect fill = ui_toolkit::Rect{{tabs[i].min.x + 2, tabs[i].min.y + 3}, {tabs[i].max.x - 2, tabs[i].max.y - 3}};
         if (active)
-            painter.rect(fill, 6, palette.role(14));
+            painter.rect(fill, 6, palette.accent_soft);
         else if (response.hovered)
-            painter.rect(fill, 6, palette.role(4));
+            painter.rect(fill, 6, palette.bg_hover);
         const std::string label = sftp_screen_text(i == 0 ? "로컬" : "원격");
-        auto galley =
-            ui.layout(ui_toolkit::TextJob::simple(label, {.size = 13, .color = palette.role(active ? 9 : 10)}));
+        auto galley = ui.layout(
+            ui_toolkit::TextJob::simple(label, {.size = 13, .color = active ? palette.text : palette.text_muted}));
         painter.text(tabs[i].center() - galley->size / 2, galley);
         ui.describe_selectable(id, ui_toolkit::AccessRole::Button, label, active, tabs[i]);
         if (response.clicked) state.active_pane = pane;
     }
     const float ppp = ui.pixels_per_point();
     const float x = std::round((tabs[0].max.x + 0.5f) * ppp) / ppp;
-    painter.line({x, c.min.y + 6}, {x, c.min.y + 22}, {1.0f / ppp, palette.role(8)});
+    painter.line({x, c.min.y + 6}, {x, c.min.y + 22}, {1.0f / ppp, palette.separator});
 }
 
 // Whether a pointer button is held, followed through the frames' presses
@@ -508,8 +515,8 @@ float sftp_screen_transfer_area(ui_toolkit::Ui& ui, SftpState& state, float left
         });
         const ui_toolkit::Rect box{frame.min, {frame.max.x, list_used.max.y + 8}};
         background.replace(slot, ui_toolkit::RectShape{.rect = kestrune_ui_kit::snap_rect(box, area.pixels_per_point()),
-                                                       .fill = palette.role(2),
-                                                       .stroke = {.width = 1, .color = palette.role(5)}});
+                                                       .fill = palette.bg_surface,
+                                                       .stroke = {.width = 1, .color = palette.border}});
         area.allocate({frame.width(), box.height()});
     });
     const float measured = std::max(0.0f, used.max.y - room.min.y);
@@ -616,7 +623,7 @@ void sftp_screen(ui_toolkit::Ui& ui, DesktopApp& app) {
         sftp_screen_switch_tabs(ui, state, c);
         c.min.y += 28;
     }
-    ui.painter().rect(c, 8, palette.role(2));
+    ui.painter().rect(c, 8, palette.bg_surface);
     const auto draw_pane = [&](SftpPane pane, ui_toolkit::Rect rect) {
         const bool local = pane == SftpPane::Local;
         ui.child(rect, ui_toolkit::Id::from("sftp-pane").with(local ? 1u : 0u),
@@ -638,7 +645,7 @@ void sftp_screen(ui_toolkit::Ui& ui, DesktopApp& app) {
         const vorlinth_app_widgets::SplitRects rects = splitter.handle_rect(inner, position);
         draw_pane(SftpPane::Local, rects.first);
         draw_pane(SftpPane::Remote, rects.second);
-        const auto moved = panel.show(ui, splitter, inner, app.panels.sftp_split, palette.role(5), palette.role(12),
+        const auto moved = panel.show(ui, splitter, inner, app.panels.sftp_split, palette.border, palette.accent,
                                       kestrune_ui_kit::widget_theme(palette));
         if (moved.finished) {
             app.panels.sftp_split = sftp_split_fraction(app.panels.sftp_split);
@@ -647,7 +654,7 @@ void sftp_screen(ui_toolkit::Ui& ui, DesktopApp& app) {
     } else {
         draw_pane(state.active_pane, inner);
     }
-    ui.painter().rect(c, 8, ui_toolkit::Color{}, {1, palette.role(5)});
+    ui.painter().rect(c, 8, ui_toolkit::Color{}, {1, palette.border});
     ui.mark_used(sftp_screen_rect(c.min.x, c.min.y, c.max.x, c.max.y + 16));
     sftp_screen_run_actions(ui, app, actions);
     const bool held = sftp_screen_pointer_held(ui);

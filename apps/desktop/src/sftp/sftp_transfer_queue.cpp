@@ -75,22 +75,22 @@ std::string transfer_queue_percent(float fraction) {
 
 struct TransferRowLook {
     const char* word;
-    int colour;
+    ui_toolkit::Color kestrune_ui_kit::Palette::*colour;
 };
 
 TransferRowLook transfer_queue_look(const vorlinth_sessions::TransferStatus& state) {
-    if (std::holds_alternative<status::Queued>(state)) return {"대기 중", 10};
-    if (std::holds_alternative<status::Running>(state)) return {"전송 중", 12};
-    if (std::holds_alternative<status::Done>(state)) return {"완료", 16};
-    if (std::holds_alternative<status::Failed>(state)) return {"실패", 18};
-    return {"취소됨", 11};
+    if (std::holds_alternative<status::Queued>(state)) return {"대기 중", &kestrune_ui_kit::Palette::text_muted};
+    if (std::holds_alternative<status::Running>(state)) return {"전송 중", &kestrune_ui_kit::Palette::accent};
+    if (std::holds_alternative<status::Done>(state)) return {"완료", &kestrune_ui_kit::Palette::success};
+    if (std::holds_alternative<status::Failed>(state)) return {"실패", &kestrune_ui_kit::Palette::danger};
+    return {"취소됨", &kestrune_ui_kit::Palette::text_faint};
 }
 
 // The bar and its percentage in `area`, centred on the line at `cy`.
 void transfer_queue_progress(ui_toolkit::Ui& ui, ui_toolkit::Rect area, float cy, float fraction,
                              const kestrune_ui_kit::Palette& palette, ui_toolkit::Id id) {
-    auto percent = ui.layout(ui_toolkit::TextJob::simple(transfer_queue_percent(fraction),
-                                                         {.size = 12, .color = palette.role(9)}));
+    auto percent =
+        ui.layout(ui_toolkit::TextJob::simple(transfer_queue_percent(fraction), {.size = 12, .color = palette.text}));
     const float bar = area.width() - 8 - percent->size.x;
     if (bar >= 6) {
         const ui_toolkit::Rect slot = ui_toolkit::Rect::from_min_size({area.min.x, cy - 10}, {bar, 20});
@@ -121,26 +121,26 @@ void transfer_activity_line(ui_toolkit::Ui& ui, const vorlinth_sftp::TransferSta
     auto painter = ui.painter();
     if (activity.fraction) {
         auto percent = ui.layout(ui_toolkit::TextJob::simple(transfer_queue_percent(*activity.fraction),
-                                                             {.size = 12, .color = palette.role(9)}));
+                                                             {.size = 12, .color = palette.text}));
         painter.text({row.min.x, cy - percent->size.y / 2}, percent);
     }
     const std::optional<std::string> chip_text = transfer_waiting_chip(unfinished, width);
     std::shared_ptr<const ui_toolkit::Galley> chip;
     float chip_width = 0;
     if (chip_text) {
-        chip = ui.layout(ui_toolkit::TextJob::simple(*chip_text, {.size = 12, .color = palette.role(10)}));
+        chip = ui.layout(ui_toolkit::TextJob::simple(*chip_text, {.size = 12, .color = palette.text_muted}));
         chip_width = chip->size.x + 16;
     }
     const float text_left = row.min.x + 32 + 10;
     const float text_right = row.max.x - (chip ? chip_width + 10 : 0);
-    auto text = transfer_queue_line(ui, activity.text, 12, palette.role(10), text_right - text_left);
+    auto text = transfer_queue_line(ui, activity.text, 12, palette.text_muted, text_right - text_left);
     painter.text({text_left, cy - text->size.y / 2}, text);
     ui.describe(ui.make_id("sftp-transfer-activity"), ui_toolkit::AccessRole::Label, activity.text,
                 {{text_left, cy - 10}, {text_right, cy + 10}});
     if (chip) {
         const ui_toolkit::Rect box = kestrune_ui_kit::snap_rect(
             ui_toolkit::Rect::from_min_size({text_right + 10, cy - 10}, {chip_width, 20}), ui.pixels_per_point());
-        painter.rect(box, 10, palette.role(3), {1, palette.role(5)});
+        painter.rect(box, 10, palette.bg_inset, {1, palette.border});
         painter.text({box.min.x + 8, cy - chip->size.y / 2}, chip);
         ui.describe(ui.make_id("sftp-transfer-waiting"), ui_toolkit::AccessRole::Label, *chip_text, box);
     }
@@ -157,7 +157,7 @@ bool transfer_job_row(ui_toolkit::Ui& ui, const vorlinth_sessions::SftpTransfer&
     auto painter = ui.painter();
     const TransferRowLook look = transfer_queue_look(snapshot.status);
     const std::string word = vorlinth_i18n::translate_current(look.word);
-    auto status_text = transfer_queue_line(ui, word, 12, palette.role(look.colour), 72);
+    auto status_text = transfer_queue_line(ui, word, 12, palette.*look.colour, 72);
     painter.text({rect.min.x + 12, cy - status_text->size.y / 2}, status_text);
     ui.describe(ui.make_id("status"), ui_toolkit::AccessRole::Label, word,
                 ui_toolkit::Rect::from_min_size({rect.min.x + 12, cy - 9}, {72, 18}));
@@ -166,10 +166,10 @@ bool transfer_job_row(ui_toolkit::Ui& ui, const vorlinth_sessions::SftpTransfer&
         ui_toolkit::Rect::from_min_size({rect.min.x + 96, cy - 7}, {14, 14}), ui.pixels_per_point());
     const bool download = std::holds_alternative<vorlinth_sessions::sftp_requests::Download>(job.request());
     if (download)
-        kestrune_ui_kit::paint_lucide_glyph(painter, icon, transfer_arrow_down_glyph(), palette.role(10),
+        kestrune_ui_kit::paint_lucide_glyph(painter, icon, transfer_arrow_down_glyph(), palette.text_muted,
                                             kestrune_ui_kit::IconStyle::ordinary(icon));
     else
-        kestrune_ui_kit::paint_icon(ui.ctx(), painter, icon, static_cast<kestrune_ui_kit::Icon>(2), palette.role(10));
+        kestrune_ui_kit::paint_icon(ui.ctx(), painter, icon, kestrune_ui_kit::Icon::Up, palette.text_muted);
 
     const bool retryable = std::holds_alternative<status::Failed>(snapshot.status) ||
                            std::holds_alternative<status::Cancelled>(snapshot.status);
@@ -198,18 +198,18 @@ bool transfer_job_row(ui_toolkit::Ui& ui, const vorlinth_sessions::SftpTransfer&
 
     const TransferJobName parts = transfer_job_name(job.name());
     const float column = std::max(0.0f, name_right - name_left);
-    auto name = transfer_queue_line(ui, parts.name, 12.5f, palette.role(9), column * 0.6f);
+    auto name = transfer_queue_line(ui, parts.name, 12.5f, palette.text, column * 0.6f);
     painter.text({name_left, cy - name->size.y / 2}, name);
     if (!parts.folder.empty()) {
         const float folder_left = name_left + name->size.x + 6;
-        auto folder = transfer_queue_line(ui, parts.folder, 12, palette.role(11), name_right - folder_left);
+        auto folder = transfer_queue_line(ui, parts.folder, 12, palette.text_faint, name_right - folder_left);
         if (name_right - folder_left > 0) painter.text({folder_left, cy - folder->size.y / 2}, folder);
     }
     ui.describe(ui.make_id("name"), ui_toolkit::AccessRole::Label, parts.name,
                 {{name_left, cy - 9}, {std::max(name_left, name_right), cy + 9}});
     if (const auto* failed = std::get_if<status::Failed>(&snapshot.status); failed && !failed->message.empty()) {
         const float top = (narrow ? second : cy) + 10;
-        auto message = transfer_queue_line(ui, failed->message, 12, palette.role(18), column);
+        auto message = transfer_queue_line(ui, failed->message, 12, palette.danger, column);
         painter.text({name_left, top + (18 - message->size.y) / 2}, message);
         ui.describe(ui.make_id("message"), ui_toolkit::AccessRole::Label, failed->message,
                     {{name_left, top}, {std::max(name_left, name_right), top + 18}});
@@ -219,13 +219,15 @@ bool transfer_job_row(ui_toolkit::Ui& ui, const vorlinth_sessions::SftpTransfer&
     if (unfinished || retryable) {
         ui.child(buttons, ui.make_id("buttons"), [&](ui_toolkit::Ui& inner) {
             if (unfinished) {
-                const ToolbarButtonSpec spec{.height = 28, .kind = 2};
+                const ToolbarButtonSpec spec{.height = 28, .kind = kestrune_ui_kit::ButtonKind::Ghost};
                 if (toolbar_button(inner, spec, vorlinth_i18n::translate_current("취소"), true).clicked) {
                     // The job may have ended since the copy was taken.
                     if (!vorlinth_sessions::is_finished(job.snapshot().status)) job.cancel().cancel();
                 }
             } else {
-                const ToolbarButtonSpec spec{.leading = {ToolbarIcon::Kind::App, 21}, .height = 28, .kind = 1};
+                const ToolbarButtonSpec spec{.leading = vorlinth_app_widgets::AppIcon::Refresh,
+                                             .height = 28,
+                                             .kind = kestrune_ui_kit::ButtonKind::Secondary};
                 retry = toolbar_button(inner, spec, vorlinth_i18n::translate_current("재시도"), true).clicked;
             }
         });
@@ -262,7 +264,7 @@ std::optional<vorlinth_domain::Uuid> transfer_job_list(ui_toolkit::Ui& ui,
             if (i + 1 != jobs.size()) {
                 const ui_toolkit::Rect strip = list.allocate({width, 1});
                 const float y = (std::floor(strip.min.y * ppp) + 0.5f) / ppp;
-                list.painter().line({strip.min.x, y}, {strip.max.x, y}, {1.0f / ppp, palette.role(5)});
+                list.painter().line({strip.min.x, y}, {strip.max.x, y}, {1.0f / ppp, palette.border});
             }
             // The row's own region under its job's id: its buttons keep
             // their identity while rows come and go.

@@ -24,7 +24,9 @@ ToolbarMetrics toolbar_metrics(float height) {
 
 namespace {
 
-bool sftp_widgets_has(const ToolbarIcon& icon) { return icon.kind != ToolbarIcon::Kind::None; }
+bool sftp_widgets_has(const ToolbarIcon& icon) {
+    return !std::holds_alternative<std::monostate>(icon);
+}
 
 float sftp_widgets_trailing_size(const ToolbarButtonSpec& spec, const ToolbarMetrics& m) {
     return spec.custom_icon_size ? spec.icon_size : m.icon;
@@ -35,20 +37,13 @@ void sftp_widgets_paint_icon(ui_toolkit::Ui& ui, ui_toolkit::Painter& painter, c
     const float ppp = ui.pixels_per_point();
     const ui_toolkit::Rect snapped{{std::round(square.min.x * ppp) / ppp, std::round(square.min.y * ppp) / ppp},
                                    {std::round(square.max.x * ppp) / ppp, std::round(square.max.y * ppp) / ppp}};
-    switch (icon.kind) {
-        case ToolbarIcon::Kind::App:
-            vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter, snapped, icon.id, color);
-            break;
-        case ToolbarIcon::Kind::Package:
-            kestrune_ui_kit::paint_icon(ui.ctx(), painter, snapped, static_cast<kestrune_ui_kit::Icon>(icon.id), color);
-            break;
-        case ToolbarIcon::Kind::Glyph:
-            if (icon.glyph)
-                kestrune_ui_kit::paint_lucide_glyph(painter, snapped, *icon.glyph, color,
-                                                    kestrune_ui_kit::IconStyle::ordinary(snapped));
-            break;
-        case ToolbarIcon::Kind::None:
-            break;
+    if (const auto* app = std::get_if<vorlinth_app_widgets::AppIcon>(&icon)) {
+        vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter, snapped, *app, color);
+    } else if (const auto* package = std::get_if<kestrune_ui_kit::Icon>(&icon)) {
+        kestrune_ui_kit::paint_icon(ui.ctx(), painter, snapped, *package, color);
+    } else if (const auto* glyph = std::get_if<const kestrune_ui_kit::GlyphRecord*>(&icon); glyph && *glyph) {
+        kestrune_ui_kit::paint_lucide_glyph(painter, snapped, **glyph, color,
+                                            kestrune_ui_kit::IconStyle::ordinary(snapped));
     }
 }
 
@@ -80,11 +75,11 @@ ui_toolkit::Response toolbar_button(ui_toolkit::Ui& ui, const ToolbarButtonSpec&
     ui_toolkit::Color text{};
     ui_toolkit::Stroke stroke{};
     if (enabled && spec.selected) {
-        fill = palette.role(14);
-        text = palette.role(12);
+        fill = palette.accent_soft;
+        text = palette.accent;
     } else {
-        const auto colors = kestrune_ui_kit::button_colors(theme, static_cast<kestrune_ui_kit::ButtonKind>(spec.kind),
-                                                           enabled, enabled && r.hovered, enabled && r.pressed);
+        const auto colors =
+            kestrune_ui_kit::button_colors(theme, spec.kind, enabled, enabled && r.hovered, enabled && r.pressed);
         fill = colors.fill;
         text = colors.text;
         if (colors.stroke_width > 0) stroke = {colors.stroke_width, colors.stroke};
@@ -125,7 +120,7 @@ ui_toolkit::TextFormat sftp_strong_font(ui_toolkit::Context& ctx, float size) {
 void pane_caption(ui_toolkit::Ui& ui, std::string_view text) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     ui_toolkit::TextFormat format = sftp_strong_font(ui.ctx(), 12.5f);
-    format.color = palette.role(9);
+    format.color = palette.text;
     auto galley = ui.layout(ui_toolkit::TextJob::simple(std::string(text), format));
     const ui_toolkit::Rect rect = ui.allocate(galley->size);
     ui.painter().text(rect.min, galley);
@@ -134,16 +129,15 @@ void pane_caption(ui_toolkit::Ui& ui, std::string_view text) {
 
 ui_toolkit::Response host_chip(ui_toolkit::Ui& ui, std::string_view name) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
-    auto galley =
-        ui.layout(ui_toolkit::TextJob::simple(std::string(name), {.size = 12, .color = palette.role(12)}));
+    auto galley = ui.layout(ui_toolkit::TextJob::simple(std::string(name), {.size = 12, .color = palette.accent}));
     const ui_toolkit::Rect rect = ui.allocate({std::min(galley->size.x, kHostChipNameWidth) + 32, 22});
     const ui_toolkit::Id id = ui.make_id("sftp-host-chip");
     const ui_toolkit::Response r = ui.interact(rect, id, ui_toolkit::Sense::hover_only());
     auto painter = ui.painter();
-    painter.rect(sftp_widgets_snap(rect, ui.pixels_per_point()), 11, palette.role(14));
+    painter.rect(sftp_widgets_snap(rect, ui.pixels_per_point()), 11, palette.accent_soft);
     const float cy = rect.center().y;
     kestrune_ui_kit::paint_icon(ui.ctx(), painter, ui_toolkit::Rect::from_min_size({rect.min.x + 6, cy - 7}, {14, 14}),
-                                static_cast<kestrune_ui_kit::Icon>(95), palette.role(12));
+                                kestrune_ui_kit::Icon::Terminal, palette.accent);
     const ui_toolkit::Rect text_clip{{rect.min.x + 24, rect.min.y}, {rect.max.x - 8, rect.max.y}};
     auto clipped = ui.painter();
     clipped.set_clip(text_clip.intersect(ui.clip_rect()));
@@ -184,21 +178,20 @@ void drop_overlay(ui_toolkit::Ui& ui, ui_toolkit::Rect list, const kestrune_ui_k
              .interactable = false},
             [&](ui_toolkit::Ui& layer) {
                 auto painter = layer.painter();
-                painter.path(sftp_widgets_overlay_outline(list, 6), true, ui_toolkit::Color{}, {2, palette.role(12)});
+                painter.path(sftp_widgets_overlay_outline(list, 6), true, ui_toolkit::Color{}, {2, palette.accent});
                 const std::string text = vorlinth_i18n::translate_current("놓으면 이 폴더로 업로드");
-                auto galley =
-                    layer.layout(ui_toolkit::TextJob::simple(text, {.size = 12.5f, .color = palette.role(12)}));
+                auto galley = layer.layout(ui_toolkit::TextJob::simple(text, {.size = 12.5f, .color = palette.accent}));
                 const ui_toolkit::Vec2 size{galley->size.x + 48, 34};
                 const ui_toolkit::Rect pill = sftp_widgets_snap(
                     ui_toolkit::Rect::from_min_size(list.center() - size / 2, size), layer.pixels_per_point());
                 const kestrune_ui_kit::dialog::Shadow shadow =
                     kestrune_ui_kit::dialog::popup_shadow(kestrune_ui_kit::widget_theme(palette));
                 painter.shadow(pill.translate(shadow.offset), 8, shadow.blur, shadow.color);
-                painter.rect(pill, 8, palette.role(2), {1, palette.role(12)});
+                painter.rect(pill, 8, palette.bg_surface, {1, palette.accent});
                 const float cy = pill.center().y;
                 kestrune_ui_kit::paint_icon(layer.ctx(), painter,
                                             ui_toolkit::Rect::from_min_size({pill.min.x + 10, cy - 9}, {18, 18}),
-                                            static_cast<kestrune_ui_kit::Icon>(131), palette.role(12));
+                                            kestrune_ui_kit::Icon::Upload, palette.accent);
                 painter.text({pill.min.x + 34, cy - galley->size.y / 2}, galley);
                 layer.describe(layer.make_id("sftp-drop-text"), ui_toolkit::AccessRole::Label, text, pill);
             });

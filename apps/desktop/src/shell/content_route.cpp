@@ -5,15 +5,15 @@
 namespace vorlinth_desktop {
 
 const std::array<VaultSectionRow, 9> kVaultSectionRows{{
-    {VaultSection::Hosts, 42, "호스트"},
-    {VaultSection::Keychain, 39, "키체인"},
-    {VaultSection::PortForwarding, 44, "포트 포워딩"},
-    {VaultSection::Snippets, 40, "스니펫"},
-    {VaultSection::KnownHosts, 43, "알려진 호스트"},
-    {VaultSection::Logs, 41, "로그"},
-    {VaultSection::Monitoring, 47, "모니터링"},
-    {VaultSection::Triggers, 54, "이벤트 트리거"},
-    {VaultSection::Cloud, 48, "클라우드"},
+    {VaultSection::Hosts, vorlinth_app_widgets::AppIcon::GridView, "호스트"},
+    {VaultSection::Keychain, vorlinth_app_widgets::AppIcon::Key, "키체인"},
+    {VaultSection::PortForwarding, vorlinth_app_widgets::AppIcon::Send, "포트 포워딩"},
+    {VaultSection::Snippets, vorlinth_app_widgets::AppIcon::Snippet, "스니펫"},
+    {VaultSection::KnownHosts, vorlinth_app_widgets::AppIcon::Fingerprint, "알려진 호스트"},
+    {VaultSection::Logs, vorlinth_app_widgets::AppIcon::History, "로그"},
+    {VaultSection::Monitoring, vorlinth_app_widgets::AppIcon::Server, "모니터링"},
+    {VaultSection::Triggers, vorlinth_app_widgets::AppIcon::Bell, "이벤트 트리거"},
+    {VaultSection::Cloud, vorlinth_app_widgets::AppIcon::Cloud, "클라우드"},
 }};
 
 namespace {

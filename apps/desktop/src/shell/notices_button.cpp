@@ -7,11 +7,6 @@
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
-namespace {
-
-constexpr vorlinth_app_widgets::AppIcon kBellIcon = 54;
-
-}  // namespace
 
 std::string notices_hover_text(std::size_t unread) {
     const auto language = vorlinth_i18n::current_language();
@@ -20,8 +15,8 @@ std::string notices_hover_text(std::size_t unread) {
 }
 
 ui_toolkit::Response notices_button(ui_toolkit::Ui& ui, std::size_t unread, bool highlight, ui_toolkit::Color outline) {
-    const ui_toolkit::Response r =
-        vorlinth_app_widgets::app_icon_button(ui, kBellIcon, notices_hover_text(unread), true, 34, false);
+    const ui_toolkit::Response r = vorlinth_app_widgets::app_icon_button(ui, vorlinth_app_widgets::AppIcon::Bell,
+                                                                         notices_hover_text(unread), true, 34, false);
     if (unread > 0) {
         const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
         auto painter = ui.painter();

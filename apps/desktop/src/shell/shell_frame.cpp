@@ -77,10 +77,6 @@ AuxKind shell_aux_kind(const DesktopApp& app) {
     return AuxKind::None;
 }
 
-ui_toolkit::Color shell_fill(const kestrune_ui_kit::Palette& palette, std::size_t entry) {
-    return palette.role(entry);
-}
-
 // Whether a primary click ended outside `rect` in this frame.
 bool shell_clicked_outside(ui_toolkit::Ui& ui, Rect rect) {
     for (const auto& event : ui.input().events()) {
@@ -111,7 +107,7 @@ Rect shell_overlay(ui_toolkit::Ui& ui, std::string_view id, Rect rect, Margin ma
 void shell_separators(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette, Rect toolbar, Rect tabs,
                       Rect status) {
     auto painter = ui.painter();
-    const ui_toolkit::Color color = shell_fill(palette, 8);
+    const ui_toolkit::Color color = palette.separator;
     vorlinth_app_widgets::paint_hairline(
         painter, true, vorlinth_app_widgets::edge_strip(toolbar, EdgeSide::End, EdgeAxis::Horizontal), color);
     vorlinth_app_widgets::paint_hairline(
@@ -150,26 +146,25 @@ void show_shell(DesktopApp& app, ui_toolkit::Ui& ui) {
                      .side = PanelSide::Top,
                      .min_size = 20,
                      .margin = {kTitleBarMarginX, kTitleBarMarginX, kTitleBarMarginY, kTitleBarMarginY},
-                     .fill = shell_fill(palette, 1)},
+                     .fill = palette.bg_panel},
                     [&](ui_toolkit::Ui& inner) { show_title_bar(app, inner); });
     if (!kestrune_ui_kit::menu_position(ui.ctx(), "ssh", true)) {
-        layout.side(
-            ui, {.id = Id::from("menubar"), .side = PanelSide::Top, .exact_size = 30, .fill = shell_fill(palette, 1)},
-            [&](ui_toolkit::Ui& inner) { show_menu_bar(app, inner, false); });
+        layout.side(ui, {.id = Id::from("menubar"), .side = PanelSide::Top, .exact_size = 30, .fill = palette.bg_panel},
+                    [&](ui_toolkit::Ui& inner) { show_menu_bar(app, inner, false); });
     }
     const Rect tabs = layout.side(ui,
                                   {.id = Id::from("tabs"),
                                    .side = PanelSide::Top,
                                    .exact_size = 33,
                                    .margin = {4, 4, 0, 0},
-                                   .fill = shell_fill(palette, 0)},
+                                   .fill = palette.bg_app},
                                   [&](ui_toolkit::Ui& inner) { desktop_tab_bar(app, inner); });
     const Rect status = layout.side(ui,
                                     {.id = Id::from("status"),
                                      .side = PanelSide::Bottom,
                                      .exact_size = 34,
                                      .margin = {14, 14, 0, 0},
-                                     .fill = shell_fill(palette, 1)},
+                                     .fill = palette.bg_panel},
                                     [](ui_toolkit::Ui&) {});
 
     const Rect body = layout.remaining();
@@ -194,7 +189,7 @@ void show_shell(DesktopApp& app, ui_toolkit::Ui& ui) {
                      .side = PanelSide::Left,
                      .exact_size = plan.sidebar_panel,
                      .margin = kSidebarMargin,
-                     .fill = shell_fill(palette, 1)},
+                     .fill = palette.bg_panel},
                     [&](ui_toolkit::Ui& inner) { side_panel_slot(inner, app, SidePanelSlot::Sidebar, plan.width); });
     } else if (plan.sidebar == SidebarForm::Rail) {
         const Rect rail = layout.side(
@@ -203,18 +198,18 @@ void show_shell(DesktopApp& app, ui_toolkit::Ui& ui) {
              .side = PanelSide::Left,
              .exact_size = kRailWidth,
              .margin = {9, 10, 8, 8},
-             .fill = shell_fill(palette, 1)},
+             .fill = palette.bg_panel},
             [&](ui_toolkit::Ui& inner) { side_panel_slot(inner, app, SidePanelSlot::SidebarRail, plan.width); });
         auto painter = ui.painter();
         vorlinth_app_widgets::paint_hairline(painter, false,
                                              vorlinth_app_widgets::edge_strip(rail, EdgeSide::End, EdgeAxis::Vertical),
-                                             shell_fill(palette, 8));
+                                             palette.separator);
     }
 
     const Rect after_sidebar = layout.remaining();
     const bool drawer = aux == AuxKind::HostDrawer;
     const Margin aux_margin = drawer ? kDrawerMargin : kSessionRailMargin;
-    const ui_toolkit::Color aux_fill = shell_fill(palette, drawer ? 2 : 1);
+    const ui_toolkit::Color aux_fill = drawer ? palette.bg_surface : palette.bg_panel;
     const std::string_view aux_id = drawer ? "drawer" : "session-rail";
     Rect aux_rect{};
     if (plan.aux_docked) {
@@ -228,8 +223,7 @@ void show_shell(DesktopApp& app, ui_toolkit::Ui& ui) {
     }
 
     const CentralLook look = central_look(app.current_tab, app.vault_section, store_available);
-    const ui_toolkit::Color central_fill =
-        look.terminal_fill ? session_background(app, palette) : shell_fill(palette, 0);
+    const ui_toolkit::Color central_fill = look.terminal_fill ? session_background(app, palette) : palette.bg_app;
     layout.central(ui, Id::from("central"), Margin::same(look.margin), central_fill,
                    [&](ui_toolkit::Ui& inner) { route_content(inner, app); });
 
@@ -252,25 +246,23 @@ void show_shell(DesktopApp& app, ui_toolkit::Ui& ui) {
     bool save = false;
     if (plan.sidebar == SidebarForm::Full) {
         const auto splitter = shell_splitter(sidebar_panel, false, kSidebarSplit.maximum);
-        save |= sidebar_panel
-                    .show(ui, splitter, body, app.panels.sidebar_width, shell_fill(palette, 8), shell_fill(palette, 12),
-                          theme)
-                    .finished;
+        save |=
+            sidebar_panel.show(ui, splitter, body, app.panels.sidebar_width, palette.separator, palette.accent, theme)
+                .finished;
     }
     if (plan.aux_docked) {
         const auto splitter = shell_splitter(aux_panel, true, after_sidebar.width() - (kContentRoom + 1));
-        save |= aux_panel
-                    .show(ui, splitter, after_sidebar, app.panels.aux_width, shell_fill(palette, 8),
-                          shell_fill(palette, 12), theme)
-                    .finished;
+        save |=
+            aux_panel.show(ui, splitter, after_sidebar, app.panels.aux_width, palette.separator, palette.accent, theme)
+                .finished;
     }
     if (save) app.save_prefs();
 
     if (on_vaults && plan.sidebar_overlay_form && app.sidebar_overlay_open) {
         const Rect rect = Rect::from_min_size(body.min, {plan.sidebar_overlay_width, body.height()});
-        shell_overlay(
-            ui, "sidebar_overlay", rect, kSidebarOverlayMargin, shell_fill(palette, 1),
-            [&](ui_toolkit::Ui& inner) { side_panel_slot(inner, app, SidePanelSlot::SidebarOverlay, plan.width); });
+        shell_overlay(ui, "sidebar_overlay", rect, kSidebarOverlayMargin, palette.bg_panel, [&](ui_toolkit::Ui& inner) {
+            side_panel_slot(inner, app, SidePanelSlot::SidebarOverlay, plan.width);
+        });
         if (sidebar_overlay_was_open && shell_clicked_outside(ui, rect)) app.sidebar_overlay_open = false;
     }
     if (plan.aux_overlay_form && app.aux_overlay_open) {
@@ -286,7 +278,8 @@ void show_shell(DesktopApp& app, ui_toolkit::Ui& ui) {
     const Rect caption_edge{{screen.max.x - 3 * 46, screen.min.y}, {screen.max.x - 5, toolbar.max.y}};
     const auto pointer = ui.input().pointer();
     const bool on_caption = pointer && caption_edge.contains(*pointer);
-    if (auto command = kestrune_ui_kit::window_frame(ui, palette.role(7), 0); command && !on_caption) ui.send(*command);
+    if (auto command = kestrune_ui_kit::window_frame(ui, palette.border_emphasis, 0); command && !on_caption)
+        ui.send(*command);
 }
 
 }  // namespace vorlinth_desktop

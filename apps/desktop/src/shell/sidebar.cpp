@@ -20,9 +20,6 @@ using kestrune_ui_kit::Palette;
 using ui_toolkit::Rect;
 using ui_toolkit::Ui;
 
-constexpr vorlinth_app_widgets::AppIcon kSettingsIcon = 14;
-constexpr vorlinth_app_widgets::AppIcon kPanelLeftIcon = 18;
-
 ui_toolkit::TextFormat sidebar_format(float size, ui_toolkit::Color color) {
     ui_toolkit::TextFormat format;
     format.size = size;
@@ -57,7 +54,8 @@ void sidebar_sections(Ui& ui, const Palette& palette, const SidebarView& view, S
                                                   row.section == view.section)
                 .clicked)
             actions.section = row.section;
-    if (vorlinth_app_widgets::sidebar_nav_row(ui, kSettingsIcon, vorlinth_i18n::translate_current("설정"), false)
+    if (vorlinth_app_widgets::sidebar_nav_row(ui, vorlinth_app_widgets::AppIcon::Settings,
+                                              vorlinth_i18n::translate_current("설정"), false)
             .clicked)
         actions.open_settings = true;
 }
@@ -98,7 +96,7 @@ void sidebar_foot_card(Ui& ui, const Palette& palette, const SidebarView& view) 
     painter.replace(
         fill_slot,
         ui_toolkit::RectShape{
-            .rect = frame, .radius = 8, .fill = palette.bg_surface, .stroke = {.width = 1, .color = palette.role(5)}});
+            .rect = frame, .radius = 8, .fill = palette.bg_surface, .stroke = {.width = 1, .color = palette.border}});
     ui.allocate(frame.size());
 }
 
@@ -145,21 +143,23 @@ SidebarActions section_rail(Ui& ui, const SidebarView& view) {
     const Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     SidebarActions actions;
     ui.set_spacing(2);
-    actions.expand = vorlinth_app_widgets::sidebar_icon_button(
-                         ui, kPanelLeftIcon, vorlinth_i18n::translate_current("사이드바 펼치기 (Ctrl+B)"), false)
-                         .clicked;
+    actions.expand =
+        vorlinth_app_widgets::sidebar_icon_button(ui, vorlinth_app_widgets::AppIcon::PanelLeft,
+                                                  vorlinth_i18n::translate_current("사이드바 펼치기 (Ctrl+B)"), false)
+            .clicked;
 
     const Rect line = ui.allocate({24, 7});
     const float ppp = std::max(ui.pixels_per_point(), 1.1920929e-7f);
     const float y = (std::round(line.center().y * ppp - 0.5f) + 0.5f) / ppp;
-    ui.painter().line({line.min.x, y}, {line.max.x, y}, {.width = 1 / ppp, .color = palette.role(8)});
+    ui.painter().line({line.min.x, y}, {line.max.x, y}, {.width = 1 / ppp, .color = palette.separator});
 
     for (const VaultSectionRow& row : kVaultSectionRows)
         if (vorlinth_app_widgets::sidebar_icon_button(ui, row.icon, vorlinth_i18n::translate_current(row.label),
                                                       row.section == view.section)
                 .clicked)
             actions.section = row.section;
-    if (vorlinth_app_widgets::sidebar_icon_button(ui, kSettingsIcon, vorlinth_i18n::translate_current("설정"), false)
+    if (vorlinth_app_widgets::sidebar_icon_button(ui, vorlinth_app_widgets::AppIcon::Settings,
+                                                  vorlinth_i18n::translate_current("설정"), false)
             .clicked)
         actions.open_settings = true;
     return actions;

@@ -30,19 +30,20 @@ ui_toolkit::Rect activity_box(const ui_toolkit::Rect& room, float left, float si
 
 }  // namespace
 
-std::uint8_t session_state_colour_role(vorlinth_sessions::SessionState state) {
+ui_toolkit::Color kestrune_ui_kit::Palette::*session_state_colour_role(vorlinth_sessions::SessionState state) {
+    using kestrune_ui_kit::Palette;
     using vorlinth_sessions::SessionState;
     switch (state) {
         case SessionState::Connecting:
-            return 17;
+            return &Palette::warning;
         case SessionState::Connected:
-            return 16;
+            return &Palette::success;
         case SessionState::Closed:
-            return 11;
+            return &Palette::text_faint;
         case SessionState::Failed:
-            return 18;
+            return &Palette::danger;
     }
-    return 11;
+    return &Palette::text_faint;
 }
 
 StatusActivity status_activity(const DesktopApp& app, bool korean_font_missing) {
@@ -61,7 +62,7 @@ void paint_status_activity(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& p
     auto painter = ui.painter();
     const auto language = vorlinth_i18n::current_language();
     if (activity.font_warning) {
-        const ui_toolkit::Color warning = palette.role(17);
+        const ui_toolkit::Color warning = palette.warning;
         kestrune_ui_kit::paint_icon(ui.ctx(), painter, activity_box(room, left, kActivityIcon),
                                     kestrune_ui_kit::Icon::Warning, warning);
         left += kActivityIcon + kActivityGap;
@@ -75,16 +76,16 @@ void paint_status_activity(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& p
         return;
     }
     if (activity.spinner) {
-        kestrune_ui_kit::paint_spinner(painter, activity_box(room, left, kActivitySpinner), palette.role(10),
+        kestrune_ui_kit::paint_spinner(painter, activity_box(room, left, kActivitySpinner), palette.text_muted,
                                        ui.time());
         ui.request_repaint();
         left += kActivitySpinner + kActivityGap;
     } else if (activity.dot) {
         const ui_toolkit::Rect box = activity_box(room, left, kActivityDotBox);
-        painter.circle(box.center(), kActivityDotBox / 2, palette.role(session_state_colour_role(*activity.dot)));
+        painter.circle(box.center(), kActivityDotBox / 2, palette.*session_state_colour_role(*activity.dot));
         left += kActivityDotBox + kActivityGap;
     }
-    auto job = ui_toolkit::TextJob::simple(activity.text, {.size = kActivityTextSize, .color = palette.role(10)});
+    auto job = ui_toolkit::TextJob::simple(activity.text, {.size = kActivityTextSize, .color = palette.text_muted});
     job.max_rows = 1;
     job.wrap_width = std::max(room.max.x - left, 1.0f);
     auto galley = ui.layout(job);

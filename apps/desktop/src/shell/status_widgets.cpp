@@ -11,7 +11,7 @@ namespace vorlinth_desktop {
 
 ui_toolkit::Response status_text_cell(ui_toolkit::Ui& ui, std::string_view text) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
-    auto galley = ui.layout(ui_toolkit::TextJob::simple(std::string(text), {.size = 12, .color = palette.role(10)}));
+    auto galley = ui.layout(ui_toolkit::TextJob::simple(std::string(text), {.size = 12, .color = palette.text_muted}));
     const ui_toolkit::Rect cell = ui.allocate({std::max(galley->size.x + 24, 96.0f), ui.available().height()});
     const ui_toolkit::Id id = ui.make_id("status-text-cell").with(text);
     const auto r = ui.interact(cell, id, ui_toolkit::Sense::clickable());
@@ -25,7 +25,7 @@ void status_separator(ui_toolkit::Ui& ui) {
     const ui_toolkit::Rect strip = ui.allocate({1, ui.available().height()});
     const float ppp = ui.pixels_per_point();
     const float x = (std::round(strip.center().x * ppp - 0.5f) + 0.5f) / ppp;
-    ui.painter().line({x, strip.min.y}, {x, strip.max.y}, {1 / ppp, palette.role(8)});
+    ui.painter().line({x, strip.min.y}, {x, strip.max.y}, {1 / ppp, palette.separator});
 }
 
 }  // namespace vorlinth_desktop

@@ -82,7 +82,7 @@ void terminal_check_strip(Ui& ui, bool& dark, bool& error_overlay) {
         kestrune_ui_kit::apply_theme_style(ui, dark);
     kestrune_ui_kit::choice::checkbox(ui, theme, error_overlay, "Error overlay");
     if (vorlinth_app_widgets::icon_text_button(ui, vorlinth_app_widgets::ButtonStyle::Secondary,
-                                               vorlinth_app_widgets::kNoAppIcon, "Read copied text", true, 28)
+                                               vorlinth_app_widgets::AppIcon::None, "Read copied text", true, 28)
             .clicked)
         ui.send(ui_toolkit::command::RequestPaste{});
 }
@@ -106,13 +106,13 @@ void connection_overlay_demo(Rect terminal, Ui& ui) {
 
 void terminal_history_check_frame(Ui& ui, vorlinth_app_widgets::TerminalHistoryCheckApp& app) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
-    ui.painter().rect(ui.screen_rect(), 0, palette.role(0));
+    ui.painter().rect(ui.screen_rect(), 0, palette.bg_app);
     const Rect screen = ui.screen_rect();
     ui.child(Rect{screen.min + ui_toolkit::Vec2{12, 10}, screen.max - ui_toolkit::Vec2{12, 10}},
              ui_toolkit::Id::from("history-check"), [&](Ui& body) {
                  body.set_spacing(6);
                  check_label(body, "SYNTHETIC ONLY — no transport, shell or saved user data; input bytes are discarded",
-                             {.size = 14, .weight = ui_toolkit::FontWeight::Bold, .color = palette.role(9)});
+                             {.size = 14, .weight = ui_toolkit::FontWeight::Bold, .color = palette.text});
                  body.child(Rect::from_min_size(body.available().min, {body.available().width(), 28}),
                             body.make_id("strip"), [&](Ui& row) {
                                 row.set_horizontal(true);
@@ -127,7 +127,7 @@ void terminal_history_check_frame(Ui& ui, vorlinth_app_widgets::TerminalHistoryC
                      return ui_toolkit::EventUse::Consume;
                  });
                  const ui_toolkit::TextFormat mono{
-                     .family = ui_toolkit::monospace_family, .size = 12, .color = palette.role(10)};
+                     .family = ui_toolkit::monospace_family, .size = 12, .color = palette.text_muted};
                  check_label(body, "Clipboard read: " + replace_line_breaks(app.last_clipboard_read, " | "), mono);
                  check_label(body, "Copy dispatched: " + replace_line_breaks(app.last_copied, " | "), mono);
                  check_label(body, app.status, mono);
@@ -151,7 +151,7 @@ void terminal_history_check_frame(Ui& ui, vorlinth_app_widgets::TerminalHistoryC
                  if (app.error_overlay) connection_overlay_demo(terminal, body);
                  body.allocate(terminal.size());
                  check_label(body, "Outside terminal — drag here to extend selection downward",
-                             {.size = 12, .color = palette.role(11)});
+                             {.size = 12, .color = palette.text_faint});
              });
     if (const auto& copied = ui.copied_text()) app.last_copied = *copied;
     app.status = history_check_result(app.screen, app.outgoing_bytes);

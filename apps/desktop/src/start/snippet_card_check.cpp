@@ -49,12 +49,12 @@ void SnippetCardCheck::update(Ui& ui) {
     }
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     const Rect screen = ui.screen_rect();
-    ui.painter().rect(screen, 0, palette.role(0));
+    ui.painter().rect(screen, 0, palette.bg_app);
     ui.child(Rect{screen.min + ui_toolkit::Vec2{24, 20}, screen.max - ui_toolkit::Vec2{24, 20}},
              ui_toolkit::Id::from("snippet-card-check"), [&](Ui& page) {
                  page.set_spacing(10);
                  check_label(page, "SYNTHETIC SNIPPET CARDS — no server, shell, saved data or execution",
-                             {.size = 16, .weight = ui_toolkit::FontWeight::Bold, .color = palette.role(9)});
+                             {.size = 16, .weight = ui_toolkit::FontWeight::Bold, .color = palette.text});
                  const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(palette);
                  page.child(Rect::from_min_size(page.available().min, {page.available().width(), 28}),
                             page.make_id("toggles"), [&](Ui& row) {
@@ -74,7 +74,7 @@ void SnippetCardCheck::update(Ui& ui) {
                                                           {width, page.available().height() - 24});
                  // The rail's own surface, reaching into its margins as beside a terminal.
                  page.painter().rect({content.min - ui_toolkit::Vec2{14, 12}, content.max + ui_toolkit::Vec2{14, 12}},
-                                     8, palette.role(2));
+                                     8, palette.bg_surface);
                  const Rect drawn = page.child(content, ui_toolkit::Id::from("synthetic-content"), [&](Ui& rail) {
                      rail.set_spacing(0);
                      if (const auto chosen = rail_tab_strip(rail, palette, rail_tab_list(true), page_, rail_region()))
@@ -84,7 +84,7 @@ void SnippetCardCheck::update(Ui& ui) {
                      check_label(
                          rail,
                          fmt::format("Width: {} | icon-only: {} | no transport", rail.available().width(), icon_only),
-                         {.size = 12, .color = palette.role(10)});
+                         {.size = 12, .color = palette.text_muted});
                      for (const SnippetCardView& card : kSyntheticCards) {
                          const std::string key(card.key);
                          const auto action = snippet_card_view(rail, palette, card, open_cards_.contains(key), false);

@@ -112,7 +112,7 @@ std::unique_ptr<WorkspaceCheckApp> WorkspaceCheckApp::create(ui_toolkit::Ui& ui)
 void WorkspaceCheckApp::update(ui_toolkit::Ui& ui) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect screen = ui.screen_rect();
-    ui.painter().rect(screen, 0, palette.role(0));
+    ui.painter().rect(screen, 0, palette.bg_app);
     const ui_toolkit::Rect strip = ui_toolkit::Rect::from_min_size(screen.min, {screen.width(), kStripHeight});
     self_check_controls(ui, strip.expand(-6), app->session_registry.sessions.size(),
                         app->workspace.settings.saved.size(), dark, narrow);

@@ -32,9 +32,6 @@ namespace vt = vorlinth_triggers;
 using ui_toolkit::Rect;
 using vorlinth_app_widgets::ButtonStyle;
 
-constexpr vorlinth_app_widgets::AppIcon kRuleEditorPlayIcon = 7;
-constexpr vorlinth_app_widgets::AppIcon kRuleEditorTrashIcon = 30;
-constexpr vorlinth_app_widgets::AppIcon kRuleEditorDuplicateIcon = 66;
 constexpr std::string_view kRuleEditorWebhookExample = "https://hooks.slack.com/services/T000/B000/XXXX";
 
 enum class RuleEditorAction { None, Delete, Duplicate, TestRun };
@@ -355,11 +352,11 @@ void rule_editor_footer(ui_toolkit::Ui& ui, RuleEditorFrame& f, Rect row) {
     ui.child(row, ui.make_id("trigger-editor-footer"), [&](ui_toolkit::Ui& footer) {
         footer.set_horizontal(true);
         footer.set_spacing(8);
-        if (vorlinth_app_widgets::icon_text_button(footer, ButtonStyle::Danger, kRuleEditorTrashIcon,
+        if (vorlinth_app_widgets::icon_text_button(footer, ButtonStyle::Danger, vorlinth_app_widgets::AppIcon::Trash,
                                                    rule_editor_text("삭제"), true, 28)
                 .clicked)
             f.requests.action = RuleEditorAction::Delete;
-        if (vorlinth_app_widgets::icon_text_button(footer, ButtonStyle::Ghost, kRuleEditorDuplicateIcon,
+        if (vorlinth_app_widgets::icon_text_button(footer, ButtonStyle::Ghost, vorlinth_app_widgets::AppIcon::Duplicate,
                                                    rule_editor_text("복제"), true, 28)
                 .clicked)
             f.requests.action = RuleEditorAction::Duplicate;
@@ -370,8 +367,8 @@ void rule_editor_footer(ui_toolkit::Ui& ui, RuleEditorFrame& f, Rect row) {
     const Rect slot{{row.max.x - size.x, row.min.y}, row.max};
     ui.child(slot, ui.make_id("trigger-editor-test-run"), [&](ui_toolkit::Ui& area) {
         area.set_horizontal(true);  // centred on the row like the buttons before it
-        const auto response = vorlinth_app_widgets::icon_text_button(area, ButtonStyle::Primary, kRuleEditorPlayIcon,
-                                                                     run, true, 28);
+        const auto response = vorlinth_app_widgets::icon_text_button(
+            area, ButtonStyle::Primary, vorlinth_app_widgets::AppIcon::Play, run, true, 28);
         kestrune_ui_kit::hover_tooltip(area, response, f.theme,
                                        rule_editor_text("조건과 상관없이 이 규칙의 동작을 지금 한 번 실행합니다"));
         if (response.clicked) f.requests.action = RuleEditorAction::TestRun;

@@ -27,9 +27,6 @@ namespace {
 using ui_toolkit::Rect;
 using vorlinth_app_widgets::ButtonStyle;
 
-constexpr vorlinth_app_widgets::AppIcon kHistoryPaneHistoryIcon = 41;
-constexpr vorlinth_app_widgets::AppIcon kHistoryPaneListIcon = 75;
-constexpr vorlinth_app_widgets::AppIcon kHistoryPaneTrashIcon = 30;
 constexpr double kHistoryClearArmSeconds = 4.0;
 
 std::string history_pane_text(std::string_view korean) {
@@ -84,16 +81,17 @@ bool show_history_log_header(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerP
     float right = row.max.x;
     const std::string view = history_pane_text(state.full_history_open ? "규칙 목록" : "전체 기록");
     const auto view_size = history_pane_button_size(ui, true, view);
-    if (history_pane_button(ui, {{right - view_size.x, y - 14}, {right, y + 14}}, "view", ButtonStyle::Ghost,
-                            state.full_history_open ? kHistoryPaneListIcon : kHistoryPaneHistoryIcon, view, true,
-                            "이 기기에 30일 · 최대 2,000건 남깁니다(요약만)"))
+    if (history_pane_button(
+            ui, {{right - view_size.x, y - 14}, {right, y + 14}}, "view", ButtonStyle::Ghost,
+            state.full_history_open ? vorlinth_app_widgets::AppIcon::ListView : vorlinth_app_widgets::AppIcon::History,
+            view, true, "이 기기에 30일 · 최대 2,000건 남깁니다(요약만)"))
         state.full_history_open = !state.full_history_open;
     right -= view_size.x + 8;
     if (state.recent_runs.empty()) return false;
     const std::string clear = history_pane_text("기록 지우기");
     const auto clear_size = history_pane_button_size(ui, false, clear);
     return history_pane_button(ui, {{right - clear_size.x, y - 14}, {right, y + 14}}, "clear-log", ButtonStyle::Ghost,
-                               vorlinth_app_widgets::kNoAppIcon, clear, true,
+                               vorlinth_app_widgets::AppIcon::None, clear, true,
                                "아래 최근 실행만 지웁니다(저장된 실행 기록은 남음)");
 }
 
@@ -184,7 +182,7 @@ void show_history_filter_bar(ui_toolkit::Ui& ui, DesktopApp& app, Rect bar) {
     const std::string clear = history_pane_text(armed ? "한 번 더 누르면 모두 지웁니다" : "모든 기록 지우기");
     const auto size = history_pane_button_size(ui, true, clear);
     if (history_pane_button(ui, Rect::from_min_size({x, top}, size), "clear-all", ButtonStyle::Danger,
-                            kHistoryPaneTrashIcon, clear, !state.history.entries.empty(), "")) {
+                            vorlinth_app_widgets::AppIcon::Trash, clear, !state.history.entries.empty(), "")) {
         if (press_clear_all_history(state, clock)) ui.request_repaint_after(0.25);
     }
     if (clear_all_history_armed(state, clock)) ui.request_repaint_after(0.25);

@@ -32,11 +32,6 @@ namespace {
 using ui_toolkit::Rect;
 using vorlinth_app_widgets::ButtonStyle;
 
-constexpr vorlinth_app_widgets::AppIcon kTriggerPagePlusIcon = 26;
-constexpr vorlinth_app_widgets::AppIcon kTriggerPageUploadIcon = 68;
-constexpr vorlinth_app_widgets::AppIcon kTriggerPageDownloadIcon = 22;
-constexpr vorlinth_app_widgets::AppIcon kTriggerPageInfoIcon = 24;
-
 std::string trigger_page_text(std::string_view korean) {
     return vorlinth_i18n::translate_current(korean);
 }
@@ -58,7 +53,7 @@ bool trigger_toolbar_button(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetThe
                             std::string_view hover) {
     const std::string label = trigger_page_text(korean);
     const ui_toolkit::Vec2 size =
-        vorlinth_app_widgets::icon_text_button_size(ui, icon != vorlinth_app_widgets::kNoAppIcon, label);
+        vorlinth_app_widgets::icon_text_button_size(ui, icon != vorlinth_app_widgets::AppIcon::None, label);
     const auto taken = run.take(size, 10);
     if (!taken) return false;
     const Rect slot = *taken;
@@ -81,22 +76,22 @@ TriggerToolbarRequests triggers_toolbar(ui_toolkit::Ui& ui, const TriggerToolbar
     const kestrune_ui_kit::WidgetTheme theme =
         kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
     TriggerToolbarRequests requests;
-    requests.new_rule = trigger_toolbar_button(ui, theme, run, ButtonStyle::Primary, kTriggerPagePlusIcon, "새 트리거",
-                                               counts.can_add, "");
+    requests.new_rule = trigger_toolbar_button(ui, theme, run, ButtonStyle::Primary,
+                                               vorlinth_app_widgets::AppIcon::Plus, "새 트리거", counts.can_add, "");
     requests.insert_built_ins =
-        trigger_toolbar_button(ui, theme, run, ButtonStyle::Secondary, vorlinth_app_widgets::kNoAppIcon,
+        trigger_toolbar_button(ui, theme, run, ButtonStyle::Secondary, vorlinth_app_widgets::AppIcon::None,
                                "기본 규칙 넣기", counts.can_insert_built_ins, "빠진 기본 규칙을 꺼진 채로 넣습니다");
     const bool export_used = trigger_toolbar_button(
-        ui, theme, run, ButtonStyle::Ghost, kTriggerPageUploadIcon, "내보내기", counts.can_export,
+        ui, theme, run, ButtonStyle::Ghost, vorlinth_app_widgets::AppIcon::Upload, "내보내기", counts.can_export,
         "규칙을 파일로 내보냅니다(웹훅 주소 · 스크립트 경로는 빼고, 대상은 이름으로)");
     const bool import_used =
-        trigger_toolbar_button(ui, theme, run, ButtonStyle::Ghost, kTriggerPageDownloadIcon, "가져오기", true,
-                               "내보낸 규칙 파일을 미리 보고 고른 것만 꺼진 채로 넣습니다");
+        trigger_toolbar_button(ui, theme, run, ButtonStyle::Ghost, vorlinth_app_widgets::AppIcon::Download, "가져오기",
+                               true, "내보낸 규칙 파일을 미리 보고 고른 것만 꺼진 채로 넣습니다");
     requests.file = export_used   ? TriggerFileAction::Export
                     : import_used ? TriggerFileAction::Import
                                   : TriggerFileAction::None;
-    requests.usage =
-        trigger_toolbar_button(ui, theme, run, ButtonStyle::Ghost, kTriggerPageInfoIcon, "사용법", true, "");
+    requests.usage = trigger_toolbar_button(ui, theme, run, ButtonStyle::Ghost, vorlinth_app_widgets::AppIcon::Info,
+                                            "사용법", true, "");
     const std::string counter = vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "규칙 {0} · 켜짐 {1}",
                                                              counts.rules, counts.enabled);
     auto galley = ui.layout(ui_toolkit::TextJob::simple(counter, {.size = 12, .color = colors.muted}));

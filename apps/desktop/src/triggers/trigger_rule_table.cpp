@@ -28,12 +28,6 @@ namespace vorlinth_desktop {
 
 namespace {
 
-constexpr vorlinth_app_widgets::AppIcon kRuleTableTerminalIcon = 13;
-constexpr vorlinth_app_widgets::AppIcon kRuleTableSendIcon = 44;
-constexpr vorlinth_app_widgets::AppIcon kRuleTableBellIcon = 54;
-constexpr vorlinth_app_widgets::AppIcon kRuleTableMusicIcon = 55;
-constexpr vorlinth_app_widgets::AppIcon kRuleTableCodeIcon = 56;
-
 std::string rule_table_text(std::string_view korean) {
     return vorlinth_i18n::translate_current(korean);
 }
@@ -259,11 +253,11 @@ ui_toolkit::TextFormat trigger_mono_font(float size) {
 
 std::vector<vorlinth_app_widgets::AppIcon> rule_action_icons(const vorlinth_triggers::Actions& actions, float width) {
     std::vector<vorlinth_app_widgets::AppIcon> icons;
-    if (actions.notify) icons.push_back(kRuleTableBellIcon);
-    if (actions.sound) icons.push_back(kRuleTableMusicIcon);
-    if (!actions.send.empty()) icons.push_back(kRuleTableTerminalIcon);
-    if (actions.script) icons.push_back(kRuleTableCodeIcon);
-    if (!vorlinth_domain::trim_ws(actions.webhook).empty()) icons.push_back(kRuleTableSendIcon);
+    if (actions.notify) icons.push_back(vorlinth_app_widgets::AppIcon::Bell);
+    if (actions.sound) icons.push_back(vorlinth_app_widgets::AppIcon::Music);
+    if (!actions.send.empty()) icons.push_back(vorlinth_app_widgets::AppIcon::Terminal);
+    if (actions.script) icons.push_back(vorlinth_app_widgets::AppIcon::KindCode);
+    if (!vorlinth_domain::trim_ws(actions.webhook).empty()) icons.push_back(vorlinth_app_widgets::AppIcon::Send);
     // 16 points each, 22 apart; once one does not fit, none after it.
     std::size_t fit = 0;
     while (fit < icons.size() && 22.0f * static_cast<float>(fit) + 16 <= width)

@@ -131,7 +131,7 @@ void script_approval_panel(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPag
                                            .height = 28},
                                           theme);
         if (vorlinth_app_widgets::icon_text_button(row, vorlinth_app_widgets::ButtonStyle::Primary,
-                                                   vorlinth_app_widgets::kNoAppIcon, script_panel_text("찾아보기…"),
+                                                   vorlinth_app_widgets::AppIcon::None, script_panel_text("찾아보기…"),
                                                    true, 28)
                 .clicked)
             browse_trigger_script(app, row, rule_id);
@@ -156,7 +156,7 @@ void script_approval_panel(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPag
     const bool one_line = status_galley->size.x + button_width <= width;
     const auto approve_button = [&](ui_toolkit::Ui& at) {
         if (offer && vorlinth_app_widgets::icon_text_button(at, vorlinth_app_widgets::ButtonStyle::Secondary,
-                                                            vorlinth_app_widgets::kNoAppIcon, approve, true, 28)
+                                                            vorlinth_app_widgets::AppIcon::None, approve, true, 28)
                          .clicked)
             vt::approve_script(script, check);
     };

@@ -26,8 +26,6 @@ namespace {
 
 using ui_toolkit::Rect;
 
-constexpr vorlinth_app_widgets::AppIcon kTransferDownloadIcon = 22;
-
 std::string transfer_text(std::string_view korean) {
     return vorlinth_i18n::translate_current(korean);
 }
@@ -99,7 +97,7 @@ TriggerImportBarPress show_trigger_import_bar(ui_toolkit::Ui& ui, const TriggerI
     const auto button = [&](std::string_view salt, vorlinth_app_widgets::ButtonStyle style,
                             vorlinth_app_widgets::AppIcon icon, const std::string& label, bool enabled) {
         const ui_toolkit::Vec2 size =
-            vorlinth_app_widgets::icon_text_button_size(ui, icon != vorlinth_app_widgets::kNoAppIcon, label);
+            vorlinth_app_widgets::icon_text_button_size(ui, icon != vorlinth_app_widgets::AppIcon::None, label);
         const Rect slot = Rect::from_min_size({x, y - 14}, {size.x, 28});
         x = slot.max.x + 8;
         bool clicked = false;
@@ -110,9 +108,9 @@ TriggerImportBarPress show_trigger_import_bar(ui_toolkit::Ui& ui, const TriggerI
         });
         return clicked;
     };
-    press.import = button("import", vorlinth_app_widgets::ButtonStyle::Secondary, kTransferDownloadIcon,
-                          transfer_text("가져오기"), bar.can_import);
-    press.cancel = button("cancel", vorlinth_app_widgets::ButtonStyle::Ghost, vorlinth_app_widgets::kNoAppIcon,
+    press.import = button("import", vorlinth_app_widgets::ButtonStyle::Secondary,
+                          vorlinth_app_widgets::AppIcon::Download, transfer_text("가져오기"), bar.can_import);
+    press.cancel = button("cancel", vorlinth_app_widgets::ButtonStyle::Ghost, vorlinth_app_widgets::AppIcon::None,
                           transfer_text("취소"), true);
     if (bar.over_cap) {
         const std::string warning = vorlinth_i18n::translate_fmt(

@@ -24,11 +24,6 @@ constexpr float kUpdateCellBarWidth = 48;
 constexpr float kUpdateCellBarHeight = 4;
 constexpr float kUpdateCellBarGap = 6;
 
-// The palette's colours as the cell names them, counted from 1.
-ui_toolkit::Color update_cell_colour(const kestrune_ui_kit::Palette& palette, std::size_t number) {
-    return palette.role(number - 1);
-}
-
 ui_toolkit::TextFormat update_cell_font(ui_toolkit::Color color) {
     ui_toolkit::TextFormat format;
     format.size = kUpdateCellFont;
@@ -63,7 +58,7 @@ float measure_update_cell(ui_toolkit::Ui& ui, const std::string& label, bool dow
 ui_toolkit::Response update_cell(ui_toolkit::Ui& ui, std::string_view version, bool downloading, float fraction) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const std::string label = update_cell_label(version, downloading, fraction);
-    const ui_toolkit::Color ink = update_cell_colour(palette, 13);
+    const ui_toolkit::Color ink = palette.accent;
     const auto galley = ui.layout(ui_toolkit::TextJob::simple(label, update_cell_font(ink)));
     const float width = update_cell_width(galley->size.x, downloading);
     const float height = std::max(ui.available().height(), kUpdateCellHeight);
@@ -75,12 +70,11 @@ ui_toolkit::Response update_cell(ui_toolkit::Ui& ui, std::string_view version, b
     auto painter = ui.painter();
     const float ppp = std::max(ui.pixels_per_point(), 1.1920929e-7f);
     const float divider_x = (std::round(rect.min.x * ppp) + 0.5f) / ppp;
-    painter.line({divider_x, rect.min.y}, {divider_x, rect.max.y},
-                 {.width = 1 / ppp, .color = update_cell_colour(palette, 9)});
+    painter.line({divider_x, rect.min.y}, {divider_x, rect.max.y}, {.width = 1 / ppp, .color = palette.separator});
     const float middle = rect.center().y;
     const ui_toolkit::Rect pill{{rect.min.x + kUpdateCellInset, middle - kUpdateCellHeight / 2},
                                 {rect.max.x - kUpdateCellInset, middle + kUpdateCellHeight / 2}};
-    if (response.hovered) painter.rect(pill, 6, update_cell_colour(palette, 5));
+    if (response.hovered) painter.rect(pill, 6, palette.bg_hover);
     const float icon_left = pill.min.x + kUpdateCellIconLeft;
     const ui_toolkit::Rect icon{{icon_left, middle - kUpdateCellIcon / 2},
                                 {icon_left + kUpdateCellIcon, middle + kUpdateCellIcon / 2}};
@@ -93,7 +87,7 @@ ui_toolkit::Response update_cell(ui_toolkit::Ui& ui, std::string_view version, b
         const float bar_left = label_left + galley->size.x + kUpdateCellBarGap;
         const ui_toolkit::Rect track{{bar_left, middle - kUpdateCellBarHeight / 2},
                                      {bar_left + kUpdateCellBarWidth, middle + kUpdateCellBarHeight / 2}};
-        painter.rect(track, 2, update_cell_colour(palette, 4), {.width = 1, .color = update_cell_colour(palette, 6)});
+        painter.rect(track, 2, palette.bg_inset, {.width = 1, .color = palette.border});
         if (const auto fill = update_cell_fill_width(fraction))
             painter.rect({track.min, {track.min.x + *fill, track.max.y}}, 2, ink);
     }

@@ -24,11 +24,6 @@ namespace kit_menu = kestrune_ui_kit::menu;
 using workspace_records::Pane;
 
 constexpr float kAreaMenuWidth = 232;
-constexpr vorlinth_app_widgets::AppIcon kZoomIcon = 34;
-constexpr vorlinth_app_widgets::AppIcon kRestoreIcon = 35;
-constexpr vorlinth_app_widgets::AppIcon kMoveIcon = 19;
-constexpr vorlinth_app_widgets::AppIcon kSceneIcon = 47;
-constexpr vorlinth_app_widgets::AppIcon kPanelIcon = 17;
 constexpr std::uint8_t kOperationModeSound = 5;
 // The area menu's names of the scene groups, in the list's group order.
 constexpr std::array<std::string_view, 3> kSceneMenuTitles{"장면", "수학", "우주"};
@@ -95,8 +90,9 @@ void area_menu(DesktopApp& app, ui_toolkit::Ui& menu, std::uint8_t area, std::op
     const std::size_t visible = workspace_records::area_count(layout.arrangement);
 
     const bool zoomed = workspace.zoomed_area == area;
-    if (clicked(menu_item_row(menu, {.icon = app_icon(menu, zoomed ? kRestoreIcon : kZoomIcon),
-                                 .label = vorlinth_i18n::translate_current("영역 확대·복원")})))
+    if (clicked(menu_item_row(menu, {.icon = app_icon(menu, zoomed ? vorlinth_app_widgets::AppIcon::PaneRestore
+                                                                   : vorlinth_app_widgets::AppIcon::PaneExpand),
+                                     .label = vorlinth_i18n::translate_current("영역 확대·복원")})))
         workspace.zoomed_area = zoomed ? std::nullopt : std::optional(area);
     if (visible > 1 && clicked(menu_item_row(menu, {.label = vorlinth_i18n::translate_current("다음 영역")}))) {
         workspace.focused_area = static_cast<std::uint8_t>((area + 1) % visible);
@@ -107,29 +103,29 @@ void area_menu(DesktopApp& app, ui_toolkit::Ui& menu, std::uint8_t area, std::op
     if (session) {
         if (clicked(menu_item_row(menu, {.label = vorlinth_i18n::translate_current("일반 탭으로 돌려보내기")})))
             requests.send_back = *session;
-        menu_submenu(
-            menu,
-            {.icon = app_icon(menu, kMoveIcon), .label = vorlinth_i18n::translate_current("다른 작업 공간으로 이동")},
-            [&](ui_toolkit::Ui& sub) {
-                std::optional<AreaMoveRequest> move;
-                move_to_space_list(sub, app, move, *session);
-                if (move && acts) requests.move = move;
-            });
+        menu_submenu(menu,
+                     {.icon = app_icon(menu, vorlinth_app_widgets::AppIcon::Columns),
+                      .label = vorlinth_i18n::translate_current("다른 작업 공간으로 이동")},
+                     [&](ui_toolkit::Ui& sub) {
+                         std::optional<AreaMoveRequest> move;
+                         move_to_space_list(sub, app, move, *session);
+                         if (move && acts) requests.move = move;
+                     });
         menu_separator(menu);
     }
 
     if (layout.panes[area].kind == Pane::Kind::Hacker) {
         const auto groups = vorlinth_workspace::scene_groups();
         for (std::size_t g = 0; g < groups.size(); ++g)
-            menu_submenu(
-                menu,
-                {.icon = app_icon(menu, kSceneIcon), .label = vorlinth_i18n::translate_current(kSceneMenuTitles[g])},
-                [&](ui_toolkit::Ui& sub) {
-                    // While a modal dialog is open a choice only closes the menu.
-                    auto scenes = workspace.settings.current.scenes;
-                    scene_list(sub, groups[g].kinds, scenes[area], scenes, area);
-                    if (acts) workspace.settings.current.scenes = scenes;
-                });
+            menu_submenu(menu,
+                         {.icon = app_icon(menu, vorlinth_app_widgets::AppIcon::Server),
+                          .label = vorlinth_i18n::translate_current(kSceneMenuTitles[g])},
+                         [&](ui_toolkit::Ui& sub) {
+                             // While a modal dialog is open a choice only closes the menu.
+                             auto scenes = workspace.settings.current.scenes;
+                             scene_list(sub, groups[g].kinds, scenes[area], scenes, area);
+                             if (acts) workspace.settings.current.scenes = scenes;
+                         });
         if (clicked(
                 menu_item_row(menu, {.label = vorlinth_i18n::translate_current("작전 모드로 보기"), .shortcut = "Esc"})) &&
             !app.locked) {
@@ -142,9 +138,9 @@ void area_menu(DesktopApp& app, ui_toolkit::Ui& menu, std::uint8_t area, std::op
     const bool holds = session.has_value() || layout.panes[area].kind != Pane::Kind::Empty;
     if (clicked(empty_area_item(menu, holds)) && holds) place_session_in_pane(app, area, std::nullopt);
     menu_separator(menu);
-    if (clicked(menu_item_row(menu, {.icon = app_icon(menu, kPanelIcon),
-                                 .label = vorlinth_i18n::translate_current("도구 패널"),
-                                 .check_state = tool_panel_shown(workspace)})))
+    if (clicked(menu_item_row(menu, {.icon = app_icon(menu, vorlinth_app_widgets::AppIcon::PanelRight),
+                                     .label = vorlinth_i18n::translate_current("도구 패널"),
+                                     .check_state = tool_panel_shown(workspace)})))
         toggle_tool_panel(workspace);
 }
 

@@ -2,6 +2,7 @@
 #include "vorlinth_desktop/workspace/area_view.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 #include "kestrune_ui_kit/menus/context_menu.hpp"
 #include "kestrune_ui_kit/menus/menu.hpp"
@@ -13,6 +14,7 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
+#include "vorlinth_desktop/shell/status_strip.hpp"
 #include "vorlinth_desktop/workspace/area_menu.hpp"
 #include "vorlinth_desktop/workspace/canvas_pieces.hpp"
 #include "vorlinth_desktop_prefs/workspace/arrangement_grid.hpp"
@@ -23,9 +25,6 @@ namespace {
 
 using vorlinth_desktop_prefs::workspace::Pane;
 using vorlinth_sessions::SessionState;
-
-constexpr vorlinth_app_widgets::AppIcon kAreaZoomIcon = 34;
-constexpr vorlinth_app_widgets::AppIcon kAreaRestoreIcon = 35;
 
 const vorlinth_sessions::TerminalSession* area_session(const DesktopApp& app, std::uint8_t area) {
     const auto& slot = app.workspace.slots[area];
@@ -42,19 +41,19 @@ const vorlinth_domain::Host* area_host(const DesktopApp& app, const std::optiona
     return found == hosts.end() ? nullptr : &*found;
 }
 
-// The status dot's colour (palette colour) and hover text.
-std::pair<std::size_t, std::string_view> area_state_look(SessionState state) {
+// The status dot's hover text.
+std::string_view area_state_text(SessionState state) {
     switch (state) {
         case SessionState::Connecting:
-            return {17, "연결 중"};
+            return "연결 중";
         case SessionState::Connected:
-            return {16, "연결됨"};
+            return "연결됨";
         case SessionState::Closed:
-            return {11, "닫힘"};
+            return "닫힘";
         case SessionState::Failed:
-            return {18, "실패"};
+            return "실패";
     }
-    return {11, "닫힘"};
+    return "닫힘";
 }
 
 void area_hover_text(ui_toolkit::Ui& ui, ui_toolkit::Rect rect, ui_toolkit::Id id, std::string_view text,
@@ -87,9 +86,9 @@ void area_tools(DesktopApp& app, ui_toolkit::Ui& ui, std::uint8_t area, ui_toolk
     });
     ui.child(zoom_rect, ui.make_id("zoom"), [&](ui_toolkit::Ui& inner) {
         const bool zoomed = app.workspace.zoomed_area == area;
-        const ui_toolkit::Response r =
-            vorlinth_app_widgets::app_icon_button(inner, zoomed ? kAreaRestoreIcon : kAreaZoomIcon,
-                                                  vorlinth_i18n::translate_current("영역 확대·복원"), true, 22, false);
+        const ui_toolkit::Response r = vorlinth_app_widgets::app_icon_button(
+            inner, zoomed ? vorlinth_app_widgets::AppIcon::PaneRestore : vorlinth_app_widgets::AppIcon::PaneExpand,
+            vorlinth_i18n::translate_current("영역 확대·복원"), true, 22, false);
         if (r.clicked) app.workspace.zoomed_area = zoomed ? std::nullopt : std::optional(area);
     });
 }
@@ -144,11 +143,10 @@ AreaViewResult workspace_area_view(DesktopApp& app, ui_toolkit::Ui& ui, std::uin
         const auto pointer = pane.input().pointer();
         const bool hovered = pointer && header.contains(*pointer) && pane.clip_rect().contains(*pointer);
         auto painter = pane.painter();
-        const ui_toolkit::Color panel = palette.role(1);
+        const ui_toolkit::Color panel = palette.bg_panel;
         if (!overlay) {
             painter.rect(header, 0, panel);
-            painter.line({header.min.x, header.max.y - 0.5f}, {header.max.x, header.max.y - 0.5f},
-                         {1, palette.role(5)});
+            painter.line({header.min.x, header.max.y - 0.5f}, {header.max.x, header.max.y - 0.5f}, {1, palette.border});
         } else if (hovered) {
             painter.rect(header, 0, panel.faded(0.92f));
         } else {
@@ -180,9 +178,9 @@ AreaViewResult workspace_area_view(DesktopApp& app, ui_toolkit::Ui& ui, std::uin
             left += 3 + 9;
         }
         if (session) {
-            const auto [colour, text] = area_state_look(session->status);
+            const std::string_view text = area_state_text(session->status);
             const ui_toolkit::Vec2 dot{left + 3, cy};
-            painter.circle(dot, 3, palette.role(colour));
+            painter.circle(dot, 3, palette.*session_state_colour_role(session->status));
             area_hover_text(pane, {{dot.x - 4.5f, cy - 4.5f}, {dot.x + 4.5f, cy + 4.5f}}, pane.make_id("pane-status"),
                             vorlinth_i18n::translate_current(text), palette);
             left += 12;
@@ -204,10 +202,10 @@ AreaViewResult workspace_area_view(DesktopApp& app, ui_toolkit::Ui& ui, std::uin
         if (session && workspace.broadcast && workspace.broadcast_targets.contains(session->session_id) &&
             header.width() >= kAreaBadgeMinWidth) {
             auto badge = pane.layout(ui_toolkit::TextJob::simple(vorlinth_i18n::translate_current("브로드캐스트"),
-                                                                 {.size = 11, .color = palette.role(17)}));
+                                                                 {.size = 11, .color = palette.warning}));
             const float width = badge->size.x + 10;
             const ui_toolkit::Rect chip{{right - width, cy - 9}, {right, cy + 9}};
-            painter.rect(chip, 4, palette.role(17).faded(0.15f));
+            painter.rect(chip, 4, palette.warning.faded(0.15f));
             painter.text({chip.min.x + 5, cy - badge->size.y / 2}, badge);
             pane.describe(pane.make_id("pane-broadcast"), ui_toolkit::AccessRole::Label,
                           vorlinth_i18n::translate_current("브로드캐스트"), chip);
@@ -221,7 +219,7 @@ AreaViewResult workspace_area_view(DesktopApp& app, ui_toolkit::Ui& ui, std::uin
             std::move(text), {.size = 13,
                               .weight = result == AreaViewResult::Highlight ? ui_toolkit::FontWeight::Bold
                                                                             : ui_toolkit::FontWeight::Regular,
-                              .color = palette.role(empty ? 10 : 9)});
+                              .color = empty ? palette.text_muted : palette.text});
         job.wrap_width = std::max(right - left, 1.0f);
         job.max_rows = 1;
         job.wrap = false;

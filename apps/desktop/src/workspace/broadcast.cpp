@@ -19,7 +19,6 @@
 namespace vorlinth_desktop {
 namespace {
 
-constexpr vorlinth_app_widgets::AppIcon kBroadcastButtonIcon = 20;
 constexpr float kBroadcastPopupWidth = 260;
 constexpr std::string_view kBroadcastRule = "이 작업 공간에서 선택한 터미널에만 같은 입력을 전송합니다.";
 
@@ -137,8 +136,8 @@ ui_toolkit::Response broadcast_toggle(DesktopApp& app, ui_toolkit::Ui& ui) {
     const std::string hover = vorlinth_i18n::translate_current("브로드캐스트") + "\n" +
                               vorlinth_i18n::translate_current(kBroadcastRule);
     const ui_toolkit::Id popup = ui.make_id("workspace-broadcast-menu");
-    const ui_toolkit::Response r = vorlinth_app_widgets::app_icon_button(ui, kBroadcastButtonIcon, hover, true, 32,
-                                                                         workspace.broadcast, !ui.is_popup_open(popup));
+    const ui_toolkit::Response r = vorlinth_app_widgets::app_icon_button(
+        ui, vorlinth_app_widgets::AppIcon::Broadcast, hover, true, 32, workspace.broadcast, !ui.is_popup_open(popup));
     ui.describe_selectable(ui.make_id("broadcast"), ui_toolkit::AccessRole::Button,
                            vorlinth_i18n::translate_current("브로드캐스트"), workspace.broadcast, r.rect);
     if (r.clicked) {

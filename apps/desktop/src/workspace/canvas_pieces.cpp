@@ -28,7 +28,7 @@ void empty_area_hint(ui_toolkit::Ui& ui, ui_toolkit::Rect area, bool tool_panel_
     const std::string_view text = tool_panel_open ? "오른쪽 목록에서 두 번 누르거나 끌어다 놓으세요"
                                                   : "세션 탭을 끌어다 놓거나 도구 패널에서 고르세요";
     auto galley = ui.layout(
-        ui_toolkit::TextJob::simple(vorlinth_i18n::translate_current(text), {.size = 13, .color = palette.role(10)}));
+        ui_toolkit::TextJob::simple(vorlinth_i18n::translate_current(text), {.size = 13, .color = palette.text_muted}));
     const ui_toolkit::Vec2 c = area.center();
     ui.painter().text({c.x - galley->size.x / 2, c.y - galley->size.y / 2}, galley);
 }
@@ -38,10 +38,10 @@ ui_toolkit::Response area_menu_button(ui_toolkit::Ui& ui, bool menu_open) {
     const ui_toolkit::Rect square = ui.allocate({22, 22});
     const ui_toolkit::Response r = ui.interact(square, ui.next_auto_id(), ui_toolkit::Sense::clickable());
     auto painter = ui.painter();
-    if (r.hovered) painter.rect(square, 4, palette.role(4));
+    if (r.hovered) painter.rect(square, 4, palette.bg_hover);
     const ui_toolkit::Vec2 c = square.center();
     for (const float dx : {-5.0f, 0.0f, 5.0f})
-        painter.circle({c.x + dx, c.y}, 1.4f, palette.role(10));
+        painter.circle({c.x + dx, c.y}, 1.4f, palette.text_muted);
     // The menu opens just below the button, where the tooltip would cover its first item.
     if (!menu_open)
         kestrune_ui_kit::hover_tooltip(ui, r, kestrune_ui_kit::widget_theme(palette),

@@ -16,7 +16,7 @@ void workspace_drag_preview(ui_toolkit::Ui& ui, std::string_view text) {
     const auto pointer = ui.input().pointer();
     if (!pointer) return;
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
-    const auto galley = ui.layout(ui_toolkit::TextJob::simple(std::string(text), {.size = 13, .color = palette.role(9)}));
+    const auto galley = ui.layout(ui_toolkit::TextJob::simple(std::string(text), {.size = 13, .color = palette.text}));
     const ui_toolkit::Rect box = workspace_drag_label_rect(*pointer, galley->size);
     ui.area({.id = ui_toolkit::Id::from("workspace-drag-preview"),
              .order = ui_toolkit::Order::Tooltip,
@@ -25,7 +25,7 @@ void workspace_drag_preview(ui_toolkit::Ui& ui, std::string_view text) {
              .interactable = false,
              .constrain = false},
             [&](ui_toolkit::Ui& inner) {
-                inner.painter().rect(box, 4, palette.role(2), {1, palette.role(5), ui_toolkit::StrokeKind::Inside});
+                inner.painter().rect(box, 4, palette.bg_surface, {1, palette.border, ui_toolkit::StrokeKind::Inside});
                 inner.painter().text(box.min + ui_toolkit::Vec2{8, 4}, galley);
                 inner.allocate(box.size());
             });

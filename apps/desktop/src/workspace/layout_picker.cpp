@@ -41,7 +41,7 @@ bool choose_layout_arrangement(workspace_records::WorkspaceLayout& layout, works
 void layout_picker(DesktopApp& app, ui_toolkit::Ui& ui) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect strip = ui.allocate({172, 28});
-    ui.painter().rect(strip, 7, palette.role(4));
+    ui.painter().rect(strip, 7, palette.bg_hover);
     workspace_records::WorkspaceLayout& layout = app.workspace.settings.current;
     const std::string split = vorlinth_i18n::translate_current("화면 분할");
     for (std::size_t i = 0; i < kLayoutPickerCells.size(); ++i) {
@@ -56,11 +56,11 @@ void layout_picker(DesktopApp& app, ui_toolkit::Ui& ui) {
                          vorlinth_app_widgets::interact_app_control(inner, rect, true, 5);
                      auto painter = inner.painter();
                      if (current) {
-                         painter.rect(rect, 5, palette.role(2), {1, palette.role(5), ui_toolkit::StrokeKind::Inside});
+                         painter.rect(rect, 5, palette.bg_surface, {1, palette.border, ui_toolkit::StrokeKind::Inside});
                      } else if (r.hovered) {
-                         painter.rect(rect, 5, palette.role(2).faded(0.5f));
+                         painter.rect(rect, 5, palette.bg_surface.faded(0.5f));
                      }
-                     paint_picker_drawing(painter, rect, cell.arrangement, palette.role(current ? 9 : 10));
+                     paint_picker_drawing(painter, rect, cell.arrangement, current ? palette.text : palette.text_muted);
                      inner.describe_selectable(r.id, ui_toolkit::AccessRole::Button, hover, current, rect);
                      kestrune_ui_kit::hover_tooltip(inner, r, kestrune_ui_kit::widget_theme(palette), hover);
                      if (r.clicked) choose_layout_arrangement(layout, cell.arrangement);

@@ -57,7 +57,7 @@ void monitor_menu_button(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme&
                          std::string_view salt, const std::function<void(ui_toolkit::Ui&)>& body) {
     const ui_toolkit::Id popup = ui.make_id(salt);
     const ui_toolkit::Response opener = vorlinth_app_widgets::icon_text_button(
-        ui, vorlinth_app_widgets::ButtonStyle::Secondary, vorlinth_app_widgets::kNoAppIcon,
+        ui, vorlinth_app_widgets::ButtonStyle::Secondary, vorlinth_app_widgets::AppIcon::None,
         vorlinth_i18n::translate_current(label) + " ▾", true, 28);
     if (opener.clicked) {
         if (ui.is_popup_open(popup))

@@ -48,8 +48,9 @@ ui_toolkit::Rect monitor_layout_preview(ui_toolkit::Ui& ui, std::span<const ui_t
     const std::vector<ui_toolkit::Rect> rects = monitor_preview_rects(strip, monitors);
     for (std::size_t n = 0; n < rects.size(); ++n) {
         const ui_toolkit::Rect& r = rects[n];
-        painter.rect(r, 8, palette.role(3), {1, palette.role(5), ui_toolkit::StrokeKind::Inside});
-        auto number = ui.layout(ui_toolkit::TextJob::simple(std::to_string(n + 1), {.size = 13, .color = palette.role(9)}));
+        painter.rect(r, 8, palette.bg_inset, {1, palette.border, ui_toolkit::StrokeKind::Inside});
+        auto number =
+            ui.layout(ui_toolkit::TextJob::simple(std::to_string(n + 1), {.size = 13, .color = palette.text}));
         const ui_toolkit::Vec2 c = r.center();
         painter.text({c.x - number->size.x / 2, c.y - number->size.y / 2}, number);
     }
@@ -60,7 +61,7 @@ ui_toolkit::Rect vertical_separator(ui_toolkit::Ui& ui) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect space = ui.allocate({1, 20});
     const float x = space.center().x;
-    ui.painter().line({x, space.min.y}, {x, space.max.y}, {1, palette.role(8)});
+    ui.painter().line({x, space.min.y}, {x, space.max.y}, {1, palette.separator});
     return space;
 }
 

@@ -33,9 +33,6 @@ using workspace_records::Pane;
 
 constexpr float kHeadHeight = 36;
 constexpr float kLayoutBlockBottom = 144;
-constexpr vorlinth_app_widgets::AppIcon kPanelCloseIcon = 17;
-constexpr vorlinth_app_widgets::AppIcon kPanelRunIcon = 7;
-constexpr vorlinth_app_widgets::AppIcon kPanelSettingsIcon = 14;
 
 std::int32_t to_pixel(float value) {
     if (std::isnan(value)) return 0;
@@ -61,20 +58,21 @@ void panel_head(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect head,
     const float cy = head.center().y;
     const ui_toolkit::Rect close{{head.max.x - 32, cy - 12}, {head.max.x - 8, cy + 12}};
     ui.child(close, ui.make_id("close"), [&](ui_toolkit::Ui& inner) {
-        if (vorlinth_app_widgets::app_icon_button(inner, kPanelCloseIcon, vorlinth_i18n::translate_current("도구 패널"),
-                                                  true, 24, false)
+        if (vorlinth_app_widgets::app_icon_button(inner, vorlinth_app_widgets::AppIcon::PanelRight,
+                                                  vorlinth_i18n::translate_current("도구 패널"), true, 24, false)
                 .clicked)
             toggle_tool_panel(app.workspace);
     });
     const std::string_view status = workspace_status_label(app.workspace, monitors);
-    auto status_text = tool_panel_line(ui, vorlinth_i18n::translate_current(status), 12, palette.role(10), head.width(), false);
+    auto status_text =
+        tool_panel_line(ui, vorlinth_i18n::translate_current(status), 12, palette.text_muted, head.width(), false);
     const float status_left = head.max.x - 38 - status_text->size.x;
     auto painter = ui.painter();
     painter.text({status_left, cy - status_text->size.y / 2}, status_text);
-    painter.circle({status_left - 8, cy}, 3, palette.role(status == "활성" ? 16 : 11));
+    painter.circle({status_left - 8, cy}, 3, status == "활성" ? palette.success : palette.text_faint);
     const float title_width = std::max(status_left - 16 - (head.min.x + 12), 1.0f);
     const std::string name = panel_space_name(app);
-    auto title = tool_panel_line(ui, name, 13, palette.role(9), title_width, true);
+    auto title = tool_panel_line(ui, name, 13, palette.text, title_width, true);
     painter.text({head.min.x + 12, cy - title->size.y / 2}, title);
     // Not a label: the workspace page reports itself under the same name.
     ui.describe(ui.make_id("title"), ui_toolkit::AccessRole::Other, name,
@@ -106,10 +104,13 @@ void layout_cells(TerminalWorkspace& workspace, ui_toolkit::Ui& ui, ui_toolkit::
         auto painter = ui.painter();
         const bool is_current = arrangement == current;
         if (is_current)
-            painter.rect(cell, 4, palette.role(14));
+            painter.rect(cell, 4, palette.accent_soft);
         else if (enabled && r.hovered)
-            painter.rect(cell, 4, palette.role(4));
-        arrangement_thumbnail(painter, cell, arrangement, palette.role(is_current ? 12 : enabled ? 10 : 6));
+            painter.rect(cell, 4, palette.bg_hover);
+        arrangement_thumbnail(painter, cell, arrangement,
+                              is_current ? palette.accent
+                              : enabled  ? palette.text_muted
+                                         : palette.border_strong);
         ui.describe_selectable(r.id, ui_toolkit::AccessRole::Button,
                                std::string(vorlinth_workspace::arrangement_label(arrangement)), is_current, cell);
         if (!enabled) ui.mark_access_disabled(r.id);
@@ -124,7 +125,7 @@ void labelled_row(ui_toolkit::Ui& ui, std::string_view label, const std::functio
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect row = ui.allocate({std::max(ui.available().width(), 1.0f), 28});
     const std::string text = vorlinth_i18n::translate_current(label);
-    auto galley = tool_panel_line(ui, text, 13, palette.role(9), row.width() - 80, false);
+    auto galley = tool_panel_line(ui, text, 13, palette.text, row.width() - 80, false);
     ui.painter().text({row.min.x, row.center().y - galley->size.y / 2}, galley);
     ui.describe(ui.make_id(label), ui_toolkit::AccessRole::Label, text, row);
     auto& memory = ui.ctx().memory();
@@ -175,7 +176,7 @@ void footer_configuration_row(DesktopApp& app, ui_toolkit::Ui& ui, std::optional
         inner.set_horizontal(true);
         inner.set_spacing(6);
         if (vorlinth_app_widgets::icon_text_button(inner, vorlinth_app_widgets::ButtonStyle::Primary,
-                                                   vorlinth_app_widgets::kNoAppIcon,
+                                                   vorlinth_app_widgets::AppIcon::None,
                                                    vorlinth_i18n::translate_current("저장"), !active || changed, 28)
                 .clicked) {
             if (!active) {
@@ -198,9 +199,9 @@ void footer_monitor_row(DesktopApp& app, ui_toolkit::Ui& ui, std::span<const ui_
         inner.set_horizontal(true);
         inner.set_spacing(6);
         const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(inner.ctx()));
-        const ui_toolkit::Response run =
-            vorlinth_app_widgets::icon_text_button(inner, vorlinth_app_widgets::ButtonStyle::Secondary, kPanelRunIcon,
-                                                   vorlinth_i18n::translate_current("실행"), true, 28);
+        const ui_toolkit::Response run = vorlinth_app_widgets::icon_text_button(
+            inner, vorlinth_app_widgets::ButtonStyle::Secondary, vorlinth_app_widgets::AppIcon::Play,
+            vorlinth_i18n::translate_current("실행"), true, 28);
         kestrune_ui_kit::hover_tooltip(inner, run, theme, vorlinth_i18n::translate_current("전체 화면") + " (F11)");
         if (run.clicked) enter_workspace_fullscreen(app, inner);
         std::string label = vorlinth_i18n::translate_current("모니터");
@@ -226,7 +227,8 @@ void panel_footer(DesktopApp& app, ui_toolkit::Ui& ui, std::optional<Uuid>& chos
     });
     if (workspace.id.is_nil()) footer_configuration_row(app, ui, chosen);
     footer_monitor_row(app, ui, monitors);
-    if (vorlinth_app_widgets::icon_text_button(ui, vorlinth_app_widgets::ButtonStyle::Ghost, kPanelSettingsIcon,
+    if (vorlinth_app_widgets::icon_text_button(ui, vorlinth_app_widgets::ButtonStyle::Ghost,
+                                               vorlinth_app_widgets::AppIcon::Settings,
                                                vorlinth_i18n::translate_current("작업 공간 설정"), true, 28)
             .clicked &&
         !app.workspace.settings_page)
@@ -334,10 +336,10 @@ void tool_panel(DesktopApp& app, ui_toolkit::Ui& ui, std::optional<Uuid>& chosen
     const std::vector<ui_toolkit::PixelRect> monitors = kestrune_ui_kit::list_monitors(ui.viewport().monitors);
     const float footer = tool_panel_footer_height(app.workspace);
     auto painter = ui.painter();
-    painter.rect(panel, 0, palette.role(2));
-    painter.line({panel.min.x + 0.5f, panel.min.y}, {panel.min.x + 0.5f, panel.max.y}, {1, palette.role(8)});
+    painter.rect(panel, 0, palette.bg_surface);
+    painter.line({panel.min.x + 0.5f, panel.min.y}, {panel.min.x + 0.5f, panel.max.y}, {1, palette.separator});
     for (const float y : {panel.min.y + kHeadHeight, panel.min.y + kLayoutBlockBottom, panel.max.y - footer})
-        painter.line({panel.min.x, y - 0.5f}, {panel.max.x, y - 0.5f}, {1, palette.role(5)});
+        painter.line({panel.min.x, y - 0.5f}, {panel.max.x, y - 0.5f}, {1, palette.border});
 
     const ui_toolkit::Rect head{panel.min, {panel.max.x, panel.min.y + kHeadHeight}};
     ui.child(head, ui.make_id("tool-panel-head"), [&](ui_toolkit::Ui& inner) { panel_head(app, inner, head, monitors); });

@@ -61,12 +61,12 @@ void target_caption(ui_toolkit::Ui& ui, std::uint8_t focused) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const float height = ui_toolkit::style(ui.ctx()).spacing.interact_size.y;
     const ui_toolkit::Rect row = ui.allocate({std::max(ui.available().width(), 1.0f), height});
-    ui_toolkit::TextFormat bold{.size = 11, .color = palette.role(11)};
+    ui_toolkit::TextFormat bold{.size = 11, .color = palette.text_faint};
     if (ui.ctx().text().fonts().families.contains("bold")) bold.family = "bold";
     auto put = ui.layout(ui_toolkit::TextJob::simple(vorlinth_i18n::translate_current("영역에 넣기"), bold));
-    auto area = ui.layout(ui_toolkit::TextJob::simple(fmt::format("{} {}", vorlinth_i18n::translate_current("영역"),
-                                                                  focused + 1),
-                                                      {.size = 11, .color = palette.role(12)}));
+    auto area = ui.layout(
+        ui_toolkit::TextJob::simple(fmt::format("{} {}", vorlinth_i18n::translate_current("영역"), focused + 1),
+                                    {.size = 11, .color = palette.accent}));
     auto painter = ui.painter();
     painter.text({row.min.x, row.center().y - put->size.y / 2}, put);
     painter.text({row.min.x + put->size.x + 6, row.center().y - area->size.y / 2}, area);

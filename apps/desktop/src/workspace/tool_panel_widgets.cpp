@@ -3,6 +3,7 @@
 // menu hangs from.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "kestrune_ui_kit/icons/icons.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
@@ -18,8 +19,8 @@
 namespace vorlinth_desktop {
 namespace {
 
-constexpr vorlinth_app_widgets::AppIcon kSectionOpenIcon = 46;
-constexpr vorlinth_app_widgets::AppIcon kSectionClosedIcon = 73;
+static_assert(vorlinth_workspace::kAdminTerminalAppIcon == std::to_underlying(vorlinth_app_widgets::AppIcon::Lock));
+
 constexpr float kAllTabsMinWidth = 260;
 
 ui_toolkit::Rect centred_rect(ui_toolkit::Vec2 centre, ui_toolkit::Vec2 size) {
@@ -36,7 +37,8 @@ void row_icon(ui_toolkit::Ui& ui, const vorlinth_workspace::RowIcon& icon, ui_to
     auto painter = ui.painter();
     if (icon.kind == Kind::App) {
         vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter, centred_rect(centre, {14, 14}),
-                                             icon.number, palette.role(11));
+                                             static_cast<vorlinth_app_widgets::AppIcon>(icon.number),
+                                             palette.text_faint);
         return;
     }
     const ui_toolkit::Rect square = centred_rect(centre, {16, 16});
@@ -58,13 +60,13 @@ std::shared_ptr<const ui_toolkit::Galley> tool_panel_line(ui_toolkit::Ui& ui, st
 void rule_header(ui_toolkit::Ui& ui, std::string_view text) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect row = full_row(ui, 22);
-    auto galley = tool_panel_line(ui, std::string(text), 11, palette.role(11), row.width() - 30);
+    auto galley = tool_panel_line(ui, std::string(text), 11, palette.text_faint, row.width() - 30);
     const ui_toolkit::Vec2 at{row.min.x + 22, row.max.y - 4 - galley->size.y};
     auto painter = ui.painter();
     painter.text(at, galley);
     const float y = std::round(at.y + galley->size.y / 2) + 0.5f;
     const float from = at.x + galley->size.x + 8;
-    if (from < row.max.x - 8) painter.line({from, y}, {row.max.x - 8, y}, {1, palette.role(8)});
+    if (from < row.max.x - 8) painter.line({from, y}, {row.max.x - 8, y}, {1, palette.separator});
     ui.describe(ui.make_id(text), ui_toolkit::AccessRole::Label, std::string(text), row);
 }
 
@@ -73,14 +75,16 @@ ui_toolkit::Response section_row(ui_toolkit::Ui& ui, std::string_view title, std
     const ui_toolkit::Rect rect = full_row(ui, 26);
     const ui_toolkit::Response r = ui.interact(rect, ui.make_id("section").with(title), ui_toolkit::Sense::clickable());
     auto painter = ui.painter();
-    if (r.hovered) painter.rect(rect, 4, palette.role(4));
+    if (r.hovered) painter.rect(rect, 4, palette.bg_hover);
     const float cy = rect.center().y;
-    vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter,
-                                         centred_rect({rect.min.x + 10, cy}, {14, 14}),
-                                         open ? kSectionOpenIcon : kSectionClosedIcon, palette.role(10));
-    auto count = tool_panel_line(ui, std::to_string(rows), 11, palette.role(11), rect.width());
+    vorlinth_app_widgets::paint_app_icon(
+        ui.ctx(), painter, centred_rect({rect.min.x + 10, cy}, {14, 14}),
+        open ? vorlinth_app_widgets::AppIcon::ChevronDown : vorlinth_app_widgets::AppIcon::ChevronRight,
+        palette.text_muted);
+    auto count = tool_panel_line(ui, std::to_string(rows), 11, palette.text_faint, rect.width());
     painter.text({rect.max.x - 8 - count->size.x, cy - count->size.y / 2}, count);
-    auto caption = tool_panel_line(ui, std::string(title), 11, palette.role(10), rect.width() - 40 - count->size.x, true);
+    auto caption =
+        tool_panel_line(ui, std::string(title), 11, palette.text_muted, rect.width() - 40 - count->size.x, true);
     painter.text({rect.min.x + 22, cy - caption->size.y / 2}, caption);
     ui.describe_selectable(r.id, ui_toolkit::AccessRole::Button, std::string(title), open, rect);
     return r;
@@ -94,12 +98,12 @@ ui_toolkit::Response panel_list_row(ui_toolkit::Ui& ui, const vorlinth_workspace
     const ui_toolkit::Response r = ui.interact(rect, ui.next_auto_id(), sense);
     auto painter = ui.painter();
     if (selected)
-        painter.rect(rect, 4, palette.role(14));
+        painter.rect(rect, 4, palette.accent_soft);
     else if (highlighted || r.hovered)
-        painter.rect(rect, 4, palette.role(4));
+        painter.rect(rect, 4, palette.bg_hover);
     if (highlighted && focused)
         painter.rect(rect.expand(-0.5f), 4, ui_toolkit::Color::transparent(),
-                     {1, palette.role(12), ui_toolkit::StrokeKind::Inside});
+                     {1, palette.accent, ui_toolkit::StrokeKind::Inside});
     const float cy = rect.center().y;
     float x = rect.min.x + 14;
     if (row.dot) {
@@ -114,11 +118,11 @@ ui_toolkit::Response panel_list_row(ui_toolkit::Ui& ui, const vorlinth_workspace
     }
     float right = rect.max.x - 6;
     if (!row.detail.empty()) {
-        auto detail = tool_panel_line(ui, row.detail, 11, palette.role(11), rect.width());
+        auto detail = tool_panel_line(ui, row.detail, 11, palette.text_faint, rect.width());
         painter.text({right - detail->size.x, cy - detail->size.y / 2}, detail);
         right -= detail->size.x + 8;
     }
-    auto label = tool_panel_line(ui, row.label, 13, palette.role(9), right - x);
+    auto label = tool_panel_line(ui, row.label, 13, palette.text, right - x);
     painter.text({x, cy - label->size.y / 2}, label);
     ui.describe_selectable(r.id, ui_toolkit::AccessRole::Button,
                            row.detail.empty() ? row.label : row.label + " · " + row.detail, highlighted, rect);
@@ -147,11 +151,12 @@ ui_toolkit::Response picker_button(ui_toolkit::Ui& ui, std::string_view label) {
     const ui_toolkit::Rect rect = ui.allocate({std::max(ui.available().width(), 40.0f), 28});
     const ui_toolkit::Response r = ui.interact(rect, ui.next_auto_id(), ui_toolkit::Sense::clickable());
     auto painter = ui.painter();
-    painter.rect(rect, 4, palette.role(r.hovered ? 4 : 2), {1, palette.role(6), ui_toolkit::StrokeKind::Inside});
-    auto text = tool_panel_line(ui, std::string(label), 13, palette.role(9), std::max(rect.width() - 30, 1.0f));
+    painter.rect(rect, 4, r.hovered ? palette.bg_hover : palette.bg_surface,
+                 {1, palette.border_strong, ui_toolkit::StrokeKind::Inside});
+    auto text = tool_panel_line(ui, std::string(label), 13, palette.text, std::max(rect.width() - 30, 1.0f));
     painter.text({rect.min.x + 8, rect.center().y - text->size.y / 2}, text);
     const ui_toolkit::Rect chevron{{rect.max.x - 18, rect.center().y - 6}, {rect.max.x - 6, rect.center().y + 6}};
-    kestrune_ui_kit::icon_callback(ui.ctx(), kestrune_ui_kit::Icon::ChevronDown)(painter, chevron, palette.role(10));
+    kestrune_ui_kit::icon_callback(ui.ctx(), kestrune_ui_kit::Icon::ChevronDown)(painter, chevron, palette.text_muted);
     ui.describe(r.id, ui_toolkit::AccessRole::Button, std::string(label), rect);
     return r;
 }

@@ -67,8 +67,8 @@ struct BodySplitters {
     // A splitter over `rect` moving `value`; whether the value changed.
     bool show(std::uint64_t n, ui_toolkit::Rect rect, float& value, bool stacked) {
         const auto splitter = workspace_splitter(base.with(n), stacked);
-        const auto r = splitter.show(ui, rect, value, palette.role(8), palette.role(12),
-                                     kestrune_ui_kit::widget_theme(palette));
+        const auto r =
+            splitter.show(ui, rect, value, palette.separator, palette.accent, kestrune_ui_kit::widget_theme(palette));
         result.dragged = result.dragged || r.dragging;
         result.drag_ended = result.drag_ended || r.finished;
         return r.changed;
@@ -273,7 +273,7 @@ WorkspaceBodyResult workspace_body(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolk
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     if (outline)
         ui.painter().rect(*outline, 0, ui_toolkit::Color::transparent(),
-                          {1, palette.role(12), ui_toolkit::StrokeKind::Inside});
+                          {1, palette.accent, ui_toolkit::StrokeKind::Inside});
     if (!zoomed) {
         BodySplitters splitters{ui, ui_toolkit::Id::from("workspace-size").with(key.value()), palette, result};
         body_splitters(splitters, layout, body);

@@ -35,7 +35,7 @@ constexpr std::string_view kDropRefusedText = "배치할 수 없습니다: 빈 �
 
 void paint_drop_preview(ui_toolkit::Ui& ui, ui_toolkit::Id layer, ui_toolkit::Rect rect, bool allowed) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
-    const ui_toolkit::Color colour = palette.role(allowed ? 12 : 18);
+    const ui_toolkit::Color colour = allowed ? palette.accent : palette.danger;
     ui.area({.id = layer,
              .order = ui_toolkit::Order::Tooltip,
              .fixed_pos = rect.min,
@@ -163,7 +163,7 @@ void run_area_move(TerminalWorkspace& workspace, ui_toolkit::Ui& ui, std::span<c
         for (const AreaRect& cell : cells)
             if (cell.slot != *workspace.area_move && cell.rect.contains(*pointer)) target = cell.slot;
     if (target) {
-        const ui_toolkit::Color accent = kestrune_ui_kit::current_palette(ui.ctx()).role(12);
+        const ui_toolkit::Color accent = kestrune_ui_kit::current_palette(ui.ctx()).accent;
         const auto cell = std::ranges::find(cells, *target, &AreaRect::slot);
         ui.painter().rect(cell->rect, 0, accent.faded(0.18f), {2, accent, ui_toolkit::StrokeKind::Inside});
     }

@@ -12,17 +12,6 @@
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
-namespace {
-
-constexpr vorlinth_app_widgets::AppIcon kShowToolsIcon = 46;
-constexpr vorlinth_app_widgets::AppIcon kLeaveFullscreenIcon = 35;
-
-}  // namespace
-
-namespace {
-
-
-}  // namespace
 
 bool fullscreen_toolbar(DesktopApp& app, ui_toolkit::Ui& ui, const FullscreenToolbarInput& input) {
     ui_toolkit::TextFormat format{.size = 13, .color = input.title_colour};
@@ -37,11 +26,11 @@ bool fullscreen_toolbar(DesktopApp& app, ui_toolkit::Ui& ui, const FullscreenToo
         ui.describe(ui.make_id("handle-state"), ui_toolkit::AccessRole::Label,
                     vorlinth_i18n::translate_current(input.running ? "활성" : "비활성"), dot);
     }
-    if (vorlinth_app_widgets::app_icon_button(ui, kShowToolsIcon, vorlinth_i18n::translate_current("도구 보이기"), true,
-                                              26, false)
+    if (vorlinth_app_widgets::app_icon_button(ui, vorlinth_app_widgets::AppIcon::ChevronDown,
+                                              vorlinth_i18n::translate_current("도구 보이기"), true, 26, false)
             .clicked)
         app.workspace.toolbar_revealed = true;
-    return vorlinth_app_widgets::app_icon_button(ui, kLeaveFullscreenIcon,
+    return vorlinth_app_widgets::app_icon_button(ui, vorlinth_app_widgets::AppIcon::PaneRestore,
                                                  vorlinth_i18n::translate_current("취소") + " (F11)", true, 26, false)
         .clicked;
 }
@@ -50,7 +39,7 @@ void pause_notice(ui_toolkit::Ui& ui, ui_toolkit::Rect area) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     const std::string text =
         vorlinth_i18n::translate_current("작업 공간이 일시 중지되었습니다. 연결과 수집은 유지됩니다.");
-    auto job = ui_toolkit::TextJob::simple(text, {.size = 14, .color = palette.role(10)});
+    auto job = ui_toolkit::TextJob::simple(text, {.size = 14, .color = palette.text_muted});
     job.wrap_width = std::max(area.width() - 40, 1.0f);
     auto galley = ui.layout(job);
     const ui_toolkit::Vec2 at{area.center().x - galley->size.x / 2, area.center().y - galley->size.y / 2};

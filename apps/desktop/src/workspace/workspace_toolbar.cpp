@@ -28,10 +28,6 @@ namespace vorlinth_desktop {
 namespace {
 
 constexpr std::size_t kToolbarSpaceLimit = 32;
-constexpr vorlinth_app_widgets::AppIcon kToolbarCreateIcon = 26;
-constexpr vorlinth_app_widgets::AppIcon kToolbarSettingsIcon = 14;
-constexpr vorlinth_app_widgets::AppIcon kToolbarCancelIcon = 31;
-constexpr vorlinth_app_widgets::AppIcon kToolbarRunIcon = 7;
 
 void toolbar_text(ui_toolkit::Ui& ui, const std::string& text, float size, ui_toolkit::Color color, bool bold) {
     ui_toolkit::TextFormat format{.size = size, .color = color};
@@ -57,7 +53,7 @@ void toolbar_configuration_button(DesktopApp& app, const ToolbarInputs& inputs, 
     const std::string label = active_configuration_name(settings).value_or(hover) + " ▾";
     const ui_toolkit::Id popup = ui.make_id("workspace-configuration-menu");
     const ui_toolkit::Response opener = vorlinth_app_widgets::icon_text_button(
-        ui, vorlinth_app_widgets::ButtonStyle::Ghost, vorlinth_app_widgets::kNoAppIcon, label, true, 28);
+        ui, vorlinth_app_widgets::ButtonStyle::Ghost, vorlinth_app_widgets::AppIcon::None, label, true, 28);
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const auto theme = kestrune_ui_kit::widget_theme(palette);
     // The open menu hangs where the hover text would.
@@ -97,7 +93,7 @@ void workspace_toolbar_contents(DesktopApp& app, const ToolbarInputs& inputs, ui
     toolbar_text(ui, toolbar_title(app, inputs), 13, inputs.title_color, true);
     if (!workspace.fullscreen) {
         const bool room = app.desktop.spaces.size() < kToolbarSpaceLimit;
-        if (vorlinth_app_widgets::app_icon_button(ui, kToolbarCreateIcon,
+        if (vorlinth_app_widgets::app_icon_button(ui, vorlinth_app_widgets::AppIcon::Plus,
                                                   vorlinth_i18n::translate_current("작업 공간 만들기"), room, 28, false)
                 .clicked)
             add_workspace(app);
@@ -117,7 +113,7 @@ void workspace_toolbar_right_contents(DesktopApp& app, const ToolbarInputs& inpu
     ui.set_horizontal(true);
     ui.set_spacing(6);
     if (!app.workspace.fullscreen) {
-        if (vorlinth_app_widgets::app_icon_button(ui, kToolbarSettingsIcon,
+        if (vorlinth_app_widgets::app_icon_button(ui, vorlinth_app_widgets::AppIcon::Settings,
                                                   vorlinth_i18n::translate_current("작업 공간 설정"), true, 34, false)
                 .clicked)
             app.workspace.tool_panel_open = !app.workspace.tool_panel_open;
@@ -126,7 +122,8 @@ void workspace_toolbar_right_contents(DesktopApp& app, const ToolbarInputs& inpu
     const std::string hover = vorlinth_i18n::translate_current("전체 화면") + " (F11)";
     const ui_toolkit::Response toggle = vorlinth_app_widgets::icon_text_button(
         ui, full ? vorlinth_app_widgets::ButtonStyle::Primary : vorlinth_app_widgets::ButtonStyle::Secondary,
-        full ? kToolbarCancelIcon : kToolbarRunIcon, vorlinth_i18n::translate_current(full ? "취소" : "실행"), true, 28);
+        full ? vorlinth_app_widgets::AppIcon::Close : vorlinth_app_widgets::AppIcon::Play,
+        vorlinth_i18n::translate_current(full ? "취소" : "실행"), true, 28);
     kestrune_ui_kit::hover_tooltip(ui, toggle, kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx())),
                                    hover);
     if (toggle.clicked) {
@@ -156,12 +153,12 @@ std::optional<Uuid> workspace_toolbar(DesktopApp& app, ui_toolkit::Ui& ui, ui_to
     ToolbarInputs inputs{.fallback_title = vorlinth_i18n::translate_current("작업 공간"),
                          .status = {},
                          .monitors = kestrune_ui_kit::list_monitors(ui.viewport().monitors),
-                         .title_color = palette.role(9),
-                         .status_color = palette.role(10),
-                         .active_dot = palette.role(16),
-                         .other_dot = palette.role(11),
-                         .changed_color = palette.role(17),
-                         .muted_color = palette.role(10),
+                         .title_color = palette.text,
+                         .status_color = palette.text_muted,
+                         .active_dot = palette.success,
+                         .other_dot = palette.text_faint,
+                         .changed_color = palette.warning,
+                         .muted_color = palette.text_muted,
                          .chosen = &chosen};
     inputs.status = workspace_status_label(app.workspace, inputs.monitors);
     auto& memory = ui.ctx().memory();

@@ -86,13 +86,13 @@ void fullscreen_toolbar_area(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Re
          .fixed_pos = drawing.min},
         [&](ui_toolkit::Ui& area) {
             const ui_toolkit::Rect outer = ui_toolkit::Rect::from_min_size(drawing.min, {drawing.width(), 40});
-            area.painter().rect(outer, 0, palette.role(1));
+            area.painter().rect(outer, 0, palette.bg_panel);
             const ui_toolkit::Rect inner{{outer.min.x + 10, outer.min.y + 4}, {outer.max.x - 10, outer.max.y - 4}};
             area.child(inner, area.make_id("toolbar"), [&](ui_toolkit::Ui& bar) {
                 if (const auto picked = workspace_toolbar(app, bar, inner)) chosen = picked;
             });
             const float y = outer.max.y - 0.5f;
-            area.painter().line({outer.min.x, y}, {outer.max.x, y}, {1, palette.role(8)});
+            area.painter().line({outer.min.x, y}, {outer.max.x, y}, {1, palette.separator});
             area.mark_used(outer);
         });
     app.workspace.toolbar_rect = frame;
@@ -123,10 +123,12 @@ void fullscreen_handle(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect dra
             const ui_toolkit::Rect frame = ui_toolkit::Rect::from_min_size(room.min, {width, 36});
             auto painter = area.painter();
             // Squared at the top, where it meets the window's edge.
-            painter.rect(frame, 12, palette.role(1), {1, palette.role(8), ui_toolkit::StrokeKind::Inside});
-            painter.rect({frame.min, {frame.max.x, frame.min.y + 12}}, 0, palette.role(1));
-            painter.line({frame.min.x + 0.5f, frame.min.y}, {frame.min.x + 0.5f, frame.min.y + 12}, {1, palette.role(8)});
-            painter.line({frame.max.x - 0.5f, frame.min.y}, {frame.max.x - 0.5f, frame.min.y + 12}, {1, palette.role(8)});
+            painter.rect(frame, 12, palette.bg_panel, {1, palette.separator, ui_toolkit::StrokeKind::Inside});
+            painter.rect({frame.min, {frame.max.x, frame.min.y + 12}}, 0, palette.bg_panel);
+            painter.line({frame.min.x + 0.5f, frame.min.y}, {frame.min.x + 0.5f, frame.min.y + 12},
+                         {1, palette.separator});
+            painter.line({frame.max.x - 0.5f, frame.min.y}, {frame.max.x - 0.5f, frame.min.y + 12},
+                         {1, palette.separator});
             const ui_toolkit::Rect body{{room.min.x + 12, room.min.y + 4}, {room.min.x + 12 + 600, room.min.y + 32}};
             float right = body.min.x;
             area.child(body, area.make_id("body"), [&](ui_toolkit::Ui& inner) {
@@ -135,8 +137,8 @@ void fullscreen_handle(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect dra
                 const std::string name = selected_space_name(app);
                 leave = fullscreen_toolbar(app, inner,
                                            {.name = name,
-                                            .title_colour = palette.role(9),
-                                            .status_colour = palette.role(running ? 16 : 11),
+                                            .title_colour = palette.text,
+                                            .status_colour = running ? palette.success : palette.text_faint,
                                             .running = running});
                 right = inner.available().min.x;
             });

@@ -126,14 +126,14 @@ TEST(HostEditorTabs, TheMarkedSelectedTabShowsUnderlineAndDot) {
     const auto shot = h.shot();
     testing::keep_screenshot(shot, "host-editor-tabs-marked-selected");
     const Rect r = tab->rect;
-    EXPECT_EQ(shot.pixel(static_cast<int>(r.center().x), static_cast<int>(r.max.y) - 1), palette.role(12))
+    EXPECT_EQ(shot.pixel(static_cast<int>(r.center().x), static_cast<int>(r.max.y) - 1), palette.accent)
         << "the underline in the accent colour";
-    EXPECT_EQ(shot.pixel(static_cast<int>(r.max.x - 4), static_cast<int>(r.min.y + 7)), palette.role(18))
+    EXPECT_EQ(shot.pixel(static_cast<int>(r.max.x - 4), static_cast<int>(r.min.y + 7)), palette.danger)
         << "the danger dot";
     const auto other = h.node("일반", ui_toolkit::AccessRole::ListItem);
     ASSERT_TRUE(other);
     EXPECT_NE(shot.pixel(static_cast<int>(other->rect.center().x), static_cast<int>(other->rect.max.y) - 1),
-              palette.role(12))
+              palette.accent)
         << "no underline under a tab not selected";
 }
 
@@ -246,7 +246,8 @@ TEST(AdvancedSection, SummaryRoomAndTheCutSummary) {
     std::string title = "호스트 체인";
     const std::string summary = "proxy.internal.example.com:8080";
     h.draw = [&](Ui& ui) {
-        host_form_advanced_section(ui, "test", 52, title, summary, true, ui_toolkit::Margin::same(12), [](Ui&) {});
+        host_form_advanced_section(ui, "test", vorlinth_app_widgets::AppIcon::Link, title, summary, true,
+                                   ui_toolkit::Margin::same(12), [](Ui&) {});
     };
     h.width = 560;
     h.frames();
@@ -776,7 +777,7 @@ TEST(ReadonlyValueBox, FillIconAndTextAsTheBoxLaysThemOut) {
     HostFieldsHarness h;
     h.width = 300;
     std::string text = "web-1";
-    h.draw = [&](Ui& ui) { readonly_value_box(ui, 47, text); };
+    h.draw = [&](Ui& ui) { readonly_value_box(ui, vorlinth_app_widgets::AppIcon::Server, text); };
     h.frames();
     const auto box = h.node("web-1", ui_toolkit::AccessRole::Label);
     ASSERT_TRUE(box);
@@ -784,18 +785,18 @@ TEST(ReadonlyValueBox, FillIconAndTextAsTheBoxLaysThemOut) {
     const auto palette = kestrune_ui_kit::current_palette(h.app->context());
     const auto shot = h.shot();
     const auto at = [&](float x, float y) { return shot.pixel(static_cast<int>(x), static_cast<int>(y)); };
-    EXPECT_EQ(at(20 + 150, 20 + 2), palette.role(3)) << "filled with colour 3 along its top";
-    EXPECT_EQ(at(20 + 296, 20 + 17), palette.role(3)) << "and at its right end, past the text";
-    EXPECT_NE(at(20 + 0.5f, 20 + 0.5f), palette.role(3)) << "the corner is rounded";
+    EXPECT_EQ(at(20 + 150, 20 + 2), palette.bg_inset) << "filled with colour 3 along its top";
+    EXPECT_EQ(at(20 + 296, 20 + 17), palette.bg_inset) << "and at its right end, past the text";
+    EXPECT_NE(at(20 + 0.5f, 20 + 0.5f), palette.bg_inset) << "the corner is rounded";
     // The icon's 16-point square starts 8 points in; the text 8 points
     // after it, so the gap between them keeps the fill.
     bool icon_ink = false;
     for (float x = 28; x < 44; ++x)
         for (float y = 29; y < 45; ++y)
-            icon_ink = icon_ink || at(x, y) != palette.role(3);
+            icon_ink = icon_ink || at(x, y) != palette.bg_inset;
     EXPECT_TRUE(icon_ink) << "the server icon in its square";
     for (float y = 22; y < 52; ++y)
-        EXPECT_EQ(at(20 + 8 + 16 + 4, y), palette.role(3)) << "between icon and text at " << y;
+        EXPECT_EQ(at(20 + 8 + 16 + 4, y), palette.bg_inset) << "between icon and text at " << y;
     text = "(삭제된 호스트)";
     h.frames();
     EXPECT_TRUE(h.node("(삭제된 호스트)", ui_toolkit::AccessRole::Label));
@@ -806,7 +807,7 @@ TEST(ReadonlyValueBox, FillIconAndTextAsTheBoxLaysThemOut) {
     const auto cut = h.node(text, ui_toolkit::AccessRole::Label);
     ASSERT_TRUE(cut);
     EXPECT_FLOAT_EQ(cut->rect.width(), 120);
-    EXPECT_EQ(h.shot().pixel(20 + 118, 20 + 17), palette.role(3)) << "no text over the last 8 points";
+    EXPECT_EQ(h.shot().pixel(20 + 118, 20 + 17), palette.bg_inset) << "no text over the last 8 points";
 }
 
 // One address pair drawn alone, with the fields the kit recorded.

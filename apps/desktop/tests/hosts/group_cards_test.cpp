@@ -165,7 +165,7 @@ TEST(GroupCards, ACardShowsItsCountAndDefaultsAndAColourlessGroupTheFolderTile) 
         ASSERT_NE(s.node(AccessRole::Button, "web"), nullptr);
         const auto& palette = s.palette;
         const Vec2 tile{card.min.x + 14, card.center().y - 14};
-        EXPECT_EQ(s.pixel(tile), palette.role(19)) << "the folder colour";
+        EXPECT_EQ(s.pixel(tile), palette.caution) << "the folder colour";
         const ui_toolkit::Rect blue = s.card_of(s.empty);
         EXPECT_EQ(s.pixel({blue.min.x + 14, blue.center().y - 14}), forms::badge_colour(1));
         s.window.shoot(std::string("group-cards-") +
@@ -270,7 +270,7 @@ TEST(GroupCards, AHostDraggedOverAGroupCardLightsItWithoutTheBar) {
     s.app->hosts_frame.dragging_host = Uuid::new_v4();
     s.window.frames(1);
     const auto& palette = s.palette;
-    EXPECT_EQ(s.pixel({card.min.x + 4, card.center().y}), palette.role(14)) << "accent tint";
+    EXPECT_EQ(s.pixel({card.min.x + 4, card.center().y}), palette.accent_soft) << "accent tint";
     EXPECT_NE(s.pixel({card.min.x + 4, card.center().y}), idle);
     s.window.shoot("group-cards-host-drag-light");
     s.window.app->input(s.window.window)->push(ui_toolkit::PointerButtonEvent{.pos = inside, .pressed = false});
@@ -312,7 +312,7 @@ TEST(GroupCards, ANarrowCardCutsItsSecondLineAtTheRightLimit) {
         ASSERT_FLOAT_EQ(card.width(), w);
         const auto shot = s.window.app->screenshot(s.window.window, 1);
         ASSERT_TRUE(shot);
-        ink[w] = group_card_subtitle_ink_right(*shot, card, s.palette.role(2));
+        ink[w] = group_card_subtitle_ink_right(*shot, card, s.palette.bg_surface);
         EXPECT_LE(ink[w], card.max.x - 12 + 1) << w << ": the line stays inside the right limit";
         s.window.shoot("group-card-width-" + std::to_string(static_cast<int>(w)));
     }
@@ -356,11 +356,11 @@ TEST(GroupCards, AGroupDraggedLightsOnlyAnotherGroupOfItsVaultAndParentWithTheBa
         const ui_toolkit::Color inside = s.pixel({card.min.x + 6, card.center().y + 14});
         const ui_toolkit::Color corner = s.pixel({card.min.x - 1, card.min.y + 1});
         if (c.lit) {
-            EXPECT_EQ(inside, s.palette.role(14)) << "accent tint";
+            EXPECT_EQ(inside, s.palette.accent_soft) << "accent tint";
             EXPECT_EQ(corner, s.palette.accent) << "the bar on the left edge";
             s.window.shoot("group-cards-group-drag-light");
         } else {
-            EXPECT_NE(inside, s.palette.role(14));
+            EXPECT_NE(inside, s.palette.accent_soft);
             EXPECT_NE(corner, s.palette.accent) << "no bar";
         }
     }

@@ -199,7 +199,9 @@ TEST(HostCardWidgets, ADragKeepsItsFirstGrabOffsetAndShowsTheGrabbingHand) {
     testing::DialogWindow w({600, 400});
     const Uuid item = Uuid::new_v4();
     const Rect card{{100, 100}, {340, 196}};
-    w.draw = [&](ui_toolkit::Ui& ui) { begin_catalog_drag(ui, card, item, "web", 47); };
+    w.draw = [&](ui_toolkit::Ui& ui) {
+        begin_catalog_drag(ui, card, item, "web", vorlinth_app_widgets::AppIcon::Server);
+    };
     w.app->input(w.window)->push(ui_toolkit::PointerMoved{{110, 120}});
     w.frames(1);
     auto outline = vorlinth_app_widgets::get_catalog_drag_outline(w.app->context());

@@ -89,13 +89,14 @@ TEST(HostDrawer, EachLoginHasItsTextAndIcon) {
         LoginLine line;
     };
     const Case cases[] = {
-        {{HostAuthentication::Password{}}, {"비밀번호", kLoginLockIcon}},
-        {{HostAuthentication::AskPassword{}}, {"비밀번호 묻기", kLoginLockIcon}},
-        {{HostAuthentication::KeyboardInteractive{}}, {"키보드 인터랙티브", kLoginKeyboardIcon}},
-        {{HostAuthentication::Agent{}}, {"SSH 에이전트", kLoginFingerprintIcon}},
-        {{HostAuthentication::SecurityKey{}}, {"보안 키 (FIDO2)", kLoginFingerprintIcon}},
-        {{HostAuthentication::StoredIdentity{key.id}}, {"키 · ops-key", kLoginKeyIcon}},
-        {{HostAuthentication::StoredIdentity{Uuid::new_v4()}}, {"키 · (삭제된 키)", kLoginKeyIcon}},
+        {{HostAuthentication::Password{}}, {"비밀번호", vorlinth_app_widgets::AppIcon::Lock}},
+        {{HostAuthentication::AskPassword{}}, {"비밀번호 묻기", vorlinth_app_widgets::AppIcon::Lock}},
+        {{HostAuthentication::KeyboardInteractive{}}, {"키보드 인터랙티브", vorlinth_app_widgets::AppIcon::Keyboard}},
+        {{HostAuthentication::Agent{}}, {"SSH 에이전트", vorlinth_app_widgets::AppIcon::Fingerprint}},
+        {{HostAuthentication::SecurityKey{}}, {"보안 키 (FIDO2)", vorlinth_app_widgets::AppIcon::Fingerprint}},
+        {{HostAuthentication::StoredIdentity{key.id}}, {"키 · ops-key", vorlinth_app_widgets::AppIcon::Key}},
+        {{HostAuthentication::StoredIdentity{Uuid::new_v4()}},
+         {"키 · (삭제된 키)", vorlinth_app_widgets::AppIcon::Key}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(host_login_line(c.login, identities), c.line) << c.line.text;

@@ -148,9 +148,9 @@ TEST(HostsToolbar, TheArrowOpensTheNewItemMenuAndKeepsItsHoverColourWhileOpen) {
         const Vec2 probe{arrow_rect.min.x + 5, arrow_rect.min.y + 4};
         const Vec2 main_probe{arrow_rect.min.x - 6, arrow_rect.min.y + 4};
         const ui_toolkit::Color idle = s.pixel(probe);
-        EXPECT_EQ(idle, s.palette.role(13)) << "the accent fill";
+        EXPECT_EQ(idle, s.palette.accent_strong) << "the accent fill";
         EXPECT_EQ(idle, s.pixel(main_probe));
-        const ui_toolkit::Color lit = kestrune_ui_kit::mix(s.palette.role(13), s.palette.role(12), 0.4f);
+        const ui_toolkit::Color lit = kestrune_ui_kit::mix(s.palette.accent_strong, s.palette.accent, 0.4f);
         ASSERT_TRUE(s.window.click_node(arrow));
         std::vector<std::string> labels;
         for (const auto* n : s.menu_items()) {
@@ -166,7 +166,7 @@ TEST(HostsToolbar, TheArrowOpensTheNewItemMenuAndKeepsItsHoverColourWhileOpen) {
         s.move_to({20, 300});
         const ui_toolkit::Color open = s.pixel(probe);
         EXPECT_EQ(open, lit) << "the open menu keeps the arrow in the hover colour";
-        EXPECT_EQ(s.pixel(main_probe), s.palette.role(13));
+        EXPECT_EQ(s.pixel(main_probe), s.palette.accent_strong);
         // The divider between the parts: one pixel column, lighter than
         // the fill on both sides.
         const float x = arrow_rect.min.x;
@@ -388,7 +388,7 @@ TEST(HostsToolbar, InANarrowWindowTheButtonsGiveWayBeforeTheTitle) {
         for (const auto& rect : {g.title, g.subtitle})
             for (int y = static_cast<int>(rect.min.y * scale); y < static_cast<int>(rect.max.y * scale); ++y)
                 for (int x = static_cast<int>(rect.min.x * scale); x < static_cast<int>(rect.max.x * scale); ++x)
-                    if (shot->pixel(x, y) == s.palette.role(13)) ++accent;
+                    if (shot->pixel(x, y) == s.palette.accent_strong) ++accent;
         EXPECT_EQ(accent, 0);
         s.window.shoot("hosts-toolbar-narrow-" + std::to_string(static_cast<int>(c.width)) + "-zoom-" +
                        std::to_string(static_cast<int>(c.zoom)));

@@ -87,7 +87,7 @@ TEST(SnippetRows, AnExpandedRowShowsItsPreviewAndItsButtons) {
         const auto id = vorlinth_domain::Uuid::new_v4();
         w.draw = [&](Ui& ui) {
             kestrune_ui_kit::apply_theme_style(ui, dark);
-            ui.painter().rect(ui.max_rect(), 0, kestrune_ui_kit::current_palette(ui.ctx()).role(1));
+            ui.painter().rect(ui.max_rect(), 0, kestrune_ui_kit::current_palette(ui.ctx()).bg_panel);
             ui.child(Rect{{10, 10}, {510, 550}}, ui.make_id("rows"), [&](Ui& list) {
                 if (auto a = snippet_row(list, "builtin:linux-process", "Linux · ps",
                                          "ps -eo pid,comm,%cpu,%mem --sort=-%cpu | head -n 16", true, true,
@@ -190,7 +190,7 @@ struct SnippetCatalogWindow {
     explicit SnippetCatalogWindow(float width, bool compact = false) : window({width + 20, 760}) {
         window.draw = [this, width, compact](Ui& ui) {
             kestrune_ui_kit::apply_theme_style(ui, dark);
-            ui.painter().rect(ui.max_rect(), 0, kestrune_ui_kit::current_palette(ui.ctx()).role(1));
+            ui.painter().rect(ui.max_rect(), 0, kestrune_ui_kit::current_palette(ui.ctx()).bg_panel);
             ui.child(Rect{{10, 10}, {10 + width, 750}}, ui.make_id("library-catalogue"),
                      [&](Ui& page) { builtin_snippet_catalog(*app, page, std::nullopt, false, search, compact); });
         };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame_window.hpp"
+#include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 
 namespace vorlinth_desktop {
@@ -37,12 +38,12 @@ TEST(CommandPaletteEntries, TheFullListInItsOrderWithCommandsAndArguments) {
     ASSERT_EQ(items.size(), 36u);
     EXPECT_EQ(items[0].title, "새 호스트");
     EXPECT_EQ(items[0].shortcut, "Ctrl+N");
-    EXPECT_EQ(items[0].icon, 26);
+    EXPECT_EQ(items[0].icon, std::to_underlying(vorlinth_app_widgets::AppIcon::Plus));
     EXPECT_EQ(items[0].check, CheckMark::Absent);
     EXPECT_EQ(items[13].title, "클라우드");
     EXPECT_EQ(items[13].keywords, "vault section");
     EXPECT_EQ(items[14].title, "SFTP");
-    EXPECT_EQ(items[25].icon, 255);
+    EXPECT_EQ(items[25].icon, std::to_underlying(vorlinth_app_widgets::AppIcon::None));
     EXPECT_EQ(items[35].title, "끝내기");
     EXPECT_EQ(items[35].shortcut, "Ctrl+Q");
     for (const auto& item : items)

@@ -44,7 +44,7 @@ TEST(FleetCellsPainted, APausedStaleRowIsOneAmberText) {
     const auto* label = testing::fleet_shot_node(shot, ui_toolkit::AccessRole::Label, "일시정지 · 갱신 지연");
     ASSERT_TRUE(label);
     EXPECT_FLOAT_EQ(label->rect.height(), 16);
-    EXPECT_GT(fleet_cells_pixels(shot.image, kestrune_ui_kit::builtin_light_palette().role(17)), 20) << "in amber";
+    EXPECT_GT(fleet_cells_pixels(shot.image, kestrune_ui_kit::builtin_light_palette().warning), 20) << "in amber";
 
     FleetRow noticed;
     noticed.status = Status::Collecting;

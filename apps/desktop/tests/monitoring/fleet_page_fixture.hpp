@@ -38,7 +38,7 @@ public:
         app->vault_view.groups.clear();
         page_width = size.x;
         open("fleet page", size, [this](ui_toolkit::Ui& ui) {
-            ui.painter().rect(ui.screen_rect(), 0, kestrune_ui_kit::current_palette(ui.ctx()).role(2));
+            ui.painter().rect(ui.screen_rect(), 0, kestrune_ui_kit::current_palette(ui.ctx()).bg_surface);
             if (before_page) before_page(ui);
             const ui_toolkit::Rect area{{0, 0}, {page_width, ui.screen_rect().max.y}};
             ui.child(area, ui.make_id("page"), [&](ui_toolkit::Ui& page) { page_(*app, page); });

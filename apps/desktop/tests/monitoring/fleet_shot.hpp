@@ -30,7 +30,7 @@ inline FleetShot fleet_shot(const std::string& name, ui_toolkit::Vec2 size,
     auto app = headless_app();
     FleetShot shot;
     auto window = app->open_window({.title = name, .size = size}, [&](ui_toolkit::Ui& ui) {
-        ui.painter().rect(ui.screen_rect(), 0, kestrune_ui_kit::current_palette(ui.ctx()).role(1));
+        ui.painter().rect(ui.screen_rect(), 0, kestrune_ui_kit::current_palette(ui.ctx()).bg_panel);
         body(ui);
     });
     app->step(true);

@@ -62,7 +62,7 @@ TEST(FleetTableCellsPainted, ACheckBoxFlipsOnClickAndATrueValueWinsOverTheDash) 
         {"dash", false, true, true, false},
         {"empty", false, false, false, false},
     };
-    const auto accent = kestrune_ui_kit::builtin_light_palette().role(12);
+    const auto accent = kestrune_ui_kit::builtin_light_palette().accent;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bool v = c.value;
@@ -106,7 +106,7 @@ TEST(FleetTableCellsPainted, TheHostCellShowsTheAddressOnlyWhenItDiffersAndFits)
         const auto* name = testing::fleet_shot_node(shot, ui_toolkit::AccessRole::Button, c.primary);
         ASSERT_TRUE(name);
         // The address is drawn after the name in the muted colour.
-        const auto muted = kestrune_ui_kit::builtin_light_palette().role(11);
+        const auto muted = kestrune_ui_kit::builtin_light_palette().text_faint;
         int muted_pixels = 0;
         for (int y = static_cast<int>(name->rect.min.y); y < static_cast<int>(name->rect.max.y); ++y)
             for (int x = static_cast<int>(name->rect.max.x); x < shot.image.width; ++x)
@@ -129,7 +129,7 @@ TEST(FleetTableCellsPainted, TheValueCellsTextsAndTheWarningFromTheRowsReasons) 
     EXPECT_TRUE(testing::fleet_shot_node(shot, ui_toolkit::AccessRole::Label, "웹"));
     EXPECT_TRUE(testing::fleet_shot_node(shot, ui_toolkit::AccessRole::Label, "\u2014")) << "no network";
     EXPECT_TRUE(testing::fleet_shot_node(shot, ui_toolkit::AccessRole::Label, "0s")) << "under a second";
-    const auto amber = kestrune_ui_kit::builtin_light_palette().role(17);
+    const auto amber = kestrune_ui_kit::builtin_light_palette().warning;
     int amber_pixels = 0;
     for (int y = 0; y < shot.image.height; ++y)
         for (int x = 0; x < shot.image.width; ++x)
@@ -184,7 +184,7 @@ TEST(FleetTableCellsPainted, TheRowActionFollowsTheStatusAndIsReportedInTheClick
 }
 
 TEST(FleetTableCellsPainted, TheConnectHintWrapsInTheGivenColour) {
-    const auto colour = kestrune_ui_kit::builtin_light_palette().role(11);
+    const auto colour = kestrune_ui_kit::builtin_light_palette().text_faint;
     float height = 0;
     const auto shot = table_cells_shot("hint", 120, [&](ui_toolkit::Ui& ui) {
         const float top = ui.available().min.y;

@@ -74,7 +74,7 @@ public:
         app = testing::make_desktop_app(vorlinth_vault_service::VaultService::open(data_.path() / "vault.json"));
         open("fleet table", size, [this](ui_toolkit::Ui& ui) {
             const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
-            ui.painter().rect(ui.screen_rect(), 0, palette.role(1));
+            ui.painter().rect(ui.screen_rect(), 0, palette.bg_panel);
             std::vector<const FleetRow*> shown;
             for (const auto& row : rows)
                 shown.push_back(&row);
@@ -360,7 +360,7 @@ TEST(FleetTable, ScreenshotsOfTheBulkBarAndANarrowPageWithTheWrappedChips) {
         EXPECT_TRUE(window.rect_of(AccessRole::Label, "3개 선택"));
         const auto image = window.image(std::string("fleet-table-bulk-") + (dark ? "dark" : "light"));
         const auto palette = dark ? kestrune_ui_kit::builtin_dark_palette() : kestrune_ui_kit::builtin_light_palette();
-        EXPECT_EQ(image.pixel(14, 14), palette.role(14)) << "the bar in the selection colour";
+        EXPECT_EQ(image.pixel(14, 14), palette.accent_soft) << "the bar in the selection colour";
 
         FleetTableWindow narrow({560, 420}, dark);
         narrow.rows = fleet_table_hosts(8);

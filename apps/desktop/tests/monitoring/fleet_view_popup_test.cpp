@@ -35,12 +35,12 @@ public:
         platform_->context().set_clock([this] { return clock_; });
         window_ = platform_->open_window({.title = "fleet views", .size = {760, 560}}, [this](ui_toolkit::Ui& ui) {
             const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
-            ui.painter().rect(ui.screen_rect(), 0, palette.role(1));
+            ui.painter().rect(ui.screen_rect(), 0, palette.bg_panel);
             fleet_naming_row(*app, ui);
             // The popup's content as the toolbar's view button shows it, on
             // its frame, at a fixed place.
             const ui_toolkit::Rect box = ui_toolkit::Rect::from_min_size({16, 90}, {316, 150});
-            ui.painter().rect(box, 8, palette.role(2), {1, palette.role(6)});
+            ui.painter().rect(box, 8, palette.bg_surface, {1, palette.border_strong});
             ui.child({{box.min.x + 8, box.min.y + 8}, {box.max.x - 8, box.max.y - 8}}, ui.make_id("content"),
                      [&](ui_toolkit::Ui& content) { view_popup(*app, content); });
         });

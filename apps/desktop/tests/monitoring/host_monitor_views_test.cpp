@@ -29,7 +29,7 @@ public:
     HostViewsWindow(bool dark, ui_toolkit::Vec2 size, std::function<void(ui_toolkit::Ui&)> body) : FleetInputWindow(dark) {
         open("host views", size, [this, body = std::move(body)](ui_toolkit::Ui& ui) {
             palette = kestrune_ui_kit::current_palette(ui.ctx());
-            ui.painter().rect(ui.screen_rect(), 0, palette.role(2));
+            ui.painter().rect(ui.screen_rect(), 0, palette.bg_surface);
             ui.child(ui.screen_rect().expand(-12), ui.make_id("view"), body);
         });
         frames(3);
@@ -101,15 +101,17 @@ TEST(HostDashboardView, WideWithADayOfHistoryAndNarrowWithTheRecentSamples) {
         const ui_toolkit::Rect chart{{legend->rect.min.x, legend->rect.max.y + 8},
                                      {rx->rect.min.x - 24, legend->rect.max.y + 8 + 140}};
         const auto& p = wide.palette;
-        EXPECT_GT(host_views_pixels_near(image, chart, p.role(12), {p.role(3), p.role(8), p.role(16), p.role(6)}), 300u);
-        EXPECT_GT(host_views_pixels_near(image, chart, p.role(16), {p.role(3), p.role(8), p.role(12), p.role(6)}), 300u);
+        EXPECT_GT(host_views_pixels_near(image, chart, p.accent, {p.bg_inset, p.separator, p.success, p.border_strong}),
+                  300u);
+        EXPECT_GT(host_views_pixels_near(image, chart, p.success, {p.bg_inset, p.separator, p.accent, p.border_strong}),
+                  300u);
         // The selected range is underlined in the accent colour.
         const auto* day_button = wide.node("24시간");
         ASSERT_NE(day_button, nullptr);
         EXPECT_EQ(day_button->selected, std::optional(true));
         const ui_toolkit::Rect underline{{day_button->rect.min.x + 4, day_button->rect.max.y - 2},
                                          {day_button->rect.max.x - 4, day_button->rect.max.y}};
-        EXPECT_GT(host_views_pixels_near(image, underline, wide.palette.role(12)), 10u);
+        EXPECT_GT(host_views_pixels_near(image, underline, wide.palette.accent), 10u);
 
         std::uint8_t recent = 0;
         HostViewsWindow narrow(dark, {823, 1500}, [&](ui_toolkit::Ui& ui) {
@@ -146,7 +148,7 @@ TEST(HostDashboardView, StaleValuesAreMutedAndNamedInTheStatusCard) {
     const auto* cpu = window.node("CPU");
     ASSERT_NE(cpu, nullptr);
     const ui_toolkit::Rect tile{{cpu->rect.min.x, cpu->rect.min.y}, {cpu->rect.min.x + 180, cpu->rect.min.y + 100}};
-    EXPECT_EQ(host_views_pixels_near(image, tile, window.palette.role(12)), 0u);
+    EXPECT_EQ(host_views_pixels_near(image, tile, window.palette.accent), 0u);
 }
 
 TEST(HostDashboardView, OnlyTenMinutesReactsWithoutHistoryAndALongerRangeIsChosenWithIt) {
@@ -436,14 +438,14 @@ TEST(SessionMonitorPanelView, CollectingWithTheThresholdInAmberThenFailed) {
         const auto* cpu = w.node("CPU 90.0%", AccessRole::ProgressBar);
         ASSERT_NE(cpu, nullptr);
         const ui_toolkit::Rect cpu_fill{{cpu->rect.min.x + 4, cpu->rect.min.y}, {cpu->rect.min.x + 40, cpu->rect.max.y}};
-        EXPECT_GT(host_views_pixels_near(image, cpu_fill, w.palette.role(17)), 40u);
-        EXPECT_EQ(host_views_pixels_near(image, cpu_fill, w.palette.role(12)), 0u);
+        EXPECT_GT(host_views_pixels_near(image, cpu_fill, w.palette.warning), 40u);
+        EXPECT_EQ(host_views_pixels_near(image, cpu_fill, w.palette.accent), 0u);
         const ui_toolkit::AccessNode* ram = nullptr;
         for (const auto& n : w.access())
             if (n.role == AccessRole::ProgressBar && n.label.starts_with("RAM ")) ram = &n;
         ASSERT_NE(ram, nullptr);
         const ui_toolkit::Rect ram_fill{{ram->rect.min.x + 4, ram->rect.min.y}, {ram->rect.min.x + 40, ram->rect.max.y}};
-        EXPECT_GT(host_views_pixels_near(image, ram_fill, w.palette.role(12)), 40u);
+        EXPECT_GT(host_views_pixels_near(image, ram_fill, w.palette.accent), 40u);
 
         monitor_views_write(w.idle, ring, MonitorStatus::FailedTimedOut);
         w.frames(3);

@@ -28,7 +28,7 @@ MetricRowShot metric_row_shot(bool show_bar, double percent, double warn_at, con
     auto app = std::move(*ui_toolkit::Application::create({.headless = true}));
     MetricRowShot shot;
     auto window = app->open_window({.title = "metric row", .size = {320, 60}}, [&](ui_toolkit::Ui& ui) {
-        ui.painter().rect(ui.screen_rect(), 0, palette.role(1));
+        ui.painter().rect(ui.screen_rect(), 0, palette.bg_panel);
         const float top = ui.available().min.y;
         metric_row(ui, palette, "CPU", "42.0%", show_bar, percent, warn_at);
         shot.row = {{ui.screen_rect().min.x, top}, {ui.screen_rect().max.x, top + 22}};
@@ -45,7 +45,7 @@ MetricRowShot metric_row_shot(bool show_bar, double percent, double warn_at, con
 
 int metric_row_amber_pixels(const ui_toolkit::Image& image, float top, float bottom,
                             const kestrune_ui_kit::Palette& palette = kestrune_ui_kit::builtin_light_palette()) {
-    const auto amber = palette.role(17);
+    const auto amber = palette.warning;
     int count = 0;
     for (int y = static_cast<int>(top); y < static_cast<int>(bottom) && y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
@@ -55,9 +55,9 @@ int metric_row_amber_pixels(const ui_toolkit::Image& image, float top, float bot
 
 TEST(MetricRow, TheBarFillsItsShareInAccentOrAmberFromTheWarningOn) {
     const auto palette = kestrune_ui_kit::builtin_light_palette();
-    const auto track = palette.role(4);
-    const auto accent = palette.role(12);
-    const auto amber = palette.role(17);
+    const auto track = palette.bg_hover;
+    const auto accent = palette.accent;
+    const auto amber = palette.warning;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         const char* name;
@@ -103,8 +103,8 @@ TEST(MetricRow, TheDarkPaletteAt2xWarnsInItsOwnAmber) {
     ASSERT_TRUE(shot.bar);
     ASSERT_EQ(shot.image.width, 640);
     const int y = static_cast<int>(shot.bar->center().y * 2);
-    EXPECT_EQ(shot.image.pixel(static_cast<int>(shot.bar->min.x * 2) + 8, y), dark.role(17));
-    EXPECT_EQ(shot.image.pixel(static_cast<int>(shot.bar->max.x * 2) - 8, y), dark.role(4));
+    EXPECT_EQ(shot.image.pixel(static_cast<int>(shot.bar->min.x * 2) + 8, y), dark.warning);
+    EXPECT_EQ(shot.image.pixel(static_cast<int>(shot.bar->max.x * 2) - 8, y), dark.bg_hover);
     EXPECT_GT(metric_row_amber_pixels(shot.image, shot.row.min.y * 2, shot.row.max.y * 2, dark), 0)
         << "the value is amber too";
 }

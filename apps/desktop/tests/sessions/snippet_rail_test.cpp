@@ -56,7 +56,7 @@ struct SnippetRailWindow {
         app->current_tab = DesktopTab{DesktopTab::Session{0}};
         window.draw = [this](ui_toolkit::Ui& ui) {
             kestrune_ui_kit::apply_theme_style(ui, dark);
-            ui.painter().rect(ui.max_rect(), 0, kestrune_ui_kit::current_palette(ui.ctx()).role(2));
+            ui.painter().rect(ui.max_rect(), 0, kestrune_ui_kit::current_palette(ui.ctx()).bg_surface);
             ui.child(ui_toolkit::Rect{{14, 12}, {346, 708}}, ui.make_id("rail"),
                      [this](ui_toolkit::Ui& inner) { session_rail(inner, *app); });
         };

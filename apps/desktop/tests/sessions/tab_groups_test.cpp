@@ -101,7 +101,7 @@ TEST(TabGroups, SpaceChipsFollowTheVaultTabInSpaceOrderWithTheCycleColour) {
             EXPECT_EQ(chip.space_id, spaces[i].id);
             EXPECT_EQ(chip.face.title, spaces[i].name);
             EXPECT_TRUE(chip.face.closable);
-            EXPECT_EQ(chip.face.icon, 42);
+            EXPECT_EQ(chip.face.icon, vorlinth_app_widgets::AppIcon::GridView);
             EXPECT_FALSE(chip.face.badge);
             EXPECT_FALSE(chip.face.os_logo);
         }

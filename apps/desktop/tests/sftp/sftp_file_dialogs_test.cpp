@@ -263,7 +263,7 @@ struct ItemDialogWindow {
         ui_toolkit::set_style(window.app->context(), style);
         if (state.dialog != forms::SftpDialog::Delete) state.name = &name;
         window.draw = [this](ui_toolkit::Ui& ui) {
-            ui.painter().rect(ui.screen_rect(), 0, kestrune_ui_kit::current_palette(ui.ctx()).role(1));
+            ui.painter().rect(ui.screen_rect(), 0, kestrune_ui_kit::current_palette(ui.ctx()).bg_panel);
             if (open) last = forms::sftp_file_modal(ui, state);
         };
         window.frames();

@@ -366,12 +366,12 @@ TEST(SftpWidgets, ToolbarMetricsByHeightAndTheChipsCutName) {
     EXPECT_EQ(toolbar_metrics(34).icon, 18);
     EXPECT_TRUE(toolbar_metrics(33).compact);
     EXPECT_EQ(toolbar_metrics(33).padding, 8);
-    const ToolbarButtonSpec with_icon{.leading = {ToolbarIcon::Kind::Package, 9}, .height = 34};
+    const ToolbarButtonSpec with_icon{.leading = kestrune_ui_kit::Icon::Reconnect, .height = 34};
     EXPECT_EQ(toolbar_button_width(with_icon, 50), 34 + 50 + 14);
-    const ToolbarButtonSpec compact{.leading = {ToolbarIcon::Kind::Package, 9}, .height = 33};
+    const ToolbarButtonSpec compact{.leading = kestrune_ui_kit::Icon::Reconnect, .height = 33};
     EXPECT_EQ(toolbar_button_width(compact, 50), 30 + 50 + 10);
-    const ToolbarButtonSpec trailing{.custom_icon_size = true, .icon_size = 14,
-                                     .trailing = {ToolbarIcon::Kind::Package, 46}, .height = 28};
+    const ToolbarButtonSpec trailing{
+        .custom_icon_size = true, .icon_size = 14, .trailing = kestrune_ui_kit::Icon::Monitor, .height = 28};
     EXPECT_EQ(toolbar_button_width(trailing, 40), 10 + 40 + 6 + 14 + 8);
 }
 
@@ -389,7 +389,7 @@ TEST(SftpWidgets, ADisabledToolbarButtonIgnoresClicks) {
         testing::DialogWindow window({400, 200});
         int clicks = 0;
         window.draw = [&](ui_toolkit::Ui& ui) {
-            const ToolbarButtonSpec spec{.leading = {ToolbarIcon::Kind::Package, 9}, .height = 34};
+            const ToolbarButtonSpec spec{.leading = kestrune_ui_kit::Icon::Reconnect, .height = 34};
             if (toolbar_button(ui, spec, "보내기", enabled).clicked) ++clicks;
         };
         window.frames();

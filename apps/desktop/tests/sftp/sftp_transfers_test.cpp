@@ -276,7 +276,7 @@ struct SftpJobListWindow {
         add(requests::Upload{.local = "/home/me/queued.txt", .remote = "/srv/queued.txt"}, st::Queued{});
         window.draw = [this](ui_toolkit::Ui& ui) {
             const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
-            ui.painter().rect(ui.screen_rect(), 0, palette.role(1));
+            ui.painter().rect(ui.screen_rect(), 0, palette.bg_panel);
             ui.child(ui.screen_rect().expand(-12), ui.make_id("queue"), [&](ui_toolkit::Ui& page) {
                 page.set_spacing(8);
                 if (unfinished_for_line)

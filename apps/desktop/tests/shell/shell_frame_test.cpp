@@ -140,8 +140,8 @@ TEST(ShellFrame, SampleDataScreenshotsLightAndDarkAtTwoWidths) {
             ASSERT_EQ(shot.width, static_cast<int>(width));
             const kestrune_ui_kit::Palette palette = w.palette();
             EXPECT_EQ(palette.is_dark(), theme == vorlinth_desktop_prefs::ThemeMode::Dark);
-            EXPECT_TRUE(shell_same(shot.pixel(400, 3), palette.role(1))) << name << ": the title bar";
-            EXPECT_TRUE(shell_same(shot.pixel(120, 520), palette.role(width >= 1100 ? 1 : 0)))
+            EXPECT_TRUE(shell_same(shot.pixel(400, 3), palette.bg_panel)) << name << ": the title bar";
+            EXPECT_TRUE(shell_same(shot.pixel(120, 520), width >= 1100 ? palette.bg_panel : palette.bg_app))
                 << name << ": the full sidebar from 1100 points, else the rail";
 
             // A session page with two sessions side by side.
@@ -161,10 +161,10 @@ TEST(ShellFrame, AWindowOf1100ShowsTheFullSidebarAnd1099TheRail) {
         ShellWindow w(data.service(), {width, 700}, shell_prefs(vorlinth_desktop_prefs::ThemeMode::Dark));
         const auto shot = w.image();
         const auto palette = w.palette();
-        ASSERT_FALSE(shell_same(palette.role(0), palette.role(1)));
-        EXPECT_TRUE(shell_same(shot.pixel(120, 520), palette.role(width >= 1100 ? 1 : 0))) << width;
+        ASSERT_FALSE(shell_same(palette.bg_app, palette.bg_panel));
+        EXPECT_TRUE(shell_same(shot.pixel(120, 520), width >= 1100 ? palette.bg_panel : palette.bg_app)) << width;
         // Left of the rail's buttons and of the sidebar's rows and card.
-        EXPECT_TRUE(shell_same(shot.pixel(2, 400), palette.role(1))) << width << ": the rail or the sidebar";
+        EXPECT_TRUE(shell_same(shot.pixel(2, 400), palette.bg_panel)) << width << ": the rail or the sidebar";
     }
 }
 
@@ -175,11 +175,11 @@ TEST(ShellFrame, TheRailsExpandButtonAndTheDensityTheFramePublishes) {
     prefs.sidebar_collapsed = true;
     ShellWindow wide(data.service(), {1280, 700}, prefs);
     EXPECT_EQ(vorlinth_app_widgets::current_density(wide.ctx()), vorlinth_desktop_prefs::Density::Compact);
-    EXPECT_TRUE(shell_same(wide.image().pixel(120, 520), wide.palette().role(0))) << "collapsed: the rail";
+    EXPECT_TRUE(shell_same(wide.image().pixel(120, 520), wide.palette().bg_app)) << "collapsed: the rail";
     wide.click({26, 108});  // the rail's expand button
     wide.frame();
     EXPECT_FALSE(wide.app->sidebar_collapsed);
-    EXPECT_TRUE(shell_same(wide.image().pixel(120, 520), wide.palette().role(1))) << "the full sidebar is back";
+    EXPECT_TRUE(shell_same(wide.image().pixel(120, 520), wide.palette().bg_panel)) << "the full sidebar is back";
 
     // In a medium window the same button opens the overlay; the collapsed
     // flag keeps its value for a wide window.
@@ -226,7 +226,7 @@ TEST(ShellFrame, WithoutADataFileNoSidePanelAndTheErrorPage) {
                   shell_prefs(vorlinth_desktop_prefs::ThemeMode::Dark));
     const auto shot = w.image();
     testing::keep_screenshot(shot, "shell-store-error");
-    EXPECT_TRUE(shell_same(shot.pixel(30, 520), w.palette().role(0))) << "no rail and no sidebar";
+    EXPECT_TRUE(shell_same(shot.pixel(30, 520), w.palette().bg_app)) << "no rail and no sidebar";
 }
 
 TEST(ShellFrame, EscapeClosesTheSidebarOverlayWithoutReachingThePage) {
@@ -236,11 +236,11 @@ TEST(ShellFrame, EscapeClosesTheSidebarOverlayWithoutReachingThePage) {
     w.frame();
     w.frame();
     testing::keep_screenshot(w.image(), "shell-900-sidebar-overlay");
-    EXPECT_TRUE(shell_same(w.image().pixel(120, 520), w.palette().role(1))) << "the overlay covers the page";
+    EXPECT_TRUE(shell_same(w.image().pixel(120, 520), w.palette().bg_panel)) << "the overlay covers the page";
     w.key(ui_toolkit::Key::Escape);
     EXPECT_FALSE(w.app->sidebar_overlay_open);
     w.frame();
-    EXPECT_TRUE(shell_same(w.image().pixel(120, 520), w.palette().role(0)));
+    EXPECT_TRUE(shell_same(w.image().pixel(120, 520), w.palette().bg_app));
 
     // A click outside the overlay closes it too; one inside picks a section.
     w.app->sidebar_overlay_open = true;
@@ -258,12 +258,12 @@ TEST(ShellFrame, EscapeClosesTheSidebarOverlayWithoutReachingThePage) {
     testing::set_sessions(*narrow.app, testing::open_session(std::nullopt));
     narrow.app->current_tab = DesktopTab{DesktopTab::Session{0}};
     narrow.frame();
-    EXPECT_FALSE(shell_same(narrow.image().pixel(780, 300), narrow.palette().role(1))) << "not docked";
+    EXPECT_FALSE(shell_same(narrow.image().pixel(780, 300), narrow.palette().bg_panel)) << "not docked";
     narrow.app->aux_overlay_open = true;
     narrow.frame();
     narrow.frame();
     testing::keep_screenshot(narrow.image(), "shell-800-session-rail-overlay");
-    EXPECT_TRUE(shell_same(narrow.image().pixel(780, 300), narrow.palette().role(1))) << "the rail's overlay";
+    EXPECT_TRUE(shell_same(narrow.image().pixel(780, 300), narrow.palette().bg_panel)) << "the rail's overlay";
     narrow.key(ui_toolkit::Key::Escape);
     EXPECT_FALSE(narrow.app->aux_overlay_open);
 }

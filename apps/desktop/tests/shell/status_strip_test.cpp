@@ -90,18 +90,18 @@ TEST(StatusStrip, TheDotTheSpinnerAndTheWarningInPixels) {
         const testing::WidgetShot dot = strip_shot({.dot = SessionState::Connected, .text = "연결됨 · deploy@abc:22"}, dark);
         ASSERT_GT(dot.image.width, 0);
         testing::keep_screenshot(dot.image, "status-strip-dot-" + look);
-        EXPECT_EQ(dot.image.pixel(4, 14), dot.palette.role(16)) << look << ": the dot's middle, in the success colour";
-        EXPECT_TRUE(strip_has_colour(dot, dot.palette.role(10), 14, 300)) << look << ": the text after it";
+        EXPECT_EQ(dot.image.pixel(4, 14), dot.palette.success) << look << ": the dot's middle, in the success colour";
+        EXPECT_TRUE(strip_has_colour(dot, dot.palette.text_muted, 14, 300)) << look << ": the text after it";
 
         const testing::WidgetShot spin = strip_shot({.spinner = true, .text = "db 연결 중…"}, dark);
         testing::keep_screenshot(spin.image, "status-strip-spinner-" + look);
-        EXPECT_FALSE(strip_has_colour(spin, spin.palette.role(16), 0, 20)) << look;
-        EXPECT_TRUE(strip_has_colour(spin, spin.palette.role(10), 0, 16)) << look << ": the spinner's arc";
+        EXPECT_FALSE(strip_has_colour(spin, spin.palette.success, 0, 20)) << look;
+        EXPECT_TRUE(strip_has_colour(spin, spin.palette.text_muted, 0, 16)) << look << ": the spinner's arc";
 
         const testing::WidgetShot font = strip_shot({.font_warning = true}, dark);
         testing::keep_screenshot(font.image, "status-strip-font-warning-" + look);
-        EXPECT_TRUE(strip_has_colour(font, font.palette.role(17), 0, 14)) << look << ": the warning icon";
-        EXPECT_TRUE(strip_has_colour(font, font.palette.role(17), 20, 500)) << look << ": the warning text";
+        EXPECT_TRUE(strip_has_colour(font, font.palette.warning, 0, 14)) << look << ": the warning icon";
+        EXPECT_TRUE(strip_has_colour(font, font.palette.warning, 20, 500)) << look << ": the warning text";
     }
 }
 

@@ -54,7 +54,7 @@ PreviewShot preview_shot(const std::function<Rect(ui_toolkit::Ui&)>& draw, bool 
     const auto window = platform->open_window({.title = "monitor preview", .size = size}, [&](ui_toolkit::Ui& ui) {
         preview_theme(ui, dark);
         shot.palette = kestrune_ui_kit::current_palette(ui.ctx());
-        ui.painter().rect(ui.screen_rect(), 0, shot.palette.role(1));
+        ui.painter().rect(ui.screen_rect(), 0, shot.palette.bg_panel);
         shot.available = ui.available();
         shot.taken = draw(ui);
         shot.after = ui.available();
@@ -70,7 +70,7 @@ Rect preview_strip(const PreviewShot& shot) { return shot.taken; }
 
 // The rows (or columns) of a line through the image that are not the panel.
 std::vector<int> preview_painted_along(const PreviewShot& shot, bool vertical, int fixed) {
-    const auto panel = shot.palette.role(1);
+    const auto panel = shot.palette.bg_panel;
     std::vector<int> painted;
     const int length = vertical ? shot.image.height : shot.image.width;
     for (int i = 0; i < length; ++i) {
@@ -119,12 +119,12 @@ TEST(MonitorPreview, OneMonitorFillsTheStripLessTheInsetOnTheSideThatLimits) {
         EXPECT_EQ(column.front(), static_cast<int>(drawn[0].min.y)) << c.what;
         EXPECT_NEAR(column.back() + 1, drawn[0].max.y, 1) << c.what;
         const int y = static_cast<int>(drawn[0].min.y + 10);
-        EXPECT_EQ(shot.image.pixel(x, y), shot.palette.role(3)) << c.what << ": the monitor's fill";
+        EXPECT_EQ(shot.image.pixel(x, y), shot.palette.bg_inset) << c.what << ": the monitor's fill";
         // The outline's pixel is blended with the fill's at the edge; the
         // two light colours are 16 steps apart.
-        EXPECT_TRUE(preview_near(
-            shot.image.pixel(static_cast<int>(drawn[0].min.x), static_cast<int>(drawn[0].center().y)),
-            shot.palette.role(5), 6))
+        EXPECT_TRUE(
+            preview_near(shot.image.pixel(static_cast<int>(drawn[0].min.x), static_cast<int>(drawn[0].center().y)),
+                         shot.palette.border, 6))
             << c.what << ": its outline";
     }
 }
@@ -150,14 +150,14 @@ TEST(MonitorPreview, MonitorsLeftOfAndAboveThePrimaryAreDrawnWhereTheyAre) {
         EXPECT_LT(drawn[2].max.y, drawn[0].min.y);
         for (std::size_t n = 0; n < drawn.size(); ++n) {
             const auto p = shot.image.pixel(static_cast<int>(drawn[n].min.x + 6), static_cast<int>(drawn[n].min.y + 6));
-            EXPECT_EQ(p, shot.palette.role(3)) << "monitor " << n + 1 << (dark ? " dark" : " light");
+            EXPECT_EQ(p, shot.palette.bg_inset) << "monitor " << n + 1 << (dark ? " dark" : " light");
         }
         // Each number is written in the text colour in its monitor.
         for (std::size_t n = 0; n < drawn.size(); ++n) {
             int text = 0;
             for (int y = static_cast<int>(drawn[n].min.y); y < static_cast<int>(drawn[n].max.y); ++y)
                 for (int x = static_cast<int>(drawn[n].min.x); x < static_cast<int>(drawn[n].max.x); ++x)
-                    text += preview_near(shot.image.pixel(x, y), shot.palette.role(9));
+                    text += preview_near(shot.image.pixel(x, y), shot.palette.text);
             EXPECT_GT(text, 3) << "the number of monitor " << n + 1;
         }
     }
@@ -186,7 +186,7 @@ TEST(MonitorPreview, TheSeparatorIsOnePointThroughTheMiddleOfItsSpace) {
         const int y = static_cast<int>(before.min.y + 10);
         const std::vector<int> row = preview_painted_along(shot, false, y);
         ASSERT_EQ(row.size(), 1u) << (dark ? "dark" : "light");
-        EXPECT_EQ(shot.image.pixel(row.front(), y), shot.palette.role(8));
+        EXPECT_EQ(shot.image.pixel(row.front(), y), shot.palette.separator);
         const std::vector<int> column = preview_painted_along(shot, true, row.front());
         ASSERT_EQ(column.size(), 20u);
         EXPECT_EQ(column.front(), static_cast<int>(before.min.y));
@@ -199,7 +199,7 @@ struct MonitorMenuWindow {
         window = platform->open_window({.title = "monitor menus", .size = {560, 320}}, [this](ui_toolkit::Ui& ui) {
             preview_theme(ui, this->dark);
             const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
-            ui.painter().rect(ui.screen_rect(), 0, palette.role(1));
+            ui.painter().rect(ui.screen_rect(), 0, palette.bg_panel);
             const ui_toolkit::Id popup = ui_toolkit::Id::from("monitor-menu-test");
             if (!ui.is_popup_open(popup) && keep_open) ui.open_popup(popup);
             const auto theme = kestrune_ui_kit::widget_theme(palette);

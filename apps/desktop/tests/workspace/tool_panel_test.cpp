@@ -539,9 +539,9 @@ TEST_P(ToolPanelLooks, DockedFloatingNoResultsAndTheAreaMenu) {
         const auto* placed = s.in_panel("prod-web-01 · 영역 1");
         ASSERT_NE(placed, nullptr);
         EXPECT_EQ(shot.pixel(static_cast<int>(placed->rect.min.x) + 3, static_cast<int>(placed->rect.center().y)),
-                  colours.role(14))
+                  colours.accent_soft)
             << "the row of the focused area's session is filled";
-        EXPECT_EQ(shot.pixel(1280 - 100, 500), colours.role(2)) << "the panel's own background";
+        EXPECT_EQ(shot.pixel(1280 - 100, 500), colours.bg_surface) << "the panel's own background";
         ASSERT_TRUE(s.click("연출"));
         s.shoot("tool-panel-scenes-" + palette);
         // Every section that has a match is open while searching.

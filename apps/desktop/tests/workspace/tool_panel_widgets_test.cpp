@@ -6,10 +6,12 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "desktop_test_support.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/style.hpp"
+#include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/shell/status_widgets.hpp"
 #include "vorlinth_desktop/workspace/tool_panel.hpp"
 #include "widget_shot.hpp"
@@ -27,7 +29,7 @@ std::pair<int, int> painted_span(const WidgetShot& shot, int y, int from, int to
     int first = -1;
     int last = -1;
     for (int x = from; x < to; ++x) {
-        if (shot.image.pixel(x, y) == shot.palette.role(1)) continue;
+        if (shot.image.pixel(x, y) == shot.palette.bg_panel) continue;
         if (first < 0) first = x;
         last = x;
     }
@@ -39,7 +41,7 @@ std::vector<bool> inked_columns(const WidgetShot& shot, int y0, int y1) {
     std::vector<bool> inked(static_cast<std::size_t>(shot.image.width), false);
     for (int y = y0; y < y1; ++y)
         for (int x = 0; x < shot.image.width; ++x)
-            if (!(shot.image.pixel(x, y) == shot.palette.role(1))) inked[static_cast<std::size_t>(x)] = true;
+            if (!(shot.image.pixel(x, y) == shot.palette.bg_panel)) inked[static_cast<std::size_t>(x)] = true;
     return inked;
 }
 
@@ -63,7 +65,8 @@ TEST(PanelListRow, TheLabelStartsAfterTheDotAndTheMarkAndEndsBeforeTheSecondaryT
 
     vorlinth_workspace::ToolPanelRow marked = plain;
     marked.dot = 16;
-    marked.icon = {vorlinth_workspace::RowIcon::Kind::App, 17};
+    marked.icon = {vorlinth_workspace::RowIcon::Kind::App,
+                   std::to_underlying(vorlinth_app_widgets::AppIcon::PanelRight)};
     const auto both = widget_shot([&](ui_toolkit::Ui& ui) { return panel_list_row(ui, marked, false, false, false, false).rect; });
     const auto ink = inked_columns(both, row_top(both), row_bottom(both));
     // The dot centred at 22, the mark at 40 (within its 14-point box), the label from 56.
@@ -141,9 +144,9 @@ TEST(StatusWidgets, AnEmptyTextCellIsNinetySixPointsWideAndTheSeparatorOnePhysic
         int painted = 0;
         for (int x = 0; x < shot.image.width; ++x) {
             const auto p = shot.image.pixel(x, shot.image.height / 2);
-            if (!(p == shot.palette.role(1))) {
+            if (!(p == shot.palette.bg_panel)) {
                 ++painted;
-                EXPECT_EQ(p, shot.palette.role(8)) << "a whole pixel of the separator colour at " << zoom;
+                EXPECT_EQ(p, shot.palette.separator) << "a whole pixel of the separator colour at " << zoom;
             }
         }
         EXPECT_EQ(painted, 1) << zoom;

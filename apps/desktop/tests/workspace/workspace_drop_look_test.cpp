@@ -150,9 +150,9 @@ TEST(WorkspaceDropLook, ARefusedCentreIsPaintedInTheDangerColourAndTheReleaseCha
     const auto preview = g.drop_preview();
     ASSERT_TRUE(preview) << "the centre is previewed";
     EXPECT_EQ(preview->rect, area);
-    EXPECT_EQ(preview->stroke.color, g.palette().role(18)) << "refused";
+    EXPECT_EQ(preview->stroke.color, g.palette().danger) << "refused";
     EXPECT_EQ(preview->stroke.width, 2);
-    EXPECT_EQ(preview->fill, g.palette().role(18).faded(0.18f));
+    EXPECT_EQ(preview->fill, g.palette().danger.faded(0.18f));
     g.button(area.center(), false);
     EXPECT_EQ(g.workspace().slots[0], shown);
     EXPECT_EQ(g.workspace().settings.current.arrangement, Arrangement::Single);
@@ -173,7 +173,7 @@ TEST(WorkspaceDropLook, AnAllowedEdgeSplitIsPaintedInTheAccentAndTheReleaseSplit
     const auto preview = g.drop_preview();
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->rect, drop_preview_rect(area, SplitSide::Right));
-    EXPECT_EQ(preview->stroke.color, g.palette().role(12)) << "allowed";
+    EXPECT_EQ(preview->stroke.color, g.palette().accent) << "allowed";
     g.button(right_edge, false);
     EXPECT_EQ(g.workspace().settings.current.arrangement, Arrangement::Columns);
     EXPECT_EQ(g.workspace().slots[0], shown);
@@ -231,8 +231,8 @@ TEST(WorkspaceDropLook, AnAreaMovedByItsHeaderIsNamedBesideThePointer) {
     const auto label = g.drag_label();
     ASSERT_TRUE(label);
     EXPECT_EQ(label->rect.min, (over + Vec2{12, 12}));
-    EXPECT_EQ(label->fill, g.palette().role(2));
-    EXPECT_EQ(label->stroke.color, g.palette().role(5));
+    EXPECT_EQ(label->fill, g.palette().bg_surface);
+    EXPECT_EQ(label->stroke.color, g.palette().border);
     EXPECT_EQ(g.w.last_output().cursor, ui_toolkit::CursorShape::Grabbing);
     g.button(over, false);
     EXPECT_EQ(g.workspace().slots[0], build);
@@ -276,18 +276,18 @@ TEST_P(WorkspaceDropLooks, CentreRefusalEdgeSplitAndLabel) {
     // The empty right area takes the session.
     g.drag_session(dragged, g.area(1).center());
     ASSERT_TRUE(g.drop_preview());
-    EXPECT_EQ(g.drop_preview()->stroke.color, g.palette().role(12));
+    EXPECT_EQ(g.drop_preview()->stroke.color, g.palette().accent);
     g.shoot("workspace-drop-centre-" + suffix);
     // The left area shows a session: refused.
     g.move(g.area(0).center());
     ASSERT_TRUE(g.drop_preview());
-    EXPECT_EQ(g.drop_preview()->stroke.color, g.palette().role(18));
+    EXPECT_EQ(g.drop_preview()->stroke.color, g.palette().danger);
     g.shoot("workspace-drop-refused-" + suffix);
     // The bottom edge of the left column makes a grid.
     const Rect left = g.area(0);
     g.move({left.center().x, left.max.y - left.height() * 0.1f});
     ASSERT_TRUE(g.drop_preview());
-    EXPECT_EQ(g.drop_preview()->stroke.color, g.palette().role(12));
+    EXPECT_EQ(g.drop_preview()->stroke.color, g.palette().accent);
     g.shoot("workspace-drop-split-" + suffix);
     g.w.press(ui_toolkit::Key::Escape);
     g.button(g.area(1).center(), false);
@@ -346,7 +346,7 @@ TEST_P(WorkspaceSplitLooks, AMonitorSplitAndTwoSpacesChips) {
     const auto pixel = [&](float x, float y) {
         return picture.pixel(static_cast<int>(x), static_cast<int>(y));
     };
-    const ui_toolkit::Color band = g.palette().role(1);
+    const ui_toolkit::Color band = g.palette().bg_panel;
     const auto seen = pixel(right.max.x - 20, right.min.y + 45);
     EXPECT_NEAR(seen.r, band.r, 3);
     EXPECT_NEAR(seen.g, band.g, 3);

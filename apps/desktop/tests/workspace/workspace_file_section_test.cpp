@@ -48,7 +48,7 @@ struct FilePage {
         window.draw = [this](ui_toolkit::Ui& ui) {
             kestrune_ui_kit::apply_theme_style(ui, dark);
             const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
-            ui.painter().rect(ui.max_rect(), 0, palette.role(1));
+            ui.painter().rect(ui.max_rect(), 0, palette.bg_panel);
             kestrune_ui_kit::settings::PageColumnInput in;
             in.width = 720;
             in.title = kWorkspaceSettingsPages[2].label;

@@ -13,9 +13,6 @@ namespace vorlinth_app_widgets {
 // The four looks of the app's text buttons; the values are stored.
 enum class ButtonStyle : std::uint8_t { Primary = 0, Secondary = 1, Ghost = 2, Danger = 3 };
 
-// An `AppIcon` that stands for no icon at all.
-inline constexpr AppIcon kNoAppIcon = 255;
-
 // Icons that keep a colour of their own where a button lets them (folders,
 // play, check, warning, disconnect and delete); none for every other icon.
 std::optional<ui_toolkit::Color> app_icon_kind_color(const kestrune_ui_kit::Palette& palette, AppIcon icon);
@@ -31,7 +28,7 @@ struct AppButtonColors {
 AppButtonColors app_button_colors(const kestrune_ui_kit::Palette& palette, ButtonStyle style, bool enabled,
                                   bool hovered, bool pressed);
 
-// The app's standard button: an optional icon (`kNoAppIcon` for none) and a
+// The app's standard button: an optional icon (`AppIcon::None` for none) and a
 // one-line label, as wide as they need, at least `min_height` high (callers
 // pass 28 or 34). A disabled button takes no clicks.
 ui_toolkit::Response icon_text_button(ui_toolkit::Ui& ui, ButtonStyle style, AppIcon icon, std::string_view label,

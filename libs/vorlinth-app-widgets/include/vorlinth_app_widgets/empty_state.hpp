@@ -19,7 +19,7 @@ EmptyStateIcon empty_state_app_icon(ui_toolkit::Context& ctx, AppIcon icon, ui_t
 
 struct EmptyStateAction {
     std::string_view label;
-    AppIcon icon = kNoAppIcon;
+    AppIcon icon = AppIcon::None;
     ButtonStyle style = ButtonStyle::Secondary;
 };
 

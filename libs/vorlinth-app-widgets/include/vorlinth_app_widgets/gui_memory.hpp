@@ -47,7 +47,7 @@ struct CatalogDragOutline {
     std::array<std::uint8_t, 16> item{};
     ui_toolkit::Rect card{};
     ui_toolkit::Vec2 grab_offset{};
-    AppIcon icon = 0;
+    AppIcon icon = AppIcon::Back;
 };
 // Stores the outline unless one for the same item is there already (a
 // drag that starts again keeps its first outline).

@@ -9,10 +9,24 @@
 
 namespace vorlinth_app_widgets {
 
-// The app's icon vocabulary: numbers that screens store and pass around,
-// each shown as one icon of the icon set.
-using AppIcon = std::uint8_t;
-inline constexpr AppIcon kAppIconCount = 77;
+// The app's icon vocabulary, each drawn as the icon package's icon of the
+// same name. The values must not move: the command palette and the tool
+// panel's rows carry them as bytes through layers below this one. `SyncAlt`
+// draws `Sync` too (the update check's; `Sync` is the sync settings'), and
+// `None` (255) stands for no icon.
+// clang-format off
+enum class AppIcon : std::uint8_t {
+    Back, Forward, Up, FolderUp, Eye, Search, Filter, Play, Pause, Stop,
+    Star, Folder, File, Terminal, Settings, Sun, Moon, PanelRight, PanelLeft, Columns,
+    Broadcast, Refresh, Download, Check, Info, Warning, Plus, Minus, Disconnect, Rename,
+    Trash, Close, WinMinimize, WinMaximize, PaneExpand, PaneRestore, WinRestore, Vault, Convert, Key,
+    Snippet, History, GridView, Fingerprint, Send, Sort, ChevronDown, Server, Cloud, Database,
+    Router, Lock, Link, Globe, Bell, Music, KindCode, LogOut, Keyboard, Command,
+    WinClose, AppWindow, User, Bug, Sync, Copy, Duplicate, Paste, Upload, ToBottom,
+    SyncAlt, FolderOpen, FolderPlus, ChevronRight, ChevronLeft, ListView, OpenExternal,
+    None = 255,
+};
+// clang-format on
 void paint_app_icon(ui_toolkit::Context& ctx, ui_toolkit::Painter& painter, ui_toolkit::Rect rect, AppIcon icon,
                     ui_toolkit::Color color);
 
@@ -35,7 +49,7 @@ struct TabFace {
     bool closable = false;
     // The host's system logo, left of the title.
     std::optional<OsLogo> os_logo{};
-    AppIcon icon = 0;
+    AppIcon icon = AppIcon::Back;
     // The tab's accessible name; empty: its title.
     std::string access_label{};
 };

@@ -70,6 +70,9 @@ struct RowIcon {
     std::uint8_t number = 0;
     friend bool operator==(const RowIcon&, const RowIcon&) = default;
 };
+// The administrator terminal's mark: the app's lock icon, by the number the
+// desktop's icon set gives it (this library sits below that set).
+inline constexpr std::uint8_t kAdminTerminalAppIcon = 51;
 
 struct ToolPanelRow {
     std::string label;

@@ -98,7 +98,7 @@ bool diagnostics_preview_modal(ui_toolkit::Ui& ui, bool consented, std::string_v
 
 struct SettingsImportRow {
     std::string label{};  // Korean
-    vorlinth_app_widgets::AppIcon icon = 0;
+    vorlinth_app_widgets::AppIcon icon = vorlinth_app_widgets::AppIcon::Back;
     std::string value{};  // already translated
 };
 

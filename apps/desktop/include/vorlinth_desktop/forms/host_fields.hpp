@@ -136,7 +136,10 @@ std::optional<std::uint8_t> host_editor_tabs(ui_toolkit::Ui& ui, std::uint8_t cu
 inline constexpr std::array<std::uint32_t, 6> badge_colours = {0x16A34A, 0x2563EB, 0x7C3AED,
                                                                0xD97706, 0xE11D48, 0x64748B};
 // Server, terminal, cloud, database and router.
-inline constexpr std::array<vorlinth_app_widgets::AppIcon, 5> badge_glyphs = {47, 13, 48, 49, 50};
+inline constexpr std::array<vorlinth_app_widgets::AppIcon, 5> badge_glyphs = {
+    vorlinth_app_widgets::AppIcon::Server, vorlinth_app_widgets::AppIcon::Terminal,
+    vorlinth_app_widgets::AppIcon::Cloud, vorlinth_app_widgets::AppIcon::Database,
+    vorlinth_app_widgets::AppIcon::Router};
 ui_toolkit::Color badge_colour(std::uint8_t index);
 
 // Swatches, a separator and glyph buttons; a press sets a value at once.

@@ -18,16 +18,10 @@ namespace vorlinth_desktop {
 
 class DesktopApp;
 
-// The app icons of the logins: "lock", "key", "fingerprint", "keyboard".
-inline constexpr vorlinth_app_widgets::AppIcon kLoginLockIcon = 51;
-inline constexpr vorlinth_app_widgets::AppIcon kLoginKeyIcon = 39;
-inline constexpr vorlinth_app_widgets::AppIcon kLoginFingerprintIcon = 43;
-inline constexpr vorlinth_app_widgets::AppIcon kLoginKeyboardIcon = 58;
-
 // How the drawer names a login: the text (translated) and its icon.
 struct LoginLine {
     std::string text{};
-    vorlinth_app_widgets::AppIcon icon = kLoginLockIcon;
+    vorlinth_app_widgets::AppIcon icon = vorlinth_app_widgets::AppIcon::Lock;
     friend bool operator==(const LoginLine&, const LoginLine&) = default;
 };
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "ui_toolkit/shapes.hpp"
 #include "ui_toolkit/ui.hpp"
 
@@ -43,10 +44,13 @@ bool reset_passwords_match(std::string_view new_password, std::string_view confi
 // A compact button's width: the text's width plus 44, rounded up.
 float lock_button_width(ui_toolkit::Ui& ui, std::string_view text);
 
-// Button kinds follow the kit's button colours: 0 primary, 2 borderless.
-// Icons: 0 Lock, 1 a 14-pixel spinner, 2 Refresh, 3 Close (any other: Lock).
-ui_toolkit::Response lock_screen_button(ui_toolkit::Ui& ui, ui_toolkit::Rect rect, const kestrune_ui_kit::Palette& palette,
-                                        std::uint8_t kind, std::uint8_t icon, std::string_view text, bool enabled);
+// The mark before a lock screen button's text; `Spinner` is a 14-point one.
+enum class LockButtonIcon : std::uint8_t { Lock, Spinner, Refresh, Close };
+// A button in the kit's colours of `kind` (the screen uses primary and
+// borderless ones).
+ui_toolkit::Response lock_screen_button(ui_toolkit::Ui& ui, ui_toolkit::Rect rect,
+                                        const kestrune_ui_kit::Palette& palette, kestrune_ui_kit::ButtonKind kind,
+                                        LockButtonIcon icon, std::string_view text, bool enabled);
 
 // The card's brand as every other screen shows it: the square logo and the
 // wordmark "VORLINTH" ("VORLI" in the text colour, "NTH" in the accent),

@@ -2,10 +2,14 @@
 
 #include <cstdint>
 #include <string_view>
+#include <variant>
 
+#include "kestrune_ui_kit/icons/icons.hpp"
 #include "kestrune_ui_kit/icons/lucide.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "ui_toolkit/ui.hpp"
+#include "vorlinth_app_widgets/session_tab.hpp"
 
 // The small widgets that give the SFTP screen its look: the toolbar button
 // of the header, the action bar and the transfer list, the bold caption of
@@ -13,13 +17,10 @@
 // are dragged over a connected pane.
 namespace vorlinth_desktop {
 
-// An icon at one end of a toolbar button.
-struct ToolbarIcon {
-    enum class Kind : std::uint8_t { App = 0, Package = 1, Glyph = 2, None = 255 };
-    Kind kind = Kind::None;
-    std::uint8_t id = 0;                                   // App and Package
-    const kestrune_ui_kit::GlyphRecord* glyph = nullptr;  // Glyph
-};
+// An icon at one end of a toolbar button: none, one of the app's, one of
+// the icon package's, or a glyph of the screen's own.
+using ToolbarIcon = std::variant<std::monostate, vorlinth_app_widgets::AppIcon, kestrune_ui_kit::Icon,
+                                 const kestrune_ui_kit::GlyphRecord*>;
 
 struct ToolbarButtonSpec {
     bool custom_icon_size = false;
@@ -28,8 +29,8 @@ struct ToolbarButtonSpec {
     ToolbarIcon trailing{};
     float height = 28;
     bool selected = false;
-    // As the kit's button colours read it: 0 filled, 1 outlined, 2 plain, 3 tinted.
-    std::uint8_t kind = 1;
+    // Filled, outlined, plain or tinted, as the kit's button colours read it.
+    kestrune_ui_kit::ButtonKind kind = kestrune_ui_kit::ButtonKind::Secondary;
 };
 
 // The sizes a toolbar button of this height uses: under 34 points it is compact.

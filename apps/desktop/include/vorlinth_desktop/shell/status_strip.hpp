@@ -13,9 +13,9 @@ namespace vorlinth_desktop {
 
 class DesktopApp;
 
-// The palette role of a connection state's dot: connecting warning,
+// The palette colour of a connection state's dot: connecting warning,
 // connected success, closed faint text, failed danger.
-std::uint8_t session_state_colour_role(vorlinth_sessions::SessionState state);
+ui_toolkit::Color kestrune_ui_kit::Palette::*session_state_colour_role(vorlinth_sessions::SessionState state);
 
 // What the activity side shows. With the Korean font missing only the
 // warning shows; else a spinner while busy, else a dot in the subject

@@ -296,18 +296,18 @@ CloudEditorButton cloud_editor_body(ui_toolkit::Ui& ui, CloudEditor& editor, flo
         row.set_spacing(8);
         using vorlinth_app_widgets::ButtonStyle;
         using vorlinth_app_widgets::icon_text_button;
-        using vorlinth_app_widgets::kNoAppIcon;
-        const auto save =
-            icon_text_button(row, ButtonStyle::Primary, kNoAppIcon, cloud_editor_tr("저장하고 동기화"), !job_running, 34);
-        const auto test =
-            icon_text_button(row, ButtonStyle::Secondary, kNoAppIcon, cloud_editor_tr("연결 시험"), !job_running, 34);
+        using vorlinth_app_widgets::AppIcon;
+        const auto save = icon_text_button(row, ButtonStyle::Primary, AppIcon::None, cloud_editor_tr("저장하고 동기화"),
+                                           !job_running, 34);
+        const auto test = icon_text_button(row, ButtonStyle::Secondary, AppIcon::None, cloud_editor_tr("연결 시험"),
+                                           !job_running, 34);
         if (job_running) {
             row.mark_access_disabled(save.id);
             row.mark_access_disabled(test.id);
         }
         if (save.clicked) pressed = CloudEditorButton::SaveAndSync;
         if (test.clicked) pressed = CloudEditorButton::Test;
-        if (icon_text_button(row, ButtonStyle::Ghost, kNoAppIcon, cloud_editor_tr("취소"), true, 34).clicked)
+        if (icon_text_button(row, ButtonStyle::Ghost, AppIcon::None, cloud_editor_tr("취소"), true, 34).clicked)
             pressed = CloudEditorButton::Cancel;
     });
     ui.allocate({width, 34});

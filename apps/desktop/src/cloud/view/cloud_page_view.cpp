@@ -68,7 +68,8 @@ void cloud_page_label(ui_toolkit::Ui& ui, std::string text, float size, ui_toolk
 ui_toolkit::Response cloud_page_button_at(ui_toolkit::Ui& ui, float& right, float top, std::string_view salt,
                                           vorlinth_app_widgets::ButtonStyle style, vorlinth_app_widgets::AppIcon icon,
                                           const std::string& label, bool enabled, float height) {
-    const Vec2 size = vorlinth_app_widgets::icon_text_button_size(ui, icon != vorlinth_app_widgets::kNoAppIcon, label);
+    const Vec2 size =
+        vorlinth_app_widgets::icon_text_button_size(ui, icon != vorlinth_app_widgets::AppIcon::None, label);
     const Rect cell = Rect::from_min_size({right - size.x, top}, {size.x, height});
     ui_toolkit::Response pressed{};
     ui.child(cell, ui.make_id(salt), [&](ui_toolkit::Ui& inner) {
@@ -96,8 +97,8 @@ void cloud_page_header(DesktopApp& app, ui_toolkit::Ui& ui, const kestrune_ui_ki
                 Rect::from_min_size(header.min, title->size));
     float right = header.max.x;
     const CloudPageState& state = app.cloud_page();
-    if (cloud_page_button_at(ui, right, header.min.y, "cloud-add", vorlinth_app_widgets::ButtonStyle::Primary, 26, add,
-                             !state.editor, 34)
+    if (cloud_page_button_at(ui, right, header.min.y, "cloud-add", vorlinth_app_widgets::ButtonStyle::Primary,
+                             vorlinth_app_widgets::AppIcon::Plus, add, !state.editor, 34)
             .clicked)
         open_cloud_editor(app, std::nullopt);
     ui.add_space(10);
@@ -152,22 +153,24 @@ std::optional<CloudRowAction> cloud_connection_row(DesktopApp& app, ui_toolkit::
     const bool armed = state.pending_delete == connection.id;
     const auto theme = kestrune_ui_kit::widget_theme(palette);
     const auto remove =
-        cloud_page_button_at(ui, right, button_top, "cloud-row-remove-" + connection.id.hyphenated(), ButtonStyle::Ghost,
-                             28, cloud_page_tr(armed ? "한 번 더 누르면 연결을 지웁니다" : "연결 끊기"), !syncing, 28);
+        cloud_page_button_at(ui, right, button_top, "cloud-row-remove-" + connection.id.hyphenated(),
+                             ButtonStyle::Ghost, vorlinth_app_widgets::AppIcon::Disconnect,
+                             cloud_page_tr(armed ? "한 번 더 누르면 연결을 지웁니다" : "연결 끊기"), !syncing, 28);
     kestrune_ui_kit::hover_tooltip(ui, remove, theme, cloud_page_tr("이 연결 설정만 지웁니다(볼트의 호스트는 남음)"));
     if (remove.clicked) action = CloudRowAction{connection.id, CloudRowAction::Kind::Remove};
     if (cloud_page_button_at(ui, right, button_top, "cloud-row-edit-" + connection.id.hyphenated(), ButtonStyle::Ghost,
-                             14, cloud_page_tr("설정"), !syncing, 28)
+                             vorlinth_app_widgets::AppIcon::Settings, cloud_page_tr("설정"), !syncing, 28)
             .clicked)
         action = CloudRowAction{connection.id, CloudRowAction::Kind::Edit};
     if (syncing) {
         if (cloud_page_button_at(ui, right, button_top, "cloud-row-cancel-" + connection.id.hyphenated(),
-                                 ButtonStyle::Secondary, vorlinth_app_widgets::kNoAppIcon, cloud_page_tr("취소"), true,
-                                 28)
+                                 ButtonStyle::Secondary, vorlinth_app_widgets::AppIcon::None, cloud_page_tr("취소"),
+                                 true, 28)
                 .clicked)
             action = CloudRowAction{connection.id, CloudRowAction::Kind::Cancel};
     } else if (cloud_page_button_at(ui, right, button_top, "cloud-row-sync-" + connection.id.hyphenated(),
-                                    ButtonStyle::Secondary, 21, cloud_page_tr("지금 동기화"), !running, 28)
+                                    ButtonStyle::Secondary, vorlinth_app_widgets::AppIcon::Refresh,
+                                    cloud_page_tr("지금 동기화"), !running, 28)
                    .clicked) {
         action = CloudRowAction{connection.id, CloudRowAction::Kind::Sync};
     }

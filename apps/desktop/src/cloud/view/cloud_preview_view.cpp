@@ -118,11 +118,11 @@ void cloud_preview_body(DesktopApp& app, ui_toolkit::Ui& ui) {
                  using vorlinth_app_widgets::ButtonStyle;
                  const std::string apply_label =
                      vorlinth_i18n::translate_fmt(language, "반영 ({0})", cloud_apply_count(preview.changes));
-                 apply = vorlinth_app_widgets::icon_text_button(row, ButtonStyle::Primary,
-                                                                vorlinth_app_widgets::kNoAppIcon, apply_label, true, 28)
+                 apply = vorlinth_app_widgets::icon_text_button(
+                             row, ButtonStyle::Primary, vorlinth_app_widgets::AppIcon::None, apply_label, true, 28)
                              .clicked;
                  cancel = vorlinth_app_widgets::icon_text_button(row, ButtonStyle::Ghost,
-                                                                 vorlinth_app_widgets::kNoAppIcon,
+                                                                 vorlinth_app_widgets::AppIcon::None,
                                                                  cloud_preview_tr("취소"), true, 28)
                               .clicked;
              });

@@ -24,14 +24,15 @@ void metric_tile(ui_toolkit::Ui& ui, const DashboardTile& tile, bool stale) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const float top = ui.available().min.y;
     ui.set_spacing(4);
-    monitor_label(ui, tile.label, {.size = 13, .color = palette.role(10)});
-    monitor_cut_label(ui, tile.value,
-                      {.size = 24, .weight = ui_toolkit::FontWeight::Bold, .color = palette.role(stale ? 10 : 9)});
-    monitor_cut_label(ui, tile.caption, {.size = 13, .color = palette.role(10)});
+    monitor_label(ui, tile.label, {.size = 13, .color = palette.text_muted});
+    monitor_cut_label(
+        ui, tile.value,
+        {.size = 24, .weight = ui_toolkit::FontWeight::Bold, .color = stale ? palette.text_muted : palette.text});
+    monitor_cut_label(ui, tile.caption, {.size = 13, .color = palette.text_muted});
     if (tile.percent && std::isfinite(*tile.percent)) {
         ui.add_space(2);
         monitor_bar(ui, static_cast<float>(std::clamp(*tile.percent / 100.0, 0.0, 1.0)), 6,
-                    palette.role(stale ? 10 : 12));
+                    stale ? palette.text_muted : palette.accent);
     }
     // At least the tile's height, so a row's tiles line up.
     const float used = ui.available().min.y - top;
@@ -84,7 +85,7 @@ void history_range_row(ui_toolkit::Ui& ui, std::uint8_t& range, bool history_ena
         row.set_horizontal(true);
         row.set_spacing(4);
         const std::string caption = vorlinth_i18n::translate_current("기간");
-        auto job = ui_toolkit::TextJob::simple(caption, {.size = 13, .color = palette.role(10)});
+        auto job = ui_toolkit::TextJob::simple(caption, {.size = 13, .color = palette.text_muted});
         const auto laid = row.layout(job);
         const ui_toolkit::Rect at = row.allocate(laid->size);
         row.painter().text(at.min, laid);
@@ -93,16 +94,14 @@ void history_range_row(ui_toolkit::Ui& ui, std::uint8_t& range, bool history_ena
         std::optional<std::uint8_t> picked;
         for (std::uint8_t value = 0; value < kDashboardRangeCount; ++value) {
             const bool enabled = value == 0 ? recent_enabled : history_enabled;
-            const auto response =
-                vorlinth_app_widgets::icon_text_button(row, vorlinth_app_widgets::ButtonStyle::Ghost,
-                                                       vorlinth_app_widgets::kNoAppIcon,
-                                                       vorlinth_i18n::translate_current(dashboard_range(value).label),
-                                                       enabled, 28);
+            const auto response = vorlinth_app_widgets::icon_text_button(
+                row, vorlinth_app_widgets::ButtonStyle::Ghost, vorlinth_app_widgets::AppIcon::None,
+                vorlinth_i18n::translate_current(dashboard_range(value).label), enabled, 28);
             vorlinth_app_widgets::attach_description(
                 row, response, vorlinth_app_widgets::history_range_description(language, value, enabled, value == range));
             if (value == range) {
                 auto painter = row.painter();
-                vorlinth_app_widgets::paint_tab_underline(painter, response.rect, palette.role(12));
+                vorlinth_app_widgets::paint_tab_underline(painter, response.rect, palette.accent);
             }
             if (!enabled && value != 0)
                 kestrune_ui_kit::hover_tooltip(
@@ -127,11 +126,11 @@ void show_host_dashboard(ui_toolkit::Ui& ui, const vorlinth_monitoring::MonitorS
     ui.request_repaint_after(1.0);
     ui.set_spacing(0);
 
-    metric_card(ui, vorlinth_monitoring::monitor_status_label(language, state.collection_status),
-                [&](ui_toolkit::Ui& card) {
-                    status_card_body(card, latest,
-                                     {.time_color = palette.role(10), .warning_color = palette.role(17), .stale = stale});
-                });
+    metric_card(
+        ui, vorlinth_monitoring::monitor_status_label(language, state.collection_status), [&](ui_toolkit::Ui& card) {
+            status_card_body(card, latest,
+                             {.time_color = palette.text_muted, .warning_color = palette.warning, .stale = stale});
+        });
 
     const auto tiles = dashboard_tiles(latest, language);
     const std::size_t columns = dashboard_tile_columns(ui.available().width());
@@ -166,7 +165,7 @@ void dashboard_chart_cards(ui_toolkit::Ui& ui, std::uint8_t range,
     const auto language = vorlinth_i18n::current_language();
     const DashboardChart resources = resource_chart_points(range, recent, points, now, now_unix, language);
     const DashboardChart network = network_chart_points(range, recent, points, now, now_unix, language);
-    const ChartSeriesColors series{.first = palette.role(12), .second = palette.role(16)};
+    const ChartSeriesColors series{.first = palette.accent, .second = palette.success};
     const std::string network_title = vorlinth_i18n::translate_current("네트워크");
     const std::array<std::function<void(ui_toolkit::Ui&)>, 2> charts{
         [&](ui_toolkit::Ui& at) {

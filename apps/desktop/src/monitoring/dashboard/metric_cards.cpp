@@ -33,7 +33,7 @@ void metric_card(ui_toolkit::Ui& ui, std::string_view title, const std::function
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     monitor_frame(ui, ui.next_auto_id(), [&](ui_toolkit::Ui& card) {
         card.set_spacing(8);
-        card_header(card, title, palette.role(9));
+        card_header(card, title, palette.text);
         body(card);
     });
 }
@@ -43,10 +43,10 @@ void status_card_body(ui_toolkit::Ui& ui, const vorlinth_monitoring::MonitorSamp
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const auto& raw = sample.raw_snapshot;
     std::vector<MonitorFlowItem> facts;
-    facts.push_back({raw.os, {.size = 13, .weight = ui_toolkit::FontWeight::Bold, .color = palette.role(9)}});
+    facts.push_back({raw.os, {.size = 13, .weight = ui_toolkit::FontWeight::Bold, .color = palette.text}});
     facts.push_back({vorlinth_monitoring::format_clock(sample.wall_clock_ms),
                      {.family = ui_toolkit::monospace_family, .size = 12, .color = inputs.time_color}});
-    const ui_toolkit::TextFormat plain{.size = 13, .color = palette.role(9)};
+    const ui_toolkit::TextFormat plain{.size = 13, .color = palette.text};
     if (raw.uptime)
         facts.push_back({fmt::format("{} · {}", vorlinth_i18n::translate_current("가동 시간"),
                                      uptime_hours_minutes(*raw.uptime)),
@@ -71,20 +71,20 @@ void disk_card_body(ui_toolkit::Ui& ui, const vorlinth_monitoring::MonitorSample
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const auto& disks = sample.raw_snapshot.disks;
     if (disks.empty()) {
-        monitor_label(ui, "\u2014", {.size = 13, .color = palette.role(9)});
+        monitor_label(ui, "\u2014", {.size = 13, .color = palette.text});
         return;
     }
     for (const auto& disk : disks) {
-        monitor_cut_label(ui, disk.name, {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.role(9)});
+        monitor_cut_label(ui, disk.name, {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.text});
         const std::uint64_t used = vorlinth_monitoring::disk_used_bytes(disk);
         monitor_label(ui,
                       fmt::format("{} / {}", vorlinth_monitoring::format_bytes(static_cast<double>(used)),
                                   vorlinth_monitoring::format_bytes(static_cast<double>(disk.total))),
-                      {.size = 11, .color = palette.role(10)});
+                      {.size = 11, .color = palette.text_muted});
         if (const auto percent = vorlinth_monitoring::disk_used_percent(disk))
-            monitor_bar(ui, static_cast<float>(*percent / 100), 6, palette.role(12));
+            monitor_bar(ui, static_cast<float>(*percent / 100), 6, palette.accent);
         else
-            monitor_label(ui, "\u2014", {.size = 13, .color = palette.role(9)});
+            monitor_label(ui, "\u2014", {.size = 13, .color = palette.text});
         ui.add_space(4);
     }
 }
@@ -92,20 +92,22 @@ void disk_card_body(ui_toolkit::Ui& ui, const vorlinth_monitoring::MonitorSample
 void network_card_body(ui_toolkit::Ui& ui, const vorlinth_monitoring::MonitorSample& sample) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     if (sample.interface_rates.empty()) {
-        monitor_label(ui, "\u2014", {.size = 13, .color = palette.role(9)});
+        monitor_label(ui, "\u2014", {.size = 13, .color = palette.text});
         return;
     }
     for (const auto& rate : sample.interface_rates) {
         monitor_cut_label(ui, rate.name,
-                          {.family = ui_toolkit::monospace_family, .size = 12, .weight = ui_toolkit::FontWeight::Bold,
-                           .color = palette.role(9)});
+                          {.family = ui_toolkit::monospace_family,
+                           .size = 12,
+                           .weight = ui_toolkit::FontWeight::Bold,
+                           .color = palette.text});
         monitor_label(ui,
                       fmt::format("RX {}/s · TX {}/s", metric_card_bytes(rate.received_per_sec),
                                   metric_card_bytes(rate.sent_per_sec)),
-                      {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.role(10)});
+                      {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.text_muted});
         const ui_toolkit::Rect strip = ui.allocate({ui.available().width(), 1});
         auto painter = ui.painter();
-        vorlinth_app_widgets::paint_hairline(painter, true, strip, palette.role(8));
+        vorlinth_app_widgets::paint_hairline(painter, true, strip, palette.separator);
     }
 }
 
@@ -114,7 +116,7 @@ static void metric_chart_legend(ui_toolkit::Ui& ui, std::string first, std::stri
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const std::vector<MonitorFlowItem> items{{std::move(first), {.size = 12, .color = colors.first}},
                                              {std::move(second), {.size = 12, .color = colors.second}},
-                                             {std::move(range), {.size = 12, .color = palette.role(10)}}};
+                                             {std::move(range), {.size = 12, .color = palette.text_muted}}};
     monitor_flow_row(ui, items, 12);
 }
 
@@ -135,7 +137,8 @@ void metric_line_chart(ui_toolkit::Ui& ui, std::span<const ChartPoint> points, f
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect rect = ui.allocate({std::max(ui.available().width(), 1.0f), kMetricChartHeight});
     auto painter = ui.painter();
-    kestrune_ui_kit::paint_snapped_rect(painter, rect, 6, palette.role(3), {.width = 1, .color = palette.role(6)});
+    kestrune_ui_kit::paint_snapped_rect(painter, rect, 6, palette.bg_inset,
+                                        {.width = 1, .color = palette.border_strong});
     const float left = rect.min.x + kMetricChartInset;
     const float right = rect.max.x - kMetricChartInset;
     const float top = rect.min.y + kMetricChartInset;
@@ -143,12 +146,12 @@ void metric_line_chart(ui_toolkit::Ui& ui, std::span<const ChartPoint> points, f
     const float height = bottom - top;
     for (const float share : {0.25f, 0.5f, 0.75f}) {
         const float y = top + height * share;
-        painter.line({left, y}, {right, y}, {.width = 1, .color = palette.role(8)});
+        painter.line({left, y}, {right, y}, {.width = 1, .color = palette.separator});
     }
     if (points.empty()) return;
     const bool dots = chart_draws_dots(points.size()) && ui.visible();
     for (const bool first_series : {true, false}) {
-        const ui_toolkit::Color color = palette.role(first_series ? 12 : 16);
+        const ui_toolkit::Color color = first_series ? palette.accent : palette.success;
         std::optional<ui_toolkit::Vec2> previous;
         float previous_age = 0;
         for (const auto& point : points) {

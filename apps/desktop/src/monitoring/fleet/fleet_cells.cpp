@@ -52,7 +52,7 @@ void percent_bar_cell(ui_toolkit::Ui& ui, std::optional<double> percent, bool wa
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const float width = std::min(ui.available().width(), vorlinth_monitoring::kPercentCellMaxWidth);
     ui_toolkit::TextFormat font{.family = ui_toolkit::monospace_family, .size = 12};
-    font.color = palette.role(warning ? 17 : 10);
+    font.color = warning ? palette.warning : palette.text_muted;
     const std::string value = vorlinth_monitoring::percent_cell_text(percent);
     const auto text = ui.layout(ui_toolkit::TextJob::simple(value, font));
     const float line = text->size.y;
@@ -64,10 +64,10 @@ void percent_bar_cell(ui_toolkit::Ui& ui, std::optional<double> percent, bool wa
     const auto share = vorlinth_monitoring::percent_bar_share(percent);
     if (!share) return;
     const ui_toolkit::Rect bar = ui_toolkit::Rect::from_min_size({rect.min.x, rect.min.y + line + 3}, {width, 3});
-    painter.rect(bar, 1.5f, palette.role(4));
+    painter.rect(bar, 1.5f, palette.bg_hover);
     if (*share > 0)
         painter.rect(ui_toolkit::Rect::from_min_size(bar.min, {width * *share, 3}), 1.5f,
-                     palette.role(warning ? 17 : 12));
+                     warning ? palette.warning : palette.accent);
     ui.describe_progress(ui.make_id("fleet-percent-bar").with(value), *share, bar);
 }
 
@@ -96,7 +96,7 @@ static std::vector<FleetCellsChip> fleet_cells_chips(ui_toolkit::Ui& ui,
         laid.selected = vorlinth_monitoring::fleet_chip_selected(chip, current);
         auto label_font = laid.selected ? theme.font(13) : ui_toolkit::TextFormat{.size = 13};
         if (laid.selected) label_font.weight = ui_toolkit::FontWeight::Bold;
-        label_font.color = palette.role(9);
+        label_font.color = palette.text;
         laid.label = vorlinth_i18n::translate_current(chip.source_label);
         laid.label_text = ui.layout(ui_toolkit::TextJob::simple(laid.label, label_font));
         laid.count = std::to_string(counts[static_cast<std::size_t>(chip.chip)]);
@@ -116,9 +116,9 @@ static void fleet_cells_chip(ui_toolkit::Ui& ui, const FleetCellsChip& laid, ui_
     if (kestrune_ui_kit::focus::take_activation(ui, response)) response.clicked = true;
     auto painter = ui.painter();
     if (laid.selected)
-        painter.rect(rect, 6, palette.role(14));
+        painter.rect(rect, 6, palette.accent_soft);
     else if (response.hovered || ui.has_focus(id))
-        painter.rect(rect, 6, palette.role(4));
+        painter.rect(rect, 6, palette.bg_hover);
     painter.text({rect.min.x + 10, rect.center().y - laid.label_text->size.y / 2}, laid.label_text);
     painter.text({rect.min.x + 10 + laid.label_text->size.x + 6, rect.center().y - laid.count_text->size.y / 2},
                  laid.count_text);

@@ -32,7 +32,6 @@ using vorlinth_desktop_prefs::LayoutMode;
 using vorlinth_desktop_prefs::Status;
 using vorlinth_monitoring::FleetRow;
 
-constexpr vorlinth_app_widgets::AppIcon kFleetDetailCloseIcon = 31;
 constexpr float kFleetDetailHeaderHeight = 56;
 constexpr float kFleetDetailFooterHeight = 48;
 
@@ -52,9 +51,9 @@ void fleet_detail_empty(ui_toolkit::Ui& ui, std::string_view text) {
     const ui_toolkit::Vec2 c = area.center();
     auto painter = ui.painter();
     const ui_toolkit::Rect icon = ui_toolkit::Rect::from_min_size({c.x - 14, c.y - 16 - 14}, {28, 28});
-    kestrune_ui_kit::paint_icon(ui.ctx(), painter, icon, kestrune_ui_kit::Icon::Server, palette.role(11));
+    kestrune_ui_kit::paint_icon(ui.ctx(), painter, icon, kestrune_ui_kit::Icon::Server, palette.text_faint);
     ui_toolkit::TextFormat format{.size = 12};
-    format.color = palette.role(10);
+    format.color = palette.text_muted;
     auto job = ui_toolkit::TextJob::simple(std::string(text), format);
     job.wrap_width = std::max(area.width() - 24, 40.0f);
     job.align = ui_toolkit::TextAlign::Center;
@@ -93,8 +92,8 @@ static void fleet_detail_header(DesktopApp& app, ui_toolkit::Ui& ui, const Fleet
     const ui_toolkit::Rect close =
         ui_toolkit::Rect::from_min_size({inner.max.x - 28, inner.center().y - 14}, {28, 28});
     ui.child(close, ui.make_id("fleet-detail-close"), [&](ui_toolkit::Ui& c) {
-        if (vorlinth_app_widgets::app_icon_button(c, kFleetDetailCloseIcon, vorlinth_i18n::translate_current("닫기"),
-                                                  true, 28, false)
+        if (vorlinth_app_widgets::app_icon_button(c, AppIcon::Close, vorlinth_i18n::translate_current("닫기"), true, 28,
+                                                  false)
                 .clicked)
             fleet_detail_close(app);
     });
@@ -103,7 +102,7 @@ static void fleet_detail_header(DesktopApp& app, ui_toolkit::Ui& ui, const Fleet
         c.set_spacing(2);
         ui_toolkit::TextFormat name{.size = 14};
         name.weight = ui_toolkit::FontWeight::Bold;
-        name.color = palette.role(9);
+        name.color = palette.text;
         const ui_toolkit::Rect line = c.allocate({std::max(column.width(), 1.0f), 20});
         const std::string shown = row.name.empty() ? row.address : row.name;
         fleet_detail_cut_text(c, line, ui_toolkit::Id::from("fleet-detail-name").with(row.host_id.simple()), shown,
@@ -112,7 +111,7 @@ static void fleet_detail_header(DesktopApp& app, ui_toolkit::Ui& ui, const Fleet
     });
     auto painter = ui.painter();
     const ui_toolkit::Rect strip{{header.min.x, header.max.y - 1}, header.max};
-    vorlinth_app_widgets::paint_hairline(painter, true, strip, palette.role(8));
+    vorlinth_app_widgets::paint_hairline(painter, true, strip, palette.separator);
 }
 
 static void fleet_detail_fact(ui_toolkit::Ui& ui, std::string_view label, const std::string& value,
@@ -120,12 +119,12 @@ static void fleet_detail_fact(ui_toolkit::Ui& ui, std::string_view label, const 
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect row = ui.allocate({ui.available().width(), 26});
     ui_toolkit::TextFormat label_format{.size = 12};
-    label_format.color = palette.role(10);
+    label_format.color = palette.text_muted;
     const auto label_text = ui.layout(ui_toolkit::TextJob::simple(std::string(label), label_format));
     const ui_toolkit::Rect cell = ui_toolkit::Rect::from_min_size({row.min.x, row.center().y - 9}, {88, 18});
     ui.painter().text({cell.min.x, cell.center().y - label_text->size.y / 2}, label_text);
     ui_toolkit::TextFormat value_format{.size = 12};
-    value_format.color = palette.role(9);
+    value_format.color = palette.text;
     fleet_detail_cut_text(ui, {{cell.max.x, cell.min.y}, {row.max.x, cell.max.y}}, id, value, value_format);
 }
 
@@ -142,7 +141,7 @@ static void fleet_detail_content(DesktopApp& app, ui_toolkit::Ui& ui, const Flee
     for (const auto reason : row.attention) {
         ui.add_space(8);
         ui_toolkit::TextFormat format{.size = 12};
-        format.color = palette.role(17);
+        format.color = palette.warning;
         const std::string text =
             attention + ": " +
             std::string(vorlinth_i18n::translate(language, vorlinth_monitoring::attention_reason_source_label(reason)));
@@ -214,9 +213,9 @@ static void fleet_detail_content(DesktopApp& app, ui_toolkit::Ui& ui, const Flee
 // The buttons by the row's status.
 static void fleet_detail_footer(DesktopApp& app, ui_toolkit::Ui& ui, const FleetRow& row,
                                 std::optional<std::size_t> source) {
+    using vorlinth_app_widgets::AppIcon;
     using vorlinth_app_widgets::ButtonStyle;
     using vorlinth_app_widgets::icon_text_button;
-    using vorlinth_app_widgets::kNoAppIcon;
     const ui_toolkit::Rect footer = ui.allocate({ui.available().width(), kFleetDetailFooterHeight});
     const auto host = row.host_id;
     ui.child({{footer.min.x + 12, footer.min.y}, {footer.max.x - 12, footer.max.y}}, ui.make_id("fleet-detail-footer"),
@@ -226,18 +225,18 @@ static void fleet_detail_footer(DesktopApp& app, ui_toolkit::Ui& ui, const Fleet
                  const std::string monitor_tab = vorlinth_i18n::translate_current("모니터링 탭 열기");
                  bool open_tab = false;
                  if (row.status == Status::Offline) {
-                     if (icon_text_button(buttons, ButtonStyle::Primary, kNoAppIcon,
+                     if (icon_text_button(buttons, ButtonStyle::Primary, AppIcon::None,
                                           vorlinth_i18n::translate_current("연결"), true, 28)
                              .clicked)
                          run_fleet_row_action(app, buttons, host, vorlinth_monitoring::RowAction::Connect);
-                     open_tab = icon_text_button(buttons, ButtonStyle::Secondary, kNoAppIcon, monitor_tab, true, 28)
+                     open_tab = icon_text_button(buttons, ButtonStyle::Secondary, AppIcon::None, monitor_tab, true, 28)
                                     .clicked;
                  } else {
                      open_tab =
-                         icon_text_button(buttons, ButtonStyle::Primary, kNoAppIcon, monitor_tab, true, 28).clicked;
-                     const auto session = icon_text_button(buttons, ButtonStyle::Secondary, kNoAppIcon,
-                                                           vorlinth_i18n::translate_current("SSH 세션 열기"),
-                                                           source.has_value(), 28);
+                         icon_text_button(buttons, ButtonStyle::Primary, AppIcon::None, monitor_tab, true, 28).clicked;
+                     const auto session =
+                         icon_text_button(buttons, ButtonStyle::Secondary, AppIcon::None,
+                                          vorlinth_i18n::translate_current("SSH 세션 열기"), source.has_value(), 28);
                      if (!source) buttons.mark_access_disabled(session.id);
                      if (session.clicked && source) {
                          app.current_tab = {DesktopTab::Session{*source}};
@@ -301,7 +300,7 @@ void fleet_detail_panel(DesktopApp& app, ui_toolkit::Ui& ui, std::span<const Fle
     }
     const ui_toolkit::Rect strip = ui.allocate({ui.available().width(), 1});
     auto painter = ui.painter();
-    vorlinth_app_widgets::paint_hairline(painter, true, strip, palette.role(8));
+    vorlinth_app_widgets::paint_hairline(painter, true, strip, palette.separator);
     fleet_detail_footer(app, ui, row, find_monitor_source(app, row.host_id));
 }
 

@@ -28,9 +28,6 @@ namespace vorlinth_desktop {
 using vorlinth_desktop_prefs::Sort;
 using vorlinth_desktop_prefs::Status;
 
-constexpr vorlinth_app_widgets::AppIcon kFleetFiltersFilterIcon = 6;
-constexpr vorlinth_app_widgets::AppIcon kFleetFiltersColumnsIcon = 19;
-constexpr vorlinth_app_widgets::AppIcon kFleetFiltersRefreshIcon = 21;
 // The controls' height and the height of one line of the wrapped panel.
 constexpr float kFleetFiltersControlHeight = 28;
 constexpr float kFleetFiltersLineHeight = 34;
@@ -291,13 +288,14 @@ void fleet_toolbar_actions(DesktopApp& app, ui_toolkit::Ui& ui, float button_siz
     ui.child(trailing, ui.make_id("fleet-toolbar-actions"), [&](ui_toolkit::Ui& buttons) {
         buttons.set_horizontal(true);
         buttons.set_spacing(gap);
-        const auto filter =
-            vorlinth_app_widgets::app_icon_button(buttons, kFleetFiltersFilterIcon, filter_text, true, button_size,
-                                                  filtered);
-        const auto view = vorlinth_app_widgets::app_icon_button(
-            buttons, kFleetFiltersColumnsIcon, vorlinth_i18n::translate_current("보기"), true, button_size, false);
-        const auto refresh = vorlinth_app_widgets::app_icon_button(
-            buttons, kFleetFiltersRefreshIcon, vorlinth_i18n::translate_current("새로 고침"), true, button_size, false);
+        const auto filter = vorlinth_app_widgets::app_icon_button(buttons, vorlinth_app_widgets::AppIcon::Filter,
+                                                                  filter_text, true, button_size, filtered);
+        const auto view =
+            vorlinth_app_widgets::app_icon_button(buttons, vorlinth_app_widgets::AppIcon::Columns,
+                                                  vorlinth_i18n::translate_current("보기"), true, button_size, false);
+        const auto refresh = vorlinth_app_widgets::app_icon_button(buttons, vorlinth_app_widgets::AppIcon::Refresh,
+                                                                   vorlinth_i18n::translate_current("새로 고침"), true,
+                                                                   button_size, false);
         // Sorting again is all a refresh does: no collection starts.
         if (refresh.clicked) monitoring.fleet.order.forget();
         fleet_filters_button_popup(buttons, view, ui_toolkit::Id::from("fleet-view-popup"),

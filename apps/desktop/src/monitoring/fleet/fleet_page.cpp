@@ -30,7 +30,6 @@ namespace vorlinth_desktop {
 using vorlinth_desktop_prefs::LayoutMode;
 using vorlinth_monitoring::FleetRow;
 
-constexpr vorlinth_app_widgets::AppIcon kFleetPageCloseIcon = 31;
 constexpr float kFleetPageToolbarRow = 28;
 constexpr float kFleetPageOverlayTitle = 40;
 
@@ -83,10 +82,10 @@ static void fleet_page_split(DesktopApp& app, ui_toolkit::Ui& ui, std::span<cons
     ui.child(rects.first, ui_toolkit::Id::from("fleet-list-body"),
              [&](ui_toolkit::Ui& list) { show_fleet_table(app, list, visible); });
     ui.child(rects.second, ui_toolkit::Id::from("fleet-detail-body"), [&](ui_toolkit::Ui& detail) {
-        detail.painter().rect(rects.second, 0, palette.role(1));
+        detail.painter().rect(rects.second, 0, palette.bg_panel);
         fleet_detail_panel(app, detail, rows, true);
     });
-    const auto moved = panel.show(ui, splitter, area, presentation.detail_width, palette.role(8), palette.role(12),
+    const auto moved = panel.show(ui, splitter, area, presentation.detail_width, palette.separator, palette.accent,
                                   kestrune_ui_kit::widget_theme(palette));
     // The width is a view setting: on disk in the frame the drag ends.
     if (moved.finished) app.save_prefs();
@@ -107,12 +106,12 @@ static void fleet_page_overlay(DesktopApp& app, ui_toolkit::Ui& ui, std::span<co
              .pivot = {1, 0}},
             [&](ui_toolkit::Ui& window) {
                 if (auto last = window.last_area_rect(id))
-                    window.painter().rect(*last, 8, palette.role(2), {1, palette.role(6)});
+                    window.painter().rect(*last, 8, palette.bg_surface, {1, palette.border_strong});
                 window.set_spacing(0);
                 const ui_toolkit::Rect title = window.allocate({width, kFleetPageOverlayTitle});
                 ui_toolkit::TextFormat format{.size = 13};
                 format.weight = ui_toolkit::FontWeight::Bold;
-                format.color = palette.role(9);
+                format.color = palette.text;
                 const std::string caption = vorlinth_i18n::translate_current("서버 모니터링");
                 const auto laid = window.layout(ui_toolkit::TextJob::simple(caption, format));
                 window.painter().text({title.min.x + 12, title.center().y - laid->size.y / 2}, laid);
@@ -120,14 +119,14 @@ static void fleet_page_overlay(DesktopApp& app, ui_toolkit::Ui& ui, std::span<co
                 const ui_toolkit::Rect close =
                     ui_toolkit::Rect::from_min_size({title.max.x - 8 - 24, title.center().y - 12}, {24, 24});
                 window.child(close, id.with("close"), [&](ui_toolkit::Ui& c) {
-                    if (vorlinth_app_widgets::app_icon_button(c, kFleetPageCloseIcon,
+                    if (vorlinth_app_widgets::app_icon_button(c, vorlinth_app_widgets::AppIcon::Close,
                                                               vorlinth_i18n::translate_current("닫기"), true, 24, false)
                             .clicked)
                         open = false;
                 });
                 auto painter = window.painter();
-                vorlinth_app_widgets::paint_hairline(painter, true,
-                                                     {{title.min.x, title.max.y - 1}, title.max}, palette.role(8));
+                vorlinth_app_widgets::paint_hairline(painter, true, {{title.min.x, title.max.y - 1}, title.max},
+                                                     palette.separator);
                 // The scroll area needs its content's height: last frame's,
                 // laid out again when it changed.
                 const ui_toolkit::Id scroll = ui_toolkit::Id::from("fleet-overlay-scroll");
@@ -187,7 +186,7 @@ static void fleet_page_body(DesktopApp& app, ui_toolkit::Ui& ui, std::span<const
     if (visible.empty()) {
         const ui_toolkit::Rect room = ui.available();
         ui_toolkit::TextFormat format{.size = 13};
-        format.color = palette.role(10);
+        format.color = palette.text_muted;
         const std::string text = vorlinth_i18n::translate_current("항목이 없습니다");
         const auto laid = ui.layout(ui_toolkit::TextJob::simple(text, format));
         const ui_toolkit::Rect frame = ui.allocate({room.width(), laid->size.y + 24});
@@ -232,7 +231,7 @@ void show_fleet_page(DesktopApp& app, ui_toolkit::Ui& ui) {
         {.id = ui_toolkit::Id::from("fleet-docked-toolbar"),
          .side = ui_toolkit::PanelSide::Top,
          .margin = {.left = 12, .right = 12, .top = 8, .bottom = 8},
-         .fill = palette.role(1)},
+         .fill = palette.bg_panel},
         [&](ui_toolkit::Ui& bar) {
             const float width = bar.available().width();
             const ui_toolkit::Rect row = bar.allocate({width, kFleetPageToolbarRow});
@@ -247,7 +246,7 @@ void show_fleet_page(DesktopApp& app, ui_toolkit::Ui& ui) {
         });
     auto painter = ui.painter();
     vorlinth_app_widgets::paint_hairline(painter, true, {{toolbar.min.x, toolbar.max.y - 1}, toolbar.max},
-                                         palette.role(8));
+                                         palette.separator);
     const ui_toolkit::Rect body = layout.remaining();
     ui.child(body, ui_toolkit::Id::from("fleet-page-body"),
              [&](ui_toolkit::Ui& page) { fleet_page_body(app, page, rows); });

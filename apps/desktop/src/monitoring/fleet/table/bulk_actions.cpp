@@ -21,9 +21,6 @@ using vorlinth_monitoring::BulkAction;
 using vorlinth_monitoring::BulkEffect;
 using vorlinth_monitoring::MonitorCommand;
 
-constexpr vorlinth_app_widgets::AppIcon kBulkChevronDownIcon = 46;
-constexpr vorlinth_app_widgets::AppIcon kBulkChevronRightIcon = 73;
-
 // What the decision needs of one host, read from the application as it is
 // when the host's turn comes (an earlier host's start may have changed it).
 static vorlinth_monitoring::BulkHostState bulk_host_state(const DesktopApp& app, const vorlinth_domain::Uuid& host) {
@@ -75,7 +72,7 @@ void fleet_bulk_bar(DesktopApp& app, ui_toolkit::Ui& ui) {
     ui.set_horizontal(true);
     ui.set_spacing(8);
     ui_toolkit::TextFormat font{.size = 13};
-    font.color = palette.role(9);
+    font.color = palette.text;
     if (ui.ctx().text().fonts().families.contains("bold")) font.family = "bold";
     const std::string count = vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0}개 선택",
                                                            selected.size());
@@ -94,13 +91,13 @@ void fleet_bulk_bar(DesktopApp& app, ui_toolkit::Ui& ui) {
                                   {ButtonStyle::Secondary, "중지", BulkAction::Stop}};
     for (const auto& button : buttons) {
         const bool enabled = !selected.empty();
-        if (vorlinth_app_widgets::icon_text_button(ui, button.style, vorlinth_app_widgets::kNoAppIcon,
+        if (vorlinth_app_widgets::icon_text_button(ui, button.style, vorlinth_app_widgets::AppIcon::None,
                                                    vorlinth_i18n::translate_current(button.text), enabled, 28)
                 .clicked &&
             enabled)
             run_bulk_action(app, button.action, session_gui_context(ui));
     }
-    if (vorlinth_app_widgets::icon_text_button(ui, ButtonStyle::Ghost, vorlinth_app_widgets::kNoAppIcon,
+    if (vorlinth_app_widgets::icon_text_button(ui, ButtonStyle::Ghost, vorlinth_app_widgets::AppIcon::None,
                                                vorlinth_i18n::translate_current("선택 해제"), true, 28)
             .clicked)
         selected.clear();
@@ -110,7 +107,7 @@ void bulk_result_list(ui_toolkit::Ui& ui, std::span<const vorlinth_monitoring::B
                       std::span<const vorlinth_monitoring::FleetRow> rows) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     ui_toolkit::TextFormat font{.size = 12};
-    font.color = palette.role(10);
+    font.color = palette.text_muted;
     const float width = std::max(ui.available().width(), 1.0f);
     for (std::size_t i = 0; i < results.size(); ++i) {
         const auto& result = results[i];
@@ -136,8 +133,10 @@ void bulk_result_section(ui_toolkit::Ui& ui, std::span<const vorlinth_monitoring
     // Other numbers are another section: it starts closed again.
     const auto id = ui.make_id("fleet-bulk-results").with(header);
     bool& open = ui.memory().get_or<bool>(id, false);
-    if (vorlinth_app_widgets::icon_text_button(ui, vorlinth_app_widgets::ButtonStyle::Ghost,
-                                               open ? kBulkChevronDownIcon : kBulkChevronRightIcon, header, true, 28)
+    if (vorlinth_app_widgets::icon_text_button(
+            ui, vorlinth_app_widgets::ButtonStyle::Ghost,
+            open ? vorlinth_app_widgets::AppIcon::ChevronDown : vorlinth_app_widgets::AppIcon::ChevronRight, header,
+            true, 28)
             .clicked)
         open = !open;
     if (open) bulk_result_list(ui, results, rows);

@@ -31,9 +31,6 @@ using vorlinth_monitoring::FleetGroupKey;
 using vorlinth_monitoring::FleetRow;
 using vorlinth_monitoring::RowAction;
 
-constexpr vorlinth_app_widgets::AppIcon kFleetTableChevronDownIcon = 46;
-constexpr vorlinth_app_widgets::AppIcon kFleetTableChevronRightIcon = 73;
-
 static std::string fleet_table_key_text(const FleetGroupKey& key) { return key ? key->simple() : std::string("-"); }
 
 // One display row placed in the content: its top and height.
@@ -192,7 +189,7 @@ struct FleetTableInput {
 
 static void fleet_table_group_row(DesktopApp& app, ui_toolkit::Ui& ui, const vorlinth_monitoring::FleetGroupRow& group,
                                   ui_toolkit::Rect row, const kestrune_ui_kit::Palette& palette) {
-    ui.painter().rect(row, 0, palette.role(1));
+    ui.painter().rect(row, 0, palette.bg_panel);
     auto& collapsed = app.monitoring.fleet.collapsed_groups;
     const bool closed = collapsed.contains(group.key);
     const ui_toolkit::Rect inner{{row.min.x + 6, row.min.y + 1}, {row.max.x - 6, row.max.y - 1}};
@@ -201,7 +198,8 @@ static void fleet_table_group_row(DesktopApp& app, ui_toolkit::Ui& ui, const vor
         const std::string text = group.caption + " (" + std::to_string(group.members) + ")";
         const auto response = vorlinth_app_widgets::icon_text_button(
             cell, vorlinth_app_widgets::ButtonStyle::Ghost,
-            closed ? kFleetTableChevronRightIcon : kFleetTableChevronDownIcon, text, true, 28);
+            closed ? vorlinth_app_widgets::AppIcon::ChevronRight : vorlinth_app_widgets::AppIcon::ChevronDown, text,
+            true, 28);
         kestrune_ui_kit::hover_tooltip(cell, response, kestrune_ui_kit::widget_theme(palette), group.caption);
         if (response.clicked) {
             if (closed)
@@ -248,7 +246,7 @@ static void fleet_table_host_row(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit
                                  ui_toolkit::Rect line, ui_toolkit::Rect row_clip,
                                  const kestrune_ui_kit::Palette& palette, FleetTableInput& input) {
     const auto& fleet = app.monitoring.fleet;
-    const ui_toolkit::Color background = fleet.focused_host == row.host_id ? palette.role(14) : palette.role(2);
+    const ui_toolkit::Color background = fleet.focused_host == row.host_id ? palette.accent_soft : palette.bg_surface;
     ui.painter().rect(line.intersect(row_clip), 0, background);
     const std::size_t count = frame.layout.columns.size();
     for (const std::size_t i : fleet_table_draw_order(count)) {
@@ -335,7 +333,7 @@ static void fleet_table_rows(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Id
         const ui_toolkit::Rect box{{seen.min.x + 12, top + 12},
                                    {seen.max.x - 12, view.content_top + frame.content_height - 12}};
         ui.child(box, rows_id.with("fleet-connect-hint"),
-                 [&](ui_toolkit::Ui& hint) { connect_hint(hint, palette.role(11)); });
+                 [&](ui_toolkit::Ui& hint) { connect_hint(hint, palette.text_faint); });
     }
 }
 
@@ -380,13 +378,13 @@ static void fleet_table_resize_edge(DesktopApp& app, ui_toolkit::Ui& ui, const F
     }
     auto painter = ui.painter();
     if (active) {
-        painter.rect({{cell.max.x - 2, cell.min.y}, {cell.max.x, cell.max.y}}, 0, palette.role(12));
+        painter.rect({{cell.max.x - 2, cell.min.y}, {cell.max.x, cell.max.y}}, 0, palette.accent);
         return;
     }
     const float ppp = std::max(ui.pixels_per_point(), 0.01f);
     const float x = kestrune_ui_kit::snap_to_pixel(cell.max.x - 1, ppp);
     const float centre = cell.center().y;
-    painter.rect({{x, centre - 8}, {x + 1 / ppp, centre + 8}}, 0, palette.role(6));
+    painter.rect({{x, centre - 8}, {x + 1 / ppp, centre + 8}}, 0, palette.border_strong);
 }
 
 // A header: per column the surface, the check box or caption, and on the
@@ -406,7 +404,7 @@ static void fleet_table_header(DesktopApp& app, ui_toolkit::Ui& ui, const FleetT
         if (seen.width() <= 0 || seen.height() <= 0) continue;
         const auto column = frame.specs[i].column;
         ui.scope(header_id.with(static_cast<std::uint64_t>(i)), cell, seen, [&](ui_toolkit::Ui& clipped) {
-            clipped.painter().rect(cell, 0, palette.role(2));
+            clipped.painter().rect(cell, 0, palette.bg_surface);
             const ui_toolkit::Rect inner{{cell.min.x + 4, cell.min.y + 5}, {cell.max.x - 4, cell.max.y - 5}};
             clipped.child(inner, clipped.id().with("content"), [&](ui_toolkit::Ui& content) {
                 content.set_spacing(0);
@@ -417,7 +415,7 @@ static void fleet_table_header(DesktopApp& app, ui_toolkit::Ui& ui, const FleetT
                 }
                 if (!column) return;
                 ui_toolkit::TextFormat font{.size = 12};
-                font.color = palette.role(10);
+                font.color = palette.text_muted;
                 const std::string caption =
                     vorlinth_i18n::translate_current(vorlinth_monitoring::column_caption(*column));
                 ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(caption, font);
@@ -439,13 +437,13 @@ static void fleet_table_header(DesktopApp& app, ui_toolkit::Ui& ui, const FleetT
 // The bulk bar's frame in the selection colour and the hairline under it.
 static void fleet_table_bulk_frame(DesktopApp& app, ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette) {
     const ui_toolkit::Rect bar = ui.allocate({ui.available().width(), 40});
-    ui.painter().rect(bar, 0, palette.role(14));
+    ui.painter().rect(bar, 0, palette.accent_soft);
     ui.child({{bar.min.x + 12, bar.min.y + 6}, {bar.max.x - 12, bar.max.y - 6}}, ui.make_id("fleet-bulk-bar"),
              [&](ui_toolkit::Ui& inner) { fleet_bulk_bar(app, inner); });
     const float ppp = std::max(ui.pixels_per_point(), 0.01f);
     const ui_toolkit::Rect line = ui.allocate({bar.width(), 1 / ppp});
     auto painter = ui.painter();
-    kestrune_ui_kit::fill_snapped_rect(painter, line, 0, palette.role(8));
+    kestrune_ui_kit::fill_snapped_rect(painter, line, 0, palette.separator);
 }
 
 // Up and Down while a host's name holds the keyboard: the focus, the
@@ -531,8 +529,8 @@ void show_framed_fleet_table(DesktopApp& app, ui_toolkit::Ui& ui, std::span<cons
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect outer = ui.available();
     auto painter = ui.painter();
-    kestrune_ui_kit::paint_snapped_rect(painter, outer, 0, palette.role(2),
-                                        {1, palette.role(5), ui_toolkit::StrokeKind::Inside});
+    kestrune_ui_kit::paint_snapped_rect(painter, outer, 0, palette.bg_surface,
+                                        {1, palette.border, ui_toolkit::StrokeKind::Inside});
     ui.child({{outer.min.x + 8, outer.min.y + 8}, {outer.max.x - 8, outer.max.y - 8}}, ui.make_id("fleet-table-frame"),
              [&](ui_toolkit::Ui& inner) { show_fleet_table(app, inner, rows); });
     ui.mark_used(outer);

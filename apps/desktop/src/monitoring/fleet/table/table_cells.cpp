@@ -21,10 +21,6 @@ using vorlinth_desktop_prefs::Status;
 using vorlinth_monitoring::AttentionReason;
 using vorlinth_monitoring::RowAction;
 
-// The app icon set's play and pause entries.
-constexpr vorlinth_app_widgets::AppIcon kTableCellsPlayIcon = 7;
-constexpr vorlinth_app_widgets::AppIcon kTableCellsPauseIcon = 8;
-
 ui_toolkit::Response fleet_check_box(ui_toolkit::Ui& ui, bool& value, bool indeterminate, std::string_view label) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect rect = ui.allocate({16, 16});
@@ -38,10 +34,12 @@ ui_toolkit::Response fleet_check_box(ui_toolkit::Ui& ui, bool& value, bool indet
     kestrune_ui_kit::focus::remember_radius(ui.ctx(), id, 4);
     auto painter = ui.painter();
     const bool marked = value || indeterminate;
-    const ui_toolkit::Color outline = marked ? palette.role(12) : response.hovered ? palette.role(10) : palette.role(6);
-    kestrune_ui_kit::paint_snapped_rect(painter, rect, 3, marked ? palette.role(12) : ui_toolkit::Color{},
+    const ui_toolkit::Color outline = marked             ? palette.accent
+                                      : response.hovered ? palette.text_muted
+                                                         : palette.border_strong;
+    kestrune_ui_kit::paint_snapped_rect(painter, rect, 3, marked ? palette.accent : ui_toolkit::Color{},
                                         {1, outline, ui_toolkit::StrokeKind::Inside});
-    const ui_toolkit::Stroke mark{1.6f, palette.role(15)};
+    const ui_toolkit::Stroke mark{1.6f, palette.on_accent};
     if (value)
         painter.path({rect.min + ui_toolkit::Vec2{3.5f, 8.5f}, rect.min + ui_toolkit::Vec2{6.8f, 11.8f},
                       rect.min + ui_toolkit::Vec2{12.5f, 4.8f}},
@@ -79,7 +77,7 @@ ui_toolkit::Response fleet_host_cell(ui_toolkit::Ui& ui, const vorlinth_monitori
     const float left = width - primary->size.x;
     if (texts.secondary && left > 24) {
         ui_toolkit::TextFormat muted{.size = 12};
-        muted.color = palette.role(11);
+        muted.color = palette.text_faint;
         secondary = table_cells_line(ui, *texts.secondary, muted, left - 6);
     }
     const float height = std::max(primary->size.y, secondary ? secondary->size.y : 0.0f);
@@ -104,7 +102,7 @@ static void table_cells_text(ui_toolkit::Ui& ui, const vorlinth_monitoring::Flee
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const auto theme = kestrune_ui_kit::widget_theme(palette);
     ui_toolkit::TextFormat font{.size = table_cells_body_size(ui)};
-    font.color = palette.role(10);
+    font.color = palette.text_muted;
     const auto galley = table_cells_line(ui, text, font, ui.available().width());
     const ui_toolkit::Rect rect = ui.allocate(galley->size);
     ui.painter().text(rect.min, galley);
@@ -141,24 +139,26 @@ std::optional<RowAction> row_action_button(ui_toolkit::Ui& ui, const vorlinth_mo
     switch (action) {
         case RowAction::Connect:
             clicked = vorlinth_app_widgets::icon_text_button(ui, vorlinth_app_widgets::ButtonStyle::Secondary,
-                                                             vorlinth_app_widgets::kNoAppIcon,
+                                                             vorlinth_app_widgets::AppIcon::None,
                                                              vorlinth_i18n::translate_current("연결"), true, 28)
                           .clicked;
             break;
         case RowAction::Pause:
-            clicked = vorlinth_app_widgets::app_icon_button(ui, kTableCellsPauseIcon,
-                                                            vorlinth_i18n::translate_current("일시정지"), true, 28, false)
-                          .clicked;
+            clicked =
+                vorlinth_app_widgets::app_icon_button(ui, vorlinth_app_widgets::AppIcon::Pause,
+                                                      vorlinth_i18n::translate_current("일시정지"), true, 28, false)
+                    .clicked;
             break;
         case RowAction::Continue:
-            clicked = vorlinth_app_widgets::app_icon_button(ui, kTableCellsPlayIcon,
+            clicked = vorlinth_app_widgets::app_icon_button(ui, vorlinth_app_widgets::AppIcon::Play,
                                                             vorlinth_i18n::translate_current("계속"), true, 28, false)
                           .clicked;
             break;
         case RowAction::Start:
-            clicked = vorlinth_app_widgets::app_icon_button(ui, kTableCellsPlayIcon,
-                                                            vorlinth_i18n::translate_current("수집 시작"), true, 28, false)
-                          .clicked;
+            clicked =
+                vorlinth_app_widgets::app_icon_button(ui, vorlinth_app_widgets::AppIcon::Play,
+                                                      vorlinth_i18n::translate_current("수집 시작"), true, 28, false)
+                    .clicked;
             break;
     }
     if (!clicked) return std::nullopt;

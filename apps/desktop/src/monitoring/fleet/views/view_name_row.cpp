@@ -72,7 +72,7 @@ void fleet_naming_row(DesktopApp& app, ui_toolkit::Ui& ui) {
     });
     if (const auto& error = monitoring.fleet.naming_error) {
         auto font = theme.font(12);
-        font.color = palette.role(18);
+        font.color = palette.danger;
         const auto text = ui.layout(ui_toolkit::TextJob::simple(vorlinth_i18n::translate_current(*error), font));
         const ui_toolkit::Rect rect = ui.allocate(text->size);
         ui.painter().text(rect.min, text);
