@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,7 @@ fs::path store_of(const testing::DesktopOnXRun& run) {
 
 void pipe_at(const fs::path& path) {
     fs::create_directories(path.parent_path());
-    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
 }
 
 void write_at(const fs::path& path, const std::string& bytes) {
@@ -136,24 +137,42 @@ bool ends_on_sigterm(testing::DesktopOnXRun& run) {
     return WIFEXITED(status) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
 }
 
+// One start on one kind of damage; what went wrong, if anything. The steps
+// stop at the first that fails, the damages do not: each is started and
+// told on its own, so one that fails never hides another.
+std::optional<std::string> start_on(const DamageStart& start) {
+    testing::ScenarioOnX scenario(std::string("damaged-") + start.name);
+    auto& run = scenario.run;
+    std::vector<Damaged> damaged;
+    for (const fs::path& path : start.make(run))
+        damaged.push_back({path, found_at(path)});
+    // The file without permission gets it back, however the start ended, so
+    // the scenario's folder can be looked at and removed.
+    struct GivePermissionBack {
+        const DamageStart& start;
+        fs::path file;
+        ~GivePermissionBack() {
+            std::error_code ignored;
+            if (!start.as_root) fs::permissions(file, fs::perms::owner_all, ignored);
+        }
+    } give_back{start, store_of(run) / "color-themes.json"};
+    if (!scenario.start()) return "the program did not start\n" + scenario.log();
+    if (!run.wait_for_shot(testing::scenario_header_plain)) return "no window came up\n" + scenario.log();
+    scenario.shoot("started");
+    if (!testing::open_settings_by_chord(scenario)) return "Ctrl+comma did not open the settings\n" + scenario.log();
+    scenario.shoot("settings");
+    if (!ends_on_sigterm(run)) return "it did not end on SIGTERM\n" + scenario.log();
+    std::string changed;
+    for (const Damaged& file : damaged)
+        if (found_at(file.path) != file.before) changed += file.path.string() + " was changed\n";
+    if (!changed.empty()) return changed;
+    return std::nullopt;
+}
+
 TEST(DamagedFilesScenarioOnX11, EachKindOfDamageStartsAWindowThatAnswersAndEndsOnSigterm) {
     for (const DamageStart& start : damage_starts()) {
-        SCOPED_TRACE(start.name);
         if (!start.as_root && ::geteuid() == 0) continue;  // root reads files whatever their mode
-        testing::ScenarioOnX scenario(std::string("damaged-") + start.name);
-        std::vector<Damaged> damaged;
-        for (const fs::path& path : start.make(scenario.run))
-            damaged.push_back({path, found_at(path)});
-        ASSERT_TRUE(scenario.start()) << scenario.log();
-        auto& run = scenario.run;
-        ASSERT_TRUE(run.wait_for_shot(testing::scenario_header_plain)) << scenario.log();
-        scenario.shoot("started");
-        ASSERT_TRUE(testing::open_settings_by_chord(scenario)) << "Ctrl+comma opens the settings\n" << scenario.log();
-        scenario.shoot("settings");
-        EXPECT_TRUE(ends_on_sigterm(run)) << scenario.log();
-        for (const Damaged& file : damaged)
-            EXPECT_EQ(found_at(file.path), file.before) << file.path << " was changed";
-        if (!start.as_root) fs::permissions(store_of(run) / "color-themes.json", fs::perms::owner_all);
+        if (const auto failed = start_on(start)) ADD_FAILURE() << start.name << ": " << *failed;
     }
 }
 
