@@ -92,7 +92,7 @@ static void fleet_detail_header(DesktopApp& app, ui_toolkit::Ui& ui, const Fleet
     const ui_toolkit::Rect close =
         ui_toolkit::Rect::from_min_size({inner.max.x - 28, inner.center().y - 14}, {28, 28});
     ui.child(close, ui.make_id("fleet-detail-close"), [&](ui_toolkit::Ui& c) {
-        if (vorlinth_app_widgets::app_icon_button(c, AppIcon::Close, vorlinth_i18n::translate_current("닫기"), true, 28,
+        if (vorlinth_app_widgets::app_icon_button(c, vorlinth_app_widgets::AppIcon::Close, vorlinth_i18n::translate_current("닫기"), true, 28,
                                                   false)
                 .clicked)
             fleet_detail_close(app);
