@@ -9,15 +9,18 @@
 //
 //   vorlinth-desktop-host-save-bench [hosts [saves]]     default: 50000 5
 //
-// Measured (Release, pinned to cores 2-14 with taskset, 50,000 hosts, data
-// file 23.9 MB): see the figures below the code's history.
-//   before (every save of the editor's seven changes loaded, checked,
-//   serialised, wrote and flushed the whole file on the GUI thread, and the
-//   lists were read again from it): <before>
-//   after (the saves go to the store's writer thread, started at the end of
-//   the frame, all of a frame's changes in one write; a change takes the
-//   kept data set without looking at the file or copying it; the load
-//   checks run on the writer): <after>
+// Measured (Release, taskset -c 2-14, 50,000 hosts, data file 55.6 MB, load
+// average 10-15 on 15 cores from other builds, five saves):
+//   with the saves on the store's writer thread (this change): idle frame on
+//   the hosts page median 278.7 ms; frame that saves the host editor median
+//   720.0 ms, slowest 1110.2 ms; slowest frame until the file holds the
+//   change median 222.2 ms, slowest 357.4 ms; save to written 720 ms;
+//   resident 213 MiB, peak 305 MiB.
+//   Not yet within 16 ms: the frame still runs the editor's seven changes
+//   (each finds its host among 50,000 and checks the whole data set's tmux
+//   names), then reads every list again (all hosts copied and sorted) and
+//   the hosts page orders them again; and the hosts page's idle frame at
+//   50,000 hosts is itself far over the budget on this machine.
 #include <unistd.h>
 
 #include <algorithm>
