@@ -34,6 +34,8 @@ inline const std::vector<std::string> app_shutdown_trace = {"close requested",
                                                             "end save prefs",
                                                             "start save session logs",
                                                             "end save session logs",
+                                                            "start write the data file",
+                                                            "end write the data file",
                                                             "start stop sessions and runtime",
                                                             "end stop sessions and runtime",
                                                             "end app on_exit"};

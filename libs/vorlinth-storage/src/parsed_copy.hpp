@@ -1,12 +1,14 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "posix/observed_read.hpp"
 #include "vorlinth_domain/records/app_data.hpp"
@@ -20,6 +22,8 @@ namespace vorlinth_storage::detail {
 // `ObservedRead::settled`), or else the same bytes, read again.
 class ParsedCopy {
 public:
+    ParsedCopy();
+
     // The copy, when the file has this identity and the copy's identity is
     // settled.
     std::shared_ptr<const vorlinth_domain::AppData> if_unchanged(const FileIdentity& now) const;
@@ -70,6 +74,50 @@ public:
 
     void forget();
 
+    // Saves the file does not hold yet (see `background_saves.hpp`).
+    //
+    // Keeps `data` as the latest saved data set, ahead of the file: until
+    // `written` says the file holds it, every load through the handle is
+    // given it without looking at the file. Gives the number of this data
+    // set, counted from 1.
+    std::uint64_t remember_ahead(std::shared_ptr<vorlinth_domain::AppData> data);
+    // What a load gets while the copy is ahead of the file.
+    struct AheadRead {
+        bool ahead = false;
+        std::shared_ptr<const vorlinth_domain::AppData> data;
+        // Ahead, but the data set is out for a change on this very thread (a
+        // load nested in the change): the file's older content must not
+        // stand in for it.
+        bool busy = false;
+    };
+    // While the copy is ahead of the file, its data set; a load on another
+    // thread waits while the data set is out for a change.
+    AheadRead if_ahead();
+    // The latest data set ahead of the file and its number, for the writer;
+    // none while it is out for a change (the writer tries again when it is
+    // back) or when nothing is ahead.
+    struct ToWrite {
+        std::shared_ptr<const vorlinth_domain::AppData> data;
+        std::uint64_t number = 0;
+    };
+    std::optional<ToWrite> to_write();
+    // Waits until `to_write` has something, or nothing is ahead any more.
+    std::optional<ToWrite> wait_to_write();
+    // The file now holds data set `number`: the copy is known by these bytes
+    // and this identity (seen under the lock right after the write), unless
+    // a later data set is ahead of the file already.
+    void written(std::uint64_t number, Bytes made_from, const std::optional<FileIdentity>& identity, bool settled);
+    // The write of the data sets ahead failed: the copy keeps nothing, and
+    // a data set loaded before this moment is built on saves that are lost.
+    void write_failed();
+    // Changes whenever a write fails; a save of a data set loaded in an
+    // earlier epoch is refused. Unique across copies.
+    std::uint64_t epoch() const;
+    // Notes on the calling thread the epoch its load began in; a save on
+    // the thread then asks whether a write failed since.
+    void note_load_on_this_thread() const;
+    bool loaded_before_a_failed_write() const;
+
     // The data set `kept` (handed out by this copy) for a change: moved out
     // when nothing else holds it, and then the copy keeps no data set until
     // `give_back` or the next `remember`; else a copy of it.
@@ -86,9 +134,20 @@ private:
         // None while handed over for a change.
         std::shared_ptr<vorlinth_domain::AppData> data;
         bool handed_over = false;
+        std::thread::id handed_to{};
+        // Holds saves that the file does not hold yet.
+        bool ahead = false;
+        std::uint64_t number = 0;
     };
     mutable std::mutex mutex_;
+    std::condition_variable changed_;
     std::optional<Entry> entry_;
+    // The number of the last data set remembered ahead, kept across entries.
+    std::uint64_t last_number_ = 0;
+    std::uint64_t epoch_;
+    // The first epoch of this copy: a thread's note of an older one belongs
+    // to another copy that lived at this address.
+    std::uint64_t born_;
 };
 
 }  // namespace vorlinth_storage::detail

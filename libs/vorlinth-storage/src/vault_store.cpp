@@ -6,9 +6,12 @@
 #include <cerrno>
 #include <chrono>
 #include <optional>
+#include <thread>
 #include <vector>
 
+#include "background_writer.hpp"
 #include "data_file_target.hpp"
+#include "data_file_write.hpp"
 #include "kestrune_paths/app_dirs.hpp"
 #include "kestrune_paths/data_home.hpp"
 #include "parsed_copy.hpp"
@@ -194,22 +197,28 @@ StorageResult<std::optional<Loaded>> load_pass(const VaultHandle& handle, const 
     return std::unexpected(std::move(*failure));
 }
 
-StorageResult<void> check_before_save(const AppData& data) {
+}  // namespace
+
+namespace detail {
+
+StorageResult<void> check_saved_data(const AppData& data) {
     if (auto checked = vorlinth_domain::validate_saved_data(data); !checked) {
         return std::unexpected(StorageError(checked.error()));
     }
     if (data.schema_version < 1 || data.schema_version > kSupportedSchemaVersion) {
         return std::unexpected(StorageError::unsupported_schema(data.schema_version, kSupportedSchemaVersion));
     }
-    // The load checks too: a file that the next load rejects would be rolled
-    // back to the backup, and this save would be lost.
+    return {};
+}
+
+StorageResult<void> check_loadable_data(const AppData& data) {
     if (auto checked = vorlinth_domain::validate_data_records(data); !checked) {
         return std::unexpected(StorageError(checked.error()));
     }
     return {};
 }
 
-}  // namespace
+}  // namespace detail
 
 StorageResult<VaultHandle> vault_file_path() {
     const kestrune_paths::AppDirs* dirs = kestrune_paths::shared_app_dirs();
@@ -224,7 +233,22 @@ StorageResult<VaultLockGuard> acquire_vault_lock(const VaultHandle& handle) {
 namespace {
 
 StorageResult<Loaded> load(const VaultHandle& handle) {
+    detail::ParsedCopy& copy = handle.parsed_copy();
+    copy.note_load_on_this_thread();
+    // Saves not yet written are the handle's latest data; the file is older.
+    if (auto ahead = copy.if_ahead(); ahead.data) {
+        return Loaded{std::move(ahead.data), {}};
+    } else if (ahead.busy) {
+        return std::unexpected(StorageError::locked());
+    }
     const std::filesystem::path file = detail::data_file_target(handle.path());
+    // A save reported done by a background writer may not be in the file
+    // yet; its lock is held until it is. A handle that saves in the
+    // background keeps its own saves, and other programs write at once.
+    if (!handle.background_writer()) {
+        detail::wait_for_background_writers_of(file);
+        detail::wait_while_locked_elsewhere(handle.path(), kVaultLockTimeout);
+    }
     detail::remove_stale_temp_files(file);
     auto unlocked = load_pass(handle, file, false);
     if (!unlocked) return std::unexpected(unlocked.error());
@@ -267,8 +291,6 @@ BorrowedData::~BorrowedData() {
 }
 
 namespace {
-
-enum class Backup { PreviousFile, SameBytes };
 
 // Serialised text goes to the temporary files in pieces of this size.
 constexpr std::size_t kSavePiece = std::size_t{1} << 20;
@@ -317,20 +339,41 @@ StorageResult<NewContent> write_new_content(const AppData& data, const std::file
     return content;
 }
 
-// Checks and serialises the data set once, straight into the new file. The
-// backup receives the previous file before the new one replaces it, and with
-// `SameBytes` the new bytes after that too. `given`, when there, is `data`
-// itself, which the caller gives up.
-StorageResult<void> write_vault(const VaultHandle& handle, const AppData& data, Backup backup,
-                                AppData* given = nullptr) {
-    if (auto checked = check_before_save(data); !checked) return checked;
-    // Whatever happens next, the file may no longer hold the kept copy.
-    detail::ParsedCopy& copy = handle.parsed_copy();
-    copy.forget();
-    const std::filesystem::path file = detail::data_file_target(handle.path());
+// A file renamed into place a moment ago may be written again within the
+// same tick of the file system's clock without its identity changing. Under
+// the lock nobody else writes it, so the writer waits for the clock to pass
+// the file's change time, at most this long, and looks again.
+constexpr auto kSettleLimit = std::chrono::milliseconds(100);
+
+bool time_before(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+std::optional<detail::FileIdentity> settled_identity(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+    const auto give_up = std::chrono::steady_clock::now() + kSettleLimit;
+    for (;;) {
+        timespec now{};
+        if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return std::nullopt;
+        if (time_before(st.st_ctim, now)) break;
+        if (std::chrono::steady_clock::now() > give_up) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    struct stat again {};
+    if (::stat(file.c_str(), &again) != 0) return std::nullopt;
+    const auto identity = detail::FileIdentity::of(again);
+    if (identity != detail::FileIdentity::of(st)) return std::nullopt;
+    return identity;
+}
+
+}  // namespace
+
+StorageResult<detail::WrittenFile> detail::write_data_file(const std::filesystem::path& file, const AppData& data,
+                                                           BackupRefresh backup, bool settle) {
     auto previous = stored_file_state(file);
     if (!previous) return std::unexpected(previous.error());
-    auto content = write_new_content(data, file, backup == Backup::SameBytes ? 2 : 1);
+    auto content = write_new_content(data, file, backup == BackupRefresh::SameBytes ? 2 : 1);
     if (!content) return std::unexpected(content.error());
 
     bool linked = false;
@@ -341,7 +384,7 @@ StorageResult<void> write_vault(const VaultHandle& handle, const AppData& data, 
         // The new files take the previous file's owner, or the save is
         // refused here, before the backup changes.
         for (const detail::TempFile& temp : content->files) {
-            if (auto kept = detail::keep_owner(temp.fd(), **previous, file); !kept) return kept;
+            if (auto kept = detail::keep_owner(temp.fd(), **previous, file); !kept) return std::unexpected(kept.error());
         }
         // Saves replace the file and never write into it, so the previous
         // file itself can become the backup: no copy of its bytes.
@@ -349,21 +392,49 @@ StorageResult<void> write_vault(const VaultHandle& handle, const AppData& data, 
         if (!link) return std::unexpected(link.error());
         linked = *link;
         if (!linked) {
-            if (auto copied = copy_file_atomic(file, backup_path(file)); !copied) return copied;
+            if (auto copied = copy_file_atomic(file, backup_path(file)); !copied)
+                return std::unexpected(copied.error());
         }
     }
-    if (auto written = content->files[0].commit(file); !written) return written;
-    if (backup == Backup::SameBytes) {
-        if (auto written = content->files[1].commit(backup_path(file)); !written) return written;
+    if (auto written = content->files[0].commit(file); !written) return std::unexpected(written.error());
+    if (backup == BackupRefresh::SameBytes) {
+        if (auto written = content->files[1].commit(backup_path(file)); !written)
+            return std::unexpected(written.error());
     } else if (linked && ((*previous)->st_mode & 07777) != kStoredFileMode) {
         // The previous file, now the backup alone, is as private as the data
         // file, whatever mode it was given while it was the data file.
         if (::chmod(backup_path(file).c_str(), kStoredFileMode) != 0)
             return std::unexpected(detail::io_error(errno, backup_path(file)));
     }
+    WrittenFile written{content->bytes, std::nullopt, false};
+    if (settle) {
+        written.identity = settled_identity(file);
+        written.settled = written.identity.has_value();
+    }
+    return written;
+}
+
+namespace {
+
+// Checks and serialises the data set once, straight into the new file, on
+// the calling thread, or hands it to the handle's background writer. `given`,
+// when there, is `data` itself, which the caller gives up.
+StorageResult<void> write_vault(const VaultHandle& handle, const AppData& data, detail::BackupRefresh backup,
+                                AppData* given = nullptr) {
+    if (auto checked = detail::check_saved_data(data); !checked) return checked;
+    if (auto writer = handle.background_writer()) return writer->queue(data, given, backup);
+    // The load checks too: a file that the next load rejects would be rolled
+    // back to the backup, and this save would be lost.
+    if (auto checked = detail::check_loadable_data(data); !checked) return checked;
+    // Whatever happens next, the file may no longer hold the kept copy.
+    detail::ParsedCopy& copy = handle.parsed_copy();
+    copy.forget();
+    const std::filesystem::path file = detail::data_file_target(handle.path());
+    auto written = detail::write_data_file(file, data, backup, false);
+    if (!written) return std::unexpected(written.error());
     // Known only by its bytes: another program may write the file within the
     // clock tick of the rename, so the next load compares the bytes once.
-    copy.remember(content->bytes, std::nullopt, false,
+    copy.remember(written->bytes, std::nullopt, false,
                   std::make_shared<AppData>(given != nullptr ? std::move(*given) : AppData(data)));
     return {};
 }
@@ -371,19 +442,19 @@ StorageResult<void> write_vault(const VaultHandle& handle, const AppData& data, 
 }  // namespace
 
 StorageResult<void> save_vault(const VaultHandle& handle, const AppData& data) {
-    return write_vault(handle, data, Backup::PreviousFile);
+    return write_vault(handle, data, detail::BackupRefresh::PreviousFile);
 }
 
 StorageResult<void> save_vault_and_refresh_backup(const VaultHandle& handle, const AppData& data) {
-    return write_vault(handle, data, Backup::SameBytes);
+    return write_vault(handle, data, detail::BackupRefresh::SameBytes);
 }
 
 StorageResult<void> save_vault(const VaultHandle& handle, AppData&& data) {
-    return write_vault(handle, data, Backup::PreviousFile, &data);
+    return write_vault(handle, data, detail::BackupRefresh::PreviousFile, &data);
 }
 
 StorageResult<void> save_vault_and_refresh_backup(const VaultHandle& handle, AppData&& data) {
-    return write_vault(handle, data, Backup::SameBytes, &data);
+    return write_vault(handle, data, detail::BackupRefresh::SameBytes, &data);
 }
 
 vorlinth_domain::json::Result<std::string> to_pretty_json(const AppData& data) {

@@ -15,6 +15,7 @@
 #include "kestrune_ui_kit/themes/library_theme.hpp"
 #include "vorlinth_diagnostics/settings_store.hpp"
 #include "vorlinth_i18n/error_text.hpp"
+#include "vorlinth_storage/background_saves.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_monitoring/fleet_view.hpp"
@@ -128,6 +129,7 @@ void DesktopApp::attach_store(vorlinth_vault_service::VaultService service) {
     const std::filesystem::path folder = service.vault_path().parent_path();
     known_hosts_path = (folder.empty() ? std::filesystem::path(".") : folder) / "known_hosts";
     watched_file = service.vault_path();
+    vorlinth_storage::save_in_background(service.handle());
     store = std::move(service);
     refresh_vault_view();
 }

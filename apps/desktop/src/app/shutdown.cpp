@@ -31,6 +31,11 @@ void DesktopApp::shutdown() {
         save_session_logs_at_exit();
         exit_trace_step_end(step);
     }
+    {
+        const ExitTraceStep step = exit_trace_step("write the data file");
+        wait_for_saves();
+        exit_trace_step_end(step);
+    }
     stop_sessions_and_runtime();
 }
 

@@ -8,6 +8,7 @@
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
+#include "vorlinth_storage/background_saves.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -94,6 +95,8 @@ void DesktopApp::watch_data_file(double now) {
     if (!watched_file) return;
     if (data_file_checked_at_ && now - *data_file_checked_at_ < kDataFileWatchSeconds) return;
     data_file_checked_at_ = now;
+    // Our own writes change the file: they are taken in when they end.
+    if (store && vorlinth_storage::background_saves_pending(store->handle())) return;
     if (read_file_stamp(*watched_file) == file_stamp.value_or(FileStamp{})) return;
     // A reload under an open dialog would pull its records from under it.
     if (any_modal_open() || (host_editor_open && editing_host)) return;

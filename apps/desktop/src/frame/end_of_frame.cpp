@@ -20,7 +20,7 @@ constexpr std::uint8_t kToastOpenLogs = 0;
 }  // namespace
 
 void status_message_to_toast(DesktopApp& app) {
-    if (!app.status_message) return;
+    if (!app.status_message || app.hold_status_for_saves()) return;
     std::string message = std::move(*app.status_message);
     app.status_message.reset();
     app.toasts().push(app.status_is_error ? kestrune_ui_kit::ToastLevel::Error : kestrune_ui_kit::ToastLevel::Success,
@@ -50,6 +50,7 @@ void run_end_of_frame(DesktopApp& app, ui_toolkit::Ui& ui) {
     // save below then writes them.
     localize_default_space_names(app.desktop, vorlinth_i18n::current_language());
     run_prefs_save(app, ui);
+    app.start_saves();
 }
 
 }  // namespace vorlinth_desktop

@@ -167,6 +167,7 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             run_trigger_engine(app, ui);
             return false;
         case FrameStep::DataFileWatch:
+            app.take_in_saves(ui);
             app.watch_data_file(ui.time());
             return false;
         case FrameStep::StartupRequests:

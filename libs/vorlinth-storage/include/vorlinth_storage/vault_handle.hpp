@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -11,6 +12,7 @@
 namespace vorlinth_storage {
 
 namespace detail {
+class BackgroundWriter;
 class ParsedCopy;
 }
 
@@ -38,6 +40,19 @@ public:
     }
 
     detail::ParsedCopy& parsed_copy() const { return *parsed_; }
+    const std::shared_ptr<detail::ParsedCopy>& shared_parsed_copy() const { return parsed_; }
+
+    // The writer of the handle's background saves (see `background_saves.hpp`);
+    // null while the handle saves on the calling thread.
+    std::shared_ptr<detail::BackgroundWriter> background_writer() const {
+        std::lock_guard lock(writer_->mutex);
+        return writer_->writer;
+    }
+    // Installs the writer once; later calls keep the first.
+    void install_background_writer(const std::function<std::shared_ptr<detail::BackgroundWriter>()>& make) const {
+        std::lock_guard lock(writer_->mutex);
+        if (!writer_->writer) writer_->writer = make();
+    }
 
 private:
     struct RecoverySlot {
@@ -47,6 +62,11 @@ private:
     std::filesystem::path path_;
     std::shared_ptr<RecoverySlot> slot_;
     std::shared_ptr<detail::ParsedCopy> parsed_;
+    struct WriterSlot {
+        std::mutex mutex;
+        std::shared_ptr<detail::BackgroundWriter> writer;
+    };
+    std::shared_ptr<WriterSlot> writer_;
 };
 
 }  // namespace vorlinth_storage

@@ -46,4 +46,13 @@ inline constexpr std::chrono::milliseconds kVaultLockTimeout{5000};
 std::expected<VaultLockGuard, StorageError> lock_vault_file(const std::filesystem::path& data_path,
                                                             std::chrono::milliseconds timeout = kVaultLockTimeout);
 
+namespace detail {
+// Waits, up to `timeout`, until nobody else holds the lock of the data file
+// at `data_path`, without taking it for longer than a moment and without
+// making the lock file: a reader's wait for a writer that has reported its
+// save before writing it. Returns at once when the calling thread holds the
+// lock, when no lock file exists, and at the time-out.
+void wait_while_locked_elsewhere(const std::filesystem::path& data_path, std::chrono::milliseconds timeout);
+}  // namespace detail
+
 }  // namespace vorlinth_storage

@@ -136,6 +136,21 @@ std::expected<VaultLockGuard, StorageError> lock_vault_file(const std::filesyste
     return VaultLockGuard(std::move(entry));
 }
 
+void detail::wait_while_locked_elsewhere(const std::filesystem::path& data_path, std::chrono::milliseconds timeout) {
+    const std::filesystem::path file = lock_path(detail::data_file_target(data_path));
+    const auto slot = std::make_pair(std::this_thread::get_id(), detail::lock_key(file));
+    {
+        std::lock_guard lock(detail::registry_mutex());
+        if (detail::registry().contains(slot)) return;
+    }
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW;
+    vorlinth_domain::UniqueFd fd(::open(file.c_str(), O_RDWR | kFlags));
+    if (!fd.valid() && errno == EACCES) fd = vorlinth_domain::UniqueFd(::open(file.c_str(), O_RDONLY | kFlags));
+    if (!fd.valid()) return;
+    auto held = detail::take_file_lock(std::move(fd), std::chrono::steady_clock::now() + timeout);
+    if (held) ::flock(held->get(), LOCK_UN);
+}
+
 VaultLockGuard::VaultLockGuard(VaultLockGuard&& other) noexcept : entry_(std::move(other.entry_)) {}
 
 VaultLockGuard::~VaultLockGuard() {

@@ -139,6 +139,20 @@ public:
     // The data-file watch: at most every 2 seconds, a changed modification
     // time reloads the lists unless a dialog is open or a host is edited.
     void watch_data_file(double now);
+    // The data file's saves are written by the store's writer thread (the
+    // frame never writes the file). Each frame takes in the writes that
+    // ended: a failure is told and the lists are read again from the file,
+    // and the watch learns the file as our writes left it, so that they are
+    // not taken for another program's. A success text set while saves wait
+    // to be written is held until they are (`hold_status_for_saves`): a
+    // failure is never told as a success.
+    void take_in_saves(ui_toolkit::Ui& ui);
+    // Holds the frame's success text while saves wait; whether it did.
+    bool hold_status_for_saves();
+    // Lets the writer start on the frame's saves, all written together.
+    void start_saves();
+    // Waits until every save has been written (the exit's step).
+    void wait_for_saves();
     // Whether a modal layer is open (a dialog, a prompt, a confirmation).
     bool any_modal_open() const;
     // The session broadcast: off when on; else, with at least two connected
@@ -382,6 +396,15 @@ private:
     bool shut_down_ = false;
     bool prefs_failure_shown_ = false;
     std::optional<double> data_file_checked_at_{};
+    // The success text held until the saves up to `after_save` are written.
+    struct HeldStatus {
+        std::string text;
+        std::uint64_t after_save = 0;
+    };
+    std::optional<HeldStatus> held_status_{};
+    // The number of the last save whose write has ended.
+    std::uint64_t saves_ended_ = 0;
+    bool save_waker_set_ = false;
     kestrune_ui_kit::Toasts toasts_{};
 
     friend class FrameSteps;

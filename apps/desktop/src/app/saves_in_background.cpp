@@ -1,0 +1,69 @@
+// The data file's saves, written by the store's writer thread, as the frame
+// sees them: started at the end of the frame, taken in at the next.
+#include <fmt/format.h>
+
+#include <cstdio>
+
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_i18n/error_text.hpp"
+#include "vorlinth_storage/background_saves.hpp"
+
+namespace vorlinth_desktop {
+
+void DesktopApp::take_in_saves(ui_toolkit::Ui& ui) {
+    if (!store) return;
+    const auto& handle = store->handle();
+    if (!save_waker_set_) {
+        // Held weakly: the writer may outlive the window.
+        vorlinth_storage::set_background_save_waker(handle, [signal = ui.ctx().repaint_handle()] {
+            if (auto alive = signal.lock()) alive->request();
+        });
+        save_waker_set_ = true;
+    }
+    std::optional<vorlinth_storage::StorageError> failure;
+    std::optional<std::filesystem::file_time_type> written;
+    for (auto& outcome : vorlinth_storage::take_background_save_outcomes(handle)) {
+        saves_ended_ = outcome.save;
+        if (!outcome.result) {
+            if (!failure) failure = std::move(outcome.result.error());
+        } else if (outcome.file_modified) {
+            written = outcome.file_modified;
+        }
+    }
+    if (failure) {
+        held_status_.reset();
+        set_status(vorlinth_i18n::user_error_text(vorlinth_vault_service::VaultError(std::move(*failure))), true);
+        // The lists showed what was not saved.
+        refresh_vault_view();
+        return;
+    }
+    if (written && !vorlinth_storage::background_saves_pending(handle)) file_stamp = FileStamp{written};
+    if (held_status_ && saves_ended_ >= held_status_->after_save) {
+        set_status(std::move(held_status_->text), false);
+        held_status_.reset();
+    }
+}
+
+bool DesktopApp::hold_status_for_saves() {
+    if (!store || !status_message || status_is_error) return false;
+    const std::uint64_t queued = vorlinth_storage::background_saves_queued(store->handle());
+    if (queued <= saves_ended_) return false;
+    held_status_ = HeldStatus{std::move(*status_message), queued};
+    status_message.reset();
+    return true;
+}
+
+void DesktopApp::start_saves() {
+    if (store) vorlinth_storage::start_background_saves(store->handle());
+}
+
+void DesktopApp::wait_for_saves() {
+    if (!store) return;
+    vorlinth_storage::wait_for_background_saves(store->handle());
+    // The window is gone: a failure can only be told on the terminal.
+    for (const auto& outcome : vorlinth_storage::take_background_save_outcomes(store->handle())) {
+        if (!outcome.result) fmt::print(stderr, "data file not saved: {}\n", outcome.result.error().message());
+    }
+}
+
+}  // namespace vorlinth_desktop

@@ -1,0 +1,82 @@
+// The data file's saves as the app's frames see them: written by the store's
+// writer, a success text told only once its save is in the file, a failed
+// write told with its error and the lists read back from the file, and the
+// watch that knows the file our writes left.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "app_state_fixture.hpp"
+#include "running_app_window.hpp"
+#include "test_support/temp_dir.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_storage/background_saves.hpp"
+#include "vorlinth_storage/vault_store.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using vorlinth_vault_service::VaultService;
+
+bool toast_shown(DesktopApp& app, std::string_view text, kestrune_ui_kit::ToastLevel level) {
+    const auto& items = app.toasts().items();
+    return std::any_of(items.begin(), items.end(),
+                       [&](const auto& toast) { return toast.message == text && toast.level == level; });
+}
+
+std::vector<std::string> group_names_in_file(const std::filesystem::path& file) {
+    std::vector<std::string> names;
+    auto groups = VaultService::open(file).list_groups();
+    EXPECT_TRUE(groups.has_value());
+    if (groups)
+        for (const auto& group : *groups)
+            names.push_back(group.name);
+    return names;
+}
+
+TEST(SavesInBackground, ASuccessIsToldWhenWrittenAFailureWithItsErrorAndTheListsComeBackFromTheFile) {
+    testing::PrefsFolder prefs;
+    test_support::TempDir dir("vorlinth-desktop-saves");
+    const auto file = dir / "vault.json";
+    testing::RunningAppWindow w(testing::make_desktop_app(VaultService::open(file)));
+    DesktopApp& app = *w.app;
+    const auto& handle = app.store->handle();
+
+    ASSERT_TRUE(app.store->create_group("web", std::nullopt, std::nullopt, std::nullopt, {}));
+    app.set_status("그룹을 만들었습니다", false);
+    // Not told while the save waits to be written.
+    EXPECT_TRUE(app.hold_status_for_saves());
+    EXPECT_FALSE(app.status_message);
+    ASSERT_TRUE(w.frames_until([&] { return toast_shown(app, "그룹을 만들었습니다", kestrune_ui_kit::ToastLevel::Success); }));
+    EXPECT_FALSE(vorlinth_storage::background_saves_pending(handle));
+    EXPECT_EQ(group_names_in_file(file), std::vector<std::string>{"web"});
+    // The watch knows the file as the write left it: no reload of our own save.
+    ASSERT_TRUE(app.file_stamp);
+    EXPECT_EQ(app.file_stamp->modified, std::filesystem::last_write_time(file));
+
+    // A data set the load checks refuse (two groups of one id) passes the
+    // save on this thread and is refused by the writer.
+    auto data = vorlinth_storage::load_vault(handle);
+    ASSERT_TRUE(data);
+    data->groups.push_back(data->groups.front());
+    data->groups.back().name = "twin";
+    ASSERT_TRUE(vorlinth_storage::save_vault(handle, *data));
+    app.refresh_vault_view();
+    EXPECT_EQ(app.vault_view.groups.size(), 2u);
+    app.set_status("그룹을 고쳤습니다", false);
+    const auto error_shown = [&] {
+        const auto& items = app.toasts().items();
+        return std::any_of(items.begin(), items.end(),
+                           [](const auto& toast) { return toast.level == kestrune_ui_kit::ToastLevel::Error; });
+    };
+    ASSERT_TRUE(w.frames_until(error_shown));
+    w.frames(2);
+    EXPECT_FALSE(toast_shown(app, "그룹을 고쳤습니다", kestrune_ui_kit::ToastLevel::Success));
+    EXPECT_EQ(app.vault_view.groups.size(), 1u);
+    EXPECT_EQ(group_names_in_file(file), std::vector<std::string>{"web"});
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop

@@ -1,0 +1,161 @@
+// The frame that saves a host, over a data file of 50,000 hosts (the
+// benchmarks' large inventory: 200 groups three levels deep), in this
+// process: the app in a headless window of 1500 x 950 at 1x on the hosts
+// page, a stored host opened in the host editor, its address and user name
+// changed, and the editor's save made inside a frame. Timed: that frame,
+// the slowest frame after it until the data file holds the change (the
+// writer's time is printed apart), and the next save's frame after the
+// write, all over several saves.
+//
+//   vorlinth-desktop-host-save-bench [hosts [saves]]     default: 50000 5
+//
+// Measured (Release, taskset -c 2-14, 50,000 hosts, data file 55.6 MB, load
+// average 10-15 on 15 cores from other builds, five saves):
+//   with the saves on the store's writer thread (this change): idle frame on
+//   the hosts page median 278.7 ms; frame that saves the host editor median
+//   720.0 ms, slowest 1110.2 ms; slowest frame until the file holds the
+//   change median 222.2 ms, slowest 357.4 ms; save to written 720 ms;
+//   resident 213 MiB, peak 305 MiB.
+//   Not yet within 16 ms: the frame still runs the editor's seven changes
+//   (each finds its host among 50,000 and checks the whole data set's tmux
+//   names), then reads every list again (all hosts copied and sorted) and
+//   the hosts page orders them again; and the hosts page's idle frame at
+//   50,000 hosts is itself far over the budget on this machine.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "headless_frames.hpp"
+#include "large_inventory.hpp"
+#include "test_support/temp_dir.hpp"
+#include "ui_toolkit/application.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/hosts/host_editor.hpp"
+#include "vorlinth_desktop/start/start_switches.hpp"
+#include "vorlinth_storage/background_saves.hpp"
+#include "vorlinth_storage/vault_store.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A field of /proc/self/status ("VmRSS", "VmHWM") in MiB.
+double status_mib(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with(field + ":")) return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    return 0;
+}
+
+// Whether the file, read through a handle of its own, holds the host with
+// this address.
+bool file_holds(const fs::path& file, const vorlinth_domain::Uuid& host, const std::string& address) {
+    auto data = vorlinth_storage::load_vault(vorlinth_storage::VaultHandle(file));
+    if (!data) return false;
+    return std::any_of(data->hosts.begin(), data->hosts.end(),
+                       [&](const auto& h) { return h.id == host && h.address == address; });
+}
+
+int run(int hosts, int saves) {
+    test_support::TempDir home("vorlinth-host-save-bench");
+    // The app's preferences and data folder stay in the bench's folder.
+    ::setenv("VORLINTH_CONFIG_DIR", home.path().c_str(), 1);
+    ::setenv("KESTRUNE_DATA_HOME", (home / "data").c_str(), 1);
+    const fs::path file = home / "vault.json";
+    const auto inventory = bench_support::large_inventory(hosts);
+    if (!vorlinth_storage::save_vault(vorlinth_storage::VaultHandle(file), inventory)) return 1;
+    const double file_mb = static_cast<double>(fs::file_size(file)) / 1e6;
+    auto platform = bench_support::headless_1x_application("vorlinth-host-save-bench");
+    if (!platform) return 1;
+    auto& app = platform;
+    auto desktop = std::make_unique<vorlinth_desktop::DesktopApp>(vorlinth_desktop::open_named_data_file(file),
+                                                                  vorlinth_desktop_prefs::UiPrefs{});
+    bool save_now = false;
+    bool saved = false;
+    const auto window = app->open_window({.title = "host save bench", .size = {1500, 950}}, [&](ui_toolkit::Ui& ui) {
+        // The editor's save button does this within its frame.
+        if (std::exchange(save_now, false)) saved = vorlinth_desktop::save_host_editor(*desktop, ui.ctx());
+        (void)desktop->update(ui);
+    });
+    (void)window;
+    for (int i = 0; i < 6; ++i)
+        app->step(true);
+    const auto timed_step = [&] {
+        const auto t = Clock::now();
+        app->step(true);
+        return bench_support::ms_since(t);
+    };
+    std::vector<double> idle;
+    for (int i = 0; i < 10; ++i)
+        idle.push_back(timed_step());
+
+    std::vector<double> save_frames;
+    std::vector<double> after_frames;
+    std::vector<double> written_ms;
+    // Hosts far into the list, a different one each time.
+    for (int n = 0; n < saves; ++n) {
+        const auto& host = inventory.hosts[static_cast<std::size_t>((hosts / 2 + n * 997) % hosts)];
+        vorlinth_desktop::load_host_into_editor(*desktop, host.id);
+        app->step(true);
+        const std::string address = "10.200." + std::to_string(n) + ".7";
+        desktop->host_editor.form.address = address;
+        desktop->host_editor.form.username = "ops" + std::to_string(n);
+        save_now = true;
+        const auto start = Clock::now();
+        save_frames.push_back(timed_step());
+        if (!saved) {
+            std::fprintf(stderr, "the save was refused: %s\n", desktop->status_message.value_or("").c_str());
+            return 1;
+        }
+        // The frames until the writer is done, as the program draws them.
+        double slowest = 0;
+        while (vorlinth_storage::background_saves_pending(desktop->store->handle()) &&
+               bench_support::ms_since(start) < 120000) {
+            slowest = std::max(slowest, timed_step());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        written_ms.push_back(bench_support::ms_since(start));
+        // The frame that takes the outcome in.
+        slowest = std::max(slowest, timed_step());
+        after_frames.push_back(slowest);
+        if (!file_holds(file, host.id, address)) {
+            std::fprintf(stderr, "the data file does not hold the change\n");
+            return 1;
+        }
+    }
+    std::printf("in this process, %d hosts, data file %.1f MB, window 1500x950 at 1x, hosts page:\n", hosts, file_mb);
+    std::printf("  idle frame: median %.2f ms\n", bench_support::share_at(idle, 0.5));
+    std::printf("  frame that saves the host editor: median %.2f ms, slowest %.2f ms (%d saves)\n",
+                bench_support::share_at(save_frames, 0.5), *std::max_element(save_frames.begin(), save_frames.end()),
+                saves);
+    std::printf("  slowest frame until the file holds the change: median %.2f ms, slowest %.2f ms\n",
+                bench_support::share_at(after_frames, 0.5), *std::max_element(after_frames.begin(), after_frames.end()));
+    std::printf("  save to written (writer thread): median %.0f ms\n", bench_support::share_at(written_ms, 0.5));
+    std::printf("  resident memory %.0f MiB, peak %.0f MiB\n", status_mib("VmRSS"), status_mib("VmHWM"));
+    app->close_window(window);
+    desktop->shutdown();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int hosts = argc > 1 ? std::atoi(argv[1]) : 50000;
+    const int saves = argc > 2 ? std::atoi(argv[2]) : 5;
+    if (hosts < 2 || saves < 1) {
+        std::fprintf(stderr, "usage: %s [hosts >= 2 [saves >= 1]]\n", argv[0]);
+        return 2;
+    }
+    return run(hosts, saves);
+}
