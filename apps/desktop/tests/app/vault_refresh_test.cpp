@@ -200,9 +200,6 @@ TEST(VaultRefreshTest, TheConsoleProgramsChangesShowAfterTheWatchButNotUnderADia
     EXPECT_EQ(app->vault_view.hosts.size(), 4u);
 }
 
-}  // namespace
-}  // namespace vorlinth_desktop
-
 // Hosts that reach a search by every way the rule has: names in both cases
 // and beyond ASCII, addresses, own tags, the names of the group chain and
 // its tags (inherited or not), favourites first.
@@ -321,3 +318,6 @@ TEST(VaultRefreshTest, ANarrowingSearchThatMeetsABrokenGroupChainFailsAsTheFiles
     EXPECT_EQ(app->status_message, vorlinth_i18n::user_error_text(plain.error()));
     EXPECT_EQ(host_ids(app->vault_view.hosts), shown);
 }
+
+}  // namespace
+}  // namespace vorlinth_desktop
