@@ -69,6 +69,7 @@
 
 #include "headless_frames.hpp"
 #include "large_inventory.hpp"
+#include "program_on_xvfb.hpp"
 #include "test_support/process.hpp"
 #include "test_support/temp_dir.hpp"
 #include "test_support/xvfb.hpp"
@@ -82,53 +83,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-constexpr const char* kProgramTitle = "VORLINTH - 안전한 원격 작업 공간";
-
-bool wait_for(const std::function<bool()>& done, double seconds) {
-    const auto start = Clock::now();
-    while (!done()) {
-        if (bench_support::ms_since(start) > seconds * 1000) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
-// The built program, or another build of it named by VORLINTH_BENCH_PROGRAM
-// (to compare two builds).
-std::string desktop_program() {
-    const char* other = std::getenv("VORLINTH_BENCH_PROGRAM");
-    return other && *other ? other : VORLINTH_DESKTOP_PROGRAM;
-}
-
-// A field of /proc/<pid>/status ("VmRSS", "VmHWM") in MiB.
-double status_mib(const std::string& pid, const std::string& field) {
-    std::ifstream status("/proc/" + pid + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with(field + ":")) return std::stod(line.substr(field.size() + 1)) / 1024.0;
-    return 0;
-}
-
-// User and system time of a process so far, in milliseconds.
-double process_cpu_ms(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::vector<std::string> fields;
-    std::string field;
-    for (std::size_t i = close + 2; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == ' ') {
-            fields.push_back(std::exchange(field, {}));
-        } else {
-            field += text[i];
-        }
-    }
-    if (fields.size() < 13) return 0;
-    return static_cast<double>(std::stoull(fields[11]) + std::stoull(fields[12])) * 1000.0 /
-           static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
+using bench_support::process_cpu_ms;
+using bench_support::status_mib;
 
 fs::path write_inventory(const fs::path& file, int hosts) {
     fs::create_directories(file.parent_path());
@@ -201,53 +157,19 @@ int in_process(const fs::path& data_file, int hosts) {
 
 // The built program on Xvfb, opened on the page.
 int on_x(const fs::path& home, int hosts) {
-    test_support::XvfbServer server("1600x1000x24");
-    if (!server.ok()) {
-        std::fprintf(stderr, "%s\n", server.error().c_str());
+    bench_support::ProgramOnXvfb program(home);
+    if (!program.start(bench_support::bench_desktop_program(VORLINTH_DESKTOP_PROGRAM), {{"VORLINTH_OPEN", "new-tab"}}))
         return 1;
-    }
-    for (const auto& [k, v] : server.env())
-        ::setenv(k.c_str(), v.c_str(), 1);
-    test_support::write_file(
-        home / "ui.json",
-        R"({"lang": "ko", "theme": "dark", "window": [1500, 950], "window_place": "0,0;1500,950;1"})");
-    test_support::ProcessOptions options;
-    options.env = server.env();
-    options.env["QT_QPA_PLATFORM"] = "xcb";
-    options.env["VORLINTH_CONFIG_DIR"] = home.string();
-    options.env["KESTRUNE_DATA_HOME"] = (home / "data").string();
-    options.env["KESTRUNE_HANDOFF_TRACE"] = (home / "handoff.txt").string();
-    options.env["VORLINTH_OPEN"] = "new-tab";
-    const auto started = Clock::now();
-    test_support::ChildProcess child({desktop_program()}, home / "log.txt", options);
-    test_support::X11Probe probe;
-    vorlinth_desktop::testing::XTestInput x(server.display());
-    const auto ready = [&] {
-        std::error_code ignored;
-        return probe.find_window(kProgramTitle) && fs::exists(home / "handoff.txt", ignored) &&
-               test_support::read_file(home / "handoff.txt").find("-> ready=true") != std::string::npos;
-    };
-    if (!probe.ok() || !x.ok() || !wait_for(ready, 120)) {
-        std::fprintf(stderr, "the program did not show\n%s\n", test_support::read_file(home / "log.txt").c_str());
-        return 1;
-    }
-    const double ready_ms = bench_support::ms_since(started);
-    const std::string pid = std::to_string(child.pid());
+    auto& x = program.x();
+    const double ready_ms = program.ready_ms();
+    const pid_t child = program.pid();
+    const std::string pid = program.pid_text();
     // Idle once the processor time stops growing for a second.
-    const auto settle = [&] {
-        double last = process_cpu_ms(child.pid());
-        wait_for(
-            [&] {
-                std::this_thread::sleep_for(std::chrono::seconds(1));
-                const double now = process_cpu_ms(child.pid());
-                return std::exchange(last, now) == now;
-            },
-            60);
-    };
+    const auto settle = [&] { bench_support::settle_process(child); };
     const auto idle_cpu = [&] {
-        const double before = process_cpu_ms(child.pid());
+        const double before = process_cpu_ms(child);
         std::this_thread::sleep_for(std::chrono::seconds(10));
-        return process_cpu_ms(child.pid()) - before;
+        return process_cpu_ms(child) - before;
     };
     settle();
     const double cpu_idle = idle_cpu();
@@ -255,10 +177,10 @@ int on_x(const fs::path& home, int hosts) {
     // A search typed into the page's field, which has the keyboard.
     x.move(750, 500);
     const auto typing = Clock::now();
-    const double cpu_before_typing = process_cpu_ms(child.pid());
+    const double cpu_before_typing = process_cpu_ms(child);
     x.type("app-4217");
     settle();
-    const double typing_cpu = process_cpu_ms(child.pid()) - cpu_before_typing;
+    const double typing_cpu = process_cpu_ms(child) - cpu_before_typing;
     const double typing_ms = bench_support::ms_since(typing);
     const double cpu_after = idle_cpu();
     std::printf("the program on Xvfb 1600x1000, %d hosts, opened on the new-tab page (load %s):\n", hosts,

@@ -278,6 +278,7 @@
 #include <thread>
 #include <vector>
 
+#include "program_on_xvfb.hpp"
 #include "test_support/process.hpp"
 #include "test_support/temp_dir.hpp"
 #include "test_support/xvfb.hpp"
@@ -353,26 +354,7 @@ void write_text(const fs::path& path, std::size_t bytes) {
 
 // The processor time of a process so far (user and system, its threads, not
 // its children), in seconds.
-double process_cpu(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::vector<std::string> fields;
-    std::string field;
-    for (std::size_t i = close + 2; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == ' ') {
-            fields.push_back(field);
-            field.clear();
-        } else {
-            field += text[i];
-        }
-    }
-    // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
-    if (fields.size() < 13) return 0;
-    return static_cast<double>(std::stoull(fields[11]) + std::stoull(fields[12])) /
-           static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
+double process_cpu(pid_t pid) { return bench_support::process_cpu_ms(pid) / 1000.0; }
 
 bool magenta(ui_toolkit::Color c) {
     return c.r > 220 && c.g < 50 && c.b > 220;

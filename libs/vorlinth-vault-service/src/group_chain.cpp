@@ -9,6 +9,11 @@ using namespace vorlinth_domain;
 
 VaultResult<std::vector<const Group*>> walk_group_parents(const AppData& data, const Uuid& vault_id,
                                                           const std::optional<Uuid>& group_id) {
+    return walk_group_parents(std::span<const Group>(data.groups), vault_id, group_id);
+}
+
+VaultResult<std::vector<const Group*>> walk_group_parents(std::span<const Group> groups, const Uuid& vault_id,
+                                                          const std::optional<Uuid>& group_id) {
     std::vector<const Group*> chain;
     if (!group_id) {
         return chain;
@@ -24,7 +29,8 @@ VaultResult<std::vector<const Group*>> walk_group_parents(const AppData& data, c
         if (!visited.insert(current).second) {
             return std::unexpected(VaultError(VaultError::Kind::GroupCycle));
         }
-        const Group* group = service_support::find_by_id(data.groups, current);
+        const auto found = std::ranges::find(groups, current, &Group::id);
+        const Group* group = found == groups.end() ? nullptr : &*found;
         if (group == nullptr) {
             return std::unexpected(VaultError(VaultError::Kind::GroupNotFound));
         }

@@ -1,3 +1,5 @@
+#include "vorlinth_vault_service/host_search.hpp"
+
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -10,71 +12,60 @@ using namespace vorlinth_domain;
 
 namespace {
 
+// Whether the lower-cased text holds the (lower-cased) needle. Plain ASCII,
+// most names and every address, lower-cases to its ASCII lower case: it is
+// compared in place rather than copied lower-cased, the search's cost for
+// every host of a large inventory.
 bool contains_needle(std::string_view text, std::string_view needle) {
+    if (needle.empty()) {
+        return true;
+    }
+    if (std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return !std::ranges::search(text, needle, [](char t, char n) { return ascii_lower(t) == n; }).empty();
+    }
     return unicode_lower(text).find(needle) != std::string::npos;
 }
 
-// What a host's group chain contributes to a match.
-struct ChainMatch {
-    bool on_names = false;
-    bool on_tags = false;
-};
-
-VaultResult<ChainMatch> chain_matches(const AppData& data, const Uuid& vault_id, const std::optional<Uuid>& group_id,
-                                      std::string_view needle) {
-    const auto chain = VL_TRY(walk_group_parents(data, vault_id, group_id));
-    ChainMatch match;
-    for (const Group* group : chain) {
-        match.on_names = match.on_names || contains_needle(group->name, needle);
-        for (const std::string& tag : group->tags) {
-            match.on_tags = match.on_tags || contains_needle(tag, needle);
-        }
-    }
-    return match;
-}
-
-// Many hosts share a group: each chain is walked once per search.
-class ChainMatches {
-public:
-    ChainMatches(const AppData& data, std::string_view needle) : data_(data), needle_(needle) {}
-
-    const VaultResult<ChainMatch>& of(const Host& host) {
-        const Key key{host.vault_id, host.group_id};
-        auto found = known_.find(key);
-        if (found == known_.end()) {
-            found = known_.emplace(key, chain_matches(data_, host.vault_id, host.group_id, needle_)).first;
-        }
-        return found->second;
-    }
-
-private:
-    const AppData& data_;
-    std::string_view needle_;
-    using Key = std::pair<Uuid, std::optional<Uuid>>;
-    std::map<Key, VaultResult<ChainMatch>> known_;
-};
+}  // namespace
 
 // Tests the host's own fields first, so a host that matches on them never
 // walks its group chain (and a broken chain only matters for the rest).
-VaultResult<bool> host_matches(const Host& host, std::string_view needle, ChainMatches& chains) {
-    if (contains_needle(host.name, needle) || contains_needle(host.address, needle)) {
+VaultResult<bool> HostSearchMatcher::matches(const Host& host) {
+    if (contains_needle(host.name, needle_) || contains_needle(host.address, needle_)) {
         return true;
     }
     for (const std::string& tag : host.tags) {
-        if (contains_needle(tag, needle)) {
+        if (contains_needle(tag, needle_)) {
             return true;
         }
     }
-    const auto& chain = chains.of(host);
+    const auto& chain = chain_of(host);
     if (!chain) {
         return std::unexpected(chain.error());
     }
     return chain->on_names || (host.inherit_tags && chain->on_tags);
 }
 
-// The text a query searches for: trimmed and lower-cased; empty finds every
-// host. Checked before anything is read.
-VaultResult<std::string> search_needle(std::optional<std::string_view> query) {
+const VaultResult<HostSearchMatcher::ChainMatch>& HostSearchMatcher::chain_of(const Host& host) {
+    const auto key = std::pair{host.vault_id, host.group_id};
+    if (const auto known = chains_.find(key); known != chains_.end()) {
+        return known->second;
+    }
+    auto match = [&]() -> VaultResult<ChainMatch> {
+        const auto chain = VL_TRY(walk_group_parents(groups_, host.vault_id, host.group_id));
+        ChainMatch found;
+        for (const Group* group : chain) {
+            found.on_names = found.on_names || contains_needle(group->name, needle_);
+            for (const std::string& tag : group->tags) {
+                found.on_tags = found.on_tags || contains_needle(tag, needle_);
+            }
+        }
+        return found;
+    }();
+    return chains_.emplace(key, std::move(match)).first->second;
+}
+
+VaultResult<std::string> host_search_needle(std::optional<std::string_view> query) {
     if (!query) {
         return std::string();
     }
@@ -85,6 +76,8 @@ VaultResult<std::string> search_needle(std::optional<std::string_view> query) {
     return unicode_lower(trimmed);
 }
 
+namespace {
+
 // The hosts of `data` that the needle finds, favourites first, then by
 // lower-cased name, then by id; pointers into `data`.
 VaultResult<std::vector<const Host*>> found_hosts(const AppData& data, const std::string& needle) {
@@ -94,9 +87,9 @@ VaultResult<std::vector<const Host*>> found_hosts(const AppData& data, const std
         const Host* host;
     };
     std::vector<Keyed> keys;
-    ChainMatches chains(data, needle);
+    HostSearchMatcher matcher(data.groups, needle);
     for (const Host& host : data.hosts) {
-        if (needle.empty() || VL_TRY(host_matches(host, needle, chains))) {
+        if (needle.empty() || VL_TRY(matcher.matches(host))) {
             keys.push_back({!host.favorite, unicode_lower(host.name), &host});
         }
     }
@@ -114,7 +107,7 @@ VaultResult<std::vector<const Host*>> found_hosts(const AppData& data, const std
 }  // namespace
 
 VaultResult<std::vector<Host>> VaultService::search_hosts(std::optional<std::string_view> query) const {
-    const std::string needle = VL_TRY(search_needle(query));
+    const std::string needle = VL_TRY(host_search_needle(query));
     const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
     const AppData& data = loaded;
     const auto found = VL_TRY(found_hosts(data, needle));
@@ -128,7 +121,7 @@ VaultResult<std::vector<Host>> VaultService::search_hosts(std::optional<std::str
 
 VaultResult<void> VaultService::list_found_hosts(std::optional<std::string_view> query,
                                                  const std::function<void(const Host&, const Host&)>& listed) const {
-    const std::string needle = VL_TRY(search_needle(query));
+    const std::string needle = VL_TRY(host_search_needle(query));
     const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
     const AppData& data = loaded;
     const auto found = VL_TRY(found_hosts(data, needle));

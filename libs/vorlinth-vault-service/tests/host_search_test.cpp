@@ -52,6 +52,33 @@ TEST_F(HostSearchTest, MatchesOwnFieldsGroupNamesAndInheritedGroupTags) {
     }
 }
 
+// Plain ASCII texts are compared in place, others lower-cased through ICU:
+// both ways agree, whichever side holds what.
+TEST_F(HostSearchTest, AsciiAndOtherTextsCompareInOneLowerCase) {
+    AppData data = data_with_vault();
+    data.hosts.push_back(make_host(vault_id, "KELVIN-01", "k.example"));
+    data.hosts.push_back(make_host(vault_id, "\u212Aelvin-02", "k2.example"));  // KELVIN SIGN
+    data.hosts.push_back(make_host(vault_id, "cafe", "cafe.example"));
+    data.hosts.push_back(make_host(vault_id, "caf\u00e9", "cafe2.example"));
+    store(data);
+
+    struct Case {
+        const char* query;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"kelvin", {"KELVIN-01", "\u212Aelvin-02"}},         // the sign lower-cases to k
+        {"\u212AELVIN-0", {"KELVIN-01", "\u212Aelvin-02"}},  // and so does the needle
+        {"CAF\u00c9", {"caf\u00e9"}},                        // an accent is no ASCII letter
+        {"caf", {"cafe", "caf\u00e9"}},
+        {"E.EXAMPLE", {"cafe"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(names_for(c.query), c.expected);
+    }
+}
+
 TEST_F(HostSearchTest, BlankQueriesReturnEveryHostOfEveryVault) {
     AppData data = data_with_vault();
     data.vaults.push_back(make_vault("Work"));

@@ -1,5 +1,6 @@
 // Keeping the cached lists in step with the data file.
 #include <fmt/format.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +9,11 @@
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
+<<<<<<< HEAD
 #include "vorlinth_storage/background_saves.hpp"
+=======
+#include "vorlinth_vault_service/host_search.hpp"
+>>>>>>> search
 
 namespace vorlinth_desktop {
 namespace {
@@ -16,7 +21,12 @@ namespace {
 FileStamp read_file_stamp(const std::filesystem::path& file) {
     std::error_code error;
     const auto modified = std::filesystem::last_write_time(file, error);
-    return error ? FileStamp{} : FileStamp{modified};
+    struct stat status {};
+    if (error || ::stat(file.c_str(), &status) != 0) return FileStamp{};
+    return FileStamp{.modified = modified,
+                     .device = static_cast<std::uint64_t>(status.st_dev),
+                     .inode = static_cast<std::uint64_t>(status.st_ino),
+                     .size = static_cast<std::uint64_t>(status.st_size)};
 }
 
 std::optional<std::string_view> search_filter(const std::string& search) {
@@ -64,30 +74,140 @@ vorlinth_vault_service::VaultResult<void> reload_vault_view(const vorlinth_vault
     return {};
 }
 
+// Hosts kept at their places, and the others set aside with theirs. The
+// list keeps its room (the hosts put back later fill it again), and the
+// hosts set aside take one block of their own: a list of 50,000 hosts is
+// some 40 MB, which fresh memory would cost more to fault in than the moves.
+void set_aside_hosts(VaultView& view, const std::vector<bool>& kept, const std::string& needle) {
+    NarrowedHosts step{.needle = *view.hosts_needle, .set_aside = {}};
+    step.set_aside.reserve(static_cast<std::size_t>(std::ranges::count(kept, false)));
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < view.hosts.size(); ++i) {
+        if (!kept[i]) {
+            step.set_aside.emplace_back(i, std::move(view.hosts[i]));
+            continue;
+        }
+        if (at != i) view.hosts[at] = std::move(view.hosts[i]);
+        ++at;
+    }
+    view.hosts.erase(view.hosts.begin() + static_cast<std::ptrdiff_t>(at), view.hosts.end());
+    view.narrowed.push_back(std::move(step));
+    view.hosts_needle = needle;
+}
+
+// The hosts of the latest narrowing put back at their places, within the
+// list's own room: merged from the back, each host moved once.
+void put_back_hosts(VaultView& view) {
+    NarrowedHosts step = std::move(view.narrowed.back());
+    view.narrowed.pop_back();
+    auto& hosts = view.hosts;
+    std::size_t kept = hosts.size();
+    hosts.resize(kept + step.set_aside.size());
+    // Once the last one set aside is back, the kept hosts before it are
+    // in their places already.
+    for (std::size_t at = hosts.size(); at-- > 0 && !step.set_aside.empty();) {
+        if (step.set_aside.back().first == at) {
+            hosts[at] = std::move(step.set_aside.back().second);
+            step.set_aside.pop_back();
+        } else {
+            hosts[at] = std::move(hosts[--kept]);
+        }
+    }
+    view.hosts_needle = std::move(step.needle);
+}
+
+// The hosts for a change of the search alone, from the lists in hand while
+// the data file is as they were read from it: a search that holds the one
+// the hosts were found with keeps those that still match, in place (the
+// list holds every host it can find, in the search's order), and sets the
+// others aside; a search that returns to a text a narrowing started from
+// puts them back. Nothing is read, matched against the whole inventory or
+// sorted again (the session logs, which the search filters too, are
+// searched again). False, with nothing changed, where the whole reload must
+// run: another search that widens, a changed file, a host whose broken
+// group chain the whole reload would report.
+bool narrow_vault_search(const vorlinth_vault_service::VaultService& store, const std::optional<FileStamp>& read,
+                         const std::optional<std::filesystem::path>& file, VaultView& view) {
+    if (!view.hosts_needle || !read || !read->modified || !file) return false;
+    const auto needle = vorlinth_vault_service::host_search_needle(view.search);
+    if (!needle) return false;
+    const bool narrows = vorlinth_vault_service::host_search_narrows(*needle, *view.hosts_needle);
+    const auto back_to = std::ranges::find(view.narrowed, *needle, &NarrowedHosts::needle);
+    if (!narrows && back_to == view.narrowed.end()) return false;
+    if (read_file_stamp(*file) != *read) return false;
+    std::vector<bool> kept;
+    if (narrows) {
+        vorlinth_vault_service::HostSearchMatcher matcher(view.groups, *needle);
+        kept.resize(view.hosts.size());
+        for (std::size_t i = 0; i < view.hosts.size(); ++i) {
+            const auto found = matcher.matches(view.hosts[i]);
+            if (!found) return false;
+            kept[i] = *found;
+        }
+    }
+    auto logs = store.search_session_logs(search_filter(view.search));
+    if (!logs) return false;
+    if (narrows) {
+        set_aside_hosts(view, kept, *needle);
+    } else {
+        const auto steps = view.narrowed.end() - back_to;
+        for (auto i = steps; i > 0; --i)
+            put_back_hosts(view);
+    }
+    view.session_logs = std::move(*logs);
+    return true;
+}
+
+// What follows a read of the lists (`complete`: of every list): the
+// sessions' transcripts dropped while recording is off, and a selected host
+// the list no longer holds unselected.
+void after_lists_read(DesktopApp& app, bool complete) {
+    if (complete && !app.vault_view.recording_enabled()) {
+        for (auto& session : app.session_registry.sessions)
+            session.transcript = {};
+    }
+    const auto& hosts = app.vault_view.hosts;
+    if (app.selected_host &&
+        std::none_of(hosts.begin(), hosts.end(), [&](const auto& host) { return host.id == *app.selected_host; }))
+        app.selected_host.reset();
+}
+
 }  // namespace
+
+void DesktopApp::refresh_vault_search() {
+    if (!store || !narrow_vault_search(*store, file_stamp, watched_file, vault_view)) {
+        refresh_vault_view();
+        return;
+    }
+    ++vault_view.revision;
+    ++vault_view.narrowed_searches;
+    if (auto recovery = store->take_recovery_notice()) periphery.data_recovery = std::move(*recovery);
+    after_lists_read(*this, true);
+}
 
 bool DesktopApp::refresh_vault_view() {
     if (!store) return false;
     // Even a reload that fails midway has replaced the lists read before.
     ++vault_view.revision;
+    vault_view.hosts_needle.reset();
+    vault_view.narrowed.clear();
+    const std::optional<FileStamp> before = watched_file ? std::optional(read_file_stamp(*watched_file)) : std::nullopt;
     auto reloaded = reload_vault_view(*store, known_hosts_path, vault_view);
     // A load that found the data file damaged and took its backup in its
     // place (this one or any since the last) is told as soon as it can be.
     if (auto recovery = store->take_recovery_notice()) periphery.data_recovery = std::move(*recovery);
-    if (!reloaded) {
-        set_status(vorlinth_i18n::user_error_text(reloaded.error()), true);
-    } else if (!vault_view.recording_enabled()) {
-        for (auto& session : session_registry.sessions)
-            session.transcript = {};
-    }
-    if (selected_host && std::none_of(vault_view.hosts.begin(), vault_view.hosts.end(),
-                                      [&](const auto& host) { return host.id == *selected_host; }))
-        selected_host.reset();
+    if (!reloaded) set_status(vorlinth_i18n::user_error_text(reloaded.error()), true);
+    after_lists_read(*this, reloaded.has_value());
     if (!watched_file) {
         file_stamp.reset();
         return false;
     }
     file_stamp = read_file_stamp(*watched_file);
+    // The lists a later search may narrow: only those read from one version
+    // of the file, the one the stamp describes.
+    if (reloaded && before == file_stamp)
+        vault_view.hosts_needle =
+            vorlinth_vault_service::host_search_needle(search_filter(vault_view.search)).value_or(std::string());
     return file_stamp->modified.has_value();
 }
 

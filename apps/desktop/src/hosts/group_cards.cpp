@@ -53,10 +53,6 @@ constexpr std::array<GroupSwatch, 7> kGroupSwatches{{{std::nullopt, "기본"},
                                                      {HostColor::Rose, "빨강"},
                                                      {HostColor::Slate, "회색"}}};
 
-std::size_t group_host_count(std::span<const vorlinth_domain::Host> hosts, const vorlinth_domain::Uuid& group) {
-    return static_cast<std::size_t>(std::ranges::count_if(hosts, [&](const auto& h) { return h.group_id == group; }));
-}
-
 ui_toolkit::Response group_menu_row(ui_toolkit::Ui& ui, kestrune_ui_kit::Icon icon, std::string_view label,
                                     bool danger = false) {
     const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
@@ -71,11 +67,10 @@ bool group_row_clicked(ui_toolkit::Ui& ui, const ui_toolkit::Response& r) {
     return r.clicked || kestrune_ui_kit::focus::take_activation(ui, r);
 }
 
-void group_card(ui_toolkit::Ui& ui, DesktopApp& app, Rect card, const vorlinth_domain::Group& group,
+void group_card(ui_toolkit::Ui& ui, DesktopApp& app, Rect card, const vorlinth_domain::Group& group, std::size_t count,
                 const GroupCardCells& in) {
     const kestrune_ui_kit::Palette& palette = in.palette;
     HostsFrameState& frame = app.hosts_frame;
-    const std::size_t count = group_host_count(in.hosts, group.id);
     const ui_toolkit::Id id = dialogs::salted_id("group-card", group.id);
     const ui_toolkit::Response r = ui.interact(card, id, {.click = true, .drag = true, .focus = true});
     frame.group_card_rects.emplace_back(group.id, card);
@@ -204,7 +199,7 @@ float group_card_cells(ui_toolkit::Ui& ui, DesktopApp& app, const GroupCardCells
         const Vec2 at{area.min.x + column * (cells.card_width + kGroupCardGap),
                       area.min.y + row * (kGroupCardHeight + kGroupCardGap)};
         const Rect card = Rect::from_min_size(at, {cells.card_width, kGroupCardHeight});
-        group_card(ui, app, card, cells.groups[i], cells);
+        group_card(ui, app, card, cells.groups[i], i < cells.host_counts.size() ? cells.host_counts[i] : 0, cells);
         bottom = card.max.y;
     }
     return bottom - area.min.y;

@@ -1,10 +1,29 @@
 #include "vorlinth_desktop/hosts/hosts_listing.hpp"
 
+#include <span>
+#include <unordered_map>
+
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/host_catalog.hpp"
 #include "vorlinth_domain/text.hpp"
 
 namespace vorlinth_desktop {
+namespace {
+
+std::vector<std::size_t> group_host_counts(std::span<const vorlinth_domain::Group> groups,
+                                           std::span<const vorlinth_domain::Host> hosts) {
+    std::unordered_map<Uuid, std::size_t> at;
+    at.reserve(groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        at.try_emplace(groups[i].id, i);
+    std::vector<std::size_t> counts(groups.size());
+    for (const auto& host : hosts)
+        if (host.group_id)
+            if (const auto found = at.find(*host.group_id); found != at.end()) ++counts[found->second];
+    return counts;
+}
+
+}  // namespace
 
 bool hosts_search_active(const DesktopApp& app) {
     return !vorlinth_domain::trim_ws(app.vault_view.search).empty();
@@ -33,6 +52,7 @@ const HostsListing& hosts_listing(DesktopApp& app) {
     listing.order = host_display_order(view.hosts, page.sort, page.hosts_order);
     listing.listed = listed_host_positions(view.hosts, listing.order, cache.key->search_active, app.selected_group);
     listing.groups = group_display_order(view.groups, page.groups_order);
+    listing.group_hosts = group_host_counts(view.groups, view.hosts);
     ++cache.builds;
     return listing;
 }

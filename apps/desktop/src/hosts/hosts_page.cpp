@@ -209,13 +209,18 @@ void hosts_page(Ui& ui, DesktopApp& app, const HostsPageInput& input) {
         ui.add_space(4);
         section_heading(ui, palette, vorlinth_i18n::translate_current("그룹"));
         shown_groups.reserve(listing.groups.size());
-        for (const std::size_t i : listing.groups) shown_groups.push_back(app.vault_view.groups[i]);
+        std::vector<std::size_t> shown_counts;
+        shown_counts.reserve(listing.groups.size());
+        for (const std::size_t i : listing.groups) {
+            shown_groups.push_back(app.vault_view.groups[i]);
+            shown_counts.push_back(listing.group_hosts[i]);
+        }
         const CardGrid grid = card_grid(width);
         float grid_height = 0;
         ui.scope(ui.make_id("group-card-grid"), ui.available(), ui.clip_rect(), [&](Ui& inner) {
             grid_height = group_card_cells(inner, app,
                                            {.groups = shown_groups,
-                                            .hosts = app.vault_view.hosts,
+                                            .host_counts = shown_counts,
                                             .card_width = grid.card_width,
                                             .columns = grid.columns,
                                             .palette = palette,

@@ -167,7 +167,7 @@ void title_search(ui_toolkit::Ui& ui, DesktopApp& app, const kestrune_ui_kit::Pa
     }
     if (app.header_search != before) {
         app.vault_view.search = app.header_search;
-        app.refresh_vault_view();
+        app.refresh_vault_search();
     }
 }
 

@@ -9,9 +9,11 @@
 #include "app_state_fixture.hpp"
 #include "frame_window.hpp"
 #include "test_support/process.hpp"
+#include "test_support/temp_dir.hpp"
 #include "ui_toolkit/label_check.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_i18n/error_text.hpp"
+#include "vorlinth_storage/vault_store.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -196,6 +198,125 @@ TEST(VaultRefreshTest, TheConsoleProgramsChangesShowAfterTheWatchButNotUnderADia
     app->editing_host.reset();
     app->watch_data_file(8.0);
     EXPECT_EQ(app->vault_view.hosts.size(), 4u);
+}
+
+// Hosts that reach a search by every way the rule has: names in both cases
+// and beyond ASCII, addresses, own tags, the names of the group chain and
+// its tags (inherited or not), favourites first.
+vorlinth_domain::AppData varied_inventory() {
+    using namespace vorlinth_domain;
+    AppData data;
+    Vault vault;
+    vault.id = Uuid::new_v4();
+    vault.name = "Personal";
+    data.vaults.push_back(vault);
+    const char* group_names[] = {"Frankfurt", "rack-Ärger", "site-12"};
+    for (int i = 0; i < 3; ++i) {
+        Group group;
+        group.id = Uuid::new_v4();
+        group.vault_id = vault.id;
+        group.name = group_names[i];
+        if (i > 0) group.parent_id = data.groups[0].id;
+        group.tags = {i == 2 ? "gpu-app" : "edge"};
+        data.groups.push_back(std::move(group));
+    }
+    const char* names[] = {"app-1", "APP-12", "Äpp-123", "web-app", "db-12", "app-2", "x"};
+    for (int i = 0; i < 42; ++i) {
+        Host host;
+        host.id = Uuid::new_v4();
+        host.vault_id = vault.id;
+        host.name = std::string(names[i % 7]) + (i % 3 == 0 ? "" : "-" + std::to_string(i));
+        host.address = i % 5 == 0 ? "app" + std::to_string(i) + ".example" : "10.0.0." + std::to_string(i);
+        if (i % 4 == 1) host.group_id = data.groups[static_cast<std::size_t>(i % 3)].id;
+        host.inherit_tags = i % 8 == 1;
+        if (i % 6 == 0) host.tags = {"App-Tag"};
+        host.favorite = i % 9 == 0;
+        host.username = "ops";
+        data.hosts.push_back(std::move(host));
+    }
+    return data;
+}
+
+std::vector<vorlinth_domain::Uuid> host_ids(const std::vector<vorlinth_domain::Host>& hosts) {
+    std::vector<vorlinth_domain::Uuid> ids;
+    for (const auto& host : hosts)
+        ids.push_back(host.id);
+    return ids;
+}
+
+// The header's search, typed and erased a key at a time or changed whole,
+// lists exactly what the data file's own search finds, in its order: a text
+// that holds the last one narrows the list it has, a text erased back to
+// one typed before puts back what the keys set aside, any other reads the
+// file again, and so does any step after another program changed the file.
+TEST(VaultRefreshTest, ASearchThatNarrowsListsWhatTheFilesSearchFinds) {
+    test_support::TempDir dir{"vorlinth-desktop-search-steps"};
+    const VaultService service = VaultService::open(dir / "vault.json");
+    ASSERT_TRUE(vorlinth_storage::save_vault(service.handle(), varied_inventory()));
+    auto app = testing::make_desktop_app(service);
+    app->refresh_vault_view();
+    const auto step = [&](std::string_view search) {
+        SCOPED_TRACE(std::string(search));
+        app->vault_view.search = std::string(search);
+        app->refresh_vault_search();
+        const auto plain = service.search_hosts(search);
+        ASSERT_TRUE(plain.has_value());
+        EXPECT_EQ(host_ids(app->vault_view.hosts), host_ids(*plain));
+    };
+    const std::uint64_t before = app->vault_view.narrowed_searches;
+    for (std::string_view search : {"a", "ap", "App", "app-", "app-1", "app-12", " APP-12 ", "app-123"})
+        step(search);
+    EXPECT_EQ(app->vault_view.narrowed_searches - before, 8u) << "each of these keys narrows";
+    // Erased back to texts typed before: what the keys set aside comes back.
+    const std::uint64_t typed = app->vault_view.narrowed_searches;
+    for (std::string_view search : {"app-12", "app", ""})
+        step(search);
+    EXPECT_EQ(app->vault_view.narrowed_searches - typed, 3u) << "each of these puts hosts back";
+    for (std::string_view search :
+         {"ä",         "äp",      "äpp-12",         "rack", "rack-ä",    "rack-är", "site-1",  "site-12",
+          "gpu",       "gpu-app", "edge",           "fra",  "frankfurt", "tag",     "app-tag", "10.0.0.1",
+          "10.0.0.13", "nothing", "nothing at all", "x"})
+        step(search);
+
+    // Another program makes a host a favourite (it moves to the top) and
+    // renames one into the search: the next key lists both.
+    step("app");
+    auto changed = *vorlinth_storage::load_vault(service.handle());
+    changed.hosts[40].favorite = true;
+    changed.hosts[41].name = "late-app-1";
+    ASSERT_TRUE(vorlinth_storage::save_vault(service.handle(), changed));
+    const std::uint64_t narrowed = app->vault_view.narrowed_searches;
+    step("app-");
+    step("app-1");
+    EXPECT_EQ(app->vault_view.narrowed_searches, narrowed + 1) << "the changed file was read again first";
+    // Erasing after a change elsewhere reads the file too.
+    changed.hosts[40].favorite = false;
+    ASSERT_TRUE(vorlinth_storage::save_vault(service.handle(), changed));
+    step("app-");
+    EXPECT_EQ(app->vault_view.narrowed_searches, narrowed + 1) << "nothing stale was put back";
+}
+
+// A host whose own fields match the last search but not the next has its
+// group chain walked; a broken chain then fails the search as the file's
+// own search fails it, with its error shown and the lists kept.
+TEST(VaultRefreshTest, ANarrowingSearchThatMeetsABrokenGroupChainFailsAsTheFilesSearch) {
+    test_support::TempDir dir{"vorlinth-desktop-search-broken"};
+    const VaultService service = VaultService::open(dir / "vault.json");
+    auto data = varied_inventory();
+    data.hosts[3].name = "apx";
+    data.hosts[3].group_id = vorlinth_domain::Uuid::new_v4();
+    ASSERT_TRUE(vorlinth_storage::save_vault(service.handle(), data));
+    auto app = testing::make_desktop_app(service);
+    app->vault_view.search = "ap";
+    app->refresh_vault_view();
+    ASSERT_TRUE(service.search_hosts("ap").has_value());
+    const auto shown = host_ids(app->vault_view.hosts);
+    app->vault_view.search = "apy";
+    app->refresh_vault_search();
+    const auto plain = service.search_hosts("apy");
+    ASSERT_FALSE(plain.has_value());
+    EXPECT_EQ(app->status_message, vorlinth_i18n::user_error_text(plain.error()));
+    EXPECT_EQ(host_ids(app->vault_view.hosts), shown);
 }
 
 }  // namespace

@@ -297,10 +297,12 @@ TEST(GroupCards, ANarrowCardCutsItsSecondLineAtTheRightLimit) {
     const auto hosts = s.app->vault_view.hosts;
     const auto web = std::ranges::find(groups, s.web, &Group::id);
     ASSERT_NE(web, groups.end());
+    const std::size_t web_hosts[] = {static_cast<std::size_t>(
+        std::ranges::count_if(hosts, [&](const auto& host) { return host.group_id == s.web; }))};
     s.window.draw = [&](ui_toolkit::Ui& ui) {
         s.palette = kestrune_ui_kit::current_palette(ui.ctx());
         group_card_cells(ui, *s.app,
-                         {.groups = std::span(&*web, 1), .hosts = hosts, .card_width = width, .columns = 1,
+                         {.groups = std::span(&*web, 1), .host_counts = web_hosts, .card_width = width, .columns = 1,
                           .palette = s.palette, .requests = &requests});
     };
     std::map<float, int> ink;
@@ -331,15 +333,15 @@ TEST(GroupCards, AGroupDraggedLightsOnlyAnotherGroupOfItsVaultAndParentWithTheBa
     const std::vector<Group> groups = {dragged, group_cards_group(vault, "sibling"),
                                        group_cards_group(Uuid::new_v4(), "other vault"),
                                        group_cards_group(vault, "nested", Uuid::new_v4())};
-    const std::vector<vorlinth_domain::Host> hosts;
+    const std::vector<std::size_t> no_hosts(groups.size(), 0);
     GroupCardRequests requests;
     s.window.draw = [&](ui_toolkit::Ui& ui) {
         s.palette = kestrune_ui_kit::current_palette(ui.ctx());
         s.app->hosts_frame.group_card_rects.clear();
         s.app->hosts_frame.dragging_group = dragged.id;
         group_card_cells(ui, *s.app,
-                         {.groups = groups, .hosts = hosts, .card_width = 230, .columns = 4, .palette = s.palette,
-                          .requests = &requests});
+                         {.groups = groups, .host_counts = no_hosts, .card_width = 230, .columns = 4,
+                          .palette = s.palette, .requests = &requests});
     };
     s.window.frames(2);
     const struct {

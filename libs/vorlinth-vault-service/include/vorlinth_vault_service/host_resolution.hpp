@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,9 @@ namespace vorlinth_vault_service {
 // with `GroupDepthExceeded` past 16 groups, `GroupCycle`, `GroupNotFound` or
 // `CrossVaultGroup`.
 VaultResult<std::vector<const Group*>> walk_group_parents(const AppData& data, const Uuid& vault_id,
+                                                          const std::optional<Uuid>& group_id);
+// The same among `groups` (a data set's groups, or a list of them).
+VaultResult<std::vector<const Group*>> walk_group_parents(std::span<const Group> groups, const Uuid& vault_id,
                                                           const std::optional<Uuid>& group_id);
 
 // The host as a connection sees it: every setting whose inherit flag is on

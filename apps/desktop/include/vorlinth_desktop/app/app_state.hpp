@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -159,6 +160,15 @@ struct HostsPageSettings {
     bool always_new_session = true;
 };
 
+// The hosts a search that narrowed the list set aside, each with its place
+// in the list before, kept to be put back when the search returns to the
+// text it narrowed (a key erased): `needle` is the one the list before was
+// found with.
+struct NarrowedHosts {
+    std::string needle;
+    std::vector<std::pair<std::size_t, vorlinth_vault_service::Host>> set_aside;
+};
+
 // The cached lists of the data file, never edited in place: screens change
 // the file through the store and refresh.
 struct VaultView {
@@ -175,6 +185,14 @@ struct VaultView {
     HostsPageSettings hosts_page;
     // One text for the pages; blank means no filter.
     std::string search;
+    // The needle the hosts were found with, once a reload read every list
+    // (none after one that failed): a search that holds it narrows them.
+    std::optional<std::string> hosts_needle;
+    // The narrowings since the hosts were read, latest last.
+    std::vector<NarrowedHosts> narrowed;
+    // How many searches narrowed the hosts or put back what a narrowing set
+    // aside rather than reading them again (for the tests of the search).
+    std::uint64_t narrowed_searches = 0;
     // Counts the reloads of the lists, so that what a screen computes from
     // them knows when to compute it again.
     std::uint64_t revision = 0;
@@ -192,9 +210,14 @@ struct LibraryPagesState {
     bool logs_bookmarked_only = false;
 };
 
-// Whether the data file's modification time was read, and that time.
+// Whether the data file's modification time was read, and that time, with
+// the file's identity and size, which tell a file replaced within one tick
+// of the clock apart.
 struct FileStamp {
     std::optional<std::filesystem::file_time_type> modified;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 

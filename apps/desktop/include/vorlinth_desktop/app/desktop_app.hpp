@@ -114,6 +114,10 @@ public:
 
     // Re-reads the data file's lists; whether its modification time was read.
     bool refresh_vault_view();
+    // The lists after a change of `vault_view.search` alone: a search that
+    // narrows the last one keeps the listed hosts that still match, else
+    // (or when the data file changed since it was read) the whole reload.
+    void refresh_vault_search();
     // Stores finished sessions' logs; true when one was stored.
     bool save_session_logs(std::span<const vorlinth_vault_service::FinishedSession> sessions);
     // The preferences to persist, every key from the app's current state.

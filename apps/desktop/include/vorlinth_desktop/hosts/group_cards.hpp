@@ -34,8 +34,8 @@ struct GroupCardRequests {
 struct GroupCardCells {
     // The groups as the page shows them, in order.
     std::span<const vorlinth_domain::Group> groups{};
-    // The hosts the counts come from.
-    std::span<const vorlinth_domain::Host> hosts{};
+    // How many hosts each of them holds, in the same order.
+    std::span<const std::size_t> host_counts{};
     float card_width = 0;
     std::size_t columns = 1;
     kestrune_ui_kit::Palette palette{};

@@ -25,6 +25,9 @@ struct HostsListing {
     std::vector<std::size_t> listed{};
     // Every group, in the stored group order.
     std::vector<std::size_t> groups{};
+    // How many of the view's hosts each group holds (by the group's
+    // position in the view's list): counted once, not per card and frame.
+    std::vector<std::size_t> group_hosts{};
 };
 
 // What a listing was computed from.

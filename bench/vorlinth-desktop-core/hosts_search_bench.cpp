@@ -1,0 +1,232 @@
+// The hosts page's header search over a data file of 50,000 hosts (the
+// benchmarks' large inventory: 200 groups three levels deep, every host
+// named "app-N"), a 9-character search typed a key at a time and erased:
+// - in this process, the app in a headless window of 1500 x 950 at 1x on
+//   the hosts page: the time of each key's frame and of any frame after it
+//   until the page lists what the field holds, the hosts each key's search
+//   found, and this process's resident memory and peak;
+// - the built program on an X server of its own (Xvfb, 1600 x 1000) on the
+//   same page, the search typed through XTest at a person's pace (a key
+//   every 150 ms) and erased: the program's own frame report
+//   (VORLINTH_FRAME_REPORT) and its resident memory and peak.
+//
+//   vorlinth-desktop-hosts-search-bench [hosts] [search]
+//       default: 50000 "app-12345"
+//   VORLINTH_BENCH_PROGRAM=<path>              another build of the program
+//
+// Measured (Release, pinned to cores 2-14 of 15, other builds running: load
+// 10-23; "app-12345" typed then erased; the build before and after in the
+// same half hour):
+//   before (each key read every list of the data file again and searched
+//   and sorted all 50,000 hosts, copying each host found; each group card
+//   counted its hosts over the whole inventory every frame, 200 x 50,000):
+//     in this process (load 10): typing 28-112 ms a key's frame (median
+//     67), erasing 32-84 ms and 587-682 ms for the frame back at the empty
+//     search (the group cards); resident 168 MiB, peak 208 MiB;
+//     the program (load 17): its frames on the page up to 1130 ms (twelve
+//     of 690-1130 ms: every frame with the group cards in view); resident
+//     idle 231 MiB, after the search 193 MiB, peak 283 MiB.
+//   after (a search that holds the last one narrows the listed hosts in
+//   place and sets the others aside, erasing back to a text typed before
+//   puts them back, both without reading the file while it is as it was
+//   read; ASCII text compared without a lower-cased copy; the group counts
+//   once per change of the lists):
+//     in this process (load 23): typing 6.7-67 ms (median 16.8: "app",
+//     "app-" 10 ms; the slowest the key that sets 39,000 hosts aside),
+//     erasing 6.7-53 ms (median 19.2); resident 165 MiB, peak 196 MiB;
+//     the program (load 23): its slowest frames on the page 34-152 ms
+//     (painting 13-30 ms of them); resident idle 231 MiB, after the
+//     search 273 MiB (the hosts set aside are kept until the search is
+//     erased or the lists read again), peak 272 MiB.
+//   Not yet within 16 ms a frame: the first key (the page leaves the group
+//   cards for the results) and a key that sets tens of thousands of hosts
+//   aside (fresh memory for some 850 bytes a host) take 45-70 ms here.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "headless_frames.hpp"
+#include "large_inventory.hpp"
+#include "program_on_xvfb.hpp"
+#include "test_support/temp_dir.hpp"
+#include "ui_toolkit/application.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/hosts/hosts_listing.hpp"
+#include "vorlinth_desktop/start/frame_report.hpp"
+#include "vorlinth_storage/vault_store.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bench_support::BenchClock;
+using bench_support::ms_since;
+using bench_support::status_mib;
+
+// A person's pace: a key every 150 ms.
+constexpr auto kKeyPause = std::chrono::milliseconds(150);
+// The field's place in the window: the in-process run finds it.
+struct FieldPlace {
+    float x = 0, y = 0;
+};
+
+fs::path write_inventory(const fs::path& file, int hosts) {
+    fs::create_directories(file.parent_path());
+    if (!vorlinth_storage::save_vault(vorlinth_storage::VaultHandle(file), bench_support::large_inventory(hosts)))
+        std::abort();
+    return file;
+}
+
+const ui_toolkit::AccessNode* search_field(const ui_toolkit::FrameOutput* output) {
+    if (!output) return nullptr;
+    for (const auto& n : output->access)
+        if (n.role == ui_toolkit::AccessRole::TextField && n.placeholder == "호스트 검색") return &n;
+    return nullptr;
+}
+
+// Whether the page lists what the field holds.
+bool page_caught_up(const vorlinth_desktop::DesktopApp& app) {
+    return app.vault_view.search == app.header_search;
+}
+
+// The page in this process: frames timed around the app's own update.
+std::optional<FieldPlace> in_process(const fs::path& data_file, int hosts, const std::string& query) {
+    auto platform = bench_support::headless_1x_application("vorlinth-hosts-search-bench");
+    if (!platform) return std::nullopt;
+    auto& app = platform;
+    auto desktop = std::make_unique<vorlinth_desktop::DesktopApp>(vorlinth_desktop::open_named_data_file(data_file),
+                                                                  vorlinth_desktop_prefs::UiPrefs{});
+    const auto window =
+        app->open_window({.title = "hosts search bench",
+                          .size = {bench_support::ProgramOnXvfb::kWidth, bench_support::ProgramOnXvfb::kHeight}},
+                         [&](ui_toolkit::Ui& ui) { (void)desktop->update(ui); });
+    for (int i = 0; i < 6; ++i)
+        app->step(true);
+    const ui_toolkit::AccessNode* field = search_field(app->last_output(window));
+    if (!field) {
+        std::fprintf(stderr, "no search field in the header\n");
+        return std::nullopt;
+    }
+    const FieldPlace place{field->rect.center().x, field->rect.center().y};
+    auto* input = app->input(window);
+    input->push(ui_toolkit::PointerMoved{{place.x, place.y}});
+    input->push(ui_toolkit::PointerButtonEvent{.pos = {place.x, place.y}, .pressed = true});
+    input->push(ui_toolkit::PointerButtonEvent{.pos = {place.x, place.y}, .pressed = false});
+    for (int i = 0; i < 3; ++i)
+        app->step(true);
+    // Each key's frame, and the frames after it until the page caught up.
+    struct Key {
+        std::string field;
+        std::vector<double> frames;
+        std::size_t found = 0;
+    };
+    std::vector<Key> keys;
+    const auto timed_key = [&](const ui_toolkit::Event& event) {
+        input->push(event);
+        Key key;
+        for (int f = 0; f < 1000; ++f) {
+            const auto t = BenchClock::now();
+            app->step(true);
+            key.frames.push_back(ms_since(t));
+            if (page_caught_up(*desktop)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        key.field = desktop->header_search;
+        key.found = desktop->vault_view.hosts.size();
+        keys.push_back(std::move(key));
+    };
+    for (char c : query)
+        timed_key(ui_toolkit::TextEvent{std::string(1, c)});
+    const std::size_t typed = keys.size();
+    for (std::size_t i = 0; i < query.size(); ++i) {
+        input->push(ui_toolkit::KeyEvent{.key = ui_toolkit::Key::Backspace, .pressed = true});
+        timed_key(ui_toolkit::KeyEvent{.key = ui_toolkit::Key::Backspace, .pressed = false});
+    }
+    std::printf("in this process, %d hosts, hosts page in a window of 1500x950 at 1x:\n", hosts);
+    const auto summary = [&](const char* what, std::size_t from, std::size_t to) {
+        std::vector<double> all;
+        for (std::size_t i = from; i < to; ++i) {
+            std::printf("  %-10s %6zu found, frames:", ("\"" + keys[i].field + "\"").c_str(), keys[i].found);
+            for (double ms : keys[i].frames)
+                std::printf(" %.2f", ms);
+            std::printf(" ms\n");
+            all.insert(all.end(), keys[i].frames.begin(), keys[i].frames.end());
+        }
+        std::printf("  %s: %zu frames, median %.2f ms, slowest %.2f ms\n", what, all.size(),
+                    bench_support::share_at(all, 0.5), bench_support::share_at(all, 1));
+    };
+    summary("typing", 0, typed);
+    summary("erasing", typed, keys.size());
+    const std::string self = std::to_string(::getpid());
+    std::printf("  resident memory %.0f MiB, peak %.0f MiB\n", status_mib(self, "VmRSS"), status_mib(self, "VmHWM"));
+    app->close_window(window);
+    desktop->shutdown();
+    return place;
+}
+
+// The built program on Xvfb on the hosts page, its frame report written
+// when it ends.
+int on_x(const fs::path& home, int hosts, const std::string& query, FieldPlace field) {
+    const fs::path report = home / "frames.txt";
+    bench_support::ProgramOnXvfb program(home);
+    if (!program.start(bench_support::bench_desktop_program(VORLINTH_DESKTOP_PROGRAM),
+                       {{std::string(vorlinth_desktop::kFrameReportVariable), report.string()}}))
+        return 1;
+    auto& x = program.x();
+    const std::string pid = program.pid_text();
+    bench_support::settle_process(program.pid());
+    const double rss_idle = status_mib(pid, "VmRSS");
+    const double peak_idle = status_mib(pid, "VmHWM");
+    x.click(static_cast<int>(field.x), static_cast<int>(field.y));
+    bench_support::settle_process(program.pid());
+    for (char c : query) {
+        x.type(std::string(1, c));
+        std::this_thread::sleep_for(kKeyPause);
+    }
+    bench_support::settle_process(program.pid());
+    const double rss_typed = status_mib(pid, "VmRSS");
+    constexpr std::uint32_t kBackspace = 0xff08;
+    for (std::size_t i = 0; i < query.size(); ++i) {
+        x.key(kBackspace);
+        std::this_thread::sleep_for(kKeyPause);
+    }
+    bench_support::settle_process(program.pid());
+    const double peak = status_mib(pid, "VmHWM");
+    program.stop();
+    std::printf("the program on Xvfb 1600x1000, %d hosts, on the hosts page (load %s):\n", hosts,
+                test_support::read_file("/proc/loadavg").c_str());
+    std::printf("  ready after %.0f ms\n", program.ready_ms());
+    std::printf("  resident memory idle %.0f MiB (peak %.0f MiB), after the search %.0f MiB, peak %.0f MiB\n", rss_idle,
+                peak_idle, rss_typed, peak);
+    std::printf("  frame report, \"%s\" typed and erased a key every %lld ms:\n", query.c_str(),
+                static_cast<long long>(kKeyPause.count()));
+    std::istringstream lines(test_support::read_file(report));
+    for (std::string line; std::getline(lines, line);)
+        std::printf("    %s\n", line.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int hosts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50000;
+    const std::string query = argc > 2 ? argv[2] : "app-12345";
+    test_support::TempDir dir{"vorlinth-hosts-search-bench"};
+    const fs::path home = dir / "home";
+    const fs::path data_file = write_inventory(home / "data" / "kestrune" / "ssh" / "vault.json", hosts);
+    std::printf("data file of %d hosts: %.1f MB\n", hosts, static_cast<double>(fs::file_size(data_file)) / 1e6);
+    ::setenv("VORLINTH_CONFIG_DIR", home.c_str(), 1);
+    const auto field = in_process(data_file, hosts, query);
+    if (!field) return 1;
+    return on_x(home, hosts, query, *field);
+}
