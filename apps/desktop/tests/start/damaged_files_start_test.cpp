@@ -8,7 +8,8 @@
 // the parent holds to a time and a memory bound: a start that waits on a
 // named pipe never ends, one that reads /dev/zero grows by hundreds of
 // megabytes a second. The data file is damaged in a start of its own: with
-// its data unreadable, a start reads no known_hosts.
+// its data unreadable, a start reads no known_hosts; so is the known hosts'
+// observation history, which is not read beside a damaged known_hosts.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -345,26 +346,36 @@ TEST_P(DamagedFileStart, EveryFileTheDesktopReads) {
     const Damage kind = GetParam();
     if (kind == Damage::NoPermission && ::geteuid() == 0) GTEST_SKIP() << "root reads files whatever their mode";
     const auto files = files_the_desktop_reads();
-    // The data file alone, then every other file at once.
-    for (const bool data_file : {true, false}) {
-        SCOPED_TRACE(data_file ? "the data file" : "every other file");
+    // The data file alone, the known hosts' observation history alone, then
+    // every other file at once. The history is not read once known_hosts
+    // could not be: damaged beside a damaged known_hosts it is never opened,
+    // so a fault in its reader showed in no start of the matrix.
+    const struct {
+        const char* name;
+        const char* file;  // the one file damaged; every other one when null
+        bool data_file;
+    } starts[] = {{"the data file", "vault.json", true},
+                  {"the observation history", "known_hosts.kestrune-observations.json", false},
+                  {"every other file", nullptr, false}};
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.name);
         StartHome home;
         std::vector<std::pair<fs::path, Found>> damaged;
         for (const ReadFile& file : files) {
-            if ((std::string_view(file.name) == "vault.json") != data_file) continue;
+            const std::string_view name = file.name;
+            if (start.file != nullptr ? name != start.file : name == "vault.json") continue;
             const fs::path path = file.place(home);
             damage(file, path, kind);
             damaged.emplace_back(path, found_at(path));
         }
         std::int64_t peak = 0;
-        const auto failed = start_in_child(home, data_file, peak);
+        const auto failed = start_in_child(home, start.data_file, peak);
         EXPECT_FALSE(failed) << damage_name(kind) << ": " << failed.value_or("");
         for (const auto& [path, before] : damaged) {
             EXPECT_TRUE(kept(path, before)) << path << " was replaced and its bytes are nowhere";
             if (kind == Damage::NoPermission) fs::permissions(path, fs::perms::owner_all);
         }
-        RecordProperty(std::string(damage_name(kind)) + (data_file ? ", data file" : ", other files"),
-                       std::to_string(peak >> 20) + " MB");
+        RecordProperty(std::string(damage_name(kind)) + ", " + start.name, std::to_string(peak >> 20) + " MB");
     }
 }
 
