@@ -9,11 +9,8 @@
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
-<<<<<<< HEAD
 #include "vorlinth_storage/background_saves.hpp"
-=======
 #include "vorlinth_vault_service/host_search.hpp"
->>>>>>> search
 
 namespace vorlinth_desktop {
 namespace {
