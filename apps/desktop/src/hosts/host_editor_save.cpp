@@ -378,16 +378,19 @@ std::optional<vorlinth_domain::Uuid> host_editor_save_done(DesktopApp& app, Host
     if (outcome.host) {
         const auto& form = app.host_editor.form;
         auto& fonts = app.session_registry.terminal.host_fonts;
+        auto& catalogs = app.session_registry.terminal.host_theme_catalogs;
+        const auto before = app.prefs_snapshot();
         if (form.terminal_font)
             fonts.insert_or_assign(*outcome.host, *form.terminal_font);
         else
             fonts.erase(*outcome.host);
-        auto& catalogs = app.session_registry.terminal.host_theme_catalogs;
         if (form.terminal_theme_catalog)
             catalogs.insert_or_assign(*outcome.host, *form.terminal_theme_catalog);
         else
             catalogs.erase(*outcome.host);
-        app.save_prefs();
+        // Written at once only when they changed: most hosts have neither,
+        // and each write of "ui.json" waits for the disk inside the frame.
+        if (app.prefs_snapshot() != before) app.save_prefs();
     }
     app.refresh_vault_view();
     if (outcome.host) app.selected_host = outcome.host;
