@@ -252,7 +252,10 @@ TEST(GroupCards, DuplicatingCopiesTheGroupWithItsHostsUnderTheNextFreeName) {
         if (host.group_id == copy->id) names.push_back(host.name);
     std::ranges::sort(names);
     EXPECT_EQ(names, (std::vector<std::string>{"w1", "w2"})) << "the hosts keep their names";
-    EXPECT_EQ(testing::last_toast(*s.app), (std::pair<std::string, bool>{"그룹을 복제했습니다.", false}));
+    // Told once the copy is in the file, which the writer thread does.
+    EXPECT_TRUE(s.window.frames_until([&] {
+        return testing::last_toast(*s.app) == std::pair<std::string, bool>{"그룹을 복제했습니다.", false};
+    }));
     EXPECT_EQ(s.app->selected_group, std::nullopt) << "the copy is not opened";
 }
 

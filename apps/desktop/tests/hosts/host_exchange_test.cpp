@@ -277,7 +277,8 @@ TEST(HostExchangeImport, ThreeNewHostsGoIntoTheVaultChosenInTheDropDown) {
     ASSERT_TRUE(s.window.click("가져오기"));
     ASSERT_TRUE(s.settle());
     EXPECT_FALSE(s.state().open);
-    EXPECT_EQ(s.last_toast(), std::make_pair(std::string("완료 · 호스트 3개"), false));
+    // Told once the hosts are in the file, which the writer thread does.
+    EXPECT_TRUE(s.window.frames_until([&] { return s.last_toast() == std::make_pair(std::string("완료 · 호스트 3개"), false); }));
     ASSERT_EQ(s.app->vault_view.hosts.size(), 3u) << "the app's lists were reloaded";
     for (const auto& host : s.app->vault_view.hosts)
         EXPECT_EQ(host.vault_id, team.id) << host.name;

@@ -87,7 +87,8 @@ struct SceneMarketFixture {
                                          "https://kestrune.com",
                                          [] {},
                                          [&](std::string p) { palettes.push_back(std::move(p)); },
-                                         [&](std::string url) { urls.push_back(std::move(url)); }};
+                                         [&](std::string url) { urls.push_back(std::move(url)); },
+                                         [] {}};
         return h.frame([&](ui_toolkit::Ui& ui) {
             if (state.open) scene_market_frame(ui, state, context);
         });

@@ -15,6 +15,7 @@
 #include "vorlinth_exchange/sync_error.hpp"
 #include "vorlinth_exchange/sync_state.hpp"
 #include "vorlinth_i18n/error_text.hpp"
+#include "vorlinth_storage/background_saves.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -245,6 +246,8 @@ TEST(SyncPageFile, ALocalConflictAsksAndItsOverrideForcesThePull) {
     ASSERT_TRUE(w.app->store->create_host_in_default_vault("db", "192.0.2.2", 22, "ops", std::nullopt));
     w.app->refresh_vault_view();
     ASSERT_EQ(w.host_count(), 2U);
+    // The file as the desktop's writer thread leaves it.
+    vorlinth_storage::wait_for_background_saves(w.app->store->handle());
     const std::string local = test_support::read_file(w.app->store->vault_path());
     const std::string remote_bytes = test_support::read_file(remote);
 

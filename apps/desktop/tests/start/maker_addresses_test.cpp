@@ -45,8 +45,11 @@ TEST(MakerAddresses, TheProgramsReachTheMakerOnlyOnTheBuildsServiceHost) {
         ASSERT_GT(bytes.size(), 1000u);
         const auto hosts = hosts_in(bytes);
         EXPECT_TRUE(hosts.contains(host)) << "the collector's default, at least";
-        for (const std::string& found : hosts)
-            if (names_the_maker(found)) EXPECT_EQ(found, host);
+        for (const std::string& found : hosts) {
+            if (names_the_maker(found)) {
+                EXPECT_EQ(found, host);
+            }
+        }
         // The maker's names outside an address too.
         for (const char* elsewhere : {"kestrune.com", "vorlinth.app", "kestrune.invalid", "releases.vorlinth"})
             EXPECT_EQ(bytes.find(elsewhere), std::string::npos) << elsewhere;
