@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -129,6 +130,17 @@ inline std::pair<std::string, bool> last_toast(DesktopApp& app) {
     const auto& items = app.toasts().items();
     if (items.empty()) return {};
     return {items.back().message, items.back().level == kestrune_ui_kit::ToastLevel::Error};
+}
+
+// The newest toast once the app's saves are written and taken in (the
+// store's writer thread writes them, and a save's success is told after).
+// A minute at most: a write that never ends leaves the toast unread.
+template <class Window>
+std::pair<std::string, bool> last_toast_once_saved(Window& window, DesktopApp& app) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (app.saves_unsettled() && std::chrono::steady_clock::now() < give_up)
+        window.frames(1);
+    return last_toast(app);
 }
 
 // The app's sessions: these, in order.

@@ -53,6 +53,13 @@ bool DesktopApp::hold_status_for_saves() {
     return true;
 }
 
+bool DesktopApp::saves_unsettled() const {
+    if (held_status_) return true;
+    if (!store) return false;
+    return vorlinth_storage::background_saves_pending(store->handle()) ||
+           vorlinth_storage::background_saves_queued(store->handle()) > saves_ended_;
+}
+
 void DesktopApp::start_saves() {
     if (store) vorlinth_storage::start_background_saves(store->handle());
 }

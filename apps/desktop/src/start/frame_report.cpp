@@ -2,8 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <ctime>
+
+#include "vorlinth_domain/unique_fd.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -46,6 +53,37 @@ double FrameReport::presents_per_second() const {
     return static_cast<double>(presented_) / std::chrono::duration<double>(*last_ - *first_).count();
 }
 
+FrameTimer::ThreadTimes FrameTimer::thread_times() {
+    // Linux keeps both per thread in "schedstat": the time run and the time
+    // waited on a run queue, in nanoseconds. Without it the processor time
+    // alone is known, and all other time counts as blocked.
+    ThreadTimes times;
+    vorlinth_domain::UniqueFd fd(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC));
+    if (fd.valid()) {
+        char text[96];
+        const ssize_t got = ::read(fd.get(), text, sizeof text);
+        if (got > 0) {
+            const char* at = text;
+            const char* const end = text + got;
+            unsigned long long ran = 0;
+            unsigned long long queued = 0;
+            auto first = std::from_chars(at, end, ran);
+            if (first.ec == std::errc{} && first.ptr < end && *first.ptr == ' ') {
+                auto second = std::from_chars(first.ptr + 1, end, queued);
+                if (second.ec == std::errc{}) {
+                    times.ran = std::chrono::nanoseconds(static_cast<std::int64_t>(ran));
+                    times.queued = std::chrono::nanoseconds(static_cast<std::int64_t>(queued));
+                    return times;
+                }
+            }
+        }
+    }
+    timespec cpu{};
+    if (::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu) == 0)
+        times.ran = std::chrono::seconds(cpu.tv_sec) + std::chrono::nanoseconds(cpu.tv_nsec);
+    return times;
+}
+
 void FrameTimer::begin(const ui_toolkit::Application::PaintStats& stats) {
     const auto now = std::chrono::steady_clock::now();
     if (pending_) {
@@ -61,12 +99,20 @@ void FrameTimer::begin(const ui_toolkit::Application::PaintStats& stats) {
     }
     presents_ = stats.presents;
     started_ = now;
+    started_times_ = thread_times();
 }
 
 void FrameTimer::worked(std::uint64_t frame, std::string showing) {
+    const auto took = std::chrono::steady_clock::now() - started_;
+    const ThreadTimes now = thread_times();
+    const auto ran = now.ran - started_times_.ran;
+    const auto queued = now.queued - started_times_.queued;
+    const auto blocked = std::chrono::duration_cast<std::chrono::nanoseconds>(took) - ran - queued;
     pending_ = TimedFrame{.frame = frame,
-                          .took = std::chrono::steady_clock::now() - started_,
+                          .took = took,
                           .painted = {},
+                          .ran = ran,
+                          .blocked = std::max(blocked, std::chrono::nanoseconds{0}),
                           .presented = false,
                           .showing = std::move(showing),
                           .ended = {}};
@@ -86,8 +132,9 @@ std::string frame_report_text(const FrameReport& report) {
     std::string text = fmt::format("frames {} mean {:.1f} ms painting {:.1f} ms presents {:.1f}/s\n", report.frames(),
                                    mean, painting, report.presents_per_second());
     const auto line = [&](const TimedFrame& f) {
-        text += fmt::format("{:.1f} ms frame {} painting {:.1f} ms {}\n", milliseconds(f.took), f.frame,
-                            milliseconds(f.painted), f.showing);
+        text += fmt::format("{:.1f} ms frame {} painting {:.1f} ms ran {:.1f} ms blocked {:.1f} ms {}\n",
+                            milliseconds(f.took), f.frame, milliseconds(f.painted), milliseconds(f.ran),
+                            milliseconds(f.blocked), f.showing);
     };
     for (const TimedFrame& f : report.slowest())
         line(f);

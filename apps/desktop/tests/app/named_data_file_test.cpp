@@ -13,6 +13,7 @@
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/library/entity_editors.hpp"
+#include "vorlinth_storage/background_saves.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -66,6 +67,8 @@ TEST(NamedDataFile, EverySpellingSavesFromTheFirstChangeOfANewFileOn) {
             // The first read of a file that does not exist gives it its
             // default vault: the first save.
             EXPECT_FALSE(app->status_message && app->status_is_error) << *app->status_message;
+            // Written by the store's writer thread.
+            vorlinth_storage::wait_for_background_saves(app->store->handle());
             EXPECT_TRUE(std::filesystem::is_regular_file(file));
             // Then two saves of the window's own, on the file that now exists.
             for (const char* name : {"ops", "web"}) {
@@ -73,6 +76,8 @@ TEST(NamedDataFile, EverySpellingSavesFromTheFirstChangeOfANewFileOn) {
                 app->editors.group.form.group_name = name;
                 EXPECT_TRUE(save_group_editor(*app)) << name << ": " << app->status_message.value_or("");
                 EXPECT_FALSE(app->status_is_error) << app->status_message.value_or("");
+                // Each its own write, so the second leaves the first as the backup.
+                vorlinth_storage::wait_for_background_saves(app->store->handle());
             }
             std::vector<std::string> groups;
             for (const auto& group : app->vault_view.groups)

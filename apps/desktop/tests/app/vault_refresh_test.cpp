@@ -281,17 +281,18 @@ TEST(VaultRefreshTest, ASearchThatNarrowsListsWhatTheFilesSearchFinds) {
     // Another program makes a host a favourite (it moves to the top) and
     // renames one into the search: the next key lists both.
     step("app");
-    auto changed = *vorlinth_storage::load_vault(service.handle());
+    const VaultService elsewhere = VaultService::open(dir / "vault.json");
+    auto changed = *vorlinth_storage::load_vault(elsewhere.handle());
     changed.hosts[40].favorite = true;
     changed.hosts[41].name = "late-app-1";
-    ASSERT_TRUE(vorlinth_storage::save_vault(service.handle(), changed));
+    ASSERT_TRUE(vorlinth_storage::save_vault(elsewhere.handle(), changed));
     const std::uint64_t narrowed = app->vault_view.narrowed_searches;
     step("app-");
     step("app-1");
     EXPECT_EQ(app->vault_view.narrowed_searches, narrowed + 1) << "the changed file was read again first";
     // Erasing after a change elsewhere reads the file too.
     changed.hosts[40].favorite = false;
-    ASSERT_TRUE(vorlinth_storage::save_vault(service.handle(), changed));
+    ASSERT_TRUE(vorlinth_storage::save_vault(elsewhere.handle(), changed));
     step("app-");
     EXPECT_EQ(app->vault_view.narrowed_searches, narrowed + 1) << "nothing stale was put back";
 }

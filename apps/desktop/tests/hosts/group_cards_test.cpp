@@ -512,7 +512,8 @@ TEST(GroupHeader, DeleteRemovesTheOpenGroupAndReturnsToTheTopLevel) {
     ASSERT_TRUE(s.window.click_node(s.node(AccessRole::Button, "삭제")));
     EXPECT_EQ(s.app->selected_group, std::nullopt);
     EXPECT_EQ(s.app->hosts_frame.armed_group, std::nullopt);
-    EXPECT_EQ(testing::last_toast(*s.app), (std::pair<std::string, bool>{"그룹을 삭제했습니다", false}));
+    EXPECT_EQ(testing::last_toast_once_saved(s.window, *s.app),
+              (std::pair<std::string, bool>{"그룹을 삭제했습니다", false}));
     const auto groups = s.service().list_groups().value();
     EXPECT_EQ(std::ranges::count(groups, s.empty, &Group::id), 0);
 }

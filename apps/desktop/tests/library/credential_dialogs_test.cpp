@@ -47,7 +47,7 @@ struct CredentialScene {
     ~CredentialScene() { app->shutdown(); }
     VaultService service() const { return VaultService::open(dir / "vault.json"); }
     std::vector<vorlinth_domain::Identity> identities() const { return *service().list_identities(); }
-    std::pair<std::string, bool> last_toast() const { return testing::last_toast(*app); }
+    std::pair<std::string, bool> last_toast() { return testing::last_toast_once_saved(window, *app); }
     forms::FormDraft& draft() { return app->credentials.draft; }
 };
 

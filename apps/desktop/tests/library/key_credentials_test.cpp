@@ -101,7 +101,7 @@ TEST(KeyCredentials, AnImportedKeyIsSavedAndAnEncryptedOneAsksForItsPassphrase) 
         // Without the passphrase the dialog stays, with the form's own words.
         s.save();
         EXPECT_TRUE(s.app->credentials.new_open);
-        EXPECT_EQ(testing::last_toast(*s.app),
+        EXPECT_EQ(testing::last_toast_once_saved(s.window, *s.app),
                   std::make_pair(std::string("이 키는 암호화되어 있습니다. 패스프레이즈를 입력하세요."), true));
         EXPECT_TRUE(s.identities().empty());
 
@@ -141,7 +141,7 @@ TEST(KeyCredentials, AGeneratedKeyPutsItsPublicLineOnTheClipboard) {
             s.collect_copies(1);
             return !s.app->credentials.new_open;
         }));
-        EXPECT_EQ(testing::last_toast(*s.app),
+        EXPECT_EQ(testing::last_toast_once_saved(s.window, *s.app),
                   std::make_pair(std::string("새 키를 만들고 공개 키를 클립보드로 복사했습니다."), false));
         s.window.frames();
         s.window.shoot("credential-generate-key-saved-" + std::string(theme_name(theme)));
@@ -171,7 +171,7 @@ TEST(KeyCredentials, AnRsaKeyIsGeneratedOnTheRuntimeWhileTheFramesGoOn) {
         s.collect_copies(1);
         return !s.app->credentials.new_open;
     }));
-    EXPECT_EQ(testing::last_toast(*s.app),
+    EXPECT_EQ(testing::last_toast_once_saved(s.window, *s.app),
               std::make_pair(std::string("새 키를 만들고 공개 키를 클립보드로 복사했습니다."), false));
     const auto identities = s.identities();
     ASSERT_EQ(identities.size(), 1u);

@@ -82,7 +82,7 @@ struct SessionLogsWindow : SessionLogsData, testing::FrameWindow {
         EXPECT_TRUE(appended && *appended);
         return (*appended)->log;
     }
-    std::pair<std::string, bool> toast() { return testing::last_toast(*app); }
+    std::pair<std::string, bool> toast() { return testing::last_toast_once_saved(*this, *app); }
 };
 
 std::string session_logs_theme_name(vorlinth_desktop_prefs::ThemeMode theme) {

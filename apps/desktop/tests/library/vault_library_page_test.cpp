@@ -83,7 +83,7 @@ struct VaultLibraryWindow : VaultLibraryData, testing::FrameWindow {
         ASSERT_TRUE(click(in_card(card, "삭제")));
         frames(2);
     }
-    std::pair<std::string, bool> toast() { return testing::last_toast(*app); }
+    std::pair<std::string, bool> toast() { return testing::last_toast_once_saved(*this, *app); }
 };
 
 std::string vault_library_theme_name(vorlinth_desktop_prefs::ThemeMode theme) {

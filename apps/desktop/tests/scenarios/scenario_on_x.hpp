@@ -27,6 +27,10 @@ struct ReportedFrame {
     // The whole frame; of it, the painting after the program's work.
     double ms = 0;
     double painting_ms = 0;
+    // Of the program's work: its thread's time on a processor, and its time
+    // blocked (waiting for anything but a processor).
+    double ran_ms = 0;
+    double blocked_ms = 0;
     std::uint64_t frame = 0;
     std::string showing;
     // The splash, the hand-off to the window's place and the frame that
@@ -44,31 +48,33 @@ inline std::vector<ReportedFrame> read_frame_report(const std::filesystem::path&
     std::string line;
     std::getline(in, line);  // "frames N mean M ms painting P ms presents R/s"
     while (std::getline(in, line)) {
-        // "41.7 ms frame 12 painting 30.2 ms hosts_page"
+        // "41.7 ms frame 12 painting 30.2 ms ran 9.8 ms blocked 0.4 ms hosts_page"
         std::istringstream words(line);
         ReportedFrame f;
-        std::string ms, frame_word, painting_word;
-        if (!(words >> f.ms >> ms >> frame_word >> f.frame >> painting_word >> f.painting_ms >> ms)) continue;
+        std::string ms, word;
+        if (!(words >> f.ms >> ms >> word >> f.frame >> word >> f.painting_ms >> ms >> word >> f.ran_ms >> ms >>
+              word >> f.blocked_ms >> ms))
+            continue;
         std::getline(words >> std::ws, f.showing);
         frames.push_back(std::move(f));
     }
     return frames;
 }
 
-// The slowest frame a scenario lets pass once the program is up, in
+// The most a frame's work may run, or wait, once the program is up, in
 // milliseconds. A person's program (a release build) is meant to keep every
 // frame under 50 ms. The scenarios run the sanitizer build (-Og with
-// AddressSanitizer, three to five times slower) on a machine other builds
-// and tests load (another two or three times): there the first frame of a
-// page, which shapes all its text, takes about 100 ms on a loaded machine
-// and a busy frame after it 20 to 35 ms. With two tests a core, thirty
-// sanitized programs at once on fifteen cores, a frame that saves a host
-// (the data file written and synced) or draws a terminal's first screen took
-// 500 to 860 ms. Thirty times the person's bound lets those pass on any CI
-// machine and still catches a frame that waits seconds on the disk, the
-// network or a job it should leave running. The release build's frames are
-// measured apart (`VORLINTH_TEST_DESKTOP_PROGRAM`), and every run's slowest
-// frames are printed for a person to judge.
+// AddressSanitizer, three to five times slower), where the first frame of a
+// page, which shapes all its text, runs about 100 ms. Thirty times the
+// person's bound lets those pass and still catches a frame that computes
+// for seconds or waits seconds on the disk, a lock, the network or a job it
+// should leave running (seven saves of a host, each written and synced in
+// the frame, waited 1.7 to 2.9 s on a busy CI machine). The whole frame's
+// time is not judged: with two tests a core, a loaded machine keeps the
+// program waiting for a processor for as long again, which is no fault of
+// its own. The release build's frames are measured apart
+// (`VORLINTH_TEST_DESKTOP_PROGRAM`), and every run's slowest frames are
+// printed for a person to judge.
 inline constexpr double kScenarioStallMs = 1500;
 
 // A person's flow through the built program, start to finish: the program
@@ -82,7 +88,7 @@ inline constexpr double kScenarioStallMs = 1500;
 class ScenarioOnX {
 public:
     // Ends the program (when the scenario has not) and reports its slowest
-    // frames, failing on a stall (see `kScenarioStallMs`).
+    // frames, failing on a stall of its own (see `kScenarioStallMs`).
     ~ScenarioOnX() {
         if (run.child) run.child->stop(std::chrono::seconds(20));
         report_frames();
@@ -185,8 +191,10 @@ private:
                       << test_support::read_file(reports_[i]);
             for (const ReportedFrame& f : read_frame_report(reports_[i])) {
                 if (f.starting()) continue;
-                EXPECT_LT(f.ms, kScenarioStallMs) << "frame " << f.frame << " showing \"" << f.showing
-                                                  << "\" stalled the window";
+                EXPECT_LT(f.ran_ms, kScenarioStallMs)
+                    << "frame " << f.frame << " showing \"" << f.showing << "\" computed so long it stalled the window";
+                EXPECT_LT(f.blocked_ms, kScenarioStallMs)
+                    << "frame " << f.frame << " showing \"" << f.showing << "\" waited so long it stalled the window";
             }
         }
     }

@@ -26,6 +26,7 @@
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_storage/vault_store.hpp"
+#include "vorlinth_storage/background_saves.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -51,6 +52,9 @@ struct SettingsRouting {
     explicit SettingsRouting(vdp::UiPrefs start = {}) {
         app = testing::make_desktop_app(vorlinth_vault_service::VaultService::open(data.path() / "data.json"),
                                         std::move(start));
+        // The tests compare the file's bytes: the app's first save (its
+        // default vault) is in it first, as the writer thread leaves it.
+        vorlinth_storage::wait_for_background_saves(app->store->handle());
     }
     void in_frame(const std::function<void(ui_toolkit::Ui&)>& run) {
         bool ran = false;

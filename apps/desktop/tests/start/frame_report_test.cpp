@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "scenarios/scenario_on_x.hpp"
@@ -16,8 +19,16 @@ namespace frame_report_test {
 using namespace std::chrono_literals;
 
 TimedFrame timed(std::uint64_t frame, std::chrono::steady_clock::duration took, std::string showing = "hosts_page",
-                 std::chrono::steady_clock::duration painted = {}) {
-    return {.frame = frame, .took = took, .painted = painted, .presented = false, .showing = std::move(showing), .ended = {}};
+                 std::chrono::steady_clock::duration painted = {}, std::chrono::nanoseconds ran = {},
+                 std::chrono::nanoseconds blocked = {}) {
+    return {.frame = frame,
+            .took = took,
+            .painted = painted,
+            .ran = ran,
+            .blocked = blocked,
+            .presented = false,
+            .showing = std::move(showing),
+            .ended = {}};
 }
 
 TEST(FrameReport, KeepsTheSlowestFramesSlowestFirstAndCountsAll) {
@@ -35,7 +46,7 @@ TEST(FrameReport, KeepsTheSlowestFramesSlowestFirstAndCountsAll) {
 
 TEST(FrameReport, ItsTextReadsBackWithWhatEachFrameShowed) {
     FrameReport report;
-    report.took(timed(12, 41700us, "terminal_view settings modal", 30200us));
+    report.took(timed(12, 41700us, "terminal_view settings modal", 30200us, 9800us, 400us));
     report.took(timed(13, 2us, "splash app-made"));
     report.took(timed(14, 3ms, "hosts_page", 1ms));
     const std::string text = frame_report_text(report);
@@ -47,6 +58,8 @@ TEST(FrameReport, ItsTextReadsBackWithWhatEachFrameShowed) {
     ASSERT_EQ(frames.size(), 3u) << text;
     EXPECT_DOUBLE_EQ(frames[0].ms, 41.7);
     EXPECT_DOUBLE_EQ(frames[0].painting_ms, 30.2);
+    EXPECT_DOUBLE_EQ(frames[0].ran_ms, 9.8);
+    EXPECT_DOUBLE_EQ(frames[0].blocked_ms, 0.4);
     EXPECT_EQ(frames[0].frame, 12u);
     EXPECT_EQ(frames[0].showing, "terminal_view settings modal");
     EXPECT_FALSE(frames[0].starting());
@@ -71,6 +84,36 @@ TEST(FrameReport, WhatShowedForAFewFastFramesIsReportedBesideTheSlowest) {
     EXPECT_EQ(frames[1].frame, 3u);
     EXPECT_EQ(frames[2].frame, 6u) << "the slowest of the job's frames";
     EXPECT_EQ(frames[2].showing, "hosts_page settings modal sync-job");
+}
+
+// A frame's work that waits (here on a timer, as on the disk or a lock)
+// is told apart from one that computes, whatever else the machine runs.
+TEST(FrameReport, TheTimerTellsAFrameThatWaitsFromOneThatComputes) {
+    FrameReport report;
+    FrameTimer timer(report);
+    const ui_toolkit::Application::PaintStats stats{};
+    timer.begin(stats);
+    std::this_thread::sleep_for(60ms);
+    timer.worked(1, "waits");
+    timer.begin(stats);
+    // Until this thread has run 60 ms, however often it is made to wait.
+    const auto start = FrameTimer::thread_times().ran;
+    while (FrameTimer::thread_times().ran - start < 60ms) {
+    }
+    timer.worked(2, "computes");
+    timer.finish();
+    ASSERT_EQ(report.slowest().size(), 2u);
+    const auto frame = [&](std::uint64_t n) {
+        return *std::ranges::find(report.slowest(), n, &TimedFrame::frame);
+    };
+    EXPECT_GE(frame(1).blocked, 55ms);
+    EXPECT_LT(frame(1).ran, 55ms);
+    EXPECT_GE(frame(2).ran, 60ms);
+    // Where the kernel says how long the thread waited for a processor, that
+    // wait is not taken for blocking.
+    if (std::filesystem::exists("/proc/thread-self/schedstat")) {
+        EXPECT_LT(frame(2).blocked, 30ms);
+    }
 }
 
 }  // namespace frame_report_test

@@ -157,6 +157,8 @@ public:
     void start_saves();
     // Waits until every save has been written (the exit's step).
     void wait_for_saves();
+    // Whether saves wait to be written, or a write's end to be taken in.
+    bool saves_unsettled() const;
     // Whether a modal layer is open (a dialog, a prompt, a confirmation).
     bool any_modal_open() const;
     // The session broadcast: off when on; else, with at least two connected

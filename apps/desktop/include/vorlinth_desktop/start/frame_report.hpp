@@ -27,6 +27,12 @@ struct TimedFrame {
     std::chrono::steady_clock::duration took{};
     // Of that, the toolkit's painting into the window and its flush.
     std::chrono::steady_clock::duration painted{};
+    // Of the program's work before the painting: the time its thread ran,
+    // and the time it waited for anything but a processor (the disk, a
+    // lock, a peer, a child). A loaded machine's wait for a processor is in
+    // neither, so these two tell a stall of the program's own from load.
+    std::chrono::nanoseconds ran{};
+    std::chrono::nanoseconds blocked{};
     // Whether the frame changed pixels on screen.
     bool presented = false;
     // What the frame showed, e.g. "hosts_page", "terminal_view settings".
@@ -76,16 +82,25 @@ public:
     // After the last frame.
     void finish();
 
+    // The calling thread's time on a processor and waiting for one so far.
+    struct ThreadTimes {
+        std::chrono::nanoseconds ran{};
+        std::chrono::nanoseconds queued{};
+    };
+    static ThreadTimes thread_times();
+
 private:
     FrameReport& report_;
     std::optional<TimedFrame> pending_;
     std::chrono::steady_clock::time_point started_{};
+    ThreadTimes started_times_{};
     std::uint64_t presents_ = 0;
 };
 
 // "frames 812 mean 3.1 ms painting 1.2 ms presents 58.9/s" and a line per
-// kept frame, slowest first: "41.7 ms frame 12 painting 30.2 ms hosts_page",
-// then the slowest frame of each other thing shown, slowest first.
+// kept frame, slowest first: "41.7 ms frame 12 painting 30.2 ms ran 9.8 ms
+// blocked 0.4 ms hosts_page", then the slowest frame of each other thing
+// shown, slowest first.
 std::string frame_report_text(const FrameReport& report);
 
 // The file VORLINTH_FRAME_REPORT names, when it names one.
