@@ -58,6 +58,8 @@ inline std::unique_ptr<DesktopApp> make_desktop_app(DataLocation location, vorli
         // The triggers in memory only: no user's rules, nothing written.
         .trigger_files = vorlinth_triggers::TriggerFiles{}};
     auto app = std::make_unique<DesktopApp>(std::move(location), std::move(prefs), std::move(services));
+    // A frame's saves are in the file, and told, when the frame ends.
+    app->write_saves_in_frame = true;
     // The feed in memory: an empty list, nothing asked of the network.
     app->periphery.services.fetch_announcements = [](const std::string&) {
         return kestrune_ui_kit::FetchedAnnouncements{.list = std::vector<kestrune_ui_kit::Announcement>{}};

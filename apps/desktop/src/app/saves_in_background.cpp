@@ -60,6 +60,12 @@ bool DesktopApp::saves_unsettled() const {
            vorlinth_storage::background_saves_queued(store->handle()) > saves_ended_;
 }
 
+void DesktopApp::settle_saves(ui_toolkit::Ui& ui) {
+    if (!store) return;
+    vorlinth_storage::wait_for_background_saves(store->handle());
+    take_in_saves(ui);
+}
+
 void DesktopApp::start_saves() {
     if (store) vorlinth_storage::start_background_saves(store->handle());
 }

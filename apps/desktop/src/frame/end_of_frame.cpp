@@ -34,6 +34,7 @@ void run_end_of_frame(DesktopApp& app, ui_toolkit::Ui& ui) {
         if (vorlinth_app_widgets::shortcut_help_window(ui, theme)) app.help_open = false;
     }
     run_crash_update_notices(app, ui);
+    if (app.write_saves_in_frame) app.settle_saves(ui);
     status_message_to_toast(app);
     // The stack stands above the notices' bottom banner. Action 0 is a session failure's "로그 보기": the logs page; action 2
     // the settings export's "파일 위치 열기", which reveals the file most

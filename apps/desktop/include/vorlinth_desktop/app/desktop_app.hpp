@@ -159,6 +159,13 @@ public:
     void wait_for_saves();
     // Whether saves wait to be written, or a write's end to be taken in.
     bool saves_unsettled() const;
+    // Makes the frame's end wait for its saves and take in how they ended,
+    // so that the frame tells their outcome itself. Only the headless tests
+    // set it: they read the file and the toasts right after a frame, where
+    // the program lets the writer thread write while frames go on.
+    bool write_saves_in_frame = false;
+    // The frame's saves written now and their outcome taken in.
+    void settle_saves(ui_toolkit::Ui& ui);
     // Whether a modal layer is open (a dialog, a prompt, a confirmation).
     bool any_modal_open() const;
     // The session broadcast: off when on; else, with at least two connected
