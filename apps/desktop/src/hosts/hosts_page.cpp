@@ -8,6 +8,7 @@
 #include "kestrune_ui_kit/widgets/focus.hpp"
 #include "kestrune_ui_kit/widgets/pixel.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
+#include "vorlinth_app_widgets/host_look.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
 #include "vorlinth_desktop/hosts/group_cards.hpp"
@@ -38,7 +39,7 @@ const vorlinth_domain::Group* open_group_record(const DesktopApp& app) {
 
 ui_toolkit::Color group_tile_colour(const vorlinth_domain::Group& group, const kestrune_ui_kit::Palette& palette) {
     if (!group.color) return palette.caution;
-    return forms::badge_colour(static_cast<std::uint8_t>(*group.color));
+    return vorlinth_app_widgets::host_colour(*group.color);
 }
 
 void header_label(Ui& ui, std::string_view key, const kestrune_ui_kit::Palette& palette) {
@@ -153,7 +154,7 @@ void take_host_cell_input(Ui& cell, DesktopApp& app, const ui_toolkit::Response&
     HostsFrameState& frame = app.hosts_frame;
     if (response.dragged && !response.drag_stopped) {
         frame.dragging_host = host.id;
-        begin_catalog_drag(cell, rect, host.id, host.name, host_app_icon(host));
+        begin_catalog_drag(cell, rect, host.id, host.name, vorlinth_app_widgets::host_glyph(host.appearance.icon));
     }
     if (const auto pointer = cell.input().pointer(); response.drag_stopped && pointer)
         frame.host_drop = CatalogDrop{host.id, *pointer};

@@ -10,6 +10,7 @@
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "kestrune_ui_kit/widgets/button.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
+#include "vorlinth_app_widgets/host_look.hpp"
 #include "vorlinth_app_widgets/os_logo.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
@@ -174,7 +175,7 @@ AreaViewResult workspace_area_view(DesktopApp& app, ui_toolkit::Ui& ui, std::uin
         const vorlinth_domain::Host* host = session ? area_host(app, session->host_id) : nullptr;
         if (host) {
             painter.rect({{left, cy - 7}, {left + 3, cy + 7}}, 2,
-                         forms::badge_colour(static_cast<std::uint8_t>(host->appearance.color)));
+                         vorlinth_app_widgets::host_colour(host->appearance.color));
             left += 3 + 9;
         }
         if (session) {
