@@ -10,6 +10,7 @@
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/dialogs/confirm_dialogs.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
+#include "vorlinth_sessions/session_lookup.hpp"
 #include "vorlinth_terminal_view/terminal_widget.hpp"
 
 namespace vorlinth_desktop::dialogs {
@@ -85,9 +86,8 @@ bool session_action_valid(const SessionActionRequest& action, std::span<const Te
     if (action.kind == SessionActionKind::Quit) return true;
     if (action.kind != SessionActionKind::Broadcast) return !listed_session_indices(action, sessions).empty();
     if (action.sessions.size() < 2) return false;
-    return std::ranges::all_of(action.sessions, [&](const Uuid& id) {
-        return std::ranges::any_of(sessions, [&](const TerminalSession& s) { return s.session_id == id; });
-    });
+    return std::ranges::all_of(
+        action.sessions, [&](const Uuid& id) { return vorlinth_sessions::find_session(sessions, id) != nullptr; });
 }
 
 std::vector<std::size_t> disconnect_order(const SessionActionRequest& action,

@@ -20,6 +20,7 @@
 #include "vorlinth_desktop/workspace/canvas_pieces.hpp"
 #include "vorlinth_desktop_prefs/workspace/arrangement_grid.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_sessions/session_lookup.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -30,9 +31,7 @@ using vorlinth_sessions::SessionState;
 const vorlinth_sessions::TerminalSession* area_session(const DesktopApp& app, std::uint8_t area) {
     const auto& slot = app.workspace.slots[area];
     if (!slot) return nullptr;
-    const auto& sessions = app.session_registry.sessions;
-    const auto found = std::ranges::find(sessions, *slot, &vorlinth_sessions::TerminalSession::session_id);
-    return found == sessions.end() ? nullptr : &*found;
+    return vorlinth_sessions::find_session(app.session_registry.sessions, *slot);
 }
 
 const vorlinth_domain::Host* area_host(const DesktopApp& app, const std::optional<vorlinth_domain::Uuid>& id) {
