@@ -37,11 +37,6 @@ const vorlinth_domain::Group* open_group_record(const DesktopApp& app) {
     return found == groups.end() ? nullptr : &*found;
 }
 
-ui_toolkit::Color group_tile_colour(const vorlinth_domain::Group& group, const kestrune_ui_kit::Palette& palette) {
-    if (!group.color) return palette.caution;
-    return vorlinth_app_widgets::host_colour(*group.color);
-}
-
 void header_label(Ui& ui, std::string_view key, const kestrune_ui_kit::Palette& palette) {
     ui_toolkit::TextFormat font = hosts_strong_font(ui, 13);
     font.color = palette.text;
@@ -178,7 +173,7 @@ void hosts_page_header(Ui& ui, DesktopApp& app, const HostsPageInput& input) {
                                          vorlinth_app_widgets::AppIcon::ChevronRight, palette.text_faint);
     ui.add_space(2);
     const Rect tile = ui.allocate({20, 20});
-    kestrune_ui_kit::fill_snapped_rect(painter, tile, 5, group_tile_colour(*group, palette));
+    kestrune_ui_kit::fill_snapped_rect(painter, tile, 5, group_tile_color(group->color, palette));
     vorlinth_app_widgets::paint_app_icon(
         ui.ctx(), painter, {{tile.center().x - 7, tile.center().y - 7}, {tile.center().x + 7, tile.center().y + 7}},
         vorlinth_app_widgets::AppIcon::Folder, palette.on_accent);
