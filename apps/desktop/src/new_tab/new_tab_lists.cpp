@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "dialogs/dialog_box.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
 #include "kestrune_ui_kit/widgets/focus.hpp"
 #include "kestrune_ui_kit/widgets/pixel.hpp"
 #include "vorlinth_app_widgets/form_widgets.hpp"
@@ -212,8 +213,9 @@ void new_tab_lists(ui_toolkit::Ui& ui, const NewTabListInputs& in, NewTabChoice&
     }
     const std::string_view empty = in.all_hosts.empty() ? "저장된 호스트가 없습니다. [새 호스트]로 먼저 추가하세요."
                                                         : "일치하는 호스트나 탭이 없습니다.";
-    dialogs::wrapped_label(ui, vorlinth_i18n::translate_current(empty),
-                           {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.text_muted});
+    kestrune_ui_kit::settings::wrapped_label(
+        ui, vorlinth_i18n::translate_current(empty),
+        {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.text_muted});
 }
 
 }  // namespace vorlinth_desktop
