@@ -4,6 +4,7 @@
 
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_monitoring/monitor_format.hpp"
+#include "vorlinth_sessions/session_lookup.hpp"
 
 namespace vorlinth_monitoring {
 
@@ -11,9 +12,8 @@ std::string fleet_collection_connection_text(const MonitorHandle* monitor,
                                              std::span<const vorlinth_sessions::TerminalSession> sessions,
                                              vorlinth_i18n::UiLanguage language) {
     if (monitor == nullptr) return "—";
-    const auto source =
-        std::ranges::find(sessions, monitor->source_session, &vorlinth_sessions::TerminalSession::session_id);
-    if (source == sessions.end()) return std::string(vorlinth_i18n::translate(language, "연결 종료"));
+    const auto* source = vorlinth_sessions::find_session(sessions, monitor->source_session);
+    if (source == nullptr) return std::string(vorlinth_i18n::translate(language, "연결 종료"));
     return source->title;
 }
 

@@ -1,6 +1,8 @@
 #include "vorlinth_vault_service/field_checks.hpp"
 
+#include "vorlinth_domain/limits.hpp"
 #include "vorlinth_domain/text.hpp"
+#include "vorlinth_domain/workspace_limits.hpp"
 
 namespace vorlinth_vault_service {
 using namespace vorlinth_domain;
@@ -35,7 +37,7 @@ std::expected<std::optional<std::string>, ValidationError> normalize_sftp_start_
     if (trimmed.empty()) {
         return std::nullopt;
     }
-    if (trimmed.size() > limits::kSftpStartPathMaxBytes || has_control(trimmed)) {
+    if (trimmed.size() > vorlinth_domain::limits::kSftpStartPathMaxBytes || has_control(trimmed)) {
         return std::unexpected(ValidationError(ValidationError::Kind::InvalidSftpStartPath));
     }
     return std::string(trimmed);
@@ -43,13 +45,13 @@ std::expected<std::optional<std::string>, ValidationError> normalize_sftp_start_
 
 std::expected<void, WorkspaceError> validate_workspace_startup(const WorkspaceStartup& startup) {
     if (const auto& directory = startup.directory) {
-        if (trim_ws(*directory).empty() || directory->size() > limits::kStartupDirectoryMaxBytes ||
+        if (trim_ws(*directory).empty() || directory->size() > vorlinth_domain::limits::kStartupDirectoryMaxBytes ||
             has_control(*directory)) {
             return std::unexpected(WorkspaceError(WorkspaceError::Kind::InvalidStartupDirectory));
         }
     }
     if (const auto& command = startup.command) {
-        if (trim_ws(*command).empty() || command->size() > limits::kStartupCommandMaxBytes ||
+        if (trim_ws(*command).empty() || command->size() > vorlinth_domain::limits::kStartupCommandMaxBytes ||
             has_control_except(*command, command_layout_control)) {
             return std::unexpected(WorkspaceError(WorkspaceError::Kind::InvalidStartupCommand));
         }

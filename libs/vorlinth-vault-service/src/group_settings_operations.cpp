@@ -3,6 +3,7 @@
 #include "group_rules.hpp"
 #include "service_support.hpp"
 #include "vorlinth_domain/field_rules.hpp"
+#include "vorlinth_domain/limits.hpp"
 #include "vorlinth_storage/entity_writers.hpp"
 #include "vorlinth_vault_service/field_checks.hpp"
 #include "vorlinth_vault_service/host_resolution.hpp"
@@ -52,8 +53,9 @@ VaultResult<void> check_inheriting_chains(const AppData& data, const Group& chan
 VaultResult<std::vector<Uuid>> resolve_jump_host_references(const AppData& data, const Uuid& vault_id,
                                                             const std::optional<Uuid>& host_id,
                                                             const std::vector<std::string>& references) {
-    if (references.size() > kMaxJumpHosts) {
-        return std::unexpected(VaultError::too_many_jump_hosts(references.size(), kMaxJumpHosts));
+    if (references.size() > vorlinth_domain::limits::kMaxJumpHosts) {
+        return std::unexpected(
+            VaultError::too_many_jump_hosts(references.size(), vorlinth_domain::limits::kMaxJumpHosts));
     }
     std::vector<Uuid> ids;
     for (const std::string& reference : references) {

@@ -4,6 +4,7 @@
 #include "host_placement.hpp"
 #include "service_support.hpp"
 #include "vorlinth_domain/field_rules.hpp"
+#include "vorlinth_domain/limits.hpp"
 #include "vorlinth_domain/whole_data_validation.hpp"
 #include "vorlinth_storage/entity_writers.hpp"
 #include "vorlinth_vault_service/host_resolution.hpp"
@@ -225,8 +226,9 @@ VaultResult<Host> VaultService::set_host_proxy(std::string_view host_ref, std::o
 
 VaultResult<Host> VaultService::set_host_jump_chain(std::string_view host_ref,
                                                     const std::vector<std::string>& jump_hosts) const {
-    if (jump_hosts.size() > kMaxJumpHosts) {
-        return std::unexpected(VaultError::too_many_jump_hosts(jump_hosts.size(), kMaxJumpHosts));
+    if (jump_hosts.size() > vorlinth_domain::limits::kMaxJumpHosts) {
+        return std::unexpected(
+            VaultError::too_many_jump_hosts(jump_hosts.size(), vorlinth_domain::limits::kMaxJumpHosts));
     }
     const auto guard = VL_TRY(support::lock(handle_));
     auto data = VL_TRY(support::load_borrowed(handle_));

@@ -2,6 +2,7 @@
 #include <ranges>
 
 #include "service_support.hpp"
+#include "vorlinth_domain/limits.hpp"
 #include "vorlinth_vault_service/host_resolution.hpp"
 
 namespace vorlinth_vault_service {
@@ -30,8 +31,8 @@ VaultResult<const Host*> check_hop(const AppData& data, const Uuid& vault_id, co
 }
 
 VaultResult<void> check_hop_count(std::size_t count) {
-    if (count > kMaxJumpHosts) {
-        return std::unexpected(VaultError::too_many_jump_hosts(count, kMaxJumpHosts));
+    if (count > vorlinth_domain::limits::kMaxJumpHosts) {
+        return std::unexpected(VaultError::too_many_jump_hosts(count, vorlinth_domain::limits::kMaxJumpHosts));
     }
     return {};
 }

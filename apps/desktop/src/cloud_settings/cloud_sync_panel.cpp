@@ -30,7 +30,7 @@ std::string cloud_panel_text(std::string_view korean) {
 
 // A wrapped 13-point line in the colour.
 void cloud_panel_label(ui_toolkit::Ui& ui, std::string_view text, ui_toolkit::Color color) {
-    kit_page::wrapped_label(ui, text, 13, color);
+    kit_page::wrapped_label(ui, text, {.size = 13, .color = color});
 }
 
 void cloud_panel_spinner(ui_toolkit::Ui& ui, const kit_page::SettingsColors& colors) {

@@ -8,6 +8,7 @@
 #include "dialog_box.hpp"
 #include "kestrune_ui_kit/dialogs/dialog.hpp"
 #include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
 
@@ -57,7 +58,7 @@ bool data_recovery_modal(ui_toolkit::Ui& ui, const vorlinth_storage::VaultRecove
     const auto response =
         kestrune_ui_kit::dialog::open(ui, options, kestrune_ui_kit::widget_theme(palette), [&](ui_toolkit::Ui& body) {
             for (const std::string& line : lines)
-                wrapped_label(body, line, {.size = 13, .color = palette.text});
+                kestrune_ui_kit::settings::wrapped_label(body, line, {.size = 13, .color = palette.text});
         });
     return response.chosen.has_value() || response.close_requested;
 }

@@ -30,14 +30,4 @@ ui_toolkit::Rect framed_box(ui_toolkit::Ui& ui, std::string_view id, const BoxLo
     return frame;
 }
 
-ui_toolkit::Rect wrapped_label(ui_toolkit::Ui& ui, std::string_view text, ui_toolkit::TextFormat format) {
-    ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(std::string(text), std::move(format));
-    job.wrap_width = std::max(ui.available().width(), 1.0f);
-    auto galley = ui.layout(job);
-    const ui_toolkit::Rect rect = ui.allocate(galley->size);
-    ui.painter().text(rect.min, galley);
-    ui.describe(ui.next_auto_id(), ui_toolkit::AccessRole::Label, std::string(text), rect);
-    return rect;
-}
-
 }  // namespace vorlinth_desktop::dialogs

@@ -32,7 +32,4 @@ struct BoxLook {
 ui_toolkit::Rect framed_box(ui_toolkit::Ui& ui, std::string_view id, const BoxLook& look,
                             const std::function<void(ui_toolkit::Ui&)>& body);
 
-// A wrapped label over the available width; returns its rectangle.
-ui_toolkit::Rect wrapped_label(ui_toolkit::Ui& ui, std::string_view text, ui_toolkit::TextFormat format);
-
 }  // namespace vorlinth_desktop::dialogs

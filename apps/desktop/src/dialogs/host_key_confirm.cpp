@@ -4,6 +4,7 @@
 
 #include "dialog_box.hpp"
 #include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "kestrune_ui_kit/widgets/focus.hpp"
@@ -40,14 +41,15 @@ void host_key_fingerprint_box(Ui& ui, const HostKeyView& view, const kestrune_ui
                            });
             });
             box.allocate(copy_size);
-            wrapped_label(box, view.fingerprint,
-                          {.family = ui_toolkit::monospace_family, .size = 13, .color = palette.text});
+            kestrune_ui_kit::settings::wrapped_label(
+                box, view.fingerprint, {.family = ui_toolkit::monospace_family, .size = 13, .color = palette.text});
             if (!host_key_changed(view)) return;
             box.add_space(6);
-            wrapped_label(box, dialog_text("저장된 지문"), {.size = 12, .color = palette.text_muted});
+            kestrune_ui_kit::settings::wrapped_label(box, dialog_text("저장된 지문"),
+                                                     {.size = 12, .color = palette.text_muted});
             for (const auto& saved : view.saved_fingerprints)
-                wrapped_label(box, saved,
-                              {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.text_muted});
+                kestrune_ui_kit::settings::wrapped_label(
+                    box, saved, {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.text_muted});
         });
 }
 
@@ -96,10 +98,11 @@ void host_key_confirm_dialog_body(Ui& ui, const HostKeyView& view) {
                     .radius = 8},
                    [&](Ui& box) { vorlinth_app_widgets::host_key_changed_warning(box, palette.text, palette.danger); });
     } else {
-        wrapped_label(ui,
-                      dialog_text("처음 연결하는 서버입니다. 서버 관리자가 제공한 지문과 일치하는지 확인하세요. "
-                                  "신뢰하면 이 키를 저장하고 연결합니다."),
-                      {.size = 13, .color = palette.text});
+        kestrune_ui_kit::settings::wrapped_label(
+            ui,
+            dialog_text("처음 연결하는 서버입니다. 서버 관리자가 제공한 지문과 일치하는지 확인하세요. "
+                        "신뢰하면 이 키를 저장하고 연결합니다."),
+            {.size = 13, .color = palette.text});
     }
     vorlinth_app_widgets::host_key_details_grid(ui, {.host_name = view.session_title,
                                                      .address = view.address,

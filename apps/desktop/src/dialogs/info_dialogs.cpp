@@ -5,6 +5,7 @@
 #include "dialog_box.hpp"
 #include "kestrune_ui_kit/dialogs/dialog.hpp"
 #include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "kestrune_ui_kit/widgets/button.hpp"
@@ -50,10 +51,11 @@ ConfirmAnswer destructive_confirm(Ui& ui, std::string_view dialog_id, std::strin
 
 void delete_confirm_dialog_body(Ui& ui, std::string_view host_name, std::optional<std::string_view> note) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
-    wrapped_label(ui,
-                  vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0} 을(를) 삭제할까요?",
-                                               std::string(host_name)),
-                  {.size = 13, .color = palette.text});
+    kestrune_ui_kit::settings::wrapped_label(
+        ui,
+        vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0} 을(를) 삭제할까요?",
+                                     std::string(host_name)),
+        {.size = 13, .color = palette.text});
     if (note) vorlinth_app_widgets::form_hint_text(ui, *note);
 }
 
@@ -65,10 +67,11 @@ ConfirmAnswer host_delete_modal(Ui& ui, std::string_view host_name, std::optiona
 
 void report_queue_clear_dialog_body(Ui& ui, std::size_t unsent) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
-    wrapped_label(ui,
-                  vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(),
-                                               "보내지 않은 보고서 {0}건을 지웁니다.", std::to_string(unsent)),
-                  {.size = 12.5f, .color = palette.text_muted});
+    kestrune_ui_kit::settings::wrapped_label(
+        ui,
+        vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "보내지 않은 보고서 {0}건을 지웁니다.",
+                                     std::to_string(unsent)),
+        {.size = 12.5f, .color = palette.text_muted});
 }
 
 ConfirmAnswer report_queue_clear_modal(Ui& ui, std::size_t unsent) {
@@ -79,10 +82,13 @@ ConfirmAnswer report_queue_clear_modal(Ui& ui, std::size_t unsent) {
 void host_exchange_dialog_body(Ui& ui, const HostExchangeBody& body) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::TextFormat note{.size = 13, .color = palette.text_muted};
-    wrapped_label(ui, dialog_text("CSV에는 접속 정보만 포함되며 비밀번호·개인 키는 제외됩니다."), note);
+    kestrune_ui_kit::settings::wrapped_label(
+        ui, dialog_text("CSV에는 접속 정보만 포함되며 비밀번호·개인 키는 제외됩니다."), note);
     if (!body.export_mode)
-        wrapped_label(ui, dialog_text("이름이 같은 기존 호스트는 건너뛰며 덮어쓰지 않습니다."), note);
-    if (body.chosen_file) wrapped_label(ui, *body.chosen_file, {.size = 13, .color = palette.text});
+        kestrune_ui_kit::settings::wrapped_label(
+            ui, dialog_text("이름이 같은 기존 호스트는 건너뛰며 덮어쓰지 않습니다."), note);
+    if (body.chosen_file)
+        kestrune_ui_kit::settings::wrapped_label(ui, *body.chosen_file, {.size = 13, .color = palette.text});
     if (body.busy) {
         const Rect row = ui.allocate({ui.available().width(), 20});
         ui.painter().spinner({row.min.x + 8, row.center().y}, 7, ui.time(), {.width = 2, .color = palette.accent});

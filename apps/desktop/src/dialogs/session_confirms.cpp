@@ -2,6 +2,7 @@
 
 #include "dialog_box.hpp"
 #include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "kestrune_ui_kit/widgets/focus.hpp"
@@ -10,6 +11,7 @@
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/dialogs/confirm_dialogs.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
+#include "vorlinth_sessions/session_lookup.hpp"
 #include "vorlinth_terminal_view/terminal_widget.hpp"
 
 namespace vorlinth_desktop::dialogs {
@@ -85,9 +87,8 @@ bool session_action_valid(const SessionActionRequest& action, std::span<const Te
     if (action.kind == SessionActionKind::Quit) return true;
     if (action.kind != SessionActionKind::Broadcast) return !listed_session_indices(action, sessions).empty();
     if (action.sessions.size() < 2) return false;
-    return std::ranges::all_of(action.sessions, [&](const Uuid& id) {
-        return std::ranges::any_of(sessions, [&](const TerminalSession& s) { return s.session_id == id; });
-    });
+    return std::ranges::all_of(
+        action.sessions, [&](const Uuid& id) { return vorlinth_sessions::find_session(sessions, id) != nullptr; });
 }
 
 std::vector<std::size_t> disconnect_order(const SessionActionRequest& action,
@@ -115,15 +116,16 @@ std::string_view session_action_label(SessionActionKind kind) {
 void session_confirm_dialog_body(Ui& ui, const SessionConfirmState& state) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     ui.set_spacing(12);
-    wrapped_label(
+    kestrune_ui_kit::settings::wrapped_label(
         ui,
         dialog_text(state.broadcast ? "아래 세션에 같은 입력을 전송합니다. 새 세션은 자동으로 포함되지 않습니다."
                                     : "선택한 세션의 연결이 끊깁니다. 계속할까요?"),
         {.size = 13, .color = palette.text});
-    wrapped_label(ui,
-                  vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "세션 {0}개",
-                                               std::to_string(state.listed.size())),
-                  {.size = 13, .weight = ui_toolkit::FontWeight::Bold, .color = palette.text});
+    kestrune_ui_kit::settings::wrapped_label(
+        ui,
+        vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "세션 {0}개",
+                                     std::to_string(state.listed.size())),
+        {.size = 13, .weight = ui_toolkit::FontWeight::Bold, .color = palette.text});
     // Rows are measured by drawing them once invisibly, so the scroll area
     // knows its content before it is shown.
     const float width = std::max(ui.available().width() - 24, 1.0f);
@@ -225,10 +227,12 @@ std::string paste_preview_text(std::string_view text) {
 void multiline_paste_dialog_body(Ui& ui, std::size_t lines, std::string_view text) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     ui.set_spacing(12);
-    wrapped_label(ui, dialog_text("붙여넣는 내용이 여러 줄입니다. 줄마다 명령이 바로 실행될 수 있습니다."),
-                  {.size = 13, .color = palette.text});
-    wrapped_label(ui, vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0}줄", std::to_string(lines)),
-                  {.size = 13, .weight = ui_toolkit::FontWeight::Bold, .color = palette.text});
+    kestrune_ui_kit::settings::wrapped_label(
+        ui, dialog_text("붙여넣는 내용이 여러 줄입니다. 줄마다 명령이 바로 실행될 수 있습니다."),
+        {.size = 13, .color = palette.text});
+    kestrune_ui_kit::settings::wrapped_label(
+        ui, vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0}줄", std::to_string(lines)),
+        {.size = 13, .weight = ui_toolkit::FontWeight::Bold, .color = palette.text});
     ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(
         paste_preview_text(text), {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.text});
     job.wrap = false;

@@ -9,6 +9,7 @@
 #include "dialog_box.hpp"
 #include "kestrune_ui_kit/dialogs/dialog.hpp"
 #include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "kestrune_ui_kit/widgets/button.hpp"
@@ -125,7 +126,7 @@ void configuration_name_dialog_body(Ui& ui, std::string& name, std::optional<std
                                                           .error = error.has_value()},
                                                          theme);
     kestrune_ui_kit::focus::autofocus(ui, field.response);
-    if (error) wrapped_label(ui, dialog_text(*error), {.size = 12, .color = palette.danger});
+    if (error) kestrune_ui_kit::settings::wrapped_label(ui, dialog_text(*error), {.size = 12, .color = palette.danger});
 }
 
 NameDialogAnswer configuration_name_modal(Ui& ui, bool renaming, std::string& name,
@@ -156,10 +157,11 @@ std::string readable_report_json(std::string_view report) {
 void diagnostics_preview_dialog_body(Ui& ui, bool consented, std::string_view preview) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     ui.set_spacing(0);
-    wrapped_label(ui,
-                  dialog_text(consented ? "다음 보고서 1건을 보낼 때 이 내용이 그대로 나갑니다."
-                                        : "동의하면 보고서마다 이 내용만 보냅니다. 지금은 보내지 않습니다."),
-                  {.size = 12.5f, .color = palette.text_muted});
+    kestrune_ui_kit::settings::wrapped_label(
+        ui,
+        dialog_text(consented ? "다음 보고서 1건을 보낼 때 이 내용이 그대로 나갑니다."
+                              : "동의하면 보고서마다 이 내용만 보냅니다. 지금은 보내지 않습니다."),
+        {.size = 12.5f, .color = palette.text_muted});
     ui.add_space(8);
     ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(
         readable_report_json(preview), {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.text});
@@ -234,8 +236,9 @@ void settings_import_dialog_body(Ui& ui, const vorlinth_desktop_prefs::SettingsI
                                  std::span<const SettingsImportRow> rows, const std::filesystem::path& path) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     ui.set_spacing(0);
-    wrapped_label(ui, dialog_text("지금 설정을 파일의 설정으로 바꿉니다. 저장된 비밀번호는 그대로 둡니다."),
-                  {.size = 12.5f, .color = palette.text_muted});
+    kestrune_ui_kit::settings::wrapped_label(
+        ui, dialog_text("지금 설정을 파일의 설정으로 바꿉니다. 저장된 비밀번호는 그대로 둡니다."),
+        {.size = 12.5f, .color = palette.text_muted});
     ui.add_space(8);
     framed_box(
         ui, "settings-import-rows",
@@ -266,10 +269,11 @@ void settings_import_dialog_body(Ui& ui, const vorlinth_desktop_prefs::SettingsI
     const Rect nr = ui.allocate({ui.available().width(), g->size.y});
     ui.painter().text(nr.min, g);
     ui.describe(ui.make_id("file-name"), ui_toolkit::AccessRole::Label, path.filename().string(), nr);
-    wrapped_label(ui,
-                  vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "만든 제품 {0} {1} · {2}",
-                                               import.product, import.app_version, import.created),
-                  {.size = 12, .color = palette.text_faint});
+    kestrune_ui_kit::settings::wrapped_label(
+        ui,
+        vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "만든 제품 {0} {1} · {2}", import.product,
+                                     import.app_version, import.created),
+        {.size = 12, .color = palette.text_faint});
 }
 
 SettingsImportAnswer settings_import_modal(Ui& ui, const vorlinth_desktop_prefs::SettingsImport& import,

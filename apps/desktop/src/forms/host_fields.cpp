@@ -15,6 +15,7 @@
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_app_widgets/form_style.hpp"
 #include "vorlinth_app_widgets/form_widgets.hpp"
+#include "vorlinth_app_widgets/host_look.hpp"
 #include "vorlinth_app_widgets/section_caption.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -300,12 +301,6 @@ std::optional<std::uint8_t> host_editor_tabs(Ui& ui, std::uint8_t current, std::
     return chosen;
 }
 
-ui_toolkit::Color badge_colour(std::uint8_t index) {
-    const std::uint32_t c = badge_colours[std::min<std::size_t>(index, badge_colours.size() - 1)];
-    return ui_toolkit::Color::rgb(static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
-                                  static_cast<std::uint8_t>(c));
-}
-
 void badge_row(Ui& ui, std::uint8_t& colour, std::uint8_t& glyph) {
     const Rect avail = ui.available();
     const float height = 28;
@@ -316,16 +311,18 @@ void badge_row(Ui& ui, std::uint8_t& colour, std::uint8_t& glyph) {
     ui.child(row, ui.make_id("badge-row"), [&](Ui& r) {
         r.set_horizontal(true);
         r.set_spacing(8);
-        for (std::uint8_t i = 0; i < badge_colours.size(); ++i) {
-            const auto swatch = vorlinth_app_widgets::color_swatch(r, badge_colour(i), i == colour, colour_hint);
+        for (std::uint8_t i = 0; i < vorlinth_app_widgets::host_colours.size(); ++i) {
+            const auto fill = vorlinth_app_widgets::host_colour(static_cast<vorlinth_domain::HostColor>(i));
+            const auto swatch = vorlinth_app_widgets::color_swatch(r, fill, i == colour, colour_hint);
             if (swatch.clicked || swatch.press_started) colour = i;
         }
         r.add_space(2);
         vorlinth_app_widgets::vertical_divider(r);
         r.add_space(2);
         r.set_spacing(2);
-        for (std::uint8_t i = 0; i < badge_glyphs.size(); ++i) {
-            const auto b = vorlinth_app_widgets::app_icon_button(r, badge_glyphs[i], glyph_hint, true, 28, i == glyph);
+        for (std::uint8_t i = 0; i < vorlinth_app_widgets::host_glyphs.size(); ++i) {
+            const auto b = vorlinth_app_widgets::app_icon_button(r, vorlinth_app_widgets::host_glyphs[i], glyph_hint,
+                                                                 true, 28, i == glyph);
             if (b.clicked || b.press_started) glyph = i;
         }
     });

@@ -14,6 +14,7 @@
 #include "kestrune_ui_kit/widgets/button.hpp"
 #include "kestrune_ui_kit/widgets/focus.hpp"
 #include "kestrune_ui_kit/widgets/pixel.hpp"
+#include "vorlinth_app_widgets/host_look.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
@@ -186,7 +187,7 @@ std::string group_copy_name(const vorlinth_domain::Group& source, std::span<cons
 
 ui_toolkit::Color group_tile_color(std::optional<HostColor> color, const kestrune_ui_kit::Palette& palette) {
     if (!color) return palette.caution;
-    return forms::badge_colour(static_cast<std::uint8_t>(*color));
+    return vorlinth_app_widgets::host_colour(*color);
 }
 
 float group_card_cells(ui_toolkit::Ui& ui, DesktopApp& app, const GroupCardCells& cells) {
@@ -257,7 +258,7 @@ std::optional<std::optional<HostColor>> group_color_swatches(ui_toolkit::Ui& ui,
         kestrune_ui_kit::hover_tooltip(ui, r, theme, label);
         const Vec2 c = square.center();
         if (swatch.value)
-            painter.circle(c, 8, forms::badge_colour(static_cast<std::uint8_t>(*swatch.value)));
+            painter.circle(c, 8, vorlinth_app_widgets::host_colour(*swatch.value));
         else
             painter.circle(c, 7.25f, ui_toolkit::Color::transparent(), {1.5f, palette.text_faint});
         if (selected) painter.circle(c, 10.75f, ui_toolkit::Color::transparent(), {1.5f, palette.text});

@@ -68,11 +68,6 @@ void paint_os_badge(ui_toolkit::Context& ctx, ui_toolkit::Painter& painter, Rect
                                         static_cast<std::uint8_t>(*kind));
 }
 
-vorlinth_app_widgets::AppIcon host_app_icon(const vorlinth_domain::Host& host) {
-    const auto icon = static_cast<std::size_t>(host.appearance.icon);
-    return forms::badge_glyphs[std::min(icon, forms::badge_glyphs.size() - 1)];
-}
-
 std::optional<vorlinth_app_widgets::OsLogo> host_os_kind(const DesktopApp& app, const Uuid& host) {
     const auto& labels = app.session_registry.terminal.host_os;
     const auto label = labels.find(host);

@@ -9,6 +9,7 @@
 #include "kestrune_ui_kit/widgets/field.hpp"
 #include "kestrune_ui_kit/widgets/focus.hpp"
 #include "kestrune_ui_kit/widgets/pixel.hpp"
+#include "vorlinth_app_widgets/host_look.hpp"
 #include "vorlinth_app_widgets/panel_edges.hpp"
 #include "vorlinth_app_widgets/quick_target.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
@@ -159,8 +160,8 @@ void host_card(Ui& ui, DesktopApp& app, Rect card, const vorlinth_domain::Host& 
         if (in.dragged) paint_host_drop_target(cell, card, {host.id, host.group_id}, in.dragged, DropBar::Vertical);
         auto painter = cell.painter();
         const Rect tile = card_tile(card);
-        kestrune_ui_kit::fill_snapped_rect(painter, tile, 6, forms::badge_colour(static_cast<std::uint8_t>(host.appearance.color)));
-        vorlinth_app_widgets::paint_app_icon(cell.ctx(), painter, centred_square(tile.center(), 18), host_app_icon(host),
+        kestrune_ui_kit::fill_snapped_rect(painter, tile, 6, vorlinth_app_widgets::host_colour(host.appearance.color));
+        vorlinth_app_widgets::paint_app_icon(cell.ctx(), painter, centred_square(tile.center(), 18), vorlinth_app_widgets::host_glyph(host.appearance.icon),
                                              palette.on_accent);
         paint_os_badge(cell.ctx(), painter, tile, host_os_kind(app, host.id), palette.bg_surface);
         float status_right = card.max.x - 12;

@@ -11,6 +11,7 @@
 #include "kestrune_ui_kit/widgets/empty_state.hpp"
 #include "kestrune_ui_kit/widgets/pixel.hpp"
 #include "vorlinth_app_widgets/host_auth_section.hpp"
+#include "vorlinth_app_widgets/host_look.hpp"
 #include "vorlinth_app_widgets/panel_edges.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
@@ -49,10 +50,10 @@ void drawer_header(ui_toolkit::Ui& ui, DesktopApp& app, const vorlinth_domain::H
     const Rect content{{row.min.x + 14, row.min.y}, {row.max.x - 8, row.max.y - 1}};
     const Rect tile = Rect::from_min_size({content.min.x, content.center().y - kTile / 2}, {kTile, kTile});
     kestrune_ui_kit::fill_snapped_rect(painter, tile, 6,
-                                       forms::badge_colour(static_cast<std::uint8_t>(host.appearance.color)));
+                                       vorlinth_app_widgets::host_colour(host.appearance.color));
     const Rect glyph = Rect::from_min_size(tile.center() - Vec2{8, 8}, {16, 16});
     vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter, kestrune_ui_kit::snap_rect(glyph, ui.pixels_per_point()),
-                                         host_app_icon(host), palette.on_accent);
+                                         vorlinth_app_widgets::host_glyph(host.appearance.icon), palette.on_accent);
     const Rect rest{{tile.max.x + 10, content.min.y}, content.max};
     ui.child(rest, ui.make_id("drawer-header"), [&](ui_toolkit::Ui& inner) {
         host_detail_header(inner, {.app = app,

@@ -16,6 +16,7 @@
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_sessions/session_lookup.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -33,14 +34,6 @@ constexpr float kSessionRowGap = 8;
 
 std::string text_of(std::string_view korean) {
     return vorlinth_i18n::translate_current(korean);
-}
-
-// The session of that id as the list holds it now.
-std::optional<std::size_t> session_index(const DesktopApp& app, const vorlinth_domain::Uuid& id) {
-    const auto& sessions = app.session_registry.sessions;
-    const auto found = std::ranges::find(sessions, id, &vorlinth_sessions::TerminalSession::session_id);
-    if (found == sessions.end()) return std::nullopt;
-    return static_cast<std::size_t>(found - sessions.begin());
 }
 
 void toggle_drawer_favorite(DesktopApp& app, const vorlinth_domain::Uuid& host, bool favorite) {
@@ -189,11 +182,13 @@ void open_session_row(ui_toolkit::Ui& ui, const OpenSessionRow& row, DesktopApp&
 }
 
 void disconnect_session_row(DesktopApp& app, const vorlinth_domain::Uuid& session) {
-    if (const auto index = session_index(app, session)) request_close_session(app, *index);
+    if (const auto index = vorlinth_sessions::session_index(app.session_registry.sessions, session))
+        request_close_session(app, *index);
 }
 
 void open_session_row_tab(DesktopApp& app, const vorlinth_domain::Uuid& session) {
-    if (const auto index = session_index(app, session)) app.current_tab = DesktopTab{DesktopTab::Session{*index}};
+    if (const auto index = vorlinth_sessions::session_index(app.session_registry.sessions, session))
+        app.current_tab = DesktopTab{DesktopTab::Session{*index}};
 }
 
 }  // namespace vorlinth_desktop

@@ -6,6 +6,7 @@
 #include "dialogs/dialog_box.hpp"
 #include "kestrune_ui_kit/widgets/focus.hpp"
 #include "kestrune_ui_kit/widgets/pixel.hpp"
+#include "vorlinth_app_widgets/host_look.hpp"
 #include "vorlinth_app_widgets/ui_density.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
@@ -56,10 +57,10 @@ void host_row(Ui& ui, DesktopApp& app, Rect row, std::size_t index, const vorlin
         const float middle = row.center().y;
         const Rect tile{{row.min.x + 12, middle - 10}, {row.min.x + 32, middle + 10}};
         kestrune_ui_kit::fill_snapped_rect(painter, tile, 5,
-                                           forms::badge_colour(static_cast<std::uint8_t>(host.appearance.color)));
+                                           vorlinth_app_widgets::host_colour(host.appearance.color));
         vorlinth_app_widgets::paint_app_icon(cell.ctx(), painter,
                                              {{tile.center().x - 7, middle - 7}, {tile.center().x + 7, middle + 7}},
-                                             host_app_icon(host), palette.on_accent);
+                                             vorlinth_app_widgets::host_glyph(host.appearance.icon), palette.on_accent);
         paint_os_badge(cell.ctx(), painter, tile, host_os_kind(app, host.id), palette.bg_surface);
 
         const float name_x = row.min.x + 42;

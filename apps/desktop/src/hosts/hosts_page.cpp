@@ -8,6 +8,7 @@
 #include "kestrune_ui_kit/widgets/focus.hpp"
 #include "kestrune_ui_kit/widgets/pixel.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
+#include "vorlinth_app_widgets/host_look.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
 #include "vorlinth_desktop/hosts/group_cards.hpp"
@@ -34,11 +35,6 @@ const vorlinth_domain::Group* open_group_record(const DesktopApp& app) {
     const auto& groups = app.vault_view.groups;
     const auto found = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.id == *app.selected_group; });
     return found == groups.end() ? nullptr : &*found;
-}
-
-ui_toolkit::Color group_tile_colour(const vorlinth_domain::Group& group, const kestrune_ui_kit::Palette& palette) {
-    if (!group.color) return palette.caution;
-    return forms::badge_colour(static_cast<std::uint8_t>(*group.color));
 }
 
 void header_label(Ui& ui, std::string_view key, const kestrune_ui_kit::Palette& palette) {
@@ -153,7 +149,7 @@ void take_host_cell_input(Ui& cell, DesktopApp& app, const ui_toolkit::Response&
     HostsFrameState& frame = app.hosts_frame;
     if (response.dragged && !response.drag_stopped) {
         frame.dragging_host = host.id;
-        begin_catalog_drag(cell, rect, host.id, host.name, host_app_icon(host));
+        begin_catalog_drag(cell, rect, host.id, host.name, vorlinth_app_widgets::host_glyph(host.appearance.icon));
     }
     if (const auto pointer = cell.input().pointer(); response.drag_stopped && pointer)
         frame.host_drop = CatalogDrop{host.id, *pointer};
@@ -177,7 +173,7 @@ void hosts_page_header(Ui& ui, DesktopApp& app, const HostsPageInput& input) {
                                          vorlinth_app_widgets::AppIcon::ChevronRight, palette.text_faint);
     ui.add_space(2);
     const Rect tile = ui.allocate({20, 20});
-    kestrune_ui_kit::fill_snapped_rect(painter, tile, 5, group_tile_colour(*group, palette));
+    kestrune_ui_kit::fill_snapped_rect(painter, tile, 5, group_tile_color(group->color, palette));
     vorlinth_app_widgets::paint_app_icon(
         ui.ctx(), painter, {{tile.center().x - 7, tile.center().y - 7}, {tile.center().x + 7, tile.center().y + 7}},
         vorlinth_app_widgets::AppIcon::Folder, palette.on_accent);

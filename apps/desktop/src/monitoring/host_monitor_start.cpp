@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_sessions/session_lookup.hpp"
 
 namespace vorlinth_desktop {
 
@@ -34,11 +35,8 @@ std::optional<std::size_t> find_monitor_source(const DesktopApp& app, const vorl
         preferred = monitor->source_session;
     if (preferred) {
         // A chosen source that is gone is not replaced by another session.
-        for (std::size_t i = 0; i < sessions.size(); ++i)
-            if (sessions[i].session_id == *preferred) {
-                if (eligible_monitor_source(sessions[i], host)) return i;
-                return std::nullopt;
-            }
+        const auto index = vorlinth_sessions::session_index(sessions, *preferred);
+        if (index && eligible_monitor_source(sessions[*index], host)) return index;
         return std::nullopt;
     }
     std::optional<std::size_t> only;

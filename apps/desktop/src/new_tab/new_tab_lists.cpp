@@ -3,9 +3,11 @@
 #include <limits>
 
 #include "dialogs/dialog_box.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
 #include "kestrune_ui_kit/widgets/focus.hpp"
 #include "kestrune_ui_kit/widgets/pixel.hpp"
 #include "vorlinth_app_widgets/form_widgets.hpp"
+#include "vorlinth_app_widgets/host_look.hpp"
 #include "vorlinth_app_widgets/new_tab_filters.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
@@ -153,12 +155,12 @@ void new_tab_host_rows(ui_toolkit::Ui& ui, NewTabHostList hosts, std::span<const
         const Rect tile =
             Rect::from_min_size({row.inner.min.x + kTileLeft, middle - kTileSide / 2}, {kTileSide, kTileSide});
         kestrune_ui_kit::fill_snapped_rect(painter, tile, 6,
-                                           forms::badge_colour(static_cast<std::uint8_t>(host.appearance.color)));
+                                           vorlinth_app_widgets::host_colour(host.appearance.color));
         vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter,
                                              kestrune_ui_kit::snap_rect(Rect::from_min_size(tile.center() - Vec2{8, 8},
                                                                                             {16, 16}),
                                                                         ui.pixels_per_point()),
-                                             host_app_icon(host), ui_toolkit::Color::rgb(255, 255, 255));
+                                             vorlinth_app_widgets::host_glyph(host.appearance.icon), ui_toolkit::Color::rgb(255, 255, 255));
         float label_width = 0;
         if (!label.empty()) {
             auto shown = one_line(ui, label, {.size = 12}, palette.text_faint, std::numeric_limits<float>::infinity());
@@ -211,8 +213,9 @@ void new_tab_lists(ui_toolkit::Ui& ui, const NewTabListInputs& in, NewTabChoice&
     }
     const std::string_view empty = in.all_hosts.empty() ? "저장된 호스트가 없습니다. [새 호스트]로 먼저 추가하세요."
                                                         : "일치하는 호스트나 탭이 없습니다.";
-    dialogs::wrapped_label(ui, vorlinth_i18n::translate_current(empty),
-                           {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.text_muted});
+    kestrune_ui_kit::settings::wrapped_label(
+        ui, vorlinth_i18n::translate_current(empty),
+        {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.text_muted});
 }
 
 }  // namespace vorlinth_desktop

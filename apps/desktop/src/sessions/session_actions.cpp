@@ -11,6 +11,7 @@
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_sessions/session_lookup.hpp"
 #include "vorlinth_sessions/session_opening.hpp"
 #include "vorlinth_sessions/session_selection.hpp"
 
@@ -19,13 +20,6 @@ namespace {
 
 using vorlinth_sessions::SessionState;
 using vorlinth_vault_service::Host;
-
-std::optional<std::size_t> session_index_of(const DesktopApp& app, const Uuid& id) {
-    const auto& sessions = app.session_registry.sessions;
-    for (std::size_t i = 0; i < sessions.size(); ++i)
-        if (sessions[i].session_id == id) return i;
-    return std::nullopt;
-}
 
 bool confirms_disconnect(const DesktopApp& app, std::size_t index) {
     return app.session_registry.terminal.confirm_disconnect && session_live(app.session_registry.sessions[index]);
@@ -216,7 +210,8 @@ void request_quit(DesktopApp& app, ui_toolkit::Ui& ui) {
 
 void run_pending_close(DesktopApp& app) {
     if (!app.pending_close_session) return;
-    if (const auto index = session_index_of(app, *app.pending_close_session)) request_close_session(app, *index);
+    if (const auto index = vorlinth_sessions::session_index(app.session_registry.sessions, *app.pending_close_session))
+        request_close_session(app, *index);
 }
 
 }  // namespace vorlinth_desktop

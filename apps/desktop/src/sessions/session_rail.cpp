@@ -11,6 +11,7 @@
 #include "kestrune_ui_kit/icons/icons.hpp"
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
+#include "vorlinth_app_widgets/host_look.hpp"
 #include "vorlinth_app_widgets/section_caption.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/sessions/connection_overlay.hpp"
@@ -53,19 +54,8 @@ RailTile rail_host_tile(const DesktopApp& app, const vorlinth_sessions::Terminal
     const auto& hosts = app.vault_view.hosts;
     const auto found = std::ranges::find_if(hosts, [&](const auto& host) { return host.id == *session.host_id; });
     if (found == hosts.end()) return tile;
-    constexpr std::array<vorlinth_app_widgets::AppIcon, 5> icons{
-        vorlinth_app_widgets::AppIcon::Server, vorlinth_app_widgets::AppIcon::Terminal,
-        vorlinth_app_widgets::AppIcon::Cloud, vorlinth_app_widgets::AppIcon::Database,
-        vorlinth_app_widgets::AppIcon::Router};
-    constexpr std::array<std::uint32_t, 6> colors{0x16A34A, 0x2563EB, 0x7C3AED, 0xD97706, 0xE11D48, 0x64748B};
-    const auto icon = static_cast<std::size_t>(found->appearance.icon);
-    const auto color = static_cast<std::size_t>(found->appearance.color);
-    if (icon < icons.size()) tile.icon = icons[icon];
-    if (color < colors.size())
-        tile.color = ui_toolkit::Color::rgb(static_cast<std::uint8_t>(colors[color] >> 16),
-                                            static_cast<std::uint8_t>(colors[color] >> 8),
-                                            static_cast<std::uint8_t>(colors[color]));
-    return tile;
+    return {.icon = vorlinth_app_widgets::host_glyph(found->appearance.icon),
+            .color = vorlinth_app_widgets::host_colour(found->appearance.color)};
 }
 
 void rail_header(Ui& ui, DesktopApp& app, const vorlinth_sessions::TerminalSession& session, Rect row,

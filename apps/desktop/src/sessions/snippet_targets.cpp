@@ -18,15 +18,10 @@
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_sessions/session_lookup.hpp"
 
 namespace vorlinth_desktop {
 namespace {
-
-const vorlinth_sessions::TerminalSession* snippet_targets_session(
-    const std::vector<vorlinth_sessions::TerminalSession>& sessions, const vorlinth_domain::Uuid& id) {
-    const auto found = std::ranges::find(sessions, id, &vorlinth_sessions::TerminalSession::session_id);
-    return found == sessions.end() ? nullptr : &*found;
-}
 
 std::string snippet_targets_counted(std::string_view label, std::size_t count) {
     return vorlinth_i18n::translate_current(label) + " (" + std::to_string(count) + ")";
@@ -66,7 +61,7 @@ void toggle_snippet_target(SnippetTargetState& targets, const std::vector<vorlin
     auto selection = snippet_target_sessions(targets, sessions);
     std::erase(selection, id);
     if (checked)
-        if (const auto* session = snippet_targets_session(sessions, id); session && session_connected(*session))
+        if (const auto* session = vorlinth_sessions::find_session(sessions, id); session && session_connected(*session))
             selection.push_back(id);
     targets.explicit_targets = std::move(selection);
     targets.all_terminals = false;
@@ -85,12 +80,12 @@ SnippetTargetLabel snippet_target_label(const SnippetTargetState& targets,
         std::string text = vorlinth_i18n::translate_current("현재 터미널");
         // The title stays while its session is gone from the targets.
         if (targets.current)
-            if (const auto* session = snippet_targets_session(sessions, *targets.current))
+            if (const auto* session = vorlinth_sessions::find_session(sessions, *targets.current))
                 text += " \u00b7 " + session->title;
         return {std::move(text), true};
     }
     if (chosen.size() == 1)
-        if (const auto* session = snippet_targets_session(sessions, chosen.front()))
+        if (const auto* session = vorlinth_sessions::find_session(sessions, chosen.front()))
             return {session->title + " \u00b7 " + session->subtitle, false};
     return {snippet_targets_counted("대상 터미널", chosen.size()), false};
 }
@@ -200,11 +195,11 @@ void reveal_snippet_target(DesktopApp& app, ui_toolkit::Ui& ui) {
         reveal_tab(app, chosen.front());
         return;
     }
-    const auto found = std::ranges::find(sessions, chosen.front(), &vorlinth_sessions::TerminalSession::session_id);
-    if (found == sessions.end()) return;
+    const auto* found = vorlinth_sessions::find_session(sessions, chosen.front());
+    if (found == nullptr) return;
     // Its window, when it has one, takes the focus on its next frame.
     if (found->detached) ui.memory().insert(session_window_focus_request_id(found->session_id), true);
-    app.current_tab = DesktopTab{DesktopTab::Session{static_cast<std::size_t>(found - sessions.begin())}};
+    app.current_tab = DesktopTab{DesktopTab::Session{static_cast<std::size_t>(found - sessions.data())}};
 }
 
 }  // namespace vorlinth_desktop

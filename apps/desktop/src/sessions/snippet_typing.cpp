@@ -7,16 +7,11 @@
 #include "vorlinth_desktop/menus/app_commands.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/session_confirm.hpp"
+#include "vorlinth_sessions/session_lookup.hpp"
 
 namespace vorlinth_desktop {
 namespace {
 
-const vorlinth_sessions::TerminalSession* typing_session(
-    const std::vector<vorlinth_sessions::TerminalSession>& sessions, const vorlinth_domain::Uuid& id) {
-    for (const auto& session : sessions)
-        if (session.session_id == id) return &session;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -30,12 +25,14 @@ std::vector<vorlinth_domain::Uuid> snippet_target_sessions(
     }
     if (targets.explicit_mode || !targets.explicit_targets.empty()) {
         for (const auto& id : targets.explicit_targets)
-            if (const auto* session = typing_session(sessions, id); session && session_connected(*session))
+            if (const auto* session = vorlinth_sessions::find_session(sessions, id);
+                session && session_connected(*session))
                 out.push_back(id);
         return out;
     }
     if (targets.current)
-        if (const auto* session = typing_session(sessions, *targets.current); session && session_connected(*session))
+        if (const auto* session = vorlinth_sessions::find_session(sessions, *targets.current);
+            session && session_connected(*session))
             out.push_back(*targets.current);
     return out;
 }

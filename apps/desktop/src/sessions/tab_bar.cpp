@@ -7,14 +7,14 @@
 
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/serial/serial_panel.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
-#include "vorlinth_desktop/serial/serial_panel.hpp"
 #include "vorlinth_desktop/sessions/session_windows.hpp"
 #include "vorlinth_desktop/sessions/tab_bar_controls.hpp"
-#include "vorlinth_desktop/sessions/tool_strip.hpp"
 #include "vorlinth_desktop/sessions/tab_groups.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
+#include "vorlinth_desktop/sessions/tool_strip.hpp"
 #include "vorlinth_desktop/workspace/desktop_snapshot.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"
@@ -24,6 +24,7 @@
 #include "vorlinth_monitoring/monitor_status.hpp"
 #include "vorlinth_serial/serial_port_list.hpp"
 #include "vorlinth_sessions/remote_os.hpp"
+#include "vorlinth_sessions/session_lookup.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -290,9 +291,8 @@ void close_tab_group(DesktopApp& app, const Uuid& group) {
         return;
     }
     for (const auto& id : sessions) {
-        const auto& list = app.session_registry.sessions;
-        const auto found = std::ranges::find(list, id, &vorlinth_sessions::TerminalSession::session_id);
-        if (found != list.end()) close_session_by_user(app, static_cast<std::size_t>(found - list.begin()));
+        if (const auto index = vorlinth_sessions::session_index(app.session_registry.sessions, id))
+            close_session_by_user(app, *index);
     }
 }
 
@@ -396,9 +396,8 @@ void carry_out_tab_action(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripAct
                 delete_space(app, a.space);
             } else if constexpr (std::is_same_v<A, tab_action::DetachFromWorkspace>) {
                 clear_session_from_layouts(app, a.session);
-                const auto found = std::ranges::find(sessions, a.session, &vorlinth_sessions::TerminalSession::session_id);
-                if (found != sessions.end())
-                    app.current_tab = {DesktopTab::Session{static_cast<std::size_t>(found - sessions.begin())}};
+                if (const auto index = vorlinth_sessions::session_index(sessions, a.session))
+                    app.current_tab = {DesktopTab::Session{*index}};
             } else if constexpr (std::is_same_v<A, tab_action::CloseMonitor>) {
                 app.close_host_monitor_tab(a.host);
             } else if constexpr (std::is_same_v<A, tab_action::Select>) {
@@ -454,11 +453,9 @@ void carry_out_tab_action(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripAct
                     app.terminal_split = {.active = true, .left = primary, .right = *opened};
             } else if constexpr (std::is_same_v<A, tab_action::ReorderSessions>) {
                 for (std::size_t position = 0; position < a.sessions.size(); ++position) {
-                    const auto found =
-                        std::ranges::find(sessions, a.sessions[position], &vorlinth_sessions::TerminalSession::session_id);
-                    if (found == sessions.end()) continue;
-                    const auto from = static_cast<std::size_t>(found - sessions.begin());
-                    if (from != position) move_session(sessions, app.current_tab, app.terminal_split, from, position);
+                    const auto from = vorlinth_sessions::session_index(sessions, a.sessions[position]);
+                    if (!from) continue;
+                    if (*from != position) move_session(sessions, app.current_tab, app.terminal_split, *from, position);
                 }
             } else if constexpr (std::is_same_v<A, tab_action::RevealInWorkspace>) {
                 reveal_tab(app, a.session);

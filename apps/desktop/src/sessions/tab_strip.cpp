@@ -26,6 +26,7 @@
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_sessions/session_lookup.hpp"
 #include "vorlinth_workspace/tab_drop_order.hpp"
 
 namespace vorlinth_desktop {
@@ -64,12 +65,11 @@ bool same_tab(const DesktopTab& a, const DesktopTab& b) {
 std::vector<DesktopTab> visible_tabs(const DesktopApp& app) {
     std::vector<DesktopTab> tabs{DesktopTab{}};
     // With spaces their chips stand for the workspace.
-    if (app.desktop.spaces.empty() &&
-        (app.current_tab.is<DesktopTab::Workspace>() ||
-         std::ranges::any_of(app.workspace.slots, [&](const std::optional<Uuid>& slot) {
-             return slot && std::ranges::any_of(app.session_registry.sessions,
-                                                [&](const auto& s) { return s.session_id == *slot; });
-         })))
+    if (app.desktop.spaces.empty() && (app.current_tab.is<DesktopTab::Workspace>() ||
+                                       std::ranges::any_of(app.workspace.slots, [&](const std::optional<Uuid>& slot) {
+                                           return slot && vorlinth_sessions::find_session(app.session_registry.sessions,
+                                                                                          *slot) != nullptr;
+                                       })))
         tabs.push_back({DesktopTab::Workspace{}});
     if (app.sftp_tab_visible) tabs.push_back({DesktopTab::Sftp{}});
     for (const auto& host : app.monitoring.monitor_tabs)

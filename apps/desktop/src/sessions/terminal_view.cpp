@@ -8,9 +8,9 @@
 
 #include "kestrune_ui_kit/system/sounds.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
-#include "vorlinth_desktop/sessions/connection_overlay.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/menus/app_commands.hpp"
+#include "vorlinth_desktop/sessions/connection_overlay.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/session_confirm.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
@@ -21,6 +21,7 @@
 #include "vorlinth_desktop/workspace/terminal_workspace.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_sessions/session_lookup.hpp"
 #include "vorlinth_terminal_view/deferred_rows.hpp"
 #include "vorlinth_terminal_view/terminal_fonts.hpp"
 #include "vorlinth_terminal_view/terminal_widget.hpp"
@@ -210,9 +211,8 @@ void deliver_terminal_input(DesktopApp& app, std::size_t index, std::string inpu
         if (terminal.effect != vorlinth_desktop_prefs::TermEffectPref::Off && terminal.effect_sound)
             kestrune_ui_kit::play_sound(0);
         for (const auto& id : terminal_input_targets(app, index))
-            for (auto& session : sessions)
-                if (session.session_id == id)
-                    if (auto refused = send_view_bytes(app, session, input)) failure = std::move(refused);
+            if (auto* session = vorlinth_sessions::find_session(sessions, id))
+                if (auto refused = send_view_bytes(app, *session, input)) failure = std::move(refused);
     }
     if (failure) app.set_status(std::move(*failure), true);
 }

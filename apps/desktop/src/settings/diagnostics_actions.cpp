@@ -172,9 +172,10 @@ void report_action_result_line(ui_toolkit::Ui& ui, const std::optional<ReportAct
     if (!result) return;
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     ui.add_space(6);
-    kestrune_ui_kit::settings::wrapped_label(ui, result->message, 12.5f,
-                                             result->is_error ? palette.danger : palette.success);
-    if (!result->detail.empty()) kestrune_ui_kit::settings::wrapped_label(ui, result->detail, 12, palette.text_muted);
+    kestrune_ui_kit::settings::wrapped_label(
+        ui, result->message, {.size = 12.5f, .color = result->is_error ? palette.danger : palette.success});
+    if (!result->detail.empty())
+        kestrune_ui_kit::settings::wrapped_label(ui, result->detail, {.size = 12, .color = palette.text_muted});
 }
 
 void diagnostics_advanced_body(ui_toolkit::Ui& ui, const std::function<void(ui_toolkit::Ui&)>& content) {

@@ -38,7 +38,7 @@ void show_shortcuts_page(DesktopApp& app, ui_toolkit::Ui& ui) {
     // Its refusals show under it here too, as on the workspace's own page.
     if (const auto& message = app.workspace.status_message) {
         ui.add_space(8);
-        kit::wrapped_label(ui, vorlinth_i18n::translate_current(*message), 12, colors.text_muted);
+        kit::wrapped_label(ui, vorlinth_i18n::translate_current(*message), {.size = 12, .color = colors.text_muted});
     }
 }
 

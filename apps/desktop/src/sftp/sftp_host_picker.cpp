@@ -10,6 +10,7 @@
 #include "kestrune_ui_kit/text/text_case.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "kestrune_ui_kit/widgets/button.hpp"
+#include "vorlinth_app_widgets/host_look.hpp"
 #include "vorlinth_desktop/sftp/sftp_widgets.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -24,22 +25,6 @@ std::string sftp_host_summary_line(const vorlinth_domain::Host& host) {
     std::string line = sftp_host_address_line(host);
     for (const auto& tag : host.tags) line += " · " + tag;
     return line;
-}
-
-vorlinth_app_widgets::AppIcon sftp_host_icon(vorlinth_domain::HostIcon icon) {
-    switch (icon) {
-        case vorlinth_domain::HostIcon::Server:
-            return vorlinth_app_widgets::AppIcon::Server;
-        case vorlinth_domain::HostIcon::Terminal:
-            return vorlinth_app_widgets::AppIcon::Terminal;
-        case vorlinth_domain::HostIcon::Cloud:
-            return vorlinth_app_widgets::AppIcon::Cloud;
-        case vorlinth_domain::HostIcon::Database:
-            return vorlinth_app_widgets::AppIcon::Database;
-        case vorlinth_domain::HostIcon::Router:
-            return vorlinth_app_widgets::AppIcon::Router;
-    }
-    return vorlinth_app_widgets::AppIcon::Server;
 }
 
 SftpPickerView sftp_picker_view(std::span<const vorlinth_domain::Group> groups,
@@ -153,7 +138,7 @@ std::optional<vorlinth_domain::Uuid> sftp_host_picker(ui_toolkit::Ui& ui, std::o
     const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(palette);
     for (const std::size_t index : view.hosts) {
         const auto& host = hosts[index];
-        const auto r = picker_row(ui, sftp_host_icon(host.appearance.icon), host.name,
+        const auto r = picker_row(ui, vorlinth_app_widgets::host_glyph(host.appearance.icon), host.name,
                                   {sftp_host_address_line(host), true}, false);
         if (r.hovered) kestrune_ui_kit::hover_tooltip(ui, r, theme, vorlinth_i18n::translate_current("연결"));
         if (r.clicked) chosen = host.id;

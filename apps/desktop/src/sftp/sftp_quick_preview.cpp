@@ -44,7 +44,7 @@ std::expected<dialogs::QuickPreview, std::string> local_quick_preview(const std:
     }
     const vorlinth_domain::UniqueFd fd = std::move(opened->fd);
     const struct stat& named = opened->status;
-    std::string data(kSftpPreviewLimit + 1, '\0');
+    std::string data(vorlinth_sessions::kSftpPreviewLimit + 1, '\0');
     std::size_t got = 0;
     while (got < data.size()) {
         const ssize_t n = ::read(fd.get(), data.data() + got, data.size() - got);
@@ -53,8 +53,9 @@ std::expected<dialogs::QuickPreview, std::string> local_quick_preview(const std:
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
-    const bool more = got > kSftpPreviewLimit || static_cast<std::uint64_t>(named.st_size) > kSftpPreviewLimit;
-    data.resize(std::min(got, kSftpPreviewLimit));
+    constexpr std::size_t limit = vorlinth_sessions::kSftpPreviewLimit;
+    const bool more = got > limit || static_cast<std::uint64_t>(named.st_size) > limit;
+    data.resize(std::min(got, limit));
     return dialogs::QuickPreview{.title = path.string(),
                                  .text = remote_preview_text(data),
                                  .truncated = more,

@@ -15,6 +15,7 @@
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_desktop_prefs/workspace/arrangement_grid.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_sessions/session_lookup.hpp"
 #include "vorlinth_workspace/tool_panel_rows.hpp"
 
 namespace vorlinth_desktop {
@@ -43,9 +44,8 @@ void show_session_in(workspace_records::WorkspaceLayout& layout, workspace_recor
 }
 
 bool move_session_to_space(DesktopApp& app, const AreaMoveRequest& move) {
-    const auto& sessions = app.session_registry.sessions;
-    const auto found = std::ranges::find(sessions, move.session, &vorlinth_sessions::TerminalSession::session_id);
-    if (found == sessions.end()) return false;
+    const auto* found = vorlinth_sessions::find_session(app.session_registry.sessions, move.session);
+    if (found == nullptr) return false;
     const std::optional<Uuid> host = found->host_id;
     auto& spaces = app.desktop.spaces;
     const auto space = std::ranges::find(spaces, move.space, &workspace_records::Space::id);
@@ -149,12 +149,10 @@ bool carry_out_area_requests(DesktopApp& app, const AreaMenuRequests& requests) 
     if (requests.send_back) {
         clear_session_from_layouts(app, *requests.send_back);
         auto& sessions = app.session_registry.sessions;
-        const auto found =
-            std::ranges::find(sessions, *requests.send_back, &vorlinth_sessions::TerminalSession::session_id);
-        if (found != sessions.end()) {
+        if (auto* found = vorlinth_sessions::find_session(sessions, *requests.send_back)) {
             // Filling the areas passes it over until it is placed again.
             found->out_of_workspace = true;
-            app.current_tab = {DesktopTab::Session{static_cast<std::size_t>(found - sessions.begin())}};
+            app.current_tab = {DesktopTab::Session{static_cast<std::size_t>(found - sessions.data())}};
         }
         changed = true;
     }

@@ -10,6 +10,7 @@
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "kestrune_ui_kit/widgets/button.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
+#include "vorlinth_app_widgets/host_look.hpp"
 #include "vorlinth_app_widgets/os_logo.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
@@ -19,6 +20,7 @@
 #include "vorlinth_desktop/workspace/canvas_pieces.hpp"
 #include "vorlinth_desktop_prefs/workspace/arrangement_grid.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_sessions/session_lookup.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -29,9 +31,7 @@ using vorlinth_sessions::SessionState;
 const vorlinth_sessions::TerminalSession* area_session(const DesktopApp& app, std::uint8_t area) {
     const auto& slot = app.workspace.slots[area];
     if (!slot) return nullptr;
-    const auto& sessions = app.session_registry.sessions;
-    const auto found = std::ranges::find(sessions, *slot, &vorlinth_sessions::TerminalSession::session_id);
-    return found == sessions.end() ? nullptr : &*found;
+    return vorlinth_sessions::find_session(app.session_registry.sessions, *slot);
 }
 
 const vorlinth_domain::Host* area_host(const DesktopApp& app, const std::optional<vorlinth_domain::Uuid>& id) {
@@ -174,7 +174,7 @@ AreaViewResult workspace_area_view(DesktopApp& app, ui_toolkit::Ui& ui, std::uin
         const vorlinth_domain::Host* host = session ? area_host(app, session->host_id) : nullptr;
         if (host) {
             painter.rect({{left, cy - 7}, {left + 3, cy + 7}}, 2,
-                         forms::badge_colour(static_cast<std::uint8_t>(host->appearance.color)));
+                         vorlinth_app_widgets::host_colour(host->appearance.color));
             left += 3 + 9;
         }
         if (session) {

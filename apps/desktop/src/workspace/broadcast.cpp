@@ -15,6 +15,7 @@
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/workspace/workspace_window.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_sessions/session_lookup.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -45,8 +46,8 @@ bool broadcast_slot_holds(const workspace_records::TabSlots& slots, const Uuid& 
 }
 
 bool broadcast_session_connected(const std::vector<vorlinth_sessions::TerminalSession>& sessions, const Uuid& id) {
-    const auto found = std::ranges::find(sessions, id, &vorlinth_sessions::TerminalSession::session_id);
-    return found != sessions.end() && found->status == vorlinth_sessions::SessionState::Connected;
+    const auto* found = vorlinth_sessions::find_session(sessions, id);
+    return found != nullptr && found->status == vorlinth_sessions::SessionState::Connected;
 }
 
 void broadcast_label(ui_toolkit::Ui& ui, std::string_view korean, float size, ui_toolkit::Color color, bool bold) {

@@ -10,6 +10,7 @@
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_sessions/session_lookup.hpp"
 #include "vorlinth_workspace/library_pages.hpp"
 #include "vorlinth_workspace/restore_records.hpp"
 
@@ -17,13 +18,6 @@ namespace vorlinth_desktop {
 namespace {
 
 using workspace_records::Screen;
-
-std::optional<std::size_t> session_index(const DesktopApp& app, const Uuid& id) {
-    const auto& sessions = app.session_registry.sessions;
-    const auto found = std::ranges::find(sessions, id, &vorlinth_sessions::TerminalSession::session_id);
-    if (found == sessions.end()) return std::nullopt;
-    return static_cast<std::size_t>(found - sessions.begin());
-}
 
 // Preferences from before spaces kept one layout: it becomes the first
 // space, and its terminal areas get tabs.
@@ -68,7 +62,7 @@ DesktopTab selected_tab(const DesktopApp& app, const Screen& selected) {
         case Screen::Kind::Vault:
             return {};
         case Screen::Kind::Terminal: {
-            const auto index = session_index(app, selected.id);
+            const auto index = vorlinth_sessions::session_index(app.session_registry.sessions, selected.id);
             return shown(index.has_value(), {DesktopTab::Session{index.value_or(0)}});
         }
         case Screen::Kind::Workspace:
@@ -102,9 +96,11 @@ void restore_desktop(DesktopApp& app, workspace_records::Desktop desktop) {
 
     auto& sessions = app.session_registry.sessions;
     for (const workspace_records::TabRef& tab : desktop.tabs)
-        if (!session_index(app, tab.id)) sessions.push_back(closed_session(app, tab));
+        if (!vorlinth_sessions::session_index(app.session_registry.sessions, tab.id))
+            sessions.push_back(closed_session(app, tab));
     for (std::size_t position = 0; position < desktop.tabs.size(); ++position)
-        if (const auto index = session_index(app, desktop.tabs[position].id))
+        if (const auto index =
+                vorlinth_sessions::session_index(app.session_registry.sessions, desktop.tabs[position].id))
             move_session(sessions, app.current_tab, app.terminal_split, *index, position);
 
     app.parked_workspaces.clear();

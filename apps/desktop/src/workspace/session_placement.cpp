@@ -11,6 +11,7 @@
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"
 #include "vorlinth_desktop_prefs/workspace/arrangement_grid.hpp"
 #include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_sessions/session_lookup.hpp"
 #include "vorlinth_workspace/placement_rules.hpp"
 
 namespace vorlinth_desktop {
@@ -174,11 +175,10 @@ void place_session_in_pane(DesktopApp& app, std::uint8_t slot, std::optional<Uui
     for (std::size_t area = 0; area < workspace_records::kAreaSlots; ++area)
         if (area != slot && current.slots[area] == session) empty_placement_area(current, area);
     current.slots[slot] = session;
-    auto& sessions = app.session_registry.sessions;
-    const auto found = std::ranges::find(sessions, *session, &vorlinth_sessions::TerminalSession::session_id);
+    auto* found = vorlinth_sessions::find_session(app.session_registry.sessions, *session);
     // Placed by hand, a session sent back to its tab belongs to the workspace again.
-    if (found != sessions.end()) found->out_of_workspace = false;
-    if (found != sessions.end() && found->host_id) {
+    if (found != nullptr) found->out_of_workspace = false;
+    if (found != nullptr && found->host_id) {
         current.settings.current.hosts[slot] = found->host_id;
         current.settings.current.panes[slot] = Pane::host(*found->host_id);
     } else {

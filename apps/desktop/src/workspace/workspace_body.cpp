@@ -8,10 +8,8 @@
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
-#include "vorlinth_desktop/workspace/workspace_drop.hpp"
 #include "vorlinth_desktop/lock/app_lock_frame.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
-#include "vorlinth_desktop/workspace/tool_panel.hpp"
 #include "vorlinth_desktop/monitoring/fleet/fleet_page.hpp"
 #include "vorlinth_desktop/monitoring/host_monitor_page.hpp"
 #include "vorlinth_desktop/scenes/scene_hosts.hpp"
@@ -20,8 +18,11 @@
 #include "vorlinth_desktop/workspace/area_geometry.hpp"
 #include "vorlinth_desktop/workspace/area_view.hpp"
 #include "vorlinth_desktop/workspace/canvas_pieces.hpp"
+#include "vorlinth_desktop/workspace/tool_panel.hpp"
+#include "vorlinth_desktop/workspace/workspace_drop.hpp"
 #include "vorlinth_desktop_prefs/workspace/arrangement_grid.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_sessions/session_lookup.hpp"
 #include "vorlinth_workspace/area_cells.hpp"
 
 namespace vorlinth_desktop {
@@ -47,14 +48,6 @@ bool body_pressed_inside(ui_toolkit::Ui& ui, ui_toolkit::Rect rect, std::optiona
 
 ui_toolkit::Rect body_shrunk(ui_toolkit::Rect r, float by) {
     return {{r.min.x + by, r.min.y + by}, {r.max.x - by, r.max.y - by}};
-}
-
-std::optional<std::size_t> body_session_index(const DesktopApp& app, const std::optional<vorlinth_domain::Uuid>& id) {
-    if (!id) return std::nullopt;
-    const auto& sessions = app.session_registry.sessions;
-    const auto found = std::ranges::find(sessions, *id, &vorlinth_sessions::TerminalSession::session_id);
-    if (found == sessions.end()) return std::nullopt;
-    return static_cast<std::size_t>(found - sessions.begin());
 }
 
 // Drawn over the splitters of one frame.
@@ -174,7 +167,7 @@ void body_content(DesktopApp& app, ui_toolkit::Ui& ui, std::uint8_t area, ui_too
                 break;
         }
         const auto& slot = workspace.slots[area];
-        const auto index = body_session_index(app, slot);
+        const auto index = slot ? vorlinth_sessions::session_index(app.session_registry.sessions, *slot) : std::nullopt;
         // An ended session (a restored tab among them) is drawn as on its
         // own page: its last screen under the card that reconnects it.
         const bool drawable = index && !app.session_registry.sessions[*index].detached && !drawn.contains(*slot);

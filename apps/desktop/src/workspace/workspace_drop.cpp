@@ -5,19 +5,20 @@
 #include <utility>
 
 #include "kestrune_ui_kit/themes/palette.hpp"
-#include "vorlinth_desktop/menus/top_menu.hpp"
-#include "vorlinth_desktop/workspace/drag_previews.hpp"
-#include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/menus/top_menu.hpp"
 #include "vorlinth_desktop/sessions/tab_bar.hpp"
 #include "vorlinth_desktop/workspace/area_geometry.hpp"
 #include "vorlinth_desktop/workspace/area_rearrangement.hpp"
+#include "vorlinth_desktop/workspace/drag_previews.hpp"
 #include "vorlinth_desktop/workspace/monitor_placement_menu.hpp"
 #include "vorlinth_desktop/workspace/session_placement.hpp"
 #include "vorlinth_desktop/workspace/workspace_body.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_desktop_prefs/workspace/arrangement_grid.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_sessions/session_lookup.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -143,9 +144,8 @@ std::string area_move_label(const DesktopApp& app, std::uint8_t area) {
             break;
     }
     if (const auto& slot = app.workspace.slots[area]) {
-        const auto& sessions = app.session_registry.sessions;
-        const auto found = std::ranges::find(sessions, *slot, &vorlinth_sessions::TerminalSession::session_id);
-        if (found != sessions.end()) return found->title;
+        if (const auto* session = vorlinth_sessions::find_session(app.session_registry.sessions, *slot))
+            return session->title;
     }
     return vorlinth_i18n::translate_current("빈 영역");
 }

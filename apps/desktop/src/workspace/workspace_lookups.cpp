@@ -14,6 +14,7 @@
 #include "vorlinth_desktop_prefs/workspace/arrangement_grid.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_sessions/session_lookup.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -56,8 +57,8 @@ std::optional<std::size_t> current_session_index(const DesktopApp& app) {
     if (!workspace_window_active(workspace) || workspace.focused_area >= workspace.slots.size()) return std::nullopt;
     const auto& slot = workspace.slots[workspace.focused_area];
     if (!slot) return std::nullopt;
-    for (std::size_t i = 0; i < sessions.size(); ++i)
-        if (sessions[i].session_id == *slot && !lookup_session_closed(sessions[i])) return i;
+    const auto index = vorlinth_sessions::session_index(sessions, *slot);
+    if (index && !lookup_session_closed(sessions[*index])) return index;
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 
 #include "../../../../libs/ui-toolkit/tests/fake_text.hpp"
 #include "vorlinth_app_widgets/file_name_check.hpp"
+#include "vorlinth_app_widgets/host_look.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
 #include "vorlinth_desktop/forms/form_draft.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
@@ -348,7 +349,7 @@ TEST(BadgeRow, APressOnAGlyphButtonChoosesItAtOnce) {
     const auto out = h.frame([&](ui_toolkit::Ui& ui) { badge_row(ui, colour, glyph); });
     for (const auto& node : out.access)
         if (node.label == "배지 글리프") glyphs.push_back(node.rect);
-    ASSERT_EQ(glyphs.size(), badge_glyphs.size());
+    ASSERT_EQ(glyphs.size(), vorlinth_app_widgets::host_glyphs.size());
     h.press(glyphs[3].center());
     frame();
     EXPECT_EQ(glyph, 3) << "a press is enough";

@@ -15,6 +15,7 @@
 #include "test_support/sshd.hpp"
 #include "test_support/temp_dir.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
+#include "vorlinth_app_widgets/host_look.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
 #include "vorlinth_i18n/error_text.hpp"
@@ -167,7 +168,7 @@ TEST(GroupCards, ACardShowsItsCountAndDefaultsAndAColourlessGroupTheFolderTile) 
         const Vec2 tile{card.min.x + 14, card.center().y - 14};
         EXPECT_EQ(s.pixel(tile), palette.caution) << "the folder colour";
         const ui_toolkit::Rect blue = s.card_of(s.empty);
-        EXPECT_EQ(s.pixel({blue.min.x + 14, blue.center().y - 14}), forms::badge_colour(1));
+        EXPECT_EQ(s.pixel({blue.min.x + 14, blue.center().y - 14}), vorlinth_app_widgets::host_colour(vorlinth_domain::HostColor::Blue));
         s.window.shoot(std::string("group-cards-") +
                        (theme == vorlinth_desktop_prefs::ThemeMode::Dark ? "dark" : "light"));
     }

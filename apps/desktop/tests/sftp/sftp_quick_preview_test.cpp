@@ -24,7 +24,7 @@ void sftp_preview_write(const std::filesystem::path& path, std::string bytes) {
 
 TEST(SftpLocalPreview, TheLimitCutsTheTextAndAZeroByteInsideItMakesItBinary) {
     test_support::TempDir dir{"vorlinth-sftp-preview"};
-    const std::size_t limit = kSftpPreviewLimit;
+    const std::size_t limit = vorlinth_sessions::kSftpPreviewLimit;
     struct Case {
         const char* name;
         std::string bytes;

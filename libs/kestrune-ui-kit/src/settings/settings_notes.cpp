@@ -2,17 +2,15 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "kestrune_ui_kit/settings/settings_page_mode.hpp"
 #include "kestrune_ui_kit/widgets/button.hpp"
 
 namespace kestrune_ui_kit::settings {
 
-void wrapped_label(ui_toolkit::Ui& ui, std::string_view text, float size, ui_toolkit::Color color) {
-    ui_toolkit::TextFormat font;
-    font.size = size;
-    font.color = color;
-    auto job = ui_toolkit::TextJob::simple(std::string(text), font);
+void wrapped_label(ui_toolkit::Ui& ui, std::string_view text, ui_toolkit::TextFormat format) {
+    auto job = ui_toolkit::TextJob::simple(std::string(text), std::move(format));
     job.wrap_width = std::max(ui.available().width(), 1.0F);
     auto galley = ui.layout(job);
     const auto area = ui.allocate(galley->size);
@@ -71,7 +69,7 @@ SettingsColors settings_colors_of(const WidgetTheme& theme) {
 
 void note_line(ui_toolkit::Ui& ui, std::string_view text, ui_toolkit::Color color) {
     ui.add_space(8);
-    wrapped_label(ui, text, 12, color);
+    wrapped_label(ui, text, {.size = 12, .color = color});
 }
 
 void note(ui_toolkit::Ui& ui, const SettingsColors& colors, std::string_view text) {
@@ -79,7 +77,7 @@ void note(ui_toolkit::Ui& ui, const SettingsColors& colors, std::string_view tex
         note_line(ui, text, colors.text_muted);
         return;
     }
-    wrapped_label(ui, text, 12, colors.text_faint);
+    wrapped_label(ui, text, {.size = 12, .color = colors.text_faint});
     ui.add_space(6);
 }
 

@@ -69,6 +69,10 @@ struct Download {
 
 }  // namespace sftp_requests
 
+// Bytes a preview shows, of a remote file and of a local one alike; one more
+// is read to tell a longer file.
+inline constexpr std::size_t kSftpPreviewLimit = 262144;
+
 // The browser sends Mutation, List, Preview, Upload and Download; the worker
 // turns a Mutation into the change it names. The index of each case is fixed.
 using SftpRequest =

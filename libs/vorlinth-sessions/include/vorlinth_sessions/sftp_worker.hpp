@@ -18,9 +18,6 @@
 
 namespace vorlinth_sessions {
 
-// Bytes a preview shows; one more is read to tell a longer file.
-inline constexpr std::size_t kSftpPreviewLimit = 262144;
-
 // What one SFTP worker is started with.
 struct SftpWorkerInputs {
     SftpEventSender events;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <expected>
 #include <optional>
 #include <string>
@@ -12,12 +11,6 @@
 // Checks of values typed on the command line before the vault service stores
 // them on a host or group.
 namespace vorlinth_vault_service {
-
-namespace limits {
-inline constexpr std::size_t kSftpStartPathMaxBytes = 4096;
-inline constexpr std::size_t kStartupDirectoryMaxBytes = 4096;
-inline constexpr std::size_t kStartupCommandMaxBytes = 16384;
-}  // namespace limits
 
 // The path trimmed; none for no text or a blank one. More than 4096 bytes
 // once trimmed, or any control character, gives `InvalidSftpStartPath`.

@@ -54,7 +54,4 @@ VaultResult<std::vector<Uuid>> resolve_jump_host_references(const AppData& data,
                                                             const std::optional<Uuid>& host_id,
                                                             const std::vector<std::string>& references);
 
-// The longest jump chain a host may have.
-inline constexpr std::size_t kMaxJumpHosts = 8;
-
 }  // namespace vorlinth_vault_service

@@ -132,17 +132,8 @@ bool generate_key_panel(ui_toolkit::Ui& ui, NewHostForm& form, bool can_generate
 std::optional<std::uint8_t> host_editor_tabs(ui_toolkit::Ui& ui, std::uint8_t current,
                                              std::optional<std::uint8_t> problem_tab);
 
-// The badge colours (opaque RGB) and glyphs, by index.
-inline constexpr std::array<std::uint32_t, 6> badge_colours = {0x16A34A, 0x2563EB, 0x7C3AED,
-                                                               0xD97706, 0xE11D48, 0x64748B};
-// Server, terminal, cloud, database and router.
-inline constexpr std::array<vorlinth_app_widgets::AppIcon, 5> badge_glyphs = {
-    vorlinth_app_widgets::AppIcon::Server, vorlinth_app_widgets::AppIcon::Terminal,
-    vorlinth_app_widgets::AppIcon::Cloud, vorlinth_app_widgets::AppIcon::Database,
-    vorlinth_app_widgets::AppIcon::Router};
-ui_toolkit::Color badge_colour(std::uint8_t index);
-
-// Swatches, a separator and glyph buttons; a press sets a value at once.
+// Swatches, a separator and glyph buttons of the host tile's look (the
+// indices are `HostColor` and `HostIcon`); a press sets a value at once.
 void badge_row(ui_toolkit::Ui& ui, std::uint8_t& colour, std::uint8_t& glyph);
 
 // A collapsible section of the "고급" page: a 40-point header with the icon,

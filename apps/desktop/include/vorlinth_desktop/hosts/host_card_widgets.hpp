@@ -45,8 +45,6 @@ OsBadgePlace os_badge_place(ui_toolkit::Rect tile);
 // system's logo; nothing without a system.
 void paint_os_badge(ui_toolkit::Context& ctx, ui_toolkit::Painter& painter, ui_toolkit::Rect tile,
                     std::optional<vorlinth_app_widgets::OsLogo> kind, ui_toolkit::Color backing);
-// The glyph of the host's tile.
-vorlinth_app_widgets::AppIcon host_app_icon(const vorlinth_domain::Host& host);
 
 // The system the preferences remember for the host: its label must be one
 // of the thirteen names exactly ("ubuntu", not "Ubuntu" or "ubuntu ").

@@ -39,7 +39,6 @@ SftpPickerView sftp_picker_view(std::span<const vorlinth_domain::Group> groups,
 std::string sftp_host_summary_line(const vorlinth_domain::Host& host);
 // "user@address:port" as a host row's second line shows it.
 std::string sftp_host_address_line(const vorlinth_domain::Host& host);
-vorlinth_app_widgets::AppIcon sftp_host_icon(vorlinth_domain::HostIcon icon);
 
 // A row's second line: a plain text, or the host line shown as "SSH · "
 // and the text in the monospace family.

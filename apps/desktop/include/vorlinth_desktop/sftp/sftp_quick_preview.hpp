@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <string>
@@ -13,10 +12,6 @@
 namespace vorlinth_desktop {
 
 class DesktopApp;
-
-// The most of a file a preview shows; one byte more is read to learn
-// whether there is more.
-inline constexpr std::size_t kSftpPreviewLimit = 262144;
 
 // A local regular file's first bytes as a preview. Anything else is
 // refused without opening it for good: a folder, a link, a pipe or a device

@@ -4,6 +4,7 @@
 
 #include "kestrune_ui_kit/settings/settings_blocks.hpp"
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "ui_toolkit/text.hpp"
 
 namespace kestrune_ui_kit::settings {
 
@@ -13,9 +14,9 @@ WidgetTheme widget_theme_of(const SettingsColors& colors);
 // lists a view shares with the settings window.
 SettingsColors settings_colors_of(const WidgetTheme& theme);
 
-// The text wrapped to the width left, at `size` points in the colour, and
-// described as a label for readers and tests.
-void wrapped_label(ui_toolkit::Ui& ui, std::string_view text, float size, ui_toolkit::Color color);
+// The text wrapped to the width left in the format, and described as a
+// label for readers and tests.
+void wrapped_label(ui_toolkit::Ui& ui, std::string_view text, ui_toolkit::TextFormat format);
 // 8 points of space, then the text at 12 points in the colour.
 void note_line(ui_toolkit::Ui& ui, std::string_view text, ui_toolkit::Color color);
 // Inside a page body a muted note line; elsewhere a fainter note with 6
