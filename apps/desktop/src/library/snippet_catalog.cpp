@@ -5,6 +5,7 @@
 
 #include "kestrune_ui_kit/menus/combo_box.hpp"
 #include "kestrune_ui_kit/menus/menu.hpp"
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "kestrune_ui_kit/widgets/button.hpp"
@@ -38,14 +39,8 @@ ui_toolkit::Id snippet_catalog_family_key(const Ui& ui) {
     return snippet_catalog_kind_key(ui).with("family");
 }
 
-ui_toolkit::Rect snippet_catalog_label(Ui& ui, std::string text, ui_toolkit::Color color) {
-    auto job = ui_toolkit::TextJob::simple(text, {.size = 12, .color = color});
-    job.wrap_width = std::max(ui.available().width(), 1.0f);
-    const auto galley = ui.layout(job);
-    const Rect rect = ui.allocate({ui.available().width(), galley->size.y});
-    ui.painter().text(rect.min, galley);
-    ui.describe(ui.make_id(text), ui_toolkit::AccessRole::Label, std::move(text), rect);
-    return rect;
+ui_toolkit::Rect snippet_catalog_label(Ui& ui, std::string_view text, ui_toolkit::Color color) {
+    return kestrune_ui_kit::settings::wide_wrapped_label(ui, text, {.size = 12, .color = color});
 }
 
 // One entry's row or card; what it asked for.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_app_widgets/terminal_history_check_app.hpp"
@@ -39,12 +40,7 @@ constexpr ui_toolkit::Color kCheckBackground = ui_toolkit::Color::rgb(24, 25, 30
 }  // namespace
 
 void check_label(ui_toolkit::Ui& ui, const std::string& text, ui_toolkit::TextFormat format) {
-    ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(text, std::move(format));
-    job.wrap_width = std::max(ui.available().width(), 1.0f);
-    auto galley = ui.layout(job);
-    const ui_toolkit::Rect rect = ui.allocate({ui.available().width(), galley->size.y});
-    ui.painter().text(rect.min, galley);
-    ui.describe(ui.make_id(text), ui_toolkit::AccessRole::Label, text, rect);
+    kestrune_ui_kit::settings::wide_wrapped_label(ui, text, std::move(format));
 }
 
 std::expected<void, std::string> check_workspace_data_home(std::optional<std::string_view> data_home) {

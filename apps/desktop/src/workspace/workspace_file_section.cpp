@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "kestrune_ui_kit/widgets/button.hpp"
@@ -30,12 +31,7 @@ vorlinth_app_widgets::FileDialogOptions file_dialog_options(DesktopApp& app, ui_
 }
 
 void file_line(ui_toolkit::Ui& ui, const std::string& text, ui_toolkit::TextFormat format) {
-    auto job = ui_toolkit::TextJob::simple(text, std::move(format));
-    job.wrap_width = std::max(ui.available().width(), 1.0f);
-    auto galley = ui.layout(job);
-    const ui_toolkit::Rect rect = ui.allocate({ui.available().width(), galley->size.y});
-    ui.painter().text(rect.min, galley);
-    ui.describe(ui.make_id(text), ui_toolkit::AccessRole::Label, text, rect);
+    kestrune_ui_kit::settings::wide_wrapped_label(ui, text, std::move(format));
 }
 
 struct FileButton {

@@ -18,6 +18,16 @@ void wrapped_label(ui_toolkit::Ui& ui, std::string_view text, ui_toolkit::TextFo
     ui.describe(ui.next_auto_id(), ui_toolkit::AccessRole::Label, std::string(text), area);
 }
 
+ui_toolkit::Rect wide_wrapped_label(ui_toolkit::Ui& ui, std::string_view text, ui_toolkit::TextFormat format) {
+    auto job = ui_toolkit::TextJob::simple(std::string(text), std::move(format));
+    job.wrap_width = std::max(ui.available().width(), 1.0F);
+    const auto galley = ui.layout(job);
+    const ui_toolkit::Rect rect = ui.allocate({ui.available().width(), galley->size.y});
+    ui.painter().text(rect.min, galley);
+    ui.describe(ui.make_id(text), ui_toolkit::AccessRole::Label, std::string(text), rect);
+    return rect;
+}
+
 WidgetTheme widget_theme_of(const SettingsColors& colors) {
     WidgetTheme theme;
     theme.surface = colors.surface;

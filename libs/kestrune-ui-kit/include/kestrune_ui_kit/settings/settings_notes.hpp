@@ -17,6 +17,10 @@ SettingsColors settings_colors_of(const WidgetTheme& theme);
 // The text wrapped to the width left in the format, and described as a
 // label for readers and tests.
 void wrapped_label(ui_toolkit::Ui& ui, std::string_view text, ui_toolkit::TextFormat format);
+// The same across the whole width left, found by its text (a line whose
+// place must not move as its text grows, and tests find it by name); its
+// rectangle.
+ui_toolkit::Rect wide_wrapped_label(ui_toolkit::Ui& ui, std::string_view text, ui_toolkit::TextFormat format);
 // 8 points of space, then the text at 12 points in the colour.
 void note_line(ui_toolkit::Ui& ui, std::string_view text, ui_toolkit::Color color);
 // Inside a page body a muted note line; elsewhere a fainter note with 6
