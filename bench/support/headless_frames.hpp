@@ -22,6 +22,21 @@ inline double ms_since(BenchClock::time_point t) {
     return std::chrono::duration<double, std::milli>(BenchClock::now() - t).count();
 }
 
+// One step of every window of `app`, timed in milliseconds.
+inline double timed_step(ui_toolkit::Application& app) {
+    const auto t = BenchClock::now();
+    app.step(true);
+    return ms_since(t);
+}
+
+// `count` such steps' times, in order.
+inline std::vector<double> timed_steps(ui_toolkit::Application& app, int count) {
+    std::vector<double> times;
+    for (int i = 0; i < count; ++i)
+        times.push_back(timed_step(app));
+    return times;
+}
+
 // The value below which `share` of the samples lie (0.5: the median, 1: the
 // slowest).
 inline double share_at(std::vector<double> v, double share) {

@@ -91,14 +91,8 @@ int run(int hosts, int saves) {
     (void)window;
     for (int i = 0; i < 6; ++i)
         app->step(true);
-    const auto timed_step = [&] {
-        const auto t = Clock::now();
-        app->step(true);
-        return bench_support::ms_since(t);
-    };
-    std::vector<double> idle;
-    for (int i = 0; i < 10; ++i)
-        idle.push_back(timed_step());
+    const auto timed_step = [&] { return bench_support::timed_step(*app); };
+    const std::vector<double> idle = bench_support::timed_steps(*app, 10);
 
     std::vector<double> save_frames;
     std::vector<double> after_frames;

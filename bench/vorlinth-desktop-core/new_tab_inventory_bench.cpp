@@ -113,14 +113,8 @@ int in_process(const fs::path& data_file, int hosts) {
     const double first_ms = bench_support::ms_since(first);
     for (int i = 0; i < 5; ++i)
         app->step(true);
-    const auto timed_step = [&] {
-        const auto t = Clock::now();
-        app->step(true);
-        return bench_support::ms_since(t);
-    };
-    std::vector<double> idle;
-    for (int i = 0; i < 20; ++i)
-        idle.push_back(timed_step());
+    const auto timed_step = [&] { return bench_support::timed_step(*app); };
+    const std::vector<double> idle = bench_support::timed_steps(*app, 20);
     // A word typed and erased a key at a time: each key's frame.
     std::vector<double> typing;
     const std::string word = "app-4217";

@@ -386,10 +386,12 @@ TEST_F(FileSync, APullRereadsTheDataFileUnderItsLockBeforeSaving) {
     ASSERT_GE(watch.get(), 0);
     ASSERT_GE(::inotify_add_watch(watch.get(), remote.c_str(), IN_CLOSE_NOWRITE), 0);
     SyncFilePipe held;
-    const fs::path vault_lock = vorlinth_storage::lock_path(second.vault_path());
     const VaultService& writer_vault = second;
     SyncFileChild writer([&] {
-        if (sync_file_flock(vault_lock) < 0 || !held.signal()) return 1;
+        // Taken as the storage takes it, so that this program's own load
+        // below does not wait for its own lock as for another program's.
+        auto guard = vorlinth_storage::acquire_vault_lock(writer_vault.handle());
+        if (!guard || !held.signal()) return 1;
         pollfd read_done{watch.get(), POLLIN, 0};
         if (::poll(&read_done, 1, 60'000) != 1) return 2;
         auto data = vorlinth_storage::load_vault(writer_vault.handle());
