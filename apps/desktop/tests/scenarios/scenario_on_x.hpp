@@ -1,9 +1,9 @@
 #pragma once
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -131,8 +131,7 @@ public:
 
     // Saves the window as it is now as this scenario's next step.
     void shoot(std::string_view step) {
-        char number[8];
-        std::snprintf(number, sizeof number, "%02d-", ++shot_count_);
+        const std::string number = fmt::format("{:02}-", ++shot_count_);
         (void)ui_toolkit::save_png(run.shot(), shots_ / (number + std::string(step) + ".png"));
     }
 

@@ -44,7 +44,9 @@ TEST(MakerAddresses, TheProgramsReachTheMakerOnlyOnTheBuildsServiceHost) {
         const std::string bytes = test_support::read_file(program);
         ASSERT_GT(bytes.size(), 1000u);
         const auto hosts = hosts_in(bytes);
-        EXPECT_TRUE(hosts.contains(host)) << "the collector's default, at least";
+        // The host itself: an optimising build puts an address together
+        // from its scheme and host, so "https://<host>" need not stand whole.
+        EXPECT_NE(bytes.find(host), std::string::npos) << "the collector's default, at least";
         for (const std::string& found : hosts) {
             if (names_the_maker(found)) {
                 EXPECT_EQ(found, host);
