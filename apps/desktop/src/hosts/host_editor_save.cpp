@@ -379,7 +379,12 @@ std::optional<vorlinth_domain::Uuid> host_editor_save_done(DesktopApp& app, Host
         const auto& form = app.host_editor.form;
         auto& fonts = app.session_registry.terminal.host_fonts;
         auto& catalogs = app.session_registry.terminal.host_theme_catalogs;
-        const auto before = app.prefs_snapshot();
+        const auto font_before = fonts.find(*outcome.host) == fonts.end()
+                                     ? std::nullopt
+                                     : std::optional(fonts.find(*outcome.host)->second);
+        const auto catalog_before = catalogs.find(*outcome.host) == catalogs.end()
+                                        ? std::nullopt
+                                        : std::optional(catalogs.find(*outcome.host)->second);
         if (form.terminal_font)
             fonts.insert_or_assign(*outcome.host, *form.terminal_font);
         else
@@ -390,7 +395,7 @@ std::optional<vorlinth_domain::Uuid> host_editor_save_done(DesktopApp& app, Host
             catalogs.erase(*outcome.host);
         // Written at once only when they changed: most hosts have neither,
         // and each write of "ui.json" waits for the disk inside the frame.
-        if (app.prefs_snapshot() != before) app.save_prefs();
+        if (font_before != form.terminal_font || catalog_before != form.terminal_theme_catalog) app.save_prefs();
     }
     app.refresh_vault_view();
     if (outcome.host) app.selected_host = outcome.host;
