@@ -33,9 +33,13 @@ UiPrefs load_ui_prefs() {
 std::expected<void, PrefsError> save_ui_prefs(const UiPrefs& prefs) {
     const auto path = ui_prefs_path();
     if (!path) return std::unexpected(PrefsError::PathUnavailable{});
+    return save_ui_prefs_at(*path, prefs);
+}
+
+std::expected<void, PrefsError> save_ui_prefs_at(const std::filesystem::path& path, const UiPrefs& prefs) {
     auto text = prefs.serialize();
     if (!text) return std::unexpected(PrefsError::Serialize{std::move(text.error())});
-    auto saved = vorlinth_storage::save_settings_with_backup<UiPrefs>(*path, *text, parse_ui_prefs);
+    auto saved = vorlinth_storage::save_settings_with_backup<UiPrefs>(path, *text, parse_ui_prefs);
     if (!saved) return std::unexpected(PrefsError::Storage{std::move(saved.error())});
     return {};
 }

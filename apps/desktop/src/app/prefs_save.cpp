@@ -36,7 +36,13 @@ void PrefsSaveSchedule::written(const vorlinth_desktop_prefs::UiPrefs& snapshot)
     pending_ = false;
 }
 
+void PrefsSaveSchedule::retry(double now) {
+    pending_ = true;
+    due_ = now + kPrefsSaveRetrySeconds;
+}
+
 void run_prefs_save(DesktopApp& app, ui_toolkit::Ui& ui) {
+    app.take_in_prefs_writes(ui);
     // A divider dragged across the workspace is written once, when it is let go.
     if (app.workspace.layout_dragging) return;
     const auto again = app.prefs_save.step(app.prefs_snapshot(), ui.time(), [&] { return app.save_prefs(); });

@@ -100,19 +100,46 @@ vorlinth_desktop_prefs::UiPrefs DesktopApp::prefs_snapshot() const {
 
 bool DesktopApp::save_prefs() {
     auto snapshot = prefs_snapshot();
+    if (prefs_in_background) {
+        prefs_writer.queue(vorlinth_desktop_prefs::ui_prefs_path(), snapshot);
+        // On its way: a failed write is taken in by a later frame, which
+        // schedules it again.
+        prefs_save.written(snapshot);
+        return true;
+    }
     auto saved = vorlinth_desktop_prefs::save_ui_prefs(snapshot);
     if (saved) {
         prefs_save.written(snapshot);
         return true;
     }
-    if (prefs_failure_shown_) return false;
+    report_prefs_failure(saved.error());
+    return false;
+}
+
+void DesktopApp::report_prefs_failure(const vorlinth_desktop_prefs::PrefsError& error) {
+    if (prefs_failure_shown_) return;
     // Once per run: a user whose every change fails to stick should hear it,
     // but not on every click.
     prefs_failure_shown_ = true;
     set_status(vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "설정을 저장하지 못했습니다: {0}",
-                                            vorlinth_desktop_prefs::prefs_error_user_text(saved.error())),
+                                            vorlinth_desktop_prefs::prefs_error_user_text(error)),
                true);
-    return false;
+}
+
+void DesktopApp::take_in_prefs_writes(ui_toolkit::Ui& ui) {
+    if (!prefs_waker_set_) {
+        // Held weakly: the writer may end after the window.
+        prefs_writer.set_waker([signal = ui.ctx().repaint_handle()] {
+            if (auto alive = signal.lock()) alive->request();
+        });
+        prefs_waker_set_ = true;
+    }
+    auto outcomes = prefs_writer.take_outcomes();
+    // The latest write decides: one that worked holds every change before it.
+    if (outcomes.empty() || outcomes.back().result) return;
+    report_prefs_failure(outcomes.back().result.error());
+    // A record queued after the failed one tells its own outcome.
+    if (outcomes.back().save == prefs_writer.last_queued()) prefs_save.retry(ui.time());
 }
 
 void DesktopApp::close_sftp_tab() {

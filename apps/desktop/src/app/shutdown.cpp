@@ -52,6 +52,8 @@ void DesktopApp::save_session_logs_at_exit() {
 
 void DesktopApp::save_prefs_step() {
     const ExitTraceStep step = exit_trace_step("save prefs");
+    // A write still on its way would land after this one and undo it.
+    prefs_writer.wait();
     if (auto saved = vorlinth_desktop_prefs::save_ui_prefs(prefs_snapshot()); !saved) {
         // The window closes either way, but a user whose settings vanish
         // should be able to find out why.

@@ -74,6 +74,9 @@ void store_cloud_outcome(ui_toolkit::Context& ctx, ui_toolkit::Id status_id, std
 // local state is kept, not why.
 bool apply_cloud_configuration(DesktopApp& app, ui_toolkit::Ui& ui, const CloudSyncAction::Apply& apply) {
     if (!app.session_registry.sessions.empty() || !app.store) return false;
+    // The merge writes "ui.json" itself: a save still on its way must not
+    // land after it.
+    app.prefs_writer.wait();
     auto merged = merge_cloud_configuration(app.store->handle(), app.prefs_snapshot(), apply.payload);
     // Read again whether or not the merge held: a rollback rewrote the file.
     app.refresh_vault_view();

@@ -16,6 +16,7 @@
 #include "frame_window.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/app/prefs_writer.hpp"
 #include "vorlinth_desktop/frame/end_of_frame.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 
@@ -139,23 +140,63 @@ TEST(EndOfFrame, ThreeStatusMessagesInOneFrameShowAsOneToastTheLast) {
 }
 
 TEST(EndOfFrame, AnUnwritableUiJsonIsReportedOnceAndWrittenOnceTheFolderWorks) {
-    testing::FrameWindow w;
-    // A folder that is a file: every write of "ui.json" fails.
-    const std::filesystem::path blocked = w.prefs.path() / "blocked";
-    std::ofstream(blocked) << "not a folder";
-    w.prefs.point_at(blocked);
-    w.app->workspace.settings.current.x = 0.7f;
-    for (int i = 0; i < 40; ++i)
-        w.frame(0.25);
-    EXPECT_EQ(w.toasts_saying("설정을 저장하지 못했습니다"), 1);
+    // In the frame, as the headless tests save, and by the writer thread, as
+    // the program does: a failure that ends on the writer's thread is taken
+    // in by a later frame.
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "written by the writer thread" : "written in the frame");
+        testing::FrameWindow w;
+        w.app->prefs_in_background = background;
+        const auto frame = [&] {
+            w.frame(0.25);
+            w.app->prefs_writer.wait();
+        };
+        // A folder that is a file: every write of "ui.json" fails.
+        const std::filesystem::path blocked = w.prefs.path() / "blocked";
+        std::ofstream(blocked) << "not a folder";
+        w.prefs.point_at(blocked);
+        w.app->workspace.settings.current.x = 0.7f;
+        for (int i = 0; i < 40; ++i)
+            frame();
+        EXPECT_EQ(w.toasts_saying("설정을 저장하지 못했습니다"), 1);
 
-    const std::filesystem::path folder = w.prefs.path() / "later";
-    std::filesystem::create_directories(folder);
-    w.prefs.point_at(folder);
-    for (int i = 0; i < 12 && !std::filesystem::exists(folder / "ui.json"); ++i)
-        w.frame(0.25);
-    EXPECT_TRUE(std::filesystem::exists(folder / "ui.json")) << "the pending save was tried again";
-    EXPECT_FALSE(w.app->prefs_save.pending());
+        const std::filesystem::path folder = w.prefs.path() / "later";
+        std::filesystem::create_directories(folder);
+        w.prefs.point_at(folder);
+        for (int i = 0; i < 12 && !std::filesystem::exists(folder / "ui.json"); ++i)
+            frame();
+        EXPECT_TRUE(std::filesystem::exists(folder / "ui.json")) << "the pending save was tried again";
+        EXPECT_FALSE(w.app->prefs_save.pending());
+    }
+}
+
+TEST(PrefsWriter, TheFileHoldsTheLastRecordQueuedEvenWhenTheWriterEndsAtOnce) {
+    testing::PrefsFolder prefs;
+    const auto file = prefs.path() / "ui.json";
+    {
+        PrefsWriter writer;
+        std::uint64_t last = 0;
+        for (int i = 1; i <= 5; ++i)
+            last = writer.queue(file, layout_with_ratio(0.1 * i));
+        EXPECT_EQ(last, 5u);
+        writer.wait();
+        const auto outcomes = writer.take_outcomes();
+        ASSERT_FALSE(outcomes.empty());
+        EXPECT_LE(outcomes.size(), 5u);
+        EXPECT_EQ(outcomes.back().save, 5u) << "the last record is written, the ones it replaced are not";
+        EXPECT_TRUE(outcomes.back().result);
+        EXPECT_FLOAT_EQ(vorlinth_desktop_prefs::load_ui_prefs().terminal_layouts.current.x, 0.5f);
+        // Queued and left at once, as the program's exit leaves it.
+        writer.queue(file, layout_with_ratio(0.3));
+    }
+    EXPECT_FLOAT_EQ(vorlinth_desktop_prefs::load_ui_prefs().terminal_layouts.current.x, 0.3f);
+    PrefsWriter nowhere;
+    EXPECT_EQ(nowhere.queue(std::nullopt, layout_with_ratio(0.2)), 1u);
+    nowhere.wait();
+    const auto outcomes = nowhere.take_outcomes();
+    ASSERT_EQ(outcomes.size(), 1u);
+    ASSERT_FALSE(outcomes[0].result);
+    EXPECT_EQ(outcomes[0].result.error().kind(), vorlinth_desktop_prefs::PrefsError::Kind::PathUnavailable);
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ std::expected<UiPrefs, JsonError> parse_ui_prefs(std::string_view bytes);
 // a damaged or oversized one is set aside first. The first failure of a run
 // is for the program to show; nothing is written then.
 std::expected<void, PrefsError> save_ui_prefs(const UiPrefs& prefs);
+// The same at a path found before (`ui_prefs_path`), for a writer on
+// another thread.
+std::expected<void, PrefsError> save_ui_prefs_at(const std::filesystem::path& path, const UiPrefs& prefs);
 
 // The same, with the failure as the text the settings page shows.
 std::expected<void, std::string> save_settings_with_rollback(const UiPrefs& prefs);

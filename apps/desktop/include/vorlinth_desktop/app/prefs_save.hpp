@@ -33,6 +33,9 @@ public:
     // The preferences were written as they are in `snapshot` outside the
     // schedule (a change saved at once): nothing of it is left to write.
     void written(const vorlinth_desktop_prefs::UiPrefs& snapshot);
+    // A write handed to another thread failed: it is tried again after the
+    // retry delay from `now`.
+    void retry(double now);
 
     bool pending() const { return pending_; }
 
