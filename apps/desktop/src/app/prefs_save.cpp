@@ -42,7 +42,7 @@ void PrefsSaveSchedule::retry(double now) {
 }
 
 void run_prefs_save(DesktopApp& app, ui_toolkit::Ui& ui) {
-    app.take_in_prefs_writes(ui);
+    app.take_in_background_writes(ui);
     // A divider dragged across the workspace is written once, when it is let go.
     if (app.workspace.layout_dragging) return;
     const auto again = app.prefs_save.step(app.prefs_snapshot(), ui.time(), [&] { return app.save_prefs(); });

@@ -100,8 +100,8 @@ vorlinth_desktop_prefs::UiPrefs DesktopApp::prefs_snapshot() const {
 
 bool DesktopApp::save_prefs() {
     auto snapshot = prefs_snapshot();
-    if (prefs_in_background) {
-        prefs_writer.queue(vorlinth_desktop_prefs::ui_prefs_path(), snapshot);
+    if (writes_in_background) {
+        prefs_writer.queue(prefs_write(vorlinth_desktop_prefs::ui_prefs_path(), snapshot));
         // On its way: a failed write is taken in by a later frame, which
         // schedules it again.
         prefs_save.written(snapshot);
@@ -126,14 +126,17 @@ void DesktopApp::report_prefs_failure(const vorlinth_desktop_prefs::PrefsError& 
                true);
 }
 
-void DesktopApp::take_in_prefs_writes(ui_toolkit::Ui& ui) {
-    if (!prefs_waker_set_) {
-        // Held weakly: the writer may end after the window.
-        prefs_writer.set_waker([signal = ui.ctx().repaint_handle()] {
+void DesktopApp::take_in_background_writes(ui_toolkit::Ui& ui) {
+    if (!writers_wakers_set_) {
+        // Held weakly: a writer may end after the window.
+        const auto wake = [signal = ui.ctx().repaint_handle()] {
             if (auto alive = signal.lock()) alive->request();
-        });
-        prefs_waker_set_ = true;
+        };
+        prefs_writer.set_waker(wake);
+        trigger_rules_writer.set_waker(wake);
+        writers_wakers_set_ = true;
     }
+    take_in_trigger_rules_writes(triggers, trigger_rules_writer);
     auto outcomes = prefs_writer.take_outcomes();
     // The latest write decides: one that worked holds every change before it.
     if (outcomes.empty() || outcomes.back().result) return;

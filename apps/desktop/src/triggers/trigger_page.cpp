@@ -324,7 +324,7 @@ void show_triggers_page(ui_toolkit::Ui& ui, DesktopApp& app) {
     }
     triggers_page_panes(ui, app, colors, {{page.min.x, top}, {page.max.x, std::max(top, page.max.y)}});
     ui.mark_used(area);
-    (void)save_trigger_store_if_changed(state, check);
+    (void)save_trigger_store_if_changed(state, check, app.trigger_writer());
 }
 
 }  // namespace vorlinth_desktop

@@ -38,24 +38,18 @@ void insert_missing_built_in_rules(vorlinth_triggers::TriggerState& state) {
     std::ranges::move(missing, std::back_inserter(state.store.triggers));
 }
 
-void save_trigger_store(vorlinth_triggers::TriggerState& state) {
-    // Webhook secrets go to the credential store first: the file is written
-    // with their masks.
-    const std::size_t written_out = state.webhooks_as_read.size();
-    const auto secrets = vorlinth_triggers::move_webhook_secrets_to_store(state);
-    const bool moved_from_file = state.webhooks_as_read.size() < written_out;
-    auto saved = vorlinth_triggers::save_trigger_rules(state.store, state.files.rules);
-    // A save keeps the file's previous content as "triggers.json.bak": once
-    // secrets that content held written out went to the store, a second
-    // save leaves the masked file there too.
-    if (saved && !saved->set_aside && moved_from_file)
-        saved = vorlinth_triggers::save_trigger_rules(state.store, state.files.rules);
+namespace {
+
+// The page's error line from a write's outcome; the credential store's
+// entries no rule names any more go once the file no longer names them.
+void finish_trigger_save(vorlinth_triggers::TriggerState& state, const TriggerRulesWritten& written) {
+    const auto& saved = written.saved;
     if (saved) vorlinth_triggers::forget_unnamed_webhook_secrets(state);
     if (!saved)
         state.store_error = saved.error().message();
     else if (saved->set_aside)
         state.store_error = saved->message();
-    else if (secrets)
+    else if (const auto& secrets = written.secrets)
         state.store_error = vorlinth_i18n::translate_fmt(
             vorlinth_i18n::current_language(),
             secrets->lost_at_restart
@@ -67,13 +61,46 @@ void save_trigger_store(vorlinth_triggers::TriggerState& state) {
         state.store_error.reset();
 }
 
+}  // namespace
+
+void save_trigger_store(vorlinth_triggers::TriggerState& state, TriggerRulesWriter* writer) {
+    // Webhook secrets go to the credential store first: the file is written
+    // with their masks.
+    const std::size_t written_out = state.webhooks_as_read.size();
+    auto secrets = vorlinth_triggers::move_webhook_secrets_to_store(state);
+    const bool moved_from_file = state.webhooks_as_read.size() < written_out;
+    auto write = [store = state.store, file = state.files.rules, moved_from_file, secrets = std::move(secrets)] {
+        TriggerRulesWritten written{.saved = vorlinth_triggers::save_trigger_rules(store, file), .secrets = secrets};
+        // A save keeps the file's previous content as "triggers.json.bak":
+        // once secrets that content held written out went to the store, a
+        // second save leaves the masked file there too.
+        if (written.saved && !written.saved->set_aside && moved_from_file)
+            written.saved = vorlinth_triggers::save_trigger_rules(store, file);
+        return written;
+    };
+    if (writer) {
+        writer->queue(std::move(write));
+        return;
+    }
+    finish_trigger_save(state, write());
+}
+
+void take_in_trigger_rules_writes(vorlinth_triggers::TriggerState& state, TriggerRulesWriter& writer) {
+    auto outcomes = writer.take_outcomes();
+    // Only the latest write tells: the rules as they are now are the ones
+    // written, so the secrets they no longer name may go.
+    if (outcomes.empty() || outcomes.back().save != writer.last_queued()) return;
+    finish_trigger_save(state, outcomes.back().result);
+}
+
 TriggerStoreCheck check_trigger_store(const vorlinth_triggers::TriggerState& state) {
     return {state.store};
 }
 
-bool save_trigger_store_if_changed(vorlinth_triggers::TriggerState& state, const TriggerStoreCheck& check) {
+bool save_trigger_store_if_changed(vorlinth_triggers::TriggerState& state, const TriggerStoreCheck& check,
+                                   TriggerRulesWriter* writer) {
     if (state.store == check.before) return false;
-    save_trigger_store(state);
+    save_trigger_store(state, writer);
     return true;
 }
 

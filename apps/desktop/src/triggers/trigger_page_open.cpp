@@ -25,7 +25,7 @@ void add_trigger_rule(DesktopApp& app, vorlinth_triggers::Scope scope) {
     state.selected_rule = rule.id;
     state.reveal_selected_rule = true;
     state.store.triggers.push_back(std::move(rule));
-    save_trigger_store(state);
+    save_trigger_store(state, app.trigger_writer());
 }
 
 }  // namespace vorlinth_desktop

@@ -146,7 +146,7 @@ TEST(EndOfFrame, AnUnwritableUiJsonIsReportedOnceAndWrittenOnceTheFolderWorks) {
     for (const bool background : {false, true}) {
         SCOPED_TRACE(background ? "written by the writer thread" : "written in the frame");
         testing::FrameWindow w;
-        w.app->prefs_in_background = background;
+        w.app->writes_in_background = background;
         const auto frame = [&] {
             w.frame(0.25);
             w.app->prefs_writer.wait();
@@ -177,7 +177,7 @@ TEST(PrefsWriter, TheFileHoldsTheLastRecordQueuedEvenWhenTheWriterEndsAtOnce) {
         PrefsWriter writer;
         std::uint64_t last = 0;
         for (int i = 1; i <= 5; ++i)
-            last = writer.queue(file, layout_with_ratio(0.1 * i));
+            last = writer.queue(prefs_write(file, layout_with_ratio(0.1 * i)));
         EXPECT_EQ(last, 5u);
         writer.wait();
         const auto outcomes = writer.take_outcomes();
@@ -187,11 +187,11 @@ TEST(PrefsWriter, TheFileHoldsTheLastRecordQueuedEvenWhenTheWriterEndsAtOnce) {
         EXPECT_TRUE(outcomes.back().result);
         EXPECT_FLOAT_EQ(vorlinth_desktop_prefs::load_ui_prefs().terminal_layouts.current.x, 0.5f);
         // Queued and left at once, as the program's exit leaves it.
-        writer.queue(file, layout_with_ratio(0.3));
+        writer.queue(prefs_write(file, layout_with_ratio(0.3)));
     }
     EXPECT_FLOAT_EQ(vorlinth_desktop_prefs::load_ui_prefs().terminal_layouts.current.x, 0.3f);
     PrefsWriter nowhere;
-    EXPECT_EQ(nowhere.queue(std::nullopt, layout_with_ratio(0.2)), 1u);
+    EXPECT_EQ(nowhere.queue(prefs_write(std::nullopt, layout_with_ratio(0.2))), 1u);
     nowhere.wait();
     const auto outcomes = nowhere.take_outcomes();
     ASSERT_EQ(outcomes.size(), 1u);

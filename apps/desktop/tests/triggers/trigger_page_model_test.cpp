@@ -105,32 +105,50 @@ TEST(TriggerPageModel, TheEndOfFrameSaveWritesOnlyAfterAChange) {
 }
 
 TEST(TriggerPageModel, AFailedSaveShowsItsLineKeepsTheChangeAndAGoodSaveClearsIt) {
-    test_support::TempDir dir{"vorlinth-desktop-trigger-page-save"};
-    // A folder in place of which a file stands cannot be written, whoever
-    // runs the test.
-    std::ofstream(dir / "not-a-folder") << "x";
-    vorlinth_triggers::TriggerState state;
-    state.files.rules = dir / "not-a-folder" / "triggers.json";
-    state.store.triggers = trigger_page_model_test_plain_rules(1);
+    // Written in the frame, and by the writer thread as the program writes:
+    // there the line follows once the write's outcome is taken in.
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "by the writer thread" : "in the frame");
+        test_support::TempDir dir{"vorlinth-desktop-trigger-page-save"};
+        // A folder in place of which a file stands cannot be written, whoever
+        // runs the test.
+        std::ofstream(dir / "not-a-folder") << "x";
+        vorlinth_triggers::TriggerState state;
+        state.files.rules = dir / "not-a-folder" / "triggers.json";
+        state.store.triggers = trigger_page_model_test_plain_rules(1);
+        TriggerRulesWriter writer;
+        TriggerRulesWriter* const through = background ? &writer : nullptr;
+        const auto save_if_changed = [&](const TriggerStoreCheck& check) {
+            const bool saved = save_trigger_store_if_changed(state, check, through);
+            if (through) {
+                writer.wait();
+                take_in_trigger_rules_writes(state, writer);
+            }
+            return saved;
+        };
 
-    for (int i = 0; i < 2; ++i) {
-        state.store_error.reset();
+        for (int i = 0; i < 2; ++i) {
+            state.store_error.reset();
+            const auto check = check_trigger_store(state);
+            state.store.triggers[0].enabled = !state.store.triggers[0].enabled;
+            EXPECT_TRUE(save_if_changed(check));
+            ASSERT_TRUE(state.store_error) << "every failing change shows the line";
+            EXPECT_FALSE(state.store_error->empty());
+            EXPECT_EQ(state.store.triggers[0].enabled, i == 0) << "kept in memory";
+        }
+
+        state.files.rules = dir / "triggers.json";
+        const auto unchanged = check_trigger_store(state);
+        EXPECT_FALSE(save_if_changed(unchanged));
+        EXPECT_TRUE(state.store_error) << "stays until a save succeeds";
         const auto check = check_trigger_store(state);
-        state.store.triggers[0].enabled = !state.store.triggers[0].enabled;
-        EXPECT_TRUE(save_trigger_store_if_changed(state, check));
-        ASSERT_TRUE(state.store_error) << "every failing change shows the line";
-        EXPECT_FALSE(state.store_error->empty());
-        EXPECT_EQ(state.store.triggers[0].enabled, i == 0) << "kept in memory";
+        state.store.triggers[0].name = "now";
+        EXPECT_TRUE(save_if_changed(check));
+        EXPECT_FALSE(state.store_error);
+        const auto saved = vorlinth_triggers::load_trigger_rules(dir / "triggers.json");
+        ASSERT_FALSE(saved.error);
+        EXPECT_EQ(saved.store, state.store) << "the file holds the rules as they are";
     }
-
-    state.files.rules = dir / "triggers.json";
-    const auto unchanged = check_trigger_store(state);
-    EXPECT_FALSE(save_trigger_store_if_changed(state, unchanged));
-    EXPECT_TRUE(state.store_error) << "stays until a save succeeds";
-    const auto check = check_trigger_store(state);
-    state.store.triggers[0].name = "now";
-    EXPECT_TRUE(save_trigger_store_if_changed(state, check));
-    EXPECT_FALSE(state.store_error);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "vorlinth_desktop/app/desktop_error.hpp"
 #include "vorlinth_desktop/app/prefs_save.hpp"
 #include "vorlinth_desktop/app/prefs_writer.hpp"
+#include "vorlinth_desktop/triggers/trigger_page_model.hpp"
 #include "vorlinth_desktop/library/entity_editors.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
 #include "vorlinth_desktop/dialogs/confirm_dialogs.hpp"
@@ -129,17 +130,22 @@ public:
     // sync host and the kept passphrase stay as they are.
     void apply_prefs(ui_toolkit::Ui& ui, const vorlinth_desktop_prefs::UiPrefs& prefs);
     // Writes the snapshot, or hands it to the writer thread
-    // (`prefs_in_background`). The first failure of the run shows one notice;
+    // (`writes_in_background`). The first failure of the run shows one notice;
     // later saves try again without another. Whether it was written or
     // handed over.
     bool save_prefs();
-    // The program's window sets it: "ui.json" is written by `prefs_writer`,
-    // and each frame takes in how its writes ended (a failure is told and
-    // tried again). Headless tests leave it off and read the file right
-    // after a save.
-    bool prefs_in_background = false;
+    // The program's window sets it: "ui.json" and "triggers.json" are
+    // written by writer threads of their own (`prefs_writer`,
+    // `trigger_rules_writer`), and each frame takes in how their writes ended
+    // (a failed "ui.json" is told and tried again; the triggers page shows
+    // its file's outcome). Headless tests leave it off and read the files
+    // right after a save.
+    bool writes_in_background = false;
     PrefsWriter prefs_writer;
-    void take_in_prefs_writes(ui_toolkit::Ui& ui);
+    TriggerRulesWriter trigger_rules_writer;
+    // The triggers page's writer while writes go in the background.
+    TriggerRulesWriter* trigger_writer() { return writes_in_background ? &trigger_rules_writer : nullptr; }
+    void take_in_background_writes(ui_toolkit::Ui& ui);
     void close_sftp_tab();
     // Carries out an application command of the palette, the top menu or a
     // page; `value` is the vault section of the section commands, `subject`
@@ -418,7 +424,7 @@ private:
     bool runtime_shut_down_ = false;
     bool shut_down_ = false;
     bool prefs_failure_shown_ = false;
-    bool prefs_waker_set_ = false;
+    bool writers_wakers_set_ = false;
     void report_prefs_failure(const vorlinth_desktop_prefs::PrefsError& error);
     std::optional<double> data_file_checked_at_{};
     // The success text held until the saves up to `after_save` are written.

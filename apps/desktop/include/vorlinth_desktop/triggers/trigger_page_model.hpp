@@ -2,11 +2,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <expected>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "vorlinth_desktop/app/latest_writer.hpp"
 #include "vorlinth_triggers/rule_store.hpp"
 #include "vorlinth_triggers/trigger_state.hpp"
+#include "vorlinth_triggers/triggers_error.hpp"
+#include "vorlinth_triggers/webhook_secret_store.hpp"
 
 namespace vorlinth_desktop {
 
@@ -30,10 +35,21 @@ TriggerToolbarState trigger_toolbar_state(const vorlinth_triggers::Store& store)
 // the selection. The toolbar offers it only when they all fit.
 void insert_missing_built_in_rules(vorlinth_triggers::TriggerState& state);
 
+// What one write of "triggers.json" gives: the file's outcome, and how the
+// move of the webhook secrets before it went.
+struct TriggerRulesWritten {
+    std::expected<vorlinth_triggers::SavedTriggerRules, vorlinth_triggers::TriggersError> saved;
+    std::optional<vorlinth_triggers::WebhookSecretFailure> secrets;
+};
+using TriggerRulesWriter = LatestWriter<TriggerRulesWritten>;
+
 // Writes "triggers.json" and puts the outcome on the page's error line: none
 // after a good save, else the error (or where an unreadable file was set
-// aside).
-void save_trigger_store(vorlinth_triggers::TriggerState& state);
+// aside). With a writer the write is handed to it, and
+// `take_in_trigger_rules_writes` puts its outcome on the line later.
+void save_trigger_store(vorlinth_triggers::TriggerState& state, TriggerRulesWriter* writer = nullptr);
+// The outcome of the latest write handed to `writer`, once it has ended.
+void take_in_trigger_rules_writes(vorlinth_triggers::TriggerState& state, TriggerRulesWriter& writer);
 
 // What the end-of-frame save compares against: the store as the frame began.
 struct TriggerStoreCheck {
@@ -44,6 +60,7 @@ TriggerStoreCheck check_trigger_store(const vorlinth_triggers::TriggerState& sta
 // At the end of the page's frame: saves when the rules (every field, order
 // and count), the interpreter commands or the version changed since the
 // check; a frame without change writes nothing. Returns whether it saved.
-bool save_trigger_store_if_changed(vorlinth_triggers::TriggerState& state, const TriggerStoreCheck& check);
+bool save_trigger_store_if_changed(vorlinth_triggers::TriggerState& state, const TriggerStoreCheck& check,
+                                   TriggerRulesWriter* writer = nullptr);
 
 }  // namespace vorlinth_desktop
