@@ -9,6 +9,11 @@ namespace vorlinth_triggers {
 namespace {
 
 void save_history_now(TriggerState& state, Instant now) {
+    if (state.write_history) {
+        state.write_history(state.history, state.files.history);
+        state.history_dirty_since.reset();
+        return;
+    }
     if (auto saved = save_trigger_history(state.history, state.files.history); !saved) {
         state.store_error = saved.error().message();
         // Kept unsaved: the next try comes 3 seconds later, and the
@@ -94,6 +99,11 @@ void flush_trigger_history_when_due(TriggerState& state, const TriggerClock& clo
 void flush_trigger_history(TriggerState& state) {
     if (!state.history_dirty_since) return;
     save_history_now(state, *state.history_dirty_since);
+}
+
+void history_write_failed(TriggerState& state, std::string message, Instant now) {
+    state.store_error = std::move(message);
+    if (!state.history_dirty_since) state.history_dirty_since = now;
 }
 
 void clear_trigger_history(TriggerState& state, const TriggerClock& clock) {

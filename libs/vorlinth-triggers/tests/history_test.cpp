@@ -358,6 +358,36 @@ TEST_F(HistoryHome, AFailedSaveIsTriedAgainUntilItWorks) {
     EXPECT_FALSE(state.history_dirty_since);
 }
 
+TEST_F(HistoryHome, AHandedOffSaveWritesNothingHereAndItsFailureIsTriedAgain) {
+    // As the program saves: each save is handed to its writer, which tells a
+    // failure back; the next try then comes 3 s after it, as for a save
+    // that failed here.
+    std::vector<std::size_t> handed;
+    state.write_history = [&](const History& history, const std::optional<std::filesystem::path>& file) {
+        EXPECT_EQ(file, history_file());
+        handed.push_back(history.entries.size());
+    };
+    ensure_triggers_loaded(state, clock);
+    record("first");
+    clock.advance(3s);
+    flush_trigger_history_when_due(state, clock);
+    ASSERT_EQ(handed, std::vector<std::size_t>{1});
+    EXPECT_FALSE(std::filesystem::exists(history_file())) << "the writer writes, not the frame";
+    EXPECT_FALSE(state.history_dirty_since);
+
+    history_write_failed(state, "the disk is full", clock.monotonic_now());
+    EXPECT_EQ(state.store_error, "the disk is full");
+    clock.advance(2900ms);
+    flush_trigger_history_when_due(state, clock);
+    EXPECT_EQ(handed.size(), 1u) << "the next try waits 3 s";
+    clock.advance(100ms);
+    flush_trigger_history_when_due(state, clock);
+    EXPECT_EQ(handed, (std::vector<std::size_t>{1, 1}));
+    record("second");
+    flush_trigger_history(state);
+    EXPECT_EQ(handed, (std::vector<std::size_t>{1, 1, 2})) << "the shutdown hands over what is unsaved";
+}
+
 TEST_F(HistoryHome, AFailedSaveIsTriedAgainAtShutdown) {
     fail_a_save();
     unblock();

@@ -126,25 +126,6 @@ void DesktopApp::report_prefs_failure(const vorlinth_desktop_prefs::PrefsError& 
                true);
 }
 
-void DesktopApp::take_in_background_writes(ui_toolkit::Ui& ui) {
-    if (!writers_wakers_set_) {
-        // Held weakly: a writer may end after the window.
-        const auto wake = [signal = ui.ctx().repaint_handle()] {
-            if (auto alive = signal.lock()) alive->request();
-        };
-        prefs_writer.set_waker(wake);
-        trigger_rules_writer.set_waker(wake);
-        writers_wakers_set_ = true;
-    }
-    take_in_trigger_rules_writes(triggers, trigger_rules_writer);
-    auto outcomes = prefs_writer.take_outcomes();
-    // The latest write decides: one that worked holds every change before it.
-    if (outcomes.empty() || outcomes.back().result) return;
-    report_prefs_failure(outcomes.back().result.error());
-    // A record queued after the failed one tells its own outcome.
-    if (outcomes.back().save == prefs_writer.last_queued()) prefs_save.retry(ui.time());
-}
-
 void DesktopApp::close_sftp_tab() {
     sftp_tab_visible = false;
     if (current_tab.is<DesktopTab::Sftp>()) current_tab = DesktopTab{};

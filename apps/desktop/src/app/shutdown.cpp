@@ -26,6 +26,7 @@ void DesktopApp::shutdown() {
     // The trigger history's runs of the last 3 seconds are still unsaved.
     vorlinth_triggers::flush_trigger_history(triggers);
     trigger_rules_writer.wait();
+    trigger_history_writer.wait();
     save_prefs_step();
     {
         const ExitTraceStep step = exit_trace_step("save session logs");

@@ -117,7 +117,7 @@ void TopLevelApp::create_desktop_app(ui_toolkit::Ui& ui) {
     }
     if (app_ || !held_prefs_) return;
     app_.emplace(std::move(*location_), std::move(*held_prefs_));
-    app_->writes_in_background = true;
+    app_->write_in_background();
     app_->intake.terminal_fonts = &fonts_;
     // The lock is kept per data file in the system's credential store.
     if (app_->store)

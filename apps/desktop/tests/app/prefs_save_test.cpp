@@ -146,7 +146,7 @@ TEST(EndOfFrame, AnUnwritableUiJsonIsReportedOnceAndWrittenOnceTheFolderWorks) {
     for (const bool background : {false, true}) {
         SCOPED_TRACE(background ? "written by the writer thread" : "written in the frame");
         testing::FrameWindow w;
-        w.app->writes_in_background = background;
+        if (background) w.app->write_in_background();
         const auto frame = [&] {
             w.frame(0.25);
             w.app->prefs_writer.wait();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -113,6 +114,10 @@ struct TriggerState {
     // by rule, and the entries the rules named at the last save.
     std::map<vorlinth_domain::Uuid, std::string> webhooks_as_read;
     std::set<vorlinth_domain::Uuid> named_webhook_secrets;
+    // Where a save of the history goes. Unset, it is written on the calling
+    // thread; the program hands it to a writer thread of its own, which tells
+    // a failed write back through `history_write_failed`.
+    std::function<void(const History&, const std::optional<std::filesystem::path>&)> write_history;
 };
 
 bool any_rule_enabled(const Store& store);
@@ -140,6 +145,11 @@ void flush_trigger_history_when_due(TriggerState& state, const TriggerClock& clo
 
 // At shutdown: saves what is unsaved.
 void flush_trigger_history(TriggerState& state);
+
+// A save handed to `write_history` failed: its text goes to `store_error`,
+// and the history counts as unsaved from `now`, so that it is tried again 3
+// seconds later and at shutdown.
+void history_write_failed(TriggerState& state, std::string message, Instant now);
 
 // Empties the history, the recent runs and the last runs, and saves at once.
 void clear_trigger_history(TriggerState& state, const TriggerClock& clock);

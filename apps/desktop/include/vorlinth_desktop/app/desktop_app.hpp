@@ -134,15 +134,17 @@ public:
     // later saves try again without another. Whether it was written or
     // handed over.
     bool save_prefs();
-    // The program's window sets it: "ui.json" and "triggers.json" are
-    // written by writer threads of their own (`prefs_writer`,
-    // `trigger_rules_writer`), and each frame takes in how their writes ended
-    // (a failed "ui.json" is told and tried again; the triggers page shows
-    // its file's outcome). Headless tests leave it off and read the files
+    // Set by `write_in_background`, which the program's window calls:
+    // "ui.json", "triggers.json" and "trigger-history.json" are written by
+    // writer threads of their own, and each frame takes in how their writes
+    // ended (a failed one is told and tried again; the triggers page shows
+    // its files' outcome). Headless tests leave it off and read the files
     // right after a save.
     bool writes_in_background = false;
+    void write_in_background();
     PrefsWriter prefs_writer;
     TriggerRulesWriter trigger_rules_writer;
+    TriggerHistoryWriter trigger_history_writer;
     // The triggers page's writer while writes go in the background.
     TriggerRulesWriter* trigger_writer() { return writes_in_background ? &trigger_rules_writer : nullptr; }
     void take_in_background_writes(ui_toolkit::Ui& ui);

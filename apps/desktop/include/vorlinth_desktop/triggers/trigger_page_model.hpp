@@ -42,6 +42,8 @@ struct TriggerRulesWritten {
     std::optional<vorlinth_triggers::WebhookSecretFailure> secrets;
 };
 using TriggerRulesWriter = LatestWriter<TriggerRulesWritten>;
+// "trigger-history.json" written off the window's thread.
+using TriggerHistoryWriter = LatestWriter<std::expected<void, vorlinth_triggers::TriggersError>>;
 
 // Writes "triggers.json" and puts the outcome on the page's error line: none
 // after a good save, else the error (or where an unreadable file was set
