@@ -32,23 +32,33 @@ int dark_pixels(const ui_toolkit::Image& shot, ui_toolkit::Rect area) {
                                  [](ui_toolkit::Color c) { return c.r < 60 && c.g < 60 && c.b < 80; });
 }
 
+// The scene section opened in a headless frame of the window's size.
+void scene_section_open(testing::FrameWindow& w) {
+    on_workspace(w);
+    for (int i = 0; i < 3; ++i)
+        w.frame();
+    ASSERT_TRUE(w.click(panel_node(w, "연출")));
+}
+
 TEST(ToolPanelOnX11, ADoubleClickedSceneRowPlaysInTheFocusedArea) {
     test_support::TempDir data{"vorlinth-desktop-tool-panel-x11"};
-    const auto header = testing::headless_place(vorlinth_vault_service::VaultService::open(data / "vault.json"),
-                                                on_workspace, [](const testing::FrameWindow& w) {
+    const auto vault = [&] { return vorlinth_vault_service::VaultService::open(data / "vault.json"); };
+    const auto header = testing::headless_place(vault(), on_workspace, [](const testing::FrameWindow& w) {
         return panel_node(w, "연출");
     });
     ASSERT_TRUE(header);
-    const auto row = testing::headless_place(
-        vorlinth_vault_service::VaultService::open(data / "vault.json"),
-        [](testing::FrameWindow& w) {
-            on_workspace(w);
-            for (int i = 0; i < 3; ++i)
-                w.frame();
-            ASSERT_TRUE(w.click(panel_node(w, "연출")));
-        },
-        [](const testing::FrameWindow& w) { return panel_node(w, "해커 관제"); });
+    const auto row = testing::headless_place(vault(), scene_section_open, [](const testing::FrameWindow& w) {
+        return panel_node(w, "해커 관제");
+    });
     ASSERT_TRUE(row);
+    // Two rows further down, where the closed list draws nothing: the
+    // closed section's header lies where its first row will (a few points
+    // apart), so text there says nothing of whether the click was seen.
+    const auto below = testing::headless_place(vault(), scene_section_open, [](const testing::FrameWindow& w) {
+        return panel_node(w, "레이더");
+    });
+    ASSERT_TRUE(below);
+    ASSERT_GT(below->min.y, header->max.y);
     // The area left of the panel, below its header.
     const ui_toolkit::Rect area{{40, 160}, {header->min.x - 60, 600}};
 
@@ -66,14 +76,29 @@ TEST(ToolPanelOnX11, ADoubleClickedSceneRowPlaysInTheFocusedArea) {
     if (!panel) testing::keep_screenshot(run.shot(), "x11-tool-panel-missing");
     ASSERT_TRUE(panel) << "the panel's sections\n" << run.log();
     EXPECT_LT(dark_pixels(run.shot(), area), 100) << "an empty area";
-    const int rx = static_cast<int>(row->center().x), ry = static_cast<int>(row->center().y);
-    // The section opens; the row is where the headless frame put it.
-    ASSERT_TRUE(x.click_until(hx, hy, [&] { return text_at(*row); })) << run.log();
-    ASSERT_TRUE(x.click_until(rx, ry, [&] {
+    EXPECT_FALSE(text_at(*below)) << "the scene section starts closed";
+    // One click: a second one would close the section again.
+    x.click(hx, hy);
+    const bool opened = testing::wait_until([&] { return text_at(*below); });
+    if (!opened) testing::keep_screenshot(run.shot(), "x11-tool-panel-section-closed");
+    ASSERT_TRUE(opened) << "the scene section opens\n" << run.log();
+    // On the row, but more than a double click's distance from where the
+    // header was clicked: a click there soon after the header's would count
+    // as its second, and the pair below would not be a double click.
+    const int rx = hx + 40, ry = static_cast<int>(row->center().y);
+    ASSERT_LT(rx, static_cast<int>(row->max.x));
+    // Both clicks of a double click at once; a pair the server saw too far
+    // apart (a very busy machine) is two single clicks, and the person
+    // tries again. Placing the same scene twice changes nothing.
+    bool played = false;
+    for (int pair = 0; pair < 3 && !played; ++pair) {
         x.click(rx, ry);
-        return testing::wait_until([&] { return dark_pixels(run.shot(), area) > 20000; },
-                                   std::chrono::seconds(3));
-    })) << "the scene plays in the area\n" << run.log();
+        x.click(rx, ry);
+        played = testing::wait_until([&] { return dark_pixels(run.shot(), area) > 20000; },
+                                     std::chrono::seconds(20));
+    }
+    if (!played) testing::keep_screenshot(run.shot(), "x11-tool-panel-scene-missing");
+    ASSERT_TRUE(played) << "the scene plays in the area\n" << run.log();
     testing::keep_screenshot(run.shot(), "x11-tool-panel-scene-placed");
 }
 
