@@ -77,9 +77,9 @@ TEST(ToolPanelOnX11, ADoubleClickedSceneRowPlaysInTheFocusedArea) {
     ASSERT_TRUE(panel) << "the panel's sections\n" << run.log();
     EXPECT_LT(dark_pixels(run.shot(), area), 100) << "an empty area";
     EXPECT_FALSE(text_at(*below)) << "the scene section starts closed";
-    // One click: a second one would close the section again.
-    x.click(hx, hy);
-    const bool opened = testing::wait_until([&] { return text_at(*below); });
+    // Clicked again only when ten seconds showed nothing: a second click
+    // soon after would close the section again.
+    const bool opened = x.click_until(hx, hy, [&] { return text_at(*below); });
     if (!opened) testing::keep_screenshot(run.shot(), "x11-tool-panel-section-closed");
     ASSERT_TRUE(opened) << "the scene section opens\n" << run.log();
     // On the row, but more than a double click's distance from where the
