@@ -68,7 +68,8 @@ void save_trigger_store(vorlinth_triggers::TriggerState& state, TriggerRulesWrit
     // with their masks.
     const std::size_t written_out = state.webhooks_as_read.size();
     auto secrets = vorlinth_triggers::move_webhook_secrets_to_store(state);
-    const bool moved_from_file = state.webhooks_as_read.size() < written_out;
+    const bool moved_from_file =
+        state.webhooks_as_read.size() < written_out || (writer != nullptr && writer->masking_owed);
     auto write = [store = state.store, file = state.files.rules, moved_from_file, secrets = std::move(secrets)] {
         TriggerRulesWritten written{.saved = vorlinth_triggers::save_trigger_rules(store, file), .secrets = secrets};
         // A save keeps the file's previous content as "triggers.json.bak":
@@ -79,7 +80,11 @@ void save_trigger_store(vorlinth_triggers::TriggerState& state, TriggerRulesWrit
         return written;
     };
     if (writer) {
-        writer->queue(std::move(write));
+        const std::uint64_t save = writer->queue(std::move(write));
+        if (moved_from_file && !writer->masking_owed) {
+            writer->masking_owed = true;
+            writer->masking_from = save;
+        }
         return;
     }
     finish_trigger_save(state, write());
@@ -87,6 +92,10 @@ void save_trigger_store(vorlinth_triggers::TriggerState& state, TriggerRulesWrit
 
 void take_in_trigger_rules_writes(vorlinth_triggers::TriggerState& state, TriggerRulesWriter& writer) {
     auto outcomes = writer.take_outcomes();
+    for (const auto& outcome : outcomes)
+        if (writer.masking_owed && outcome.save >= writer.masking_from && outcome.result.saved &&
+            !outcome.result.saved->set_aside)
+            writer.masking_owed = false;
     // Only the latest write tells: the rules as they are now are the ones
     // written, so the secrets they no longer name may go.
     if (outcomes.empty() || outcomes.back().save != writer.last_queued()) return;

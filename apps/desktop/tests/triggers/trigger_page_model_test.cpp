@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "test_support/temp_dir.hpp"
 
@@ -149,6 +150,33 @@ TEST(TriggerPageModel, AFailedSaveShowsItsLineKeepsTheChangeAndAGoodSaveClearsIt
         ASSERT_FALSE(saved.error);
         EXPECT_EQ(saved.store, state.store) << "the file holds the rules as they are";
     }
+}
+
+TEST(TriggerPageModel, AMaskingSaveReplacedBeforeItRanIsOwedByTheNextOne) {
+    // The secrets' move asked for a second write (so that the backup, too,
+    // holds the masked file), but a later save replaced that write before
+    // the writer ran it: the later one writes twice in its place.
+    test_support::TempDir dir{"vorlinth-desktop-trigger-page-save"};
+    vorlinth_triggers::TriggerState state;
+    state.files.rules = dir / "triggers.json";
+    vorlinth_triggers::Store old;
+    old.python = "python3 --token=s3cret";
+    ASSERT_TRUE(vorlinth_triggers::save_trigger_rules(old, state.files.rules));
+    state.store.triggers = trigger_page_model_test_plain_rules(1);
+    TriggerRulesWriter writer;
+    writer.masking_owed = true;
+    writer.masking_from = 1;
+    save_trigger_store(state, &writer);
+    writer.wait();
+    take_in_trigger_rules_writes(state, writer);
+    for (const char* name : {"triggers.json", "triggers.json.bak"}) {
+        std::ifstream in(dir / name);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_FALSE(text.empty()) << name;
+        EXPECT_EQ(text.find("s3cret"), std::string::npos) << name;
+    }
+    EXPECT_FALSE(writer.masking_owed) << "paid once the double write succeeded";
+    EXPECT_FALSE(state.store_error);
 }
 
 }  // namespace

@@ -41,7 +41,16 @@ struct TriggerRulesWritten {
     std::expected<vorlinth_triggers::SavedTriggerRules, vorlinth_triggers::TriggersError> saved;
     std::optional<vorlinth_triggers::WebhookSecretFailure> secrets;
 };
-using TriggerRulesWriter = LatestWriter<TriggerRulesWritten>;
+// The rules' writer, which also remembers a masking save still owed: a
+// save right after webhook secrets left the file writes twice, so that the
+// backup holds the masked file too. A later save that replaces it before it
+// ran writes twice in its place, until one such write has succeeded.
+class TriggerRulesWriter : public LatestWriter<TriggerRulesWritten> {
+public:
+    bool masking_owed = false;
+    // The first write queued while it was owed.
+    std::uint64_t masking_from = 0;
+};
 // "trigger-history.json" written off the window's thread.
 using TriggerHistoryWriter = LatestWriter<std::expected<void, vorlinth_triggers::TriggersError>>;
 
