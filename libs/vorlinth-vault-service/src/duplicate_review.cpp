@@ -212,7 +212,8 @@ VaultResult<std::vector<DuplicateHostCandidate>> find_duplicate_hosts(const AppD
 
 VaultResult<std::vector<std::optional<DuplicateHostCandidate>>> VaultService::find_same_ssh_targets(
     const Uuid& vault_id, std::span<const Host> planned) const {
-    const AppData data = VL_TRY(service_support::load(handle_));
+    const auto loaded = VL_TRY(service_support::load_shared(handle_));
+    const AppData& data = *loaded;
     VL_TRY_VOID(service_support::require_vault(data, vault_id));
     // One pass over the stored hosts, then one look-up per planned host: an
     // import may plan thousands.
@@ -253,7 +254,8 @@ VaultResult<std::vector<DuplicateHostCandidate>> VaultService::review_duplicate_
     if (!planned) {
         return std::unexpected(VaultError(std::move(planned).error()));
     }
-    const AppData data = VL_TRY(service_support::load(handle_));
+    const auto loaded = VL_TRY(service_support::load_shared(handle_));
+    const AppData& data = *loaded;
     VL_TRY_VOID(service_support::require_vault(data, vault_id));
     return find_duplicate_hosts(data, *planned, leave_out);
 }

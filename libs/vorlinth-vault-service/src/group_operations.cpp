@@ -82,7 +82,8 @@ VaultResult<void> check_vault_tree_after(const AppData& data, const Group& chang
 }  // namespace
 
 VaultResult<Group> VaultService::find_group(std::string_view reference) const {
-    const AppData data = VL_TRY(service_support::load(handle_));
+    const auto loaded = VL_TRY(service_support::load_shared(handle_));
+    const AppData& data = *loaded;
     return find_group_ref(data, reference);
 }
 

@@ -7,6 +7,7 @@
 #include "vorlinth_domain/limits.hpp"
 #include "vorlinth_domain/whole_data_validation.hpp"
 #include "vorlinth_storage/entity_writers.hpp"
+#include "vorlinth_vault_service/host_record_change.hpp"
 #include "vorlinth_vault_service/host_resolution.hpp"
 
 namespace vorlinth_vault_service {
@@ -35,16 +36,25 @@ VaultResult<Host> store_new_host(const vorlinth_storage::VaultHandle& handle, Lo
 VaultResult<Host> store_host_details(const vorlinth_storage::VaultHandle& handle, vorlinth_storage::BorrowedData&& data,
                                      Host host, std::optional<std::string> name, std::optional<std::string> address,
                                      std::optional<std::uint16_t> port, std::optional<std::string> username) {
-    const Host edited = VL_TRY(checked(
-        Host::create(host.vault_id, name ? std::move(*name) : host.name, address ? std::move(*address) : host.address,
-                     port.value_or(host.port), username ? std::move(*username) : host.username)));
-    // Only the four edited values change, as the checks left them.
-    host.name = edited.name;
-    host.address = edited.address;
-    host.port = edited.port;
-    host.username = edited.username;
-    VL_TRY_VOID(support::save_change(handle, std::move(data), vorlinth_storage::changes::update_host, host));
-    return host;
+    HostRecordChange change(data, std::move(host));
+    VL_TRY_VOID(change.set_details(std::move(name), std::move(address), port, std::move(username)));
+    Host changed = change.host();
+    VL_TRY_VOID(support::save_change(handle, std::move(data), vorlinth_storage::changes::update_host, changed));
+    return changed;
+}
+
+// One of the record's changes on its own: loaded under the lock, the host
+// found, `step` made on its record and the record stored.
+template <typename Step>
+VaultResult<Host> change_one_host(const vorlinth_storage::VaultHandle& handle, std::string_view reference,
+                                  Step step) {
+    const auto guard = VL_TRY(support::lock(handle));
+    auto data = VL_TRY(support::load_borrowed(handle));
+    HostRecordChange change(data, VL_TRY(support::find_host_ref(data, reference)));
+    VL_TRY_VOID(step(change));
+    Host changed = change.host();
+    VL_TRY_VOID(support::save_change(handle, std::move(data), vorlinth_storage::changes::update_host, changed));
+    return changed;
 }
 
 }  // namespace
@@ -143,85 +153,44 @@ VaultResult<Host> placed_host(const AppData& data, Host host, std::optional<Uuid
 
 VaultResult<Host> VaultService::move_host(std::string_view host_ref, std::optional<Uuid> group_id,
                                           std::vector<std::string> tags, HostInheritance inheritance) const {
-    const auto guard = VL_TRY(support::lock(handle_));
-    auto data = VL_TRY(support::load_borrowed(handle_));
-    Host host = VL_TRY(support::find_host_ref(data, host_ref));
-    host = VL_TRY(placed_host(data, std::move(host), group_id, std::move(tags), inheritance));
     // The stored host keeps its own values; the inherited ones are computed
     // on every use.
-    VL_TRY_VOID(support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_host, host));
-    return host;
+    return change_one_host(handle_, host_ref, [&](HostRecordChange& change) {
+        return change.move(group_id, std::move(tags), inheritance);
+    });
 }
 
 VaultResult<Host> VaultService::set_host_favorite(std::string_view host_ref, bool favorite) const {
-    const auto guard = VL_TRY(support::lock(handle_));
-    auto data = VL_TRY(support::load_borrowed(handle_));
-    Host host = VL_TRY(support::find_host_ref(data, host_ref));
-    host.favorite = favorite;
-    VL_TRY_VOID(support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_host, host));
-    return host;
+    return change_one_host(handle_, host_ref, [&](HostRecordChange& change) -> VaultResult<void> {
+        change.set_favorite(favorite);
+        return {};
+    });
 }
 
 VaultResult<Host> VaultService::set_host_appearance(std::string_view host_ref, HostIcon icon, HostColor color) const {
-    const auto guard = VL_TRY(support::lock(handle_));
-    auto data = VL_TRY(support::load_borrowed(handle_));
-    Host host = VL_TRY(support::find_host_ref(data, host_ref));
-    host.appearance = HostAppearance{icon, color};
-    VL_TRY_VOID(support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_host, host));
-    return host;
+    return change_one_host(handle_, host_ref, [&](HostRecordChange& change) -> VaultResult<void> {
+        change.set_appearance(icon, color);
+        return {};
+    });
 }
 
 VaultResult<Host> VaultService::set_host_authentication(std::string_view host_ref,
                                                         HostAuthentication authentication) const {
-    const auto guard = VL_TRY(support::lock(handle_));
-    auto data = VL_TRY(support::load_borrowed(handle_));
-    Host host = VL_TRY(support::find_host_ref(data, host_ref));
-
-    std::optional<Uuid> identity_id;
-    if (const auto* agent = authentication.get_if<HostAuthentication::Agent>()) {
-        authentication = VL_TRY(checked(HostAuthentication::agent(agent->backend, agent->identity_fingerprint)));
-    } else if (const auto* key = authentication.get_if<HostAuthentication::SecurityKey>()) {
-        authentication = VL_TRY(checked(HostAuthentication::security_key(key->backend, key->identity_fingerprint)));
-    } else if (const auto* stored = authentication.get_if<HostAuthentication::StoredIdentity>()) {
-        // Looked up by id only: a record named like this id's text must not
-        // stand in for the identity.
-        const Identity* identity = support::find_by_id(data->identities, stored->identity_id);
-        if (identity == nullptr) {
-            return std::unexpected(support::not_found("identity"));
-        }
-        if (identity->vault_id != host.vault_id) {
-            return std::unexpected(VaultError(VaultError::Kind::CrossVaultIdentity));
-        }
-        identity_id = identity->id;
-    }
-    host.authentication = std::move(authentication);
-    host.identity_id = identity_id;
-    host.inherit_identity = false;
-    VL_TRY_VOID(support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_host, host));
-    return host;
+    return change_one_host(handle_, host_ref, [&](HostRecordChange& change) {
+        return change.set_authentication(std::move(authentication));
+    });
 }
 
 VaultResult<Host> VaultService::set_host_session_mode(std::string_view host_ref, SshSessionMode mode) const {
+    // Refused before the file is read, as a typed value.
     VL_TRY_VOID(checked(validate_tmux_session_name(mode)));
-    const auto guard = VL_TRY(support::lock(handle_));
-    auto data = VL_TRY(support::load_borrowed(handle_));
-    Host host = VL_TRY(support::find_host_ref(data, host_ref));
-    host.ssh_session_mode = std::move(mode);
-    VL_TRY_VOID(support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_host, host));
-    return host;
+    return change_one_host(handle_, host_ref,
+                           [&](HostRecordChange& change) { return change.set_session_mode(std::move(mode)); });
 }
 
 VaultResult<Host> VaultService::set_host_proxy(std::string_view host_ref, std::optional<ProxyConfig> proxy) const {
-    const auto guard = VL_TRY(support::lock(handle_));
-    auto data = VL_TRY(support::load_borrowed(handle_));
-    Host host = VL_TRY(support::find_host_ref(data, host_ref));
-    if (proxy) {
-        VL_TRY_VOID(checked(validate_proxy_config(*proxy)));
-    }
-    host.proxy = std::move(proxy);
-    host.inherit_proxy = false;
-    VL_TRY_VOID(support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_host, host));
-    return host;
+    return change_one_host(handle_, host_ref,
+                           [&](HostRecordChange& change) { return change.set_proxy(std::move(proxy)); });
 }
 
 VaultResult<Host> VaultService::set_host_jump_chain(std::string_view host_ref,
@@ -230,27 +199,8 @@ VaultResult<Host> VaultService::set_host_jump_chain(std::string_view host_ref,
         return std::unexpected(
             VaultError::too_many_jump_hosts(jump_hosts.size(), vorlinth_domain::limits::kMaxJumpHosts));
     }
-    const auto guard = VL_TRY(support::lock(handle_));
-    auto data = VL_TRY(support::load_borrowed(handle_));
-    Host host = VL_TRY(support::find_host_ref(data, host_ref));
-    std::vector<Uuid> ids;
-    for (const std::string& reference : jump_hosts) {
-        const Host hop = VL_TRY(support::find_host_ref(data, reference));
-        if (hop.id == host.id) {
-            return std::unexpected(VaultError(VaultError::Kind::SelfJumpHost));
-        }
-        if (hop.vault_id != host.vault_id) {
-            return std::unexpected(VaultError::cross_vault_jump_host(hop.name));
-        }
-        if (std::ranges::find(ids, hop.id) != ids.end()) {
-            return std::unexpected(VaultError::duplicate_jump_host(hop.name));
-        }
-        ids.push_back(hop.id);
-    }
-    host.jump_host_ids = std::move(ids);
-    host.inherit_jump_chain = false;
-    VL_TRY_VOID(support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_host, host));
-    return host;
+    return change_one_host(handle_, host_ref,
+                           [&](HostRecordChange& change) { return change.set_jump_chain(jump_hosts); });
 }
 
 VaultResult<Host> VaultService::set_host_terminal_settings(std::string_view host_ref, HostTerminalProtocol protocol,
@@ -258,18 +208,9 @@ VaultResult<Host> VaultService::set_host_terminal_settings(std::string_view host
                                                            HostTerminalTheme terminal_theme,
                                                            TerminalInheritance inheritance) const {
     VL_TRY_VOID(checked(validate_environment(environment)));
-    const auto guard = VL_TRY(support::lock(handle_));
-    auto data = VL_TRY(support::load_borrowed(handle_));
-    Host host = VL_TRY(support::find_host_ref(data, host_ref));
-    host.default_protocol = protocol;
-    host.environment = std::move(environment);
-    host.terminal_theme = terminal_theme;
-    const bool in_group = host.group_id.has_value();
-    host.inherit_protocol = in_group && inheritance.protocol;
-    host.inherit_environment = in_group && inheritance.environment;
-    host.inherit_terminal_theme = in_group && inheritance.terminal_theme;
-    VL_TRY_VOID(support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_host, host));
-    return host;
+    return change_one_host(handle_, host_ref, [&](HostRecordChange& change) {
+        return change.set_terminal_settings(protocol, std::move(environment), terminal_theme, inheritance);
+    });
 }
 
 VaultResult<void> VaultService::delete_host(std::string_view host_ref) const {
@@ -280,7 +221,8 @@ VaultResult<void> VaultService::delete_host(std::string_view host_ref) const {
 }
 
 VaultResult<Host> VaultService::resolve_host(std::string_view host_ref) const {
-    const AppData data = VL_TRY(support::load(handle_));
+    const auto loaded = VL_TRY(support::load_shared(handle_));
+    const AppData& data = *loaded;
     const Host host = VL_TRY(support::find_host_ref(data, host_ref));
     return resolve_effective_host(data, host);
 }

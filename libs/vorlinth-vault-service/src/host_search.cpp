@@ -108,8 +108,8 @@ VaultResult<std::vector<const Host*>> found_hosts(const AppData& data, const std
 
 VaultResult<std::vector<Host>> VaultService::search_hosts(std::optional<std::string_view> query) const {
     const std::string needle = VL_TRY(host_search_needle(query));
-    const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
-    const AppData& data = loaded;
+    const auto loaded = VL_TRY(service_support::load_shared(handle_));
+    const AppData& data = *loaded;
     const auto found = VL_TRY(found_hosts(data, needle));
     std::vector<Host> hosts;
     hosts.reserve(found.size());
@@ -122,8 +122,8 @@ VaultResult<std::vector<Host>> VaultService::search_hosts(std::optional<std::str
 VaultResult<void> VaultService::list_found_hosts(std::optional<std::string_view> query,
                                                  const std::function<void(const Host&, const Host&)>& listed) const {
     const std::string needle = VL_TRY(host_search_needle(query));
-    const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
-    const AppData& data = loaded;
+    const auto loaded = VL_TRY(service_support::load_shared(handle_));
+    const AppData& data = *loaded;
     const auto found = VL_TRY(found_hosts(data, needle));
     EffectiveHosts effective(data);
     for (const Host* host : found) {

@@ -53,7 +53,8 @@ VaultResult<Identity> create_identity(const vorlinth_storage::VaultHandle& handl
 }  // namespace
 
 VaultResult<Identity> VaultService::find_identity(std::string_view reference) const {
-    const AppData data = VL_TRY(service_support::load(handle_));
+    const auto loaded = VL_TRY(service_support::load_shared(handle_));
+    const AppData& data = *loaded;
     return find_identity_ref(data, reference);
 }
 

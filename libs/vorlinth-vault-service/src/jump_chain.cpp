@@ -51,7 +51,8 @@ VaultResult<void> validate_jump_hosts(const AppData& data, const Uuid& vault_id,
 }
 
 VaultResult<std::vector<Host>> VaultService::resolve_jump_chain(std::string_view host) const {
-    const AppData data = VL_TRY(service_support::load(handle_));
+    const auto loaded = VL_TRY(service_support::load_shared(handle_));
+    const AppData& data = *loaded;
     const Host stored = VL_TRY(service_support::find_host_ref(data, host));
     Host target = VL_TRY(resolve_effective_host(data, stored));
     VL_TRY_VOID(check_hop_count(target.jump_host_ids.size()));
@@ -70,7 +71,8 @@ VaultResult<std::vector<Host>> VaultService::resolve_jump_chain(std::string_view
 }
 
 VaultResult<std::optional<ProxyCredentialOwner>> VaultService::proxy_credential_owner(std::string_view host) const {
-    const AppData data = VL_TRY(service_support::load(handle_));
+    const auto loaded = VL_TRY(service_support::load_shared(handle_));
+    const AppData& data = *loaded;
     const Host stored = VL_TRY(service_support::find_host_ref(data, host));
 
     auto own_proxy = [&]() -> std::optional<ProxyCredentialOwner> {

@@ -6,12 +6,13 @@
 namespace vorlinth_vault_service {
 using namespace vorlinth_domain;
 
-// The listings read the data set where the handle keeps it and copy only
+// The listings read the data set where the handle keeps it (shared, so a
+// save being written meanwhile costs no copy either) and copy only
 // what they return: a copy of the whole set would copy every host.
 
 VaultResult<std::vector<Vault>> VaultService::list_vaults() const {
-    const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
-    const AppData& data = loaded;
+    const auto loaded = VL_TRY(service_support::load_shared(handle_));
+    const AppData& data = *loaded;
     std::vector<std::pair<std::string, Vault>> keyed;
     keyed.reserve(data.vaults.size());
     for (const Vault& vault : data.vaults) {
@@ -30,22 +31,22 @@ VaultResult<std::vector<Vault>> VaultService::list_vaults() const {
 }
 
 VaultResult<std::vector<Group>> VaultService::list_groups() const {
-    const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
+    const auto loaded = VL_TRY(service_support::load_shared(handle_));
     return loaded->groups;
 }
 
 VaultResult<std::vector<Tag>> VaultService::list_tags() const {
-    const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
+    const auto loaded = VL_TRY(service_support::load_shared(handle_));
     return loaded->tags;
 }
 
 VaultResult<std::vector<Identity>> VaultService::list_identities() const {
-    const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
+    const auto loaded = VL_TRY(service_support::load_shared(handle_));
     return loaded->identities;
 }
 
 VaultResult<std::vector<ForwardRule>> VaultService::forward_rules_for_host(std::optional<Uuid> host_id) const {
-    const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
+    const auto loaded = VL_TRY(service_support::load_shared(handle_));
     std::vector<ForwardRule> rules;
     for (const ForwardRule& rule : loaded->forwards) {
         if (!host_id || rule.host_id == *host_id) rules.push_back(rule);
@@ -54,7 +55,7 @@ VaultResult<std::vector<ForwardRule>> VaultService::forward_rules_for_host(std::
 }
 
 VaultResult<SessionLogSettings> VaultService::session_log_settings() const {
-    const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
+    const auto loaded = VL_TRY(service_support::load_shared(handle_));
     return loaded->session_log_settings;
 }
 

@@ -7,13 +7,14 @@ namespace vorlinth_vault_service {
 using namespace vorlinth_domain;
 
 VaultResult<Host> VaultService::find_host_by_reference(std::string_view host) const {
-    const AppData data = VL_TRY(service_support::load(handle_));
+    const auto loaded = VL_TRY(service_support::load_shared(handle_));
+    const AppData& data = *loaded;
     return service_support::find_host_ref(data, host);
 }
 
 VaultResult<std::vector<RecentHost>> VaultService::list_recent_hosts() const {
-    AppData data = VL_TRY(service_support::load(handle_));
-    return std::move(data.recent_hosts);
+    const auto loaded = VL_TRY(service_support::load_shared(handle_));
+    return loaded->recent_hosts;
 }
 
 VaultResult<void> VaultService::record_recent_host(const Uuid& host_id, std::uint64_t connected_at_ms,

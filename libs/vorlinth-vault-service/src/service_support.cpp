@@ -25,6 +25,14 @@ VaultResult<vorlinth_storage::BorrowedData> load_borrowed(const vorlinth_storage
     return std::move(*data);
 }
 
+VaultResult<std::shared_ptr<const AppData>> load_shared(const vorlinth_storage::VaultHandle& handle) {
+    auto data = vorlinth_storage::load_vault_shared(handle);
+    if (!data) {
+        return std::unexpected(VaultError(std::move(data).error()));
+    }
+    return std::move(*data);
+}
+
 VaultResult<void> save(const vorlinth_storage::VaultHandle& handle, AppData&& data) {
     auto saved = vorlinth_storage::save_vault(handle, std::move(data));
     if (!saved) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -62,6 +63,10 @@ VaultResult<void> save_change(const vorlinth_storage::VaultHandle& handle, AppDa
 // can be lent (see `vorlinth_storage::BorrowedData`). Read only: a change is
 // made by `save_change` under the held vault lock.
 VaultResult<vorlinth_storage::BorrowedData> load_borrowed(const vorlinth_storage::VaultHandle& handle);
+
+// The data set shared with the handle, for checks that run while other
+// threads may read it too (see `vorlinth_storage::load_vault_shared`).
+VaultResult<std::shared_ptr<const AppData>> load_shared(const vorlinth_storage::VaultHandle& handle);
 
 // `save_change` for data loaded by `load_borrowed` (through whose handle
 // it saves).

@@ -134,8 +134,8 @@ VaultResult<SessionLogSettings> VaultService::set_session_log_settings(bool enab
 
 VaultResult<std::vector<SessionLog>> VaultService::search_session_logs(std::optional<std::string_view> query) const {
     const std::string_view trimmed = query ? trim_ws(*query) : std::string_view{};
-    const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
-    const AppData& data = loaded;
+    const auto loaded = VL_TRY(service_support::load_shared(handle_));
+    const AppData& data = *loaded;
     std::vector<SessionLog> found;
     if (trimmed.empty()) {
         found = data.session_logs;

@@ -60,7 +60,7 @@ VaultResult<Snippet> find_snippet_ref(const AppData& data, std::string_view refe
 
 VaultResult<std::vector<Snippet>> VaultService::list_snippets(std::optional<Uuid> package) const {
     // Read where the handle keeps it: a copy of the data set copies every host.
-    const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
+    const auto loaded = VL_TRY(service_support::load_shared(handle_));
     std::vector<std::pair<std::string, Snippet>> keyed;
     for (const Snippet& snippet : loaded->snippets) {
         if (!package || snippet.package_id == package) {
@@ -77,12 +77,14 @@ VaultResult<std::vector<Snippet>> VaultService::list_snippets(std::optional<Uuid
 }
 
 VaultResult<Snippet> VaultService::find_snippet_by_reference(std::string_view reference) const {
-    const AppData data = VL_TRY(service_support::load(handle_));
+    const auto loaded = VL_TRY(service_support::load_shared(handle_));
+    const AppData& data = *loaded;
     return find_snippet_ref(data, reference);
 }
 
 VaultResult<SnippetPackage> VaultService::find_snippet_package_by_reference(std::string_view reference) const {
-    const AppData data = VL_TRY(service_support::load(handle_));
+    const auto loaded = VL_TRY(service_support::load_shared(handle_));
+    const AppData& data = *loaded;
     const SnippetPackage* package = service_support::find_by_reference(data.snippet_packages, reference);
     if (package == nullptr) {
         return std::unexpected(service_support::not_found("snippet package"));

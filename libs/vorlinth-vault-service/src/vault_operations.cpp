@@ -56,8 +56,8 @@ VaultResult<Vault> VaultService::ensure_personal_vault() const {
     // Looked at where the handle keeps it, not copied: the copy of a large
     // inventory would only be dropped again.
     {
-        const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
-        const AppData& data = loaded;
+        const auto loaded = VL_TRY(service_support::load_shared(handle_));
+        const AppData& data = *loaded;
         if (!data.vaults.empty()) return data.vaults.front();
     }
     // Under the lock, so two programs starting together cannot both find no

@@ -24,6 +24,8 @@ namespace vorlinth_vault_service {
 
 using VaultRecoveryNotice = vorlinth_storage::VaultRecoveryNotice;
 
+class HostRecordChange;
+
 // The inherit flags that placing a host in a group sets. They only take
 // effect for a host in a group; without one they are all stored off.
 struct HostInheritance {
@@ -122,6 +124,12 @@ public:
                                                  std::vector<EnvironmentVariable> environment,
                                                  HostTerminalTheme terminal_theme,
                                                  TerminalInheritance inheritance) const;
+    // Changes one host's record by `steps` (see `HostRecordChange`), all
+    // under one lock, and stores it in one save unless the steps left it as
+    // it was: the record as stored then. The steps read the data set the
+    // change is checked against; they must not change the data file.
+    VaultResult<Host> change_host_record(std::string_view host,
+                                         const std::function<void(HostRecordChange&)>& steps) const;
     // Removes the host, its forward rules, its recent entries and its place in
     // every jump chain; its session logs stay.
     VaultResult<void> delete_host(std::string_view host) const;
