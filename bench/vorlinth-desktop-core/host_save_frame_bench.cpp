@@ -9,18 +9,28 @@
 //
 //   vorlinth-desktop-host-save-bench [hosts [saves]]     default: 50000 5
 //
-// Measured (Release, taskset -c 2-14, 50,000 hosts, data file 55.6 MB, load
-// average 10-15 on 15 cores from other builds, five saves):
-//   with the saves on the store's writer thread (this change): idle frame on
-//   the hosts page median 278.7 ms; frame that saves the host editor median
-//   720.0 ms, slowest 1110.2 ms; slowest frame until the file holds the
-//   change median 222.2 ms, slowest 357.4 ms; save to written 720 ms;
-//   resident 213 MiB, peak 305 MiB.
-//   Not yet within 16 ms: the frame still runs the editor's seven changes
-//   (each finds its host among 50,000 and checks the whole data set's tmux
-//   names), then reads every list again (all hosts copied and sorted) and
-//   the hosts page orders them again; and the hosts page's idle frame at
-//   50,000 hosts is itself far over the budget on this machine.
+// Measured (Release, taskset -c 2-14, 50,000 hosts, data file 55.6 MB, five
+// saves, other builds running on the same cores):
+//   saves on the store's writer thread, the editor's seven changes each a
+//   save of its own, the lists read again after it (load average 8.8):
+//   idle frame median 1.9 ms; frame that saves median 481.9 ms, slowest
+//   532.4 ms; slowest frame until the file holds the change median 49.5 ms.
+//   The editor's steps on the one record in one save, the saved record put
+//   into the lists in place, the service's reads sharing the kept data set
+//   instead of copying it (the host drawer read every host's copy in each
+//   frame): load average 10-13, frame that saves median 29.3-34.1 ms
+//   (47.8 ms at load 14 beside a sanitizer build), slowest frame until the
+//   file holds the change median 9.4-13.0 ms; save to written 335-588 ms;
+//   resident 210 MiB, peak 303 MiB. The slowest save frame (80-330 ms) is
+//   the first one, whose load compares the bytes of the file this bench
+//   wrote a moment before it started (a settled file is known by its
+//   identity).
+//   Not yet within 16 ms: at 1,000 hosts the same frame takes 12.7 ms (the
+//   editor closing and the page and drawer drawn anew); at 50,000 hosts
+//   the hosts page computes its listing again (about 5 ms) and the save
+//   still walks the host list several times (finding the host, replacing
+//   it, the save check of every host's tmux name, the list's place), about
+//   1 ms each.
 #include <unistd.h>
 
 #include <algorithm>

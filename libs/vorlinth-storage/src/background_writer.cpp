@@ -197,14 +197,13 @@ void BackgroundWriter::write_round(std::unique_lock<std::mutex>& lock) {
     changed_.notify_all();
 }
 
-void BackgroundWriter::finish(std::vector<Job>& jobs, const StorageResult<void>& result,
-                              const WrittenState& written) {
+void BackgroundWriter::finish(std::vector<Job>& jobs, const StorageResult<void>& result, const WrittenState& written) {
     std::function<void()> waker;
     {
         std::lock_guard lock(mutex_);
         for (const Job& job : jobs)
-            outcomes_.push_back({job.save, result, result ? written.modified : std::nullopt,
-                                 result ? written.identity : std::nullopt});
+            outcomes_.push_back(
+                {job.save, result, result ? written.modified : std::nullopt, result ? written.identity : std::nullopt});
         waker = waker_;
     }
     // The lock is freed only now, with the file written.

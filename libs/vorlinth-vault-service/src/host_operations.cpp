@@ -46,8 +46,7 @@ VaultResult<Host> store_host_details(const vorlinth_storage::VaultHandle& handle
 // One of the record's changes on its own: loaded under the lock, the host
 // found, `step` made on its record and the record stored.
 template <typename Step>
-VaultResult<Host> change_one_host(const vorlinth_storage::VaultHandle& handle, std::string_view reference,
-                                  Step step) {
+VaultResult<Host> change_one_host(const vorlinth_storage::VaultHandle& handle, std::string_view reference, Step step) {
     const auto guard = VL_TRY(support::lock(handle));
     auto data = VL_TRY(support::load_borrowed(handle));
     HostRecordChange change(data, VL_TRY(support::find_host_ref(data, reference)));

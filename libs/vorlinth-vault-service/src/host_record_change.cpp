@@ -21,10 +21,9 @@ using service_support::checked;
 VaultResult<void> HostRecordChange::set_details(std::optional<std::string> name, std::optional<std::string> address,
                                                 std::optional<std::uint16_t> port,
                                                 std::optional<std::string> username) {
-    const Host edited = VL_TRY(checked(Host::create(host_.vault_id, name ? std::move(*name) : host_.name,
-                                                    address ? std::move(*address) : host_.address,
-                                                    port.value_or(host_.port),
-                                                    username ? std::move(*username) : host_.username)));
+    const Host edited = VL_TRY(checked(Host::create(
+        host_.vault_id, name ? std::move(*name) : host_.name, address ? std::move(*address) : host_.address,
+        port.value_or(host_.port), username ? std::move(*username) : host_.username)));
     // Only the four edited values change, as the checks left them.
     host_.name = edited.name;
     host_.address = edited.address;

@@ -1,6 +1,8 @@
 // Several changes of one host's record made in memory and stored in one
 // save: what it stores is what the same operations store one by one, up to
 // the first refused step, and a record left as it was is not written.
+#include "vorlinth_vault_service/host_record_change.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "service_fixture.hpp"
-#include "vorlinth_vault_service/host_record_change.hpp"
 
 namespace service_tests {
 namespace {
@@ -68,8 +69,12 @@ std::vector<Step> every_step(const Inventory& inv) {
              return s.update_host_details(h, "renamed", "10.1.2.3", 2222, std::string("root"));
          },
          [](HostRecordChange& c) { return c.set_details("renamed", "10.1.2.3", 2222, std::string("root")); }},
-        {[=](const VaultService& s, const std::string& h) { return s.move_host(h, nested, {"web", "db"}, inherit); },
-         [=](HostRecordChange& c) { return c.move(nested, {"web", "db"}, inherit); }},
+        {[=](const VaultService& s, const std::string& h) {
+             return s.move_host(h, nested, {"web", "db"}, inherit);
+         },
+         [=](HostRecordChange& c) {
+             return c.move(nested, {"web", "db"}, inherit);
+         }},
         {[=](const VaultService& s, const std::string& h) { return s.set_host_session_mode(h, tmux); },
          [=](HostRecordChange& c) { return c.set_session_mode(tmux); }},
         {[](const VaultService& s, const std::string& h) {
@@ -119,13 +124,11 @@ TEST_F(HostRecordChangeTest, OneSaveStoresWhatTheOperationsStoreOneByOneUpToTheF
                             return s.set_host_jump_chain(h, {inv.target.hyphenated()});
                         },
                         [&](HostRecordChange& c) { return c.set_jump_chain({inv.target.hyphenated()}); }};
-    const Step no_address{[](const VaultService& s, const std::string& h) {
-                              return s.update_host_details(h, std::nullopt, std::string(" "), std::nullopt,
-                                                           std::nullopt);
-                          },
-                          [](HostRecordChange& c) {
-                              return c.set_details(std::nullopt, std::string(" "), std::nullopt, std::nullopt);
-                          }};
+    const Step no_address{
+        [](const VaultService& s, const std::string& h) {
+            return s.update_host_details(h, std::nullopt, std::string(" "), std::nullopt, std::nullopt);
+        },
+        [](HostRecordChange& c) { return c.set_details(std::nullopt, std::string(" "), std::nullopt, std::nullopt); }};
     const Step unknown_group{
         [](const VaultService& s, const std::string& h) { return s.move_host(h, Uuid::new_v4(), {}, {}); },
         [](HostRecordChange& c) { return c.move(Uuid::new_v4(), {}, {}); }};
@@ -143,7 +146,8 @@ TEST_F(HostRecordChangeTest, OneSaveStoresWhatTheOperationsStoreOneByOneUpToTheF
         {"every step", all, std::nullopt},
         {"a self hop after four steps", refused_midway, VaultError::Kind::SelfJumpHost},
         {"a blank address first", refused_first, VaultError::Kind::Validation},
-        {"a group that is not there after the details", {all[0], unknown_group, all[2]},
+        {"a group that is not there after the details",
+         {all[0], unknown_group, all[2]},
          VaultError::Kind::GroupNotFound},
     };
     for (const Case& c : cases) {
@@ -191,8 +195,8 @@ TEST_F(HostRecordChangeTest, ARecordLeftAsItWasIsNotWrittenAndAnUnknownHostIsNot
     const Host& stored_target = inv.data.hosts[1];
     const auto same = service.change_host_record(inv.target.hyphenated(), [&](HostRecordChange& record) {
         // Set to what it is already.
-        ASSERT_TRUE(record.set_details(stored_target.name, stored_target.address, stored_target.port,
-                                       stored_target.username));
+        ASSERT_TRUE(
+            record.set_details(stored_target.name, stored_target.address, stored_target.port, stored_target.username));
     });
     ASSERT_TRUE(same);
     EXPECT_EQ(*same, stored_target);
@@ -200,7 +204,8 @@ TEST_F(HostRecordChangeTest, ARecordLeftAsItWasIsNotWrittenAndAnUnknownHostIsNot
     EXPECT_EQ(std::filesystem::last_write_time(dir / "vault.json"), mtime);
 
     bool ran = false;
-    const auto missing = service.change_host_record(Uuid::new_v4().hyphenated(), [&](HostRecordChange&) { ran = true; });
+    const auto missing =
+        service.change_host_record(Uuid::new_v4().hyphenated(), [&](HostRecordChange&) { ran = true; });
     ASSERT_FALSE(missing);
     EXPECT_EQ(not_found_entity(missing.error()), "host");
     EXPECT_FALSE(ran);

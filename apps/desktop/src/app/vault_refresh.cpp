@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <tuple>
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_domain/text.hpp"
@@ -155,6 +157,60 @@ bool narrow_vault_search(const vorlinth_vault_service::VaultService& store, cons
     return true;
 }
 
+// A host's place in the search's order of the hosts list: favourites
+// first, then by lower-cased name, then by id.
+struct ListedPlace {
+    bool not_favorite = false;
+    std::string name;
+    vorlinth_domain::Uuid id;
+    explicit ListedPlace(const vorlinth_vault_service::Host& host)
+        : not_favorite(!host.favorite), name(vorlinth_domain::unicode_lower(host.name)), id(host.id) {}
+    friend bool operator<(const ListedPlace& a, const ListedPlace& b) {
+        return std::tie(a.not_favorite, a.name, a.id) < std::tie(b.not_favorite, b.name, b.id);
+    }
+};
+
+// The stored host in the lists in hand, without reading or sorting them:
+// at its place in the search's order (only the hosts between its old place
+// and its new one move), or out of the list when the search no longer finds
+// it. Only while the lists are complete and the data file is as they were
+// read from it (no other program's write, none of ours taken in yet);
+// false, with nothing changed, where the whole reload must run.
+bool place_saved_host(const std::optional<FileStamp>& read, const std::optional<std::filesystem::path>& file,
+                      const vorlinth_vault_service::Host& stored, VaultView& view) {
+    if (!view.hosts_needle || !read || !read->modified || !file) return false;
+    // A stamp our own write left holds its time alone; the watch reads the
+    // file again after it anyway.
+    const FileStamp now = read_file_stamp(*file);
+    if (read->inode == 0 ? now.modified != read->modified : now != *read) return false;
+    bool listed = true;
+    if (!view.hosts_needle->empty()) {
+        vorlinth_vault_service::HostSearchMatcher matcher(view.groups, *view.hosts_needle);
+        const auto found = matcher.matches(stored);
+        if (!found) return false;
+        listed = *found;
+    }
+    auto& hosts = view.hosts;
+    const ListedPlace place(stored);
+    const auto before = [&](const vorlinth_vault_service::Host& host) { return ListedPlace(host) < place; };
+    const auto old = std::ranges::find(hosts, stored.id, &vorlinth_vault_service::Host::id);
+    if (old == hosts.end()) {
+        if (listed) hosts.insert(std::partition_point(hosts.begin(), hosts.end(), before), stored);
+    } else if (!listed) {
+        hosts.erase(old);
+    } else {
+        *old = stored;
+        if (old != hosts.begin() && !before(*std::prev(old))) {
+            std::rotate(std::partition_point(hosts.begin(), old, before), old, std::next(old));
+        } else if (std::next(old) != hosts.end() && before(*std::next(old))) {
+            std::rotate(old, std::next(old), std::partition_point(std::next(old), hosts.end(), before));
+        }
+    }
+    // The hosts a narrowing set aside hold their records as they were.
+    view.narrowed.clear();
+    return true;
+}
+
 // What follows a read of the lists (`complete`: of every list): the
 // sessions' transcripts dropped while recording is off, and a selected host
 // the list no longer holds unselected.
@@ -180,6 +236,15 @@ void DesktopApp::refresh_vault_search() {
     ++vault_view.narrowed_searches;
     if (auto recovery = store->take_recovery_notice()) periphery.data_recovery = std::move(*recovery);
     after_lists_read(*this, true);
+}
+
+void DesktopApp::refresh_saved_host(const vorlinth_vault_service::Host& stored) {
+    if (!store || !place_saved_host(file_stamp, watched_file, stored, vault_view)) {
+        refresh_vault_view();
+        return;
+    }
+    ++vault_view.revision;
+    after_lists_read(*this, false);
 }
 
 bool DesktopApp::refresh_vault_view() {

@@ -1,5 +1,7 @@
 // The host editor's saves: the form into the data file in one fixed order,
 // secrets into the credential store or kept for the first connection.
+#include "vorlinth_desktop/hosts/host_editor_save.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -7,7 +9,6 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/key_file_dialog.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
-#include "vorlinth_desktop/hosts/host_editor_save.hpp"
 #include "vorlinth_desktop/hosts/managed_keys.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
 #include "vorlinth_domain/text.hpp"
@@ -16,6 +17,7 @@
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_secrets/accounts.hpp"
+#include "vorlinth_vault_service/host_record_change.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -109,35 +111,41 @@ std::expected<std::vector<std::string>, std::string> host_editor_save_tags(
     return names;
 }
 
+// `apply_host_group_and_tags` on the record being changed.
+std::optional<std::string> host_editor_save_group_and_tags(vorlinth_vault_service::HostRecordChange& record,
+                                                           const std::optional<vorlinth_domain::Uuid>& group,
+                                                           const std::vector<std::string>& tags) {
+    const auto& host = record.host();
+    if (host.group_id == group && host.tags == tags) return std::nullopt;
+    return host_editor_save_failure(record.move(group, tags, vorlinth_vault_service::HostInheritance::of(host)));
+}
+
 // A theme preference the form changed becomes the host's own, no longer
 // taken from its group; an unchanged one is left as stored, inheritance
 // and all.
-std::optional<std::string> host_editor_save_theme(const vorlinth_vault_service::VaultService& store,
-                                                  const forms::NewHostForm& form, const std::string& ref) {
-    auto stored = store.find_host_by_reference(ref);
-    if (!stored) return vorlinth_i18n::user_error_text(stored.error());
+std::optional<std::string> host_editor_save_theme(vorlinth_vault_service::HostRecordChange& record,
+                                                  const forms::NewHostForm& form) {
+    const auto& stored = record.host();
     const auto theme = static_cast<vorlinth_domain::HostTerminalTheme>(std::min<std::uint8_t>(form.terminal_theme, 4));
-    if (stored->terminal_theme == theme) return std::nullopt;
-    return host_editor_save_failure(store.set_host_terminal_settings(
-        ref, stored->default_protocol, stored->environment, theme,
-        {.protocol = stored->inherit_protocol, .environment = stored->inherit_environment, .terminal_theme = false}));
+    if (stored.terminal_theme == theme) return std::nullopt;
+    return host_editor_save_failure(record.set_terminal_settings(
+        stored.default_protocol, stored.environment, theme,
+        {.protocol = stored.inherit_protocol, .environment = stored.inherit_environment, .terminal_theme = false}));
 }
 
 // Session mode, appearance, jump chain, proxy, proxy password and the
 // terminal theme, stopping at the first failure.
 std::optional<std::string> host_editor_save_settings(DesktopApp& app, const forms::NewHostForm& form,
-                                                     const vorlinth_domain::Uuid& id) {
-    auto& store = *app.store;
-    const std::string ref = id.hyphenated();
-    if (auto failed = host_editor_save_failure(store.set_host_session_mode(ref, host_editor_save_mode(form))))
-        return failed;
+                                                     vorlinth_vault_service::HostRecordChange& record) {
+    const auto id = record.host().id;
+    if (auto failed = host_editor_save_failure(record.set_session_mode(host_editor_save_mode(form)))) return failed;
     const auto icon = static_cast<vorlinth_domain::HostIcon>(std::min<std::uint8_t>(form.appearance_icon, 4));
     const auto colour = static_cast<vorlinth_domain::HostColor>(std::min<std::uint8_t>(form.appearance_color, 5));
-    if (auto failed = host_editor_save_failure(store.set_host_appearance(ref, icon, colour))) return failed;
+    record.set_appearance(icon, colour);
     std::vector<std::string> hops;
     for (const auto& hop : form.jump_host_ids)
         hops.push_back(hop.hyphenated());
-    if (auto failed = host_editor_save_failure(store.set_host_jump_chain(ref, hops))) return failed;
+    if (auto failed = host_editor_save_failure(record.set_jump_chain(hops))) return failed;
     std::optional<vorlinth_domain::ProxyConfig> proxy;
     if (form.proxy_enabled) {
         const auto port = host_editor_save_port(form.proxy_port);
@@ -151,8 +159,8 @@ std::optional<std::string> host_editor_save_settings(DesktopApp& app, const form
         if (!made) return vorlinth_i18n::user_error_text(made.error());
         proxy = std::move(*made);
     }
-    if (auto failed = host_editor_save_failure(store.set_host_proxy(ref, std::move(proxy)))) return failed;
-    if (auto failed = host_editor_save_theme(store, form, ref)) return failed;
+    if (auto failed = host_editor_save_failure(record.set_proxy(std::move(proxy)))) return failed;
+    if (auto failed = host_editor_save_theme(record, form)) return failed;
     if (form.proxy_enabled && !form.proxy_password.empty()) {
         auto secrets = session_runtime_context(app).secrets;
         auto written = secrets->write_secret(vorlinth_secrets::host_proxy_password_account(id), form.proxy_password);
@@ -185,12 +193,12 @@ bool host_editor_save_login_unchanged(const DesktopApp& app, const forms::NewHos
 
 // An edited host's login; an empty password keeps the stored one.
 std::optional<std::string> host_editor_save_edited_login(DesktopApp& app, const forms::NewHostForm& form,
-                                                         const vorlinth_domain::Uuid& id) {
+                                                         vorlinth_vault_service::HostRecordChange& record) {
+    const auto id = record.host().id;
     if (!host_editor_save_login_unchanged(app, form, id)) {
         auto login = host_editor_save_login(form);
         if (!login) return std::move(login.error());
-        if (auto failed = host_editor_save_failure(app.store->set_host_authentication(id.hyphenated(), *login)))
-            return failed;
+        if (auto failed = host_editor_save_failure(record.set_authentication(*login))) return failed;
     }
     if (form.login_method == forms::LoginMethod::Password && !form.password.empty()) {
         auto secrets = session_runtime_context(app).secrets;
@@ -217,8 +225,8 @@ void host_editor_save_review(const vorlinth_vault_service::VaultService& store, 
     review.reset();
     const auto port = host_editor_save_port(form.port);
     if (!port) return;
-    auto candidates = store.review_duplicate_hosts(vault, form.display_name, form.address, *port, form.username,
-                                                   std::nullopt);
+    auto candidates =
+        store.review_duplicate_hosts(vault, form.display_name, form.address, *port, form.username, std::nullopt);
     if (!candidates || candidates->empty()) return;
     review = forms::HostDuplicateReview{.candidates = std::move(*candidates),
                                         .reviewed_for = forms::host_duplicate_key(form)};
@@ -226,7 +234,23 @@ void host_editor_save_review(const vorlinth_vault_service::VaultService& store, 
 
 struct HostEditorSaveOutcome {
     std::optional<vorlinth_domain::Uuid> host;
+    // The host's record as the save stored it, also when a later step
+    // failed: the lists take it in place of a reload.
+    std::optional<vorlinth_domain::Host> stored;
 };
+
+// The edited host's steps on its record, stopping at the first failure,
+// whose text it gives; what came before it is stored.
+std::optional<std::string> host_editor_save_edit_steps(DesktopApp& app, const forms::NewHostForm& form,
+                                                       std::uint16_t port, const std::vector<std::string>& tags,
+                                                       vorlinth_vault_service::HostRecordChange& record) {
+    if (auto failed =
+            host_editor_save_failure(record.set_details(form.display_name, form.address, port, form.username)))
+        return failed;
+    if (auto failed = host_editor_save_group_and_tags(record, form.group_id, tags)) return failed;
+    if (auto failed = host_editor_save_settings(app, form, record)) return failed;
+    return host_editor_save_edited_login(app, form, record);
+}
 
 // Checks the form and creates or changes the host; the host's id once it is
 // saved (the editor then closes), else none with the failure shown.
@@ -248,21 +272,22 @@ HostEditorSaveOutcome host_editor_store_host(DesktopApp& app, bool connect) {
     }
     if (app.editing_host) {
         const auto id = *app.editing_host;
-        auto updated = store.update_host_details(id.hyphenated(), form.display_name, form.address, *port, form.username);
-        if (!updated) {
-            app.set_status(vorlinth_i18n::user_error_text(updated.error()), true);
+        // Every step on the one record, stored in one save.
+        std::optional<std::string> failed;
+        auto stored = store.change_host_record(id.hyphenated(), [&](vorlinth_vault_service::HostRecordChange& record) {
+            failed = host_editor_save_edit_steps(app, form, *port, *tags, record);
+        });
+        if (!stored) {
+            app.set_status(vorlinth_i18n::user_error_text(stored.error()), true);
             return {};
         }
-        auto failed = apply_host_group_and_tags(store, *updated, form.group_id, *tags);
-        if (!failed) failed = host_editor_save_settings(app, form, id);
-        if (!failed) failed = host_editor_save_edited_login(app, form, id);
         if (failed) {
             app.set_status(std::move(*failed), true);
-            return {};
+            return {.host = std::nullopt, .stored = std::move(*stored)};
         }
         if (connect) host_editor_save_keep_one_use_secret(app, form, id);
         app.set_status(host_editor_save_text("호스트를 고쳤습니다"), false);
-        return {id};
+        return {.host = id, .stored = std::move(*stored)};
     }
     if (app.vault_view.vaults.empty()) {
         app.set_status(host_editor_save_text("쓸 수 있는 볼트가 없습니다"), true);
@@ -271,8 +296,8 @@ HostEditorSaveOutcome host_editor_store_host(DesktopApp& app, bool connect) {
     const auto vault = app.vault_view.vaults.front().id;
     auto& review = app.host_editor.duplicates;
     const bool reviewed = review && forms::duplicates_confirmed(*review, form);
-    auto created = store.create_host(vault, form.display_name, form.address, *port, form.username, std::nullopt,
-                                     reviewed);
+    auto created =
+        store.create_host(vault, form.display_name, form.address, *port, form.username, std::nullopt, reviewed);
     if (!created) {
         // The look-alikes are listed in the editor, with the choice to make
         // the host all the same (a second account on one server).
@@ -283,32 +308,45 @@ HostEditorSaveOutcome host_editor_store_host(DesktopApp& app, bool connect) {
     }
     const auto id = created->id;
     // A host whose login cannot be written is not left behind.
-    const auto undo = [&](std::string text) {
+    std::optional<std::string> undo;
+    std::optional<std::string> late;
+    auto stored = store.change_host_record(id.hyphenated(), [&](vorlinth_vault_service::HostRecordChange& record) {
+        auto login = host_editor_save_login(form);
+        if (!login) {
+            undo = std::move(login.error());
+            return;
+        }
+        if (auto failed = host_editor_save_failure(record.set_authentication(*login))) {
+            undo = std::move(failed);
+            return;
+        }
+        if (form.login_method == forms::LoginMethod::Password) {
+            auto secrets = session_runtime_context(app).secrets;
+            auto written = secrets->write_secret(vorlinth_secrets::host_password_account(id), form.password);
+            // An empty password keeps nothing secret: a credential store that
+            // cannot take its entry (none on this machine, or locked) does not
+            // cost the user the host, whose connection then asks.
+            if (!written && !form.password.empty()) {
+                undo = vorlinth_i18n::user_error_text(written.error());
+                return;
+            }
+        }
+        // From here the host exists whatever the last steps report.
+        late = host_editor_save_group_and_tags(record, form.group_id, *tags);
+        if (auto settings = host_editor_save_settings(app, form, record)) late = std::move(settings);
+    });
+    if (!stored && !undo) undo = vorlinth_i18n::user_error_text(stored.error());
+    if (undo) {
         (void)store.delete_host(id.hyphenated());
-        app.set_status(std::move(text), true);
-        return HostEditorSaveOutcome{};
-    };
-    auto login = host_editor_save_login(form);
-    if (!login) return undo(std::move(login.error()));
-    if (auto failed = host_editor_save_failure(store.set_host_authentication(id.hyphenated(), *login)))
-        return undo(std::move(*failed));
-    if (form.login_method == forms::LoginMethod::Password) {
-        auto secrets = session_runtime_context(app).secrets;
-        auto written = secrets->write_secret(vorlinth_secrets::host_password_account(id), form.password);
-        // An empty password keeps nothing secret: a credential store that
-        // cannot take its entry (none on this machine, or locked) does not
-        // cost the user the host, whose connection then asks.
-        if (!written && !form.password.empty()) return undo(vorlinth_i18n::user_error_text(written.error()));
+        app.set_status(std::move(*undo), true);
+        return {};
     }
-    // From here the host exists whatever the last steps report.
-    auto late = apply_host_group_and_tags(store, *created, form.group_id, *tags);
-    if (auto settings = host_editor_save_settings(app, form, id)) late = std::move(settings);
     if (connect) host_editor_save_keep_one_use_secret(app, form, id);
     if (late)
         app.set_status(std::move(*late), true);
     else
         app.set_status(host_editor_save_text("호스트를 저장했습니다"), false);
-    return {id};
+    return {.host = id, .stored = std::move(*stored)};
 }
 
 enum class HostEditorSaveStart : std::uint8_t { Refused, Ready, ReadKey };
@@ -345,13 +383,12 @@ HostEditorSaveOutcome host_editor_save_checked(DesktopApp& app, bool connect, Ke
             return {};
         }
         const auto display = trim_ws(form.display_name);
-        const auto name = vorlinth_i18n::translate_fmt(
-            vorlinth_i18n::current_language(), "{0} ({1})",
-            std::string(display.empty() ? trim_ws(form.address) : display),
-            vorlinth_domain::Uuid::new_v4().hyphenated().substr(0, 8));
+        const auto name = vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0} ({1})",
+                                                       std::string(display.empty() ? trim_ws(form.address) : display),
+                                                       vorlinth_domain::Uuid::new_v4().hyphenated().substr(0, 8));
         auto secrets = session_runtime_context(app).secrets;
-        auto made = register_read_key_file(app.store, *secrets, form.keep_passphrase, name, **read,
-                                           form.key_passphrase, std::optional(form.username));
+        auto made = register_read_key_file(app.store, *secrets, form.keep_passphrase, name, **read, form.key_passphrase,
+                                           std::optional(form.username));
         if (!made) {
             app.set_status(std::move(made.error()), true);
             return {};
@@ -362,6 +399,8 @@ HostEditorSaveOutcome host_editor_save_checked(DesktopApp& app, bool connect, Ke
     form.login_method = forms::LoginMethod::Identity;
     form.identity_id = identity;
     auto outcome = host_editor_store_host(app, connect);
+    // A registered identity is in no list yet: they are all read again.
+    if (registered) outcome.stored.reset();
     if (!outcome.host) {
         form.login_method = forms::LoginMethod::KeyFile;
         if (registered && app.store && app.store->delete_identity(registered->hyphenated())) {
@@ -379,9 +418,8 @@ std::optional<vorlinth_domain::Uuid> host_editor_save_done(DesktopApp& app, Host
         const auto& form = app.host_editor.form;
         auto& fonts = app.session_registry.terminal.host_fonts;
         auto& catalogs = app.session_registry.terminal.host_theme_catalogs;
-        const auto font_before = fonts.find(*outcome.host) == fonts.end()
-                                     ? std::nullopt
-                                     : std::optional(fonts.find(*outcome.host)->second);
+        const auto font_before =
+            fonts.find(*outcome.host) == fonts.end() ? std::nullopt : std::optional(fonts.find(*outcome.host)->second);
         const auto catalog_before = catalogs.find(*outcome.host) == catalogs.end()
                                         ? std::nullopt
                                         : std::optional(catalogs.find(*outcome.host)->second);
@@ -397,7 +435,12 @@ std::optional<vorlinth_domain::Uuid> host_editor_save_done(DesktopApp& app, Host
         // and each write of "ui.json" waits for the disk inside the frame.
         if (font_before != form.terminal_font || catalog_before != form.terminal_theme_catalog) app.save_prefs();
     }
-    app.refresh_vault_view();
+    // The one record stored goes into the lists in place: a reload would
+    // copy and sort every host again.
+    if (outcome.stored)
+        app.refresh_saved_host(*outcome.stored);
+    else
+        app.refresh_vault_view();
     if (outcome.host) app.selected_host = outcome.host;
     return outcome.host;
 }
@@ -424,13 +467,8 @@ std::optional<std::string> apply_host_group_and_tags(const vorlinth_vault_servic
                                                      const std::optional<vorlinth_domain::Uuid>& group,
                                                      const std::vector<std::string>& tags) {
     if (host.group_id == group && host.tags == tags) return std::nullopt;
-    return host_editor_save_failure(store.move_host(host.id.hyphenated(), group, tags,
-                                                    {.username = host.inherit_username,
-                                                     .port = host.inherit_port,
-                                                     .tags = host.inherit_tags,
-                                                     .identity = host.inherit_identity,
-                                                     .jump_chain = host.inherit_jump_chain,
-                                                     .proxy = host.inherit_proxy}));
+    return host_editor_save_failure(
+        store.move_host(host.id.hyphenated(), group, tags, vorlinth_vault_service::HostInheritance::of(host)));
 }
 
 std::optional<vorlinth_domain::Uuid> save_host_form(DesktopApp& app, bool connect) {

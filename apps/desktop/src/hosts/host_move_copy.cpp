@@ -13,15 +13,6 @@
 namespace vorlinth_desktop {
 namespace {
 
-vorlinth_vault_service::HostInheritance host_move_copy_switches(const vorlinth_domain::Host& host) {
-    return {.username = host.inherit_username,
-            .port = host.inherit_port,
-            .tags = host.inherit_tags,
-            .identity = host.inherit_identity,
-            .jump_chain = host.inherit_jump_chain,
-            .proxy = host.inherit_proxy};
-}
-
 // Keeps the first failure of the copy's later steps; the later ones are
 // dropped.
 class HostCopyWarning {
@@ -43,7 +34,8 @@ void move_host_to_group(DesktopApp& app, const vorlinth_domain::Uuid& id, std::o
     const auto host = std::find_if(hosts.begin(), hosts.end(), [&](const auto& h) { return h.id == id; });
     if (host == hosts.end() || !app.store) return;
     // Also into the group it is in: the store checks the result again.
-    const auto moved = app.store->move_host(id.hyphenated(), group, host->tags, host_move_copy_switches(*host));
+    const auto moved =
+        app.store->move_host(id.hyphenated(), group, host->tags, vorlinth_vault_service::HostInheritance::of(*host));
     if (!moved) {
         app.set_status(vorlinth_i18n::user_error_text(moved.error()), true);
         return;
@@ -65,13 +57,13 @@ std::expected<HostCopy, std::string> duplicate_host(DesktopApp& app, const vorli
         std::any_of(vaults.begin(), vaults.end(), [&](const auto& vault) { return vault.id == source.vault_id; });
     const auto vault = listed ? source.vault_id : vaults.front().id;
     // The copy matches its source by design: the duplicate review is done.
-    auto created = store.create_host(vault, std::move(name), source.address, source.port, source.username,
-                                     std::nullopt, true);
+    auto created =
+        store.create_host(vault, std::move(name), source.address, source.port, source.username, std::nullopt, true);
     if (!created) return std::unexpected(vorlinth_i18n::user_error_text(created.error()));
     const auto id = created->id;
     const auto ref = id.hyphenated();
     HostCopyWarning warning;
-    warning.note(store.move_host(ref, group, source.tags, host_move_copy_switches(source)));
+    warning.note(store.move_host(ref, group, source.tags, vorlinth_vault_service::HostInheritance::of(source)));
     warning.note(store.set_host_authentication(ref, source.authentication));
     if (source.authentication.is<vorlinth_domain::HostAuthentication::Password>()) {
         auto secrets = session_runtime_context(app).secrets;
@@ -89,7 +81,8 @@ std::expected<HostCopy, std::string> duplicate_host(DesktopApp& app, const vorli
     warning.note(store.set_host_session_mode(ref, source.ssh_session_mode));
     warning.note(store.set_host_appearance(ref, source.appearance.icon, source.appearance.color));
     auto& terminal = app.session_registry.terminal;
-    if (const auto catalog = terminal.host_theme_catalogs.find(source.id); catalog != terminal.host_theme_catalogs.end()) {
+    if (const auto catalog = terminal.host_theme_catalogs.find(source.id);
+        catalog != terminal.host_theme_catalogs.end()) {
         terminal.host_theme_catalogs.insert_or_assign(id, catalog->second);
         app.save_prefs();
     }

@@ -1,7 +1,8 @@
 // The data file's saves as the app's frames see them: written by the store's
 // writer, a success text told only once its save is in the file, a failed
 // write told with its error and the lists read back from the file, and the
-// watch that knows the file our writes left.
+// watch that knows the file our writes left, and another program's change
+// before a host's save or after it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include "running_app_window.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/hosts/host_editor.hpp"
+#include "vorlinth_desktop/hosts/host_editor_save.hpp"
 #include "vorlinth_storage/background_saves.hpp"
 #include "vorlinth_storage/vault_store.hpp"
 
@@ -51,7 +54,8 @@ TEST(SavesInBackground, ASuccessIsToldWhenWrittenAFailureWithItsErrorAndTheLists
     // Not told while the save waits to be written.
     EXPECT_TRUE(app.hold_status_for_saves());
     EXPECT_FALSE(app.status_message);
-    ASSERT_TRUE(w.frames_until([&] { return toast_shown(app, "그룹을 만들었습니다", kestrune_ui_kit::ToastLevel::Success); }));
+    ASSERT_TRUE(
+        w.frames_until([&] { return toast_shown(app, "그룹을 만들었습니다", kestrune_ui_kit::ToastLevel::Success); }));
     EXPECT_FALSE(vorlinth_storage::background_saves_pending(handle));
     EXPECT_EQ(group_names_in_file(file), std::vector<std::string>{"web"});
     // The watch knows the file as the write left it: no reload of our own save.
@@ -82,6 +86,54 @@ TEST(SavesInBackground, ASuccessIsToldWhenWrittenAFailureWithItsErrorAndTheLists
     EXPECT_FALSE(toast_shown(app, "그룹을 고쳤습니다", kestrune_ui_kit::ToastLevel::Success));
     EXPECT_EQ(app.vault_view.groups.size(), 1u);
     EXPECT_EQ(group_names_in_file(file), std::vector<std::string>{"web"});
+}
+
+std::string host_name(const DesktopApp& app, const vorlinth_domain::Uuid& id) {
+    const auto& hosts = app.vault_view.hosts;
+    const auto found = std::ranges::find(hosts, id, &vorlinth_domain::Host::id);
+    return found == hosts.end() ? std::string() : found->name;
+}
+
+// A host's save puts its record into the lists in place, which must not
+// hide what another program wrote meanwhile, nor what it writes later.
+TEST(SavesInBackground, AnotherProgramsWriteBeforeAHostsSaveOrAfterItShows) {
+    testing::PrefsFolder prefs;
+    test_support::TempDir dir("vorlinth-desktop-saves-elsewhere");
+    const auto file = dir / "vault.json";
+    const auto elsewhere = VaultService::open(file);
+    ASSERT_TRUE(elsewhere.create_host_in_default_vault("edited", "edited.example", 22, "ops", std::nullopt));
+    const auto other = elsewhere.create_host_in_default_vault("other", "other.example", 22, "ops", std::nullopt);
+    ASSERT_TRUE(other);
+    testing::RunningAppWindow w(testing::make_desktop_app(VaultService::open(file)));
+    DesktopApp& app = *w.app;
+    app.write_saves_in_frame = false;
+    const auto edited = std::ranges::find(app.vault_view.hosts, "edited", &vorlinth_domain::Host::name)->id;
+    const auto save_edited = [&](std::string address) {
+        load_host_into_editor(app, edited);
+        app.host_editor.form.address = std::move(address);
+        ASSERT_TRUE(save_host_form(app, false)) << app.status_message.value_or("");
+        // Closed, as the saved editor is: the watch waits for an open one.
+        app.host_editor_open = false;
+        app.editing_host.reset();
+        ASSERT_TRUE(w.frames_until([&] { return !app.saves_unsettled(); }));
+    };
+
+    ASSERT_TRUE(elsewhere.update_host_details(other->id.hyphenated(), "other renamed", std::nullopt, std::nullopt,
+                                              std::nullopt));
+    save_edited("10.0.0.1");
+    EXPECT_EQ(host_name(app, other->id), "other renamed");
+
+    app.watch_data_file(100.0);
+    save_edited("10.0.0.2");
+    app.watch_data_file(200.0);
+
+    ASSERT_TRUE(
+        elsewhere.update_host_details(other->id.hyphenated(), "other again", std::nullopt, std::nullopt, std::nullopt));
+    app.watch_data_file(300.0);
+    EXPECT_EQ(host_name(app, other->id), "other again");
+    const auto stored = VaultService::open(file).find_host_by_reference(edited.hyphenated());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->address, "10.0.0.2");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The host editor's save against a real data file and the test's Secret
 // Service: the port and tag rules, the create and update paths with their
 // credential entries, a key file turned into an identity and taken back,
-// and a new host whose group move fails.
+// a new host whose group move fails, and the edited host's steps stored in
+// one save as they were stored one by one, the lists then changed in place.
+#include "vorlinth_desktop/hosts/host_editor_save.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,15 +16,16 @@
 #include "test_support/secret_service.hpp"
 #include "test_support/temp_dir.hpp"
 #include "ui_toolkit/application.hpp"
-#include "vorlinth_desktop/library/entity_editors.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
-#include "vorlinth_desktop/hosts/host_editor_save.hpp"
 #include "vorlinth_desktop/hosts/managed_keys.hpp"
+#include "vorlinth_desktop/library/entity_editors.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 #include "vorlinth_secrets/accounts.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
+#include "vorlinth_storage/vault_store.hpp"
+#include "vorlinth_vault_service/host_record_change.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -96,12 +100,16 @@ struct SaveScene {
     std::string status() const { return app->status_message.value_or(""); }
     std::filesystem::path key_file(std::string_view name, std::string_view passphrase) const {
         const auto path = dir / std::string(name);
-        const auto made = test_support::run_process({"ssh-keygen", "-q", "-t", "ed25519", "-N", std::string(passphrase),
-                                                     "-C", "mine", "-f", path.string()});
+        const auto made = test_support::run_process(
+            {"ssh-keygen", "-q", "-t", "ed25519", "-N", std::string(passphrase), "-C", "mine", "-f", path.string()});
         EXPECT_EQ(made.exit_code, 0) << made.err;
         return path;
     }
 };
+
+std::string s_status(const DesktopApp& app) {
+    return app.status_message.value_or("");
+}
 
 constexpr std::string_view kPortMessage = "포트는 1부터 65535 사이여야 합니다";
 
@@ -111,7 +119,7 @@ TEST(HostEditorSave, PortTextsAreTrimmedTakeOnePlusAndStayWithinRange) {
         std::string port;
         std::optional<std::uint16_t> stored;
     };
-    const std::vector<Case> cases = {{" 2222 ", 2222}, {"+22", 22},        {"0", std::nullopt},
+    const std::vector<Case> cases = {{" 2222 ", 2222},        {"+22", 22},           {"0", std::nullopt},
                                      {"65536", std::nullopt}, {"-22", std::nullopt}, {"+", std::nullopt},
                                      {"22a", std::nullopt}};
     int n = 0;
@@ -399,6 +407,185 @@ TEST(HostEditorSave, AKeyIdentityOfAHostThatCannotBeStoredIsTakenBackWithItsPass
     EXPECT_EQ(memory->writes, writes + 1);
     EXPECT_TRUE(memory->entries.empty());
     EXPECT_EQ(s.form().login_method, forms::LoginMethod::KeyFile);
+}
+
+// An inventory of groups (one inside the other), tags and hosts, one of
+// them a favourite.
+struct EditedInventory {
+    vorlinth_domain::AppData data;
+    Uuid target;
+    Uuid hop;
+    Uuid nested;
+};
+
+EditedInventory edited_inventory() {
+    using namespace vorlinth_domain;
+    EditedInventory made;
+    Vault vault;
+    vault.id = Uuid::new_v4();
+    vault.name = "Personal";
+    made.data.vaults.push_back(vault);
+    for (const char* name : {"eu", "eu-web"}) {
+        Group group;
+        group.id = Uuid::new_v4();
+        group.vault_id = vault.id;
+        group.name = name;
+        if (!made.data.groups.empty()) group.parent_id = made.data.groups.front().id;
+        made.data.groups.push_back(std::move(group));
+    }
+    made.nested = made.data.groups.back().id;
+    for (const char* name : {"web", "db"}) {
+        Tag tag;
+        tag.id = Uuid::new_v4();
+        tag.vault_id = vault.id;
+        tag.name = name;
+        made.data.tags.push_back(std::move(tag));
+    }
+    for (const char* name : {"alpha", "Mid", "hop", "omega", "zulu", "x-ray"}) {
+        Host host;
+        host.id = Uuid::new_v4();
+        host.vault_id = vault.id;
+        host.name = name;
+        host.address = std::string(name) + ".example";
+        host.username = "ops";
+        made.data.hosts.push_back(std::move(host));
+    }
+    made.data.hosts[3].group_id = made.nested;
+    made.data.hosts[4].favorite = true;
+    made.target = made.data.hosts[1].id;
+    made.hop = made.data.hosts[2].id;
+    return made;
+}
+
+// The edited host's save as the editor made it before it changed the record
+// in one save: each step an operation of its own, stopping at the first
+// failure. The login is the one stored (the form keeps the password method).
+void save_step_by_step(const VaultService& store, const Uuid& id, const forms::NewHostForm& form,
+                       const std::vector<std::string>& tags) {
+    const std::string ref = id.hyphenated();
+    auto updated = store.update_host_details(ref, form.display_name, form.address,
+                                             static_cast<std::uint16_t>(std::stoi(form.port)), form.username);
+    if (!updated) return;
+    if (apply_host_group_and_tags(store, *updated, form.group_id, tags)) return;
+    vorlinth_domain::SshSessionMode mode{vorlinth_domain::SshSessionMode::Standard{}};
+    if (form.use_tmux) mode = {vorlinth_domain::SshSessionMode::Tmux{form.tmux_session}};
+    if (!store.set_host_session_mode(ref, mode)) return;
+    if (!store.set_host_appearance(ref, static_cast<vorlinth_domain::HostIcon>(form.appearance_icon),
+                                   static_cast<vorlinth_domain::HostColor>(form.appearance_color)))
+        return;
+    std::vector<std::string> hops;
+    for (const auto& hop : form.jump_host_ids)
+        hops.push_back(hop.hyphenated());
+    if (!store.set_host_jump_chain(ref, hops)) return;
+    std::optional<vorlinth_domain::ProxyConfig> proxy;
+    if (form.proxy_enabled) {
+        if (form.proxy_port.empty()) return;
+        proxy =
+            vorlinth_domain::ProxyConfig::create(vorlinth_domain::ProxyKind::Socks5, form.proxy_address,
+                                                 static_cast<std::uint16_t>(std::stoi(form.proxy_port)), std::nullopt)
+                .value();
+    }
+    if (!store.set_host_proxy(ref, proxy)) return;
+    const auto stored = store.find_host_by_reference(ref);
+    ASSERT_TRUE(stored);
+    const auto theme = static_cast<vorlinth_domain::HostTerminalTheme>(form.terminal_theme);
+    if (stored->terminal_theme != theme)
+        (void)store.set_host_terminal_settings(ref, stored->default_protocol, stored->environment, theme,
+                                               {.protocol = stored->inherit_protocol,
+                                                .environment = stored->inherit_environment,
+                                                .terminal_theme = false});
+}
+
+vorlinth_domain::AppData stored_in(const std::filesystem::path& file) {
+    // A handle of its own waits for the app's writer.
+    auto data = vorlinth_storage::load_vault(vorlinth_storage::VaultHandle(file));
+    EXPECT_TRUE(data) << data.error().message();
+    return data.value_or(vorlinth_domain::AppData{});
+}
+
+std::vector<vorlinth_domain::Host> found_in(const std::filesystem::path& file, std::optional<std::string_view> query) {
+    auto found = VaultService::open(file).search_hosts(query);
+    EXPECT_TRUE(found) << found.error().message();
+    return found.value_or(std::vector<vorlinth_domain::Host>{});
+}
+
+// A save, its undo (the values it had, saved again) and its redo, a save
+// refused halfway, and saves under a search the host leaves or joins: the
+// data file holds what the step-by-step save stores in a twin of it, and
+// the lists, changed in place, what a reload of the file lists.
+TEST(HostEditorSave, TheEditedHostsOneSaveStoresAndListsWhatItsStepsDidOneByOne) {
+    testing::PrefsFolder prefs;
+    test_support::TempDir dir{"vorlinth-host-editor-one-save"};
+    const auto file = dir / "vault.json";
+    const auto twin = dir / "twin.json";
+    const EditedInventory inv = edited_inventory();
+    ASSERT_TRUE(vorlinth_storage::save_vault(vorlinth_storage::VaultHandle(file), inv.data));
+    ASSERT_TRUE(vorlinth_storage::save_vault(vorlinth_storage::VaultHandle(twin), inv.data));
+    const VaultService twin_store = VaultService::open(twin);
+    auto app = testing::make_desktop_app(VaultService::open(file));
+    app->known_hosts_path = dir / "known_hosts";
+    app->session_registry.secrets = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    app->refresh_vault_view();
+
+    load_host_into_editor(*app, inv.target);
+    const forms::NewHostForm original = app->host_editor.form;
+    forms::NewHostForm changed = original;
+    changed.display_name = "aaa first now";
+    changed.address = "10.9.8.7";
+    changed.port = "2200";
+    changed.username = "root";
+    changed.tags = "web, DB";
+    changed.group_id = inv.nested;
+    changed.use_tmux = true;
+    changed.tmux_session = "work";
+    changed.appearance_icon = 2;
+    changed.appearance_color = 3;
+    changed.jump_host_ids = {inv.hop};
+    changed.proxy_enabled = true;
+    changed.proxy_kind = forms::ProxyKind::Socks5;
+    changed.proxy_address = "proxy.example";
+    changed.proxy_port = "1080";
+    changed.terminal_theme = 3;
+    forms::NewHostForm halfway = changed;
+    halfway.display_name = "zz last now";
+    halfway.proxy_port = "";
+    forms::NewHostForm renamed = original;
+    renamed.display_name = "Mid renamed";
+
+    struct Case {
+        std::string name;
+        const forms::NewHostForm* form;
+        std::vector<std::string> tags;
+        std::string search;
+        bool saved;
+    };
+    const std::vector<Case> cases = {
+        {"the save", &changed, {"web", "db"}, "", true},
+        {"its undo", &original, {}, "", true},
+        {"its redo", &changed, {"web", "db"}, "", true},
+        {"a save refused at the proxy", &halfway, {"web", "db"}, "", false},
+        {"the values back under a search that finds them", &original, {}, "mid", true},
+        {"a name the search finds no more", &changed, {"web", "db"}, "mid", true},
+        {"a name the search finds again", &renamed, {}, "mid", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (app->vault_view.search != c.search) {
+            app->vault_view.search = c.search;
+            app->refresh_vault_search();
+        }
+        const auto revision = app->vault_view.revision;
+        app->host_editor.form = *c.form;
+        app->editing_host = inv.target;
+        EXPECT_EQ(save_host_form(*app, false).has_value(), c.saved) << s_status(*app);
+        save_step_by_step(twin_store, inv.target, *c.form, c.tags);
+
+        EXPECT_EQ(stored_in(file), stored_in(twin));
+        const auto query = c.search.empty() ? std::nullopt : std::optional<std::string_view>(c.search);
+        EXPECT_EQ(app->vault_view.hosts, found_in(file, query));
+        EXPECT_GT(app->vault_view.revision, revision) << "what is computed from the lists is computed again";
+    }
+    app->shutdown();
 }
 
 TEST(HostEditorLoad, AKeyboardInteractiveHostShowsThePasswordMethodAndAKeyIdentityItsFile) {

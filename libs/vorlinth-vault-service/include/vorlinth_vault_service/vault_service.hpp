@@ -35,6 +35,16 @@ struct HostInheritance {
     bool identity = false;
     bool jump_chain = false;
     bool proxy = false;
+
+    // The switches the host has now, which a move into another group keeps.
+    static HostInheritance of(const Host& host) {
+        return {.username = host.inherit_username,
+                .port = host.inherit_port,
+                .tags = host.inherit_tags,
+                .identity = host.inherit_identity,
+                .jump_chain = host.inherit_jump_chain,
+                .proxy = host.inherit_proxy};
+    }
 };
 
 // The inherit flags of a host's terminal settings; stored off for a host

@@ -120,6 +120,11 @@ public:
     // narrows the last one keeps the listed hosts that still match, else
     // (or when the data file changed since it was read) the whole reload.
     void refresh_vault_search();
+    // The lists after one host's record was stored as `stored` (a save of
+    // the host editor): the host replaced, moved to its place or dropped by
+    // the search, in the lists in hand, while the data file is as they were
+    // read from it; else (another program wrote meanwhile) the whole reload.
+    void refresh_saved_host(const vorlinth_vault_service::Host& stored);
     // Stores finished sessions' logs; true when one was stored.
     bool save_session_logs(std::span<const vorlinth_vault_service::FinishedSession> sessions);
     // The preferences to persist, every key from the app's current state.
