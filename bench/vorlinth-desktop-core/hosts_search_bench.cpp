@@ -4,7 +4,9 @@
 // - in this process, the app in a headless window of 1500 x 950 at 1x on
 //   the hosts page: the time of each key's frame and of any frame after it
 //   until the page lists what the field holds, the hosts each key's search
-//   found, and this process's resident memory and peak;
+//   found, the frames of the page with the pointer moving over it (nothing
+//   typed, then every host listed), and this process's resident memory and
+//   peak;
 // - the built program on an X server of its own (Xvfb, 1600 x 1000) on the
 //   same page, the search typed through XTest at a person's pace (a key
 //   every 150 ms) and erased: the program's own frame report
@@ -41,6 +43,30 @@
 //   Not yet within 16 ms a frame: the first key (the page leaves the group
 //   cards for the results) and a key that sets tens of thousands of hosts
 //   aside (fresh memory for some 850 bytes a host) take 45-70 ms here.
+//   next (a narrowing moves the fewer kind of host: one that keeps 11,111
+//   of 50,000 moves those out and keeps the list before whole, erasing moves
+//   them back; a long list is marked on four threads; a group's hosts are
+//   looked up in a hashed table; no group counts while a search runs), the
+//   build before and after within the hour:
+//     before (load 8-20): typing 6.3-66 ms (median 11.2; "app-1" 66-77 ms:
+//     matching 17, moves 40), erasing 5.9-51 ms (median 17.2; "app-" 51-56:
+//     moves 30); resident 165 MiB, peak 197 MiB; the program: its slowest
+//     frames on the page 76, 56, 38 ms; resident after the search 275 MiB,
+//     peak 274 MiB.
+//     after (two runs, load 7-10): typing 2.0-34 ms (median 8.3-11.6; "a"
+//     18-26, "app-1" 23-34, "app-12" 17-23), erasing 1.0-26 ms (median
+//     13.4-18.4; "app-" 17-23, "" 19-26); resident 166 MiB, peak 166 MiB;
+//     the pointer moving over the page, nothing typed: median 2.6 ms,
+//     slowest 3.6; with all 50,000 listed: median 3.5 ms, slowest 10.4 (so
+//     an ordinary frame of the page is no longer the 279 ms the host-save
+//     bench once saw; it measures 1.9 ms there now); the program: its
+//     slowest frames on the page 66 and 34 ms (the first key), then 32-33,
+//     27, 25 ms (painting 8-24 ms of them); resident after the search
+//     243 MiB, peak 243 MiB.
+//   Left over 16 ms: the frame that leaves the group cards for the results
+//   or comes back (the new cards' texts shaped, some 6-8 ms) and the
+//   painting of a changed window (5-10 ms at this load), beside the
+//   matching and moves left (3-11 ms on a key that sets 39,000 aside).
 #include <unistd.h>
 
 #include <algorithm>
@@ -167,6 +193,28 @@ std::optional<FieldPlace> in_process(const fs::path& data_file, int hosts, const
     };
     summary("typing", 0, typed);
     summary("erasing", typed, keys.size());
+    // An ordinary frame of the page: the pointer moving over the cards,
+    // nothing typed (the group cards), then with every host listed ("app").
+    const auto pointer_frames = [&](const char* what) {
+        std::vector<double> frames;
+        for (int i = 0; i < 40; ++i) {
+            const float x = 80 + static_cast<float>(i % 20) * 60, y = 260 + static_cast<float>(i % 7) * 80;
+            input->push(ui_toolkit::PointerMoved{{x, y}});
+            const auto t = BenchClock::now();
+            app->step(true);
+            frames.push_back(ms_since(t));
+        }
+        std::printf("  pointer moving, %s: median %.2f ms, slowest %.2f ms\n", what,
+                    bench_support::share_at(frames, 0.5), bench_support::share_at(frames, 1));
+    };
+    pointer_frames("nothing typed");
+    input->push(ui_toolkit::PointerMoved{{place.x, place.y}});
+    input->push(ui_toolkit::PointerButtonEvent{.pos = {place.x, place.y}, .pressed = true});
+    input->push(ui_toolkit::PointerButtonEvent{.pos = {place.x, place.y}, .pressed = false});
+    input->push(ui_toolkit::TextEvent{"app"});
+    for (int f = 0; f < 1000 && (f < 3 || !page_caught_up(*desktop)); ++f)
+        app->step(true);
+    pointer_frames((std::to_string(desktop->vault_view.hosts.size()) + " hosts listed").c_str());
     const std::string self = std::to_string(::getpid());
     std::printf("  resident memory %.0f MiB, peak %.0f MiB\n", status_mib(self, "VmRSS"), status_mib(self, "VmHWM"));
     app->close_window(window);

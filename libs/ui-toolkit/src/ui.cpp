@@ -159,6 +159,11 @@ Response Ui::interact(Rect rect, Id id, Sense sense) {
                 in.press_origin = b->pos;
                 in.drag_started = false;
                 in.button_down = true;
+                if (in.last_press != id || b->click_count != in.last_press_count + 1)
+                    in.press_streak_from = b->click_count;
+                in.press_clicks = b->click_count - in.press_streak_from + 1;
+                in.last_press = id;
+                in.last_press_count = b->click_count;
                 r.press_started = true;
                 r.press_pos = to_layer(b->pos, own);
                 r.press_modifiers = b->modifiers;
@@ -172,8 +177,8 @@ Response Ui::interact(Rect rect, Id id, Sense sense) {
             if (sense.click && inside && !(sense.drag && in.drag_started)) {
                 if (b->button == PointerButton::Primary) {
                     r.clicked = true;
-                    r.double_clicked = b->click_count == 2;
-                    r.triple_clicked = b->click_count == 3;
+                    r.double_clicked = in.press_clicks == 2;
+                    r.triple_clicked = in.press_clicks == 3;
                 } else if (b->button == PointerButton::Secondary) {
                     r.secondary_clicked = true;
                 } else if (b->button == PointerButton::Middle) {

@@ -52,6 +52,39 @@ TEST(UiToolkitInput, ClicksDoubleAndTripleClicks) {
     EXPECT_TRUE(r.secondary_clicked);
 }
 
+// A section header whose click opens its list under the pointer: the next
+// click lands on the first row. Pressed close in place and time, the two
+// presses make a double click for the input, but not for the row, which
+// took only the second of them.
+TEST(UiToolkitInput, ADoubleClickIsOneOnlyWhenTheSameWidgetTookBothPresses) {
+    Harness h;
+    const Id header = Id::from("header");
+    const Id row = Id::from("row");
+    bool open = false;
+    Response header_r, row_r;
+    auto show = [&](Ui& ui) {
+        // Open, the header moves up and the row takes its place.
+        header_r = ui.interact(open ? Rect{{10, 0}, {110, 10}} : button, header, Sense::clickable());
+        row_r = open ? ui.interact(button, row, Sense::clickable()) : Response{};
+        if (header_r.clicked) open = !open;
+    };
+    h.move(on_button);
+    h.frame(show);
+    h.click(on_button);
+    h.frame(show);
+    ASSERT_TRUE(header_r.clicked);
+    ASSERT_TRUE(open);
+
+    h.click(on_button);  // the input's second click of a pair
+    h.frame(show);
+    EXPECT_TRUE(row_r.clicked);
+    EXPECT_FALSE(row_r.double_clicked);
+    h.click(on_button);  // the row's own second click
+    h.frame(show);
+    EXPECT_TRUE(row_r.double_clicked);
+    EXPECT_FALSE(row_r.triple_clicked);
+}
+
 TEST(UiToolkitInput, ClickCounterNeedsSamePlaceButtonAndTime) {
     ClickCounter c(0.4, 6);
     EXPECT_EQ(c.press({0, 0}, PointerButton::Primary, 1.0), 1);

@@ -1,7 +1,7 @@
 #include "vorlinth_vault_service/host_search.hpp"
 
 #include <algorithm>
-#include <map>
+#include <thread>
 #include <tuple>
 
 #include "service_support.hpp"
@@ -47,7 +47,7 @@ VaultResult<bool> HostSearchMatcher::matches(const Host& host) {
 }
 
 const VaultResult<HostSearchMatcher::ChainMatch>& HostSearchMatcher::chain_of(const Host& host) {
-    const auto key = std::pair{host.vault_id, host.group_id};
+    const ChainKey key{host.vault_id, host.group_id};
     if (const auto known = chains_.find(key); known != chains_.end()) {
         return known->second;
     }
@@ -63,6 +63,53 @@ const VaultResult<HostSearchMatcher::ChainMatch>& HostSearchMatcher::chain_of(co
         return found;
     }();
     return chains_.emplace(key, std::move(match)).first->second;
+}
+
+namespace {
+
+// Below this many hosts a list is marked on the calling thread: a thread's
+// start costs more than the matching.
+constexpr std::size_t kMarksPerThread = 8192;
+constexpr std::size_t kMarkThreads = 4;
+
+VaultResult<void> mark_found(std::span<const Group> groups, std::span<const Host> hosts, const std::string& needle,
+                             std::span<std::uint8_t> marks) {
+    HostSearchMatcher matcher(groups, needle);
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        marks[i] = VL_TRY(matcher.matches(hosts[i])) ? 1 : 0;
+    }
+    return {};
+}
+
+}  // namespace
+
+VaultResult<std::vector<std::uint8_t>> host_search_marks(std::span<const Group> groups, std::span<const Host> hosts,
+                                                         const std::string& needle) {
+    std::vector<std::uint8_t> marks(hosts.size());
+    const std::size_t parts = std::clamp<std::size_t>(hosts.size() / kMarksPerThread, 1, kMarkThreads);
+    const std::size_t share = (hosts.size() + parts - 1) / parts;
+    std::vector<VaultResult<void>> outcomes(parts);
+    {
+        // The first share on this thread, each other on one of its own.
+        std::vector<std::jthread> threads;
+        threads.reserve(parts - 1);
+        const auto run = [&](std::size_t part) {
+            const std::size_t from = std::min(hosts.size(), part * share);
+            const std::size_t count = std::min(share, hosts.size() - from);
+            outcomes[part] =
+                mark_found(groups, hosts.subspan(from, count), needle, std::span(marks).subspan(from, count));
+        };
+        for (std::size_t part = 1; part < parts; ++part) {
+            threads.emplace_back(run, part);
+        }
+        run(0);
+    }
+    for (auto& outcome : outcomes) {
+        if (!outcome) {
+            return std::unexpected(std::move(outcome.error()));
+        }
+    }
+    return marks;
 }
 
 VaultResult<std::string> host_search_needle(std::optional<std::string_view> query) {

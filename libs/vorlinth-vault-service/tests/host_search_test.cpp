@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "service_fixture.hpp"
+#include "vorlinth_vault_service/host_search.hpp"
 
 namespace service_tests {
 namespace {
@@ -99,6 +102,48 @@ TEST_F(HostSearchTest, ABrokenGroupChainFailsOnlyWhenItIsWalked) {
     store(data);
     EXPECT_EQ(names_for("orphan"), std::vector<std::string>{"orphan"});
     EXPECT_EQ(kind_of(service.search_hosts("elsewhere")), VaultError::Kind::GroupNotFound);
+}
+
+// A list long enough to be split between threads is marked as one matcher
+// marks it host by host, at every place of the list, and a broken chain
+// walked in any share is the error.
+TEST_F(HostSearchTest, MarksOfALongListAgreeWithTheMatcherHostByHost) {
+    AppData data = data_with_vault();
+    Group parent = make_group(vault_id, "Frankfurt");
+    Group child = make_group(vault_id, "rack-\u00c4rger", parent.id);
+    child.tags = {"gpu"};
+    data.groups = {parent, child};
+    const char* names[] = {"app-1", "APP-12", "\u00c4pp-123", "web-app", "db-12", "x"};
+    for (int i = 0; i < 40000; ++i) {
+        Host host = make_host(vault_id, std::string(names[i % 6]) + "-" + std::to_string(i),
+                              i % 5 == 0 ? "app" + std::to_string(i) + ".example" : "10.0.0.1",
+                              i % 4 == 1 ? std::optional(i % 8 == 1 ? child.id : parent.id) : std::nullopt);
+        host.inherit_tags = i % 3 == 0;
+        if (i % 7 == 0) host.tags = {"App-Tag"};
+        data.hosts.push_back(std::move(host));
+    }
+    for (const char* needle : {"", "app", "app-12", "\u00e4pp", "gpu", "furt", "tag", "7", "none"}) {
+        SCOPED_TRACE(needle);
+        HostSearchMatcher matcher(data.groups, needle);
+        std::vector<std::uint8_t> expected;
+        for (const Host& host : data.hosts)
+            expected.push_back(matcher.matches(host).value() ? 1 : 0);
+        const auto marks = host_search_marks(data.groups, data.hosts, needle);
+        ASSERT_TRUE(marks.has_value()) << marks.error().message();
+        EXPECT_EQ(*marks, expected);
+    }
+    // A host of each share whose chain is broken: only a needle its own
+    // fields miss walks it.
+    for (const std::size_t at : {std::size_t{0}, std::size_t{19999}, std::size_t{39999}}) {
+        SCOPED_TRACE(at);
+        auto broken = data.hosts;
+        broken[at].name = "orphan";
+        broken[at].group_id = Uuid::new_v4();
+        EXPECT_TRUE(host_search_marks(data.groups, broken, "orphan").has_value());
+        const auto marks = host_search_marks(data.groups, broken, "frankfurt");
+        ASSERT_FALSE(marks.has_value());
+        EXPECT_EQ(marks.error().kind(), VaultError::Kind::GroupNotFound);
+    }
 }
 
 TEST_F(HostSearchTest, FavouritesFirstThenLowerCasedNameThenId) {

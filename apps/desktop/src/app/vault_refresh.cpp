@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <tuple>
+#include <utility>
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_domain/text.hpp"
@@ -77,29 +79,53 @@ vorlinth_vault_service::VaultResult<void> reload_vault_view(const vorlinth_vault
 // list keeps its room (the hosts put back later fill it again), and the
 // hosts set aside take one block of their own: a list of 50,000 hosts is
 // some 40 MB, which fresh memory would cost more to fault in than the moves.
-void set_aside_hosts(VaultView& view, const std::vector<bool>& kept, const std::string& needle) {
-    NarrowedHosts step{.needle = *view.hosts_needle, .set_aside = {}};
-    step.set_aside.reserve(static_cast<std::size_t>(std::ranges::count(kept, false)));
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < view.hosts.size(); ++i) {
-        if (!kept[i]) {
-            step.set_aside.emplace_back(i, std::move(view.hosts[i]));
-            continue;
+// Where fewer hosts are kept than set aside, the kept ones are moved out
+// instead and the list before stays as it is: a key that keeps 11,000 of
+// 50,000 hosts moves 11,000 rather than all of them.
+void set_aside_hosts(VaultView& view, const std::vector<std::uint8_t>& kept, const std::string& needle) {
+    NarrowedHosts step{.needle = *view.hosts_needle, .set_aside = {}, .before = {}, .kept_at = {}};
+    const auto keeping = static_cast<std::size_t>(std::ranges::count(kept, std::uint8_t{1}));
+    if (keeping < view.hosts.size() - keeping) {
+        std::vector<vorlinth_vault_service::Host> found;
+        found.reserve(keeping);
+        step.kept_at.reserve(keeping);
+        for (std::size_t i = 0; i < view.hosts.size(); ++i) {
+            if (!kept[i]) continue;
+            found.push_back(std::move(view.hosts[i]));
+            step.kept_at.push_back(i);
         }
-        if (at != i) view.hosts[at] = std::move(view.hosts[i]);
-        ++at;
+        step.before = std::exchange(view.hosts, std::move(found));
+    } else {
+        step.set_aside.reserve(view.hosts.size() - keeping);
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < view.hosts.size(); ++i) {
+            if (!kept[i]) {
+                step.set_aside.emplace_back(i, std::move(view.hosts[i]));
+                continue;
+            }
+            if (at != i) view.hosts[at] = std::move(view.hosts[i]);
+            ++at;
+        }
+        view.hosts.erase(view.hosts.begin() + static_cast<std::ptrdiff_t>(at), view.hosts.end());
     }
-    view.hosts.erase(view.hosts.begin() + static_cast<std::ptrdiff_t>(at), view.hosts.end());
     view.narrowed.push_back(std::move(step));
     view.hosts_needle = needle;
 }
 
-// The hosts of the latest narrowing put back at their places, within the
-// list's own room: merged from the back, each host moved once.
+// The hosts of the latest narrowing put back at their places: the kept
+// ones into the list before, or those set aside into the list's own room,
+// merged from the back; each host moved once.
 void put_back_hosts(VaultView& view) {
     NarrowedHosts step = std::move(view.narrowed.back());
     view.narrowed.pop_back();
     auto& hosts = view.hosts;
+    if (!step.kept_at.empty() || !step.before.empty()) {
+        for (std::size_t i = 0; i < step.kept_at.size(); ++i)
+            step.before[step.kept_at[i]] = std::move(hosts[i]);
+        hosts = std::move(step.before);
+        view.hosts_needle = std::move(step.needle);
+        return;
+    }
     std::size_t kept = hosts.size();
     hosts.resize(kept + step.set_aside.size());
     // Once the last one set aside is back, the kept hosts before it are
@@ -134,15 +160,11 @@ bool narrow_vault_search(const vorlinth_vault_service::VaultService& store, cons
     const auto back_to = std::ranges::find(view.narrowed, *needle, &NarrowedHosts::needle);
     if (!narrows && back_to == view.narrowed.end()) return false;
     if (read_file_stamp(*file) != *read) return false;
-    std::vector<bool> kept;
+    std::vector<std::uint8_t> kept;
     if (narrows) {
-        vorlinth_vault_service::HostSearchMatcher matcher(view.groups, *needle);
-        kept.resize(view.hosts.size());
-        for (std::size_t i = 0; i < view.hosts.size(); ++i) {
-            const auto found = matcher.matches(view.hosts[i]);
-            if (!found) return false;
-            kept[i] = *found;
-        }
+        auto found = vorlinth_vault_service::host_search_marks(view.groups, view.hosts, *needle);
+        if (!found) return false;
+        kept = std::move(*found);
     }
     auto logs = store.search_session_logs(search_filter(view.search));
     if (!logs) return false;

@@ -52,7 +52,10 @@ const HostsListing& hosts_listing(DesktopApp& app) {
     listing.order = host_display_order(view.hosts, page.sort, page.hosts_order);
     listing.listed = listed_host_positions(view.hosts, listing.order, cache.key->search_active, app.selected_group);
     listing.groups = group_display_order(view.groups, page.groups_order);
-    listing.group_hosts = group_host_counts(view.groups, view.hosts);
+    // Only the group cards show the counts, and a search hides them: each
+    // key of a search over a large inventory would count all its hosts.
+    listing.group_hosts =
+        cache.key->search_active ? std::vector<std::size_t>{} : group_host_counts(view.groups, view.hosts);
     ++cache.builds;
     return listing;
 }

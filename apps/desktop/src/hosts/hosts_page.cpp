@@ -209,7 +209,7 @@ void hosts_page(Ui& ui, DesktopApp& app, const HostsPageInput& input) {
         shown_counts.reserve(listing.groups.size());
         for (const std::size_t i : listing.groups) {
             shown_groups.push_back(app.vault_view.groups[i]);
-            shown_counts.push_back(listing.group_hosts[i]);
+            shown_counts.push_back(i < listing.group_hosts.size() ? listing.group_hosts[i] : 0);
         }
         const CardGrid grid = card_grid(width);
         float grid_height = 0;

@@ -297,6 +297,42 @@ TEST(VaultRefreshTest, ASearchThatNarrowsListsWhatTheFilesSearchFinds) {
     EXPECT_EQ(app->vault_view.narrowed_searches, narrowed + 1) << "nothing stale was put back";
 }
 
+// Keys that keep most hosts and keys that keep few (each narrowing moves
+// the fewer kind), typed and then erased back over several narrowings at
+// once, in the orders a person takes: each step lists what the data file's
+// own search finds, in its order.
+TEST(VaultRefreshTest, NarrowingsThatKeepFewOrMostPutBackInEveryOrder) {
+    test_support::TempDir dir{"vorlinth-desktop-search-forms"};
+    const VaultService service = VaultService::open(dir / "vault.json");
+    ASSERT_TRUE(vorlinth_storage::save_vault(service.handle(), varied_inventory()));
+    const std::vector<std::vector<std::string_view>> walks = {
+        // most kept, then few, then erased one key at a time
+        {"a", "ap", "app", "app-1", "app-12", "app-1", "app", "ap", "a", ""},
+        // few kept at once, then most of those, then back to the start
+        {"x", "", "app-12", "app-123", "", "app", "app-12", "app"},
+        // back over a few-kept and a most-kept narrowing at once
+        {"ap", "app-", "app-1", "ap", "app-1", "app-12", ""},
+        // a narrowing that keeps none, and one that keeps all
+        {"app", "app", "app-nothing", "app", "app-nothing at all", ""},
+    };
+    for (const auto& walk : walks) {
+        auto app = testing::make_desktop_app(service);
+        app->refresh_vault_view();
+        const std::uint64_t before = app->vault_view.narrowed_searches;
+        std::uint64_t steps = 0;
+        for (const std::string_view search : walk) {
+            SCOPED_TRACE(std::string(search));
+            app->vault_view.search = std::string(search);
+            app->refresh_vault_search();
+            ++steps;
+            const auto plain = service.search_hosts(search);
+            ASSERT_TRUE(plain.has_value());
+            EXPECT_EQ(host_ids(app->vault_view.hosts), host_ids(*plain));
+        }
+        EXPECT_EQ(app->vault_view.narrowed_searches - before, steps) << "no step read the file again";
+    }
+}
+
 // A host whose own fields match the last search but not the next has its
 // group chain walked; a broken chain then fails the search as the file's
 // own search fails it, with its error shown and the lists kept.

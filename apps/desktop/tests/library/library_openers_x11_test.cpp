@@ -150,9 +150,13 @@ TEST(LibraryOpenersOnX11, TheFileMenusNewGroupOpensTheGroupEditor) {
     ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return openers_field_holds_text(shot, name); }))
         << "the group's name is typed into the editor";
     testing::keep_screenshot(run.shot(), "x11-library-group-editor");
-    x.click(openers_center(save).first, openers_center(save).second);
-    ASSERT_TRUE(run.wait_for_shot([](const ui_toolkit::Image& shot) { return !openers_dialog_open(shot); }))
-        << "the save closes the editor";
+    // Clicked again if the editor still stands ten seconds later: a click
+    // can land while a busy window is still drawing the typed name.
+    ASSERT_TRUE(x.click_until(openers_center(save).first, openers_center(save).second, [&] {
+        const auto shot = run.shot();
+        return shot.width == run.place.width && !openers_dialog_open(shot);
+    })) << "the save closes the editor\n"
+        << run.log();
     EXPECT_NE(run.cli({"groups"}).find("ops-team"), std::string::npos) << run.cli({"groups"});
 }
 

@@ -41,9 +41,15 @@ TEST(NewTabOnX11, CtrlTTakesTheKeysFromTheHeaderAndEnterOpensTheHostTyped) {
         return false;
     };
 
-    // The header's search takes the keys, as after any search.
-    x.click(static_cast<int>(field->center().x), static_cast<int>(field->center().y));
-    ASSERT_TRUE(run.wait_for_shot(header_changed)) << "the header's search shows its focus";
+    // The header's search takes the keys, as after any search. Clicked
+    // again if it shows no focus: a click can land while a window that has
+    // just started is still busy.
+    ASSERT_TRUE(x.click_until(static_cast<int>(field->center().x), static_cast<int>(field->center().y),
+                              [&] {
+                                  const auto shot = run.shot();
+                                  return shot.width == run.place.width && header_changed(shot);
+                              }))
+        << "the header's search shows its focus";
     ASSERT_TRUE(x.key('t', true));
     ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return !header_changed(shot); }))
         << "Ctrl+T takes the keys from the header";

@@ -82,9 +82,9 @@ TEST(ToolPanelOnX11, ADoubleClickedSceneRowPlaysInTheFocusedArea) {
     const bool opened = x.click_until(hx, hy, [&] { return text_at(*below); });
     if (!opened) testing::keep_screenshot(run.shot(), "x11-tool-panel-section-closed");
     ASSERT_TRUE(opened) << "the scene section opens\n" << run.log();
-    // On the row, but more than a double click's distance from where the
-    // header was clicked: a click there soon after the header's would count
-    // as its second, and the pair below would not be a double click.
+    // On the row, more than a double click's distance from where the
+    // header was clicked, so that the server's click count starts again at
+    // the row's first click however soon it follows the header's.
     const int rx = hx + 40, ry = static_cast<int>(row->center().y);
     ASSERT_LT(rx, static_cast<int>(row->max.x));
     // Both clicks of a double click at once; a pair the server saw too far

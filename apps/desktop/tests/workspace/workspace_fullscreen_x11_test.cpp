@@ -42,14 +42,17 @@ TEST(AppOnX11, TheWorkspaceLeavesFullScreenWhereItWas) {
     })) << desktop.log();
     ASSERT_TRUE(testing::wait_until([&] { return fullscreen_logo_shown(x.capture(kFullscreenPlace)); }))
         << "the shell with its title bar";
-    // A click in the empty workspace gives the window the keyboard; a key
-    // that came before it is pressed again.
+    // A click in the empty workspace gives the window the keyboard. F11 is
+    // pressed again only after a long wait: a second press that came while
+    // a busy window was still acting on the first would leave full screen.
+    ASSERT_TRUE(x.click_until(kFullscreenPlace.x + 500, kFullscreenPlace.y + 400,
+                              [&] { return probe.input_focus() == *window; }))
+        << "the window takes the keyboard";
     bool full = false;
     for (int attempt = 0; attempt < 3 && !full; ++attempt) {
-        x.click(kFullscreenPlace.x + 500, kFullscreenPlace.y + 400);
         ASSERT_TRUE(x.key(0xffc8));  // F11
         full = testing::wait_until([&] { return !fullscreen_logo_shown(x.capture(kFullscreenPlace)); },
-                                   std::chrono::seconds(10));
+                                   std::chrono::seconds(30));
     }
     ASSERT_TRUE(full) << "the workspace alone, without the shell's bars\n" << desktop.log();
     testing::keep_screenshot(x.capture({0, 0, 1280, 800}), "x11-workspace-fullscreen");

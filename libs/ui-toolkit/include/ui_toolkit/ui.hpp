@@ -140,6 +140,14 @@ struct WindowState {
         Vec2 press_origin{};
         bool drag_started = false;
         bool button_down = false;
+        // The input's click count pairs presses by place and time alone, so
+        // a click that opens a list can pair with the first click on the
+        // row it put under the pointer. A double click is one only when the
+        // same widget took every press of it.
+        std::optional<Id> last_press{};
+        int last_press_count = 0;
+        int press_streak_from = 1;
+        int press_clicks = 1;
         std::vector<Id> popups{};
         std::uint64_t popup_opened_frame = 0;
         // The full height an anchored popup's body would take (a menu that

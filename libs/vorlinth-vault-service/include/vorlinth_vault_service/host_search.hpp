@@ -1,11 +1,15 @@
 #pragma once
 
-#include <map>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "vorlinth_vault_service/domain_names.hpp"
 #include "vorlinth_vault_service/vault_result.hpp"
@@ -45,11 +49,29 @@ private:
         bool on_names = false;
         bool on_tags = false;
     };
+    // A host's place in the groups: its vault and group.
+    using ChainKey = std::pair<Uuid, std::optional<Uuid>>;
+    struct ChainKeyHash {
+        std::size_t operator()(const ChainKey& key) const {
+            const std::size_t vault = std::hash<Uuid>{}(key.first);
+            return key.second ? vault ^ (std::hash<Uuid>{}(*key.second) * 31 + 1) : vault;
+        }
+    };
     const VaultResult<ChainMatch>& chain_of(const Host& host);
 
     std::span<const Group> groups_;
     std::string needle_;
-    std::map<std::pair<Uuid, std::optional<Uuid>>, VaultResult<ChainMatch>> chains_;
+    // Hashed rather than ordered: every host that its own fields do not
+    // match looks its chain up here, tens of thousands a key.
+    std::unordered_map<ChainKey, VaultResult<ChainMatch>, ChainKeyHash> chains_;
 };
+
+// Which of `hosts` (of the data set whose groups are `groups`) the needle
+// finds, one mark each (1: found), as `HostSearchMatcher` tells; a broken
+// group chain walked for one of them is the error. A long list is split
+// between a few threads, each with a matcher of its own: the hosts a key of
+// a search narrows are tens of thousands in a large inventory.
+VaultResult<std::vector<std::uint8_t>> host_search_marks(std::span<const Group> groups, std::span<const Host> hosts,
+                                                         const std::string& needle);
 
 }  // namespace vorlinth_vault_service

@@ -160,13 +160,18 @@ struct HostsPageSettings {
     bool always_new_session = true;
 };
 
-// The hosts a search that narrowed the list set aside, each with its place
-// in the list before, kept to be put back when the search returns to the
-// text it narrowed (a key erased): `needle` is the one the list before was
-// found with.
+// The hosts a search that narrowed the list set aside, kept to be put back
+// when the search returns to the text it narrowed (a key erased): `needle`
+// is the one the list before was found with. A narrowing moves the fewer
+// of the two kinds: one that keeps most hosts sets the others aside, each
+// with its place in the list before; one that keeps few moves those out of
+// the list before, which is kept whole (`before`) with their places in it
+// (`kept_at`).
 struct NarrowedHosts {
     std::string needle;
     std::vector<std::pair<std::size_t, vorlinth_vault_service::Host>> set_aside;
+    std::vector<vorlinth_vault_service::Host> before;
+    std::vector<std::size_t> kept_at;
 };
 
 // The cached lists of the data file, never edited in place: screens change

@@ -26,7 +26,8 @@ struct HostsListing {
     // Every group, in the stored group order.
     std::vector<std::size_t> groups{};
     // How many of the view's hosts each group holds (by the group's
-    // position in the view's list): counted once, not per card and frame.
+    // position in the view's list): counted once, not per card and frame,
+    // and not while a search runs (none then).
     std::vector<std::size_t> group_hosts{};
 };
 
