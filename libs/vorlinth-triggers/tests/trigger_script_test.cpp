@@ -369,8 +369,11 @@ TEST(TriggerScript, ASwappedFileNeverRunsBytesThatWereNotApproved) {
     });
     int started = 0, refused = 0, attempts = 0;
     std::vector<std::string> outputs;
+    // Bounded by time and by a count far above what a run needs: in an
+    // optimised build the swapper replaces the file so fast that most starts
+    // are refused, and 2,000 attempts once held only 16 starts.
     const auto deadline = std::chrono::steady_clock::now() + 3min;
-    while ((started < 30 || refused < 10) && attempts < 2000 && std::chrono::steady_clock::now() < deadline) {
+    while ((started < 30 || refused < 10) && attempts < 100000 && std::chrono::steady_clock::now() < deadline) {
         ++attempts;
         const ScriptStart answer = b.start(script);
         if (answer == ScriptStart::FileChanged || answer == ScriptStart::FileMissing) {
