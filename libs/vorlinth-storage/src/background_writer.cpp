@@ -1,7 +1,5 @@
 #include "background_writer.hpp"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <map>
 #include <string>
@@ -34,20 +32,6 @@ std::string writer_file_key(const std::filesystem::path& target) {
 }
 
 }  // namespace
-
-BackgroundWriter::WrittenState BackgroundWriter::written_state_of(const std::filesystem::path& file) {
-    WrittenState state;
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(file, error);
-    if (error) return state;
-    state.modified = time;
-    struct stat st {};
-    if (::stat(file.c_str(), &st) == 0)
-        state.identity = BackgroundSaveOutcome::FileIdentity{.device = static_cast<std::uint64_t>(st.st_dev),
-                                                             .inode = static_cast<std::uint64_t>(st.st_ino),
-                                                             .size = static_cast<std::uint64_t>(st.st_size)};
-    return state;
-}
 
 BackgroundWriter::BackgroundWriter(std::filesystem::path data_path, std::shared_ptr<ParsedCopy> copy)
     : data_path_(std::move(data_path)), copy_(std::move(copy)) {
@@ -158,7 +142,7 @@ void BackgroundWriter::write_round(std::unique_lock<std::mutex>& lock) {
     lock.unlock();
 
     StorageResult<void> result;
-    WrittenState written_state;
+    std::optional<std::filesystem::file_time_type> modified;
     if (!latest) {
         // Nothing ahead of the file any more: a failed write took it.
         result = std::unexpected(StorageError::locked());
@@ -171,7 +155,9 @@ void BackgroundWriter::write_round(std::unique_lock<std::mutex>& lock) {
             auto written = write_data_file(file, *latest->data,
                                            refresh ? BackupRefresh::SameBytes : BackupRefresh::PreviousFile, true);
             if (written) {
-                written_state = written_state_of(file);
+                std::error_code error;
+                const auto time = std::filesystem::last_write_time(file, error);
+                if (!error) modified = time;
                 copy_->written(latest->number, written->bytes, written->identity, written->settled);
             } else {
                 result = std::unexpected(written.error());
@@ -191,19 +177,19 @@ void BackgroundWriter::write_round(std::unique_lock<std::mutex>& lock) {
         copy_->write_failed();
         lock.unlock();
     }
-    finish(jobs, result, written_state);
+    finish(jobs, result, modified);
     lock.lock();
     writing_ = false;
     changed_.notify_all();
 }
 
-void BackgroundWriter::finish(std::vector<Job>& jobs, const StorageResult<void>& result, const WrittenState& written) {
+void BackgroundWriter::finish(std::vector<Job>& jobs, const StorageResult<void>& result,
+                              std::optional<std::filesystem::file_time_type> modified) {
     std::function<void()> waker;
     {
         std::lock_guard lock(mutex_);
         for (const Job& job : jobs)
-            outcomes_.push_back(
-                {job.save, result, result ? written.modified : std::nullopt, result ? written.identity : std::nullopt});
+            outcomes_.push_back({job.save, result, result ? modified : std::nullopt});
         waker = waker_;
     }
     // The lock is freed only now, with the file written.

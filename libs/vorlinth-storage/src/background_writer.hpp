@@ -47,16 +47,10 @@ private:
         VaultLockGuard guard;
     };
 
-    // The data file as a write left it, read under the lock.
-    struct WrittenState {
-        std::optional<std::filesystem::file_time_type> modified;
-        std::optional<BackgroundSaveOutcome::FileIdentity> identity;
-    };
-    static WrittenState written_state_of(const std::filesystem::path& file);
-
     void run(const std::stop_token& stop);
     void write_round(std::unique_lock<std::mutex>& lock);
-    void finish(std::vector<Job>& jobs, const StorageResult<void>& result, const WrittenState& written);
+    void finish(std::vector<Job>& jobs, const StorageResult<void>& result,
+                std::optional<std::filesystem::file_time_type> modified);
 
     const std::filesystem::path data_path_;
     const std::shared_ptr<ParsedCopy> copy_;

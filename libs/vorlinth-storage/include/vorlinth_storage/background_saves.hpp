@@ -38,15 +38,6 @@ struct BackgroundSaveOutcome {
     // The data file's modification time as this write left it, read under
     // the lock; none when it could not be read (or the write failed).
     std::optional<std::filesystem::file_time_type> file_modified;
-    // With it, the file's device, inode and size then, which tell this
-    // write apart from another program's within the same clock tick.
-    struct FileIdentity {
-        std::uint64_t device = 0;
-        std::uint64_t inode = 0;
-        std::uint64_t size = 0;
-        friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-    };
-    std::optional<FileIdentity> file_identity;
 };
 
 // How long queued saves wait for `start_background_saves` before the writer
