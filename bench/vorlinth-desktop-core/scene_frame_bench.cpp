@@ -532,6 +532,39 @@
 //   scene draws. Left: fewer full-screen passes in the kinds over (the
 //   math kinds fill the theme's ground and then the opaque gradient over
 //   it; rain, Ising, honeycomb, solar and myth not profiled at 2x since).
+// - the full-screen passes filled by the toolkit. perf of the program in
+//   the saver at 2x (pendulum): Qt's fill of the scene's ground, one
+//   opaque rectangle, was 44 % of all samples, a store loop on the painting
+//   thread alone (the program's painting of a pendulum frame was 16 to 28
+//   ms at load 14 to 17, the bench's 10 ms at the same time). Now an opaque
+//   rectangle or top-to-bottom gradient of more than 262,144 pixels on whole
+//   pixels is filled on up to four threads (past the caches from a million
+//   pixels; a gradient's row colours painted by Qt in a column at the
+//   target's rows), and a plain fill that the next shape paints over at
+//   once (the math kinds' ground under their gradient, the rain's ground
+//   painted twice) is left out. Pictures: all 516 frames at 1x (12 a kind)
+//   and 172 at 2x (4 a kind) byte for byte the same as before. Release,
+//   before and after alternately, 20 frames, load 22 to 23 (the machine
+//   shared with other helpers' builds), painted median / p90 ms at 2x:
+//     kind          before                 -> after
+//     dragon        13.6/30.4 14.6/26.9    -> 6.9/20.5 9.3/23.0
+//     pendulum      12.7/15.1 12.5/12.9    -> 6.7/7.2 7.8/8.3
+//     star          14.1/18.2 13.8/17.0    -> 6.8/8.8 7.3/9.3
+//     orbits        19.8/23.5 17.7/21.7    -> 10.7/13.9 11.9/15.8
+//     slit          14.1/17.2 13.6/14.8    -> 4.8/7.0 3.7/5.2
+//     spiro         10.5/14.7 10.9/14.0    -> 5.8/8.0 5.1/6.7
+//     ellipse       10.6/13.9 10.6/14.1    -> 3.3/4.9 2.8/3.9
+//     tautochrone   7.7/9.6 8.4/10.4       -> 3.0/5.6 2.3/3.0
+//     caustic       17.1/26.1 16.6/22.4    -> 9.1/14.8 8.5/13.8
+//   The program's presents a second in the saver (scene_presents.sh, 5 s a
+//   kind, load 21.6 to 14.7), before -> after: pendulum 44.7 -> 58.5, rain
+//   30.0 -> 44.2, Koch 45.3 -> 46.4, corner 52.9 -> 59.2, honeycomb 23.7 ->
+//   30.8, Ising 29.6 -> 35.9, solar 38.2 -> 49.8, myth 45.4 -> 59.0, globe
+//   57.1 -> 59.3. Left: the dragon's p90 (its two-layer frames, the union
+//   raster's crossings), and under 50 a second the rain (Qt's drawing of
+//   its 1,700 one-glyph runs), honeycomb, Ising and solar (their own
+//   painting, not profiled since), and Koch, whose painting is 4 to 5 ms a
+//   frame (its rate is not its painting's; not looked into).
 #include <algorithm>
 #include <chrono>
 #include <cmath>

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -12,6 +13,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 
 #include "fake_text.hpp"
 #include "headless_app.hpp"
@@ -117,6 +119,125 @@ TEST(UiToolkitFrames, ARectangularGradientMeshPaintsLikeTheRasteriser) {
         EXPECT_NEAR(shot->pixel(static_cast<int>(11 * scale), static_cast<int>(200 * scale)).r, 200, 3) << scale;
         // Nothing past the rectangle.
         EXPECT_EQ(shot->pixel(static_cast<int>(165 * scale), static_cast<int>(60 * scale)), Color::rgb(255, 255, 255));
+    }
+}
+
+// A fill that an opaque fill or gradient paints over at once is left out (a
+// scene's ground under its backdrop): the picture must be the one painted
+// with both, also where the shape over it lets the fill show (translucent,
+// smaller, rounded, off whole pixels, a narrower clip).
+TEST(UiToolkitFrames, AFillPaintedOverAtOnceLeavesThePictureAsPaintedWithBoth) {
+    auto app = make_app();
+    const Color top{13, 18, 36, 255}, bottom{4, 6, 12, 255}, half{6, 9, 18, 128};
+    enum class Over { Gradient, Fill, Rounded };
+    struct Case {
+        const char* what;
+        Over over;
+        Rect fill, cover;
+        Color color;
+        Rect clip = Rect::everything();
+    };
+    const Rect fill{{20, 10}, {180, 110}};
+    const Case cases[] = {
+        {"a gradient over the fill", Over::Gradient, fill, fill, top},
+        {"a larger gradient", Over::Gradient, fill, {{10, 5}, {190, 115}}, top},
+        {"a gradient translucent at the top", Over::Gradient, fill, fill, half},
+        {"a smaller gradient", Over::Gradient, fill, {{30, 10}, {180, 110}}, top},
+        {"a gradient on half points", Over::Gradient, fill, {{19.5F, 9.5F}, {180.5F, 110.5F}}, top},
+        {"a fill on half points", Over::Gradient, {{20.5F, 10.5F}, {179.5F, 109.5F}}, fill, top},
+        {"a gradient in a narrower clip", Over::Gradient, fill, fill, top, {{40.25F, 10}, {180, 110}}},
+        {"a second fill", Over::Fill, fill, fill, top},
+        {"a translucent second fill", Over::Fill, fill, fill, half},
+        {"a smaller second fill", Over::Fill, fill, {{20, 10}, {180, 100}}, top},
+        {"a rounded second fill", Over::Rounded, fill, fill, top},
+    };
+    const Case* now = &cases[0];
+    bool apart = false;
+    WindowHandle w = app->open_window({.title = "ground", .size = {200, 120}}, [&](Ui& ui) {
+        Painter p = ui.painter();
+        p.rect(ui.screen_rect(), 0, Color::rgb(255, 255, 255));
+        p.rect(now->fill, 0, Color::rgb(220, 30, 30));
+        // Anything between the two keeps the fill painted.
+        if (apart) p.rect({{0, 0}, {1, 1}}, 0, Color{0, 0, 0, 0});
+        p.set_clip(now->clip);
+        const Rect g = now->cover;
+        if (now->over == Over::Gradient) {
+            p.mesh({{g.min, {g.max.x, g.min.y}, g.max, {g.min.x, g.max.y}}, {now->color, now->color, bottom, bottom}, {}, {0, 1, 2, 0, 2, 3}});
+        } else {
+            p.rect(g, now->over == Over::Rounded ? 12.0F : 0.0F, now->color);
+        }
+    });
+    for (const Case& c : cases) {
+        now = &c;
+        for (const float scale : {1.0F, 2.0F}) {
+            apart = false;
+            app->step(true);
+            auto left_out = app->screenshot(w, scale);
+            apart = true;
+            app->step(true);
+            auto both = app->screenshot(w, scale);
+            ASSERT_TRUE(left_out && both);
+            EXPECT_EQ(differing(*left_out, *both), 0) << c.what << " at " << scale;
+        }
+    }
+}
+
+// Large opaque fills and top-to-bottom gradients are filled by the toolkit
+// on several threads: the bytes must be the platform painter's own, in a
+// clip too, at 1x and at 2x (where the rows are also written past the
+// caches).
+TEST(UiToolkitFrames, LargeOpaqueFillsAndGradientsLeaveThePlatformPaintersBytes) {
+    auto app = make_app();
+    const QSize size(720, 520);
+    const Color ground = Color::rgb(8, 7, 12), fill = Color::rgb(40, 160, 90), top{13, 18, 36, 255},
+                bottom{4, 6, 12, 255};
+    const Rect band{{10, 20}, {710, 470}}, sky{{0, 40}, {720, 520}}, clip{{0, 0}, {720, 480}};
+    const auto q = [](Rect r) { return QRectF(r.min.x, r.min.y, r.width(), r.height()); };
+    const auto qc = [](Color c) { return QColor(c.r, c.g, c.b, c.a); };
+    WindowHandle w = app->open_window({.title = "fills", .size = {size.width(), size.height()}}, [&](Ui& ui) {
+        Painter p = ui.painter();
+        p.rect(ui.screen_rect(), 0, ground);
+        p.rect(band, 0, fill);
+        p.set_clip(clip);
+        p.mesh({{sky.min, {sky.max.x, sky.min.y}, sky.max, {sky.min.x, sky.max.y}}, {top, top, bottom, bottom}, {}, {0, 1, 2, 0, 2, 3}});
+        p.set_clip(Rect::everything());
+        p.rect({{300, 100}, {500, 300}}, 0, fill);
+    });
+    for (const float scale : {1.0F, 2.0F}) {
+        auto shot = app->screenshot(w, scale);
+        ASSERT_TRUE(shot);
+        QImage ref(size * scale, QImage::Format_ARGB32_Premultiplied);
+        ref.fill(Qt::transparent);
+        {
+            QPainter rp(&ref);
+            rp.setRenderHint(QPainter::Antialiasing);
+            rp.scale(scale, scale);
+            rp.fillRect(QRectF(QPointF(), QSizeF(size)), qc(ground));
+            rp.fillRect(q(band), qc(fill));
+            QLinearGradient gradient(q(sky).topLeft(), q(sky).bottomLeft());
+            gradient.setColorAt(0, qc(top));
+            gradient.setColorAt(1, qc(bottom));
+            gradient.setInterpolationMode(QGradient::ComponentInterpolation);
+            rp.setClipRect(q(clip));
+            rp.fillRect(q(sky), QBrush(gradient));
+            rp.setClipping(false);
+            rp.fillRect(q({{300, 100}, {500, 300}}), qc(fill));
+        }
+        const QImage rgba = ref.convertToFormat(QImage::Format_RGBA8888);
+        ASSERT_EQ(shot->width, rgba.width());
+        ASSERT_EQ(shot->height, rgba.height());
+        int off = 0, first = -1;
+        for (int y = 0; y < rgba.height(); ++y) {
+            if (std::memcmp(rgba.constScanLine(y), &shot->rgba[static_cast<std::size_t>(y) * shot->width * 4],
+                            static_cast<std::size_t>(shot->width) * 4) == 0)
+                continue;
+            ++off;
+            if (first < 0) first = y;
+        }
+        EXPECT_EQ(off, 0) << "rows not as the platform paints them at " << scale << ", the first " << first;
+        // The gradient ran its course inside the clip, the ground below it.
+        EXPECT_NEAR(shot->pixel(5, static_cast<int>(45 * scale)).b, 36, 1) << scale;
+        EXPECT_EQ(shot->pixel(5, static_cast<int>(500 * scale)), ground) << scale;
     }
 }
 

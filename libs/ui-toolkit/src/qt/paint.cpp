@@ -125,6 +125,21 @@ constexpr float kSmallDiscPixels = 24;
 // Shapes at least this many pixels across go through the own scanline.
 constexpr float kOwnRasterMinSide = 48;
 
+// The rectangle a mesh covers when it is one axis-aligned rectangle of two
+// triangles whose colour changes from one side to the opposite one only:
+// a linear gradient.
+std::optional<Rect> gradient_rect_of(const MeshShape& s) {
+    if (s.texture.value != 0 || s.positions.size() != 4 || s.colors.size() != 4 ||
+        s.indices != std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3})
+        return std::nullopt;
+    const Vec2 tl = s.positions[0], tr = s.positions[1], br = s.positions[2], bl = s.positions[3];
+    if (tl.y != tr.y || bl.y != br.y || tl.x != bl.x || tr.x != br.x || !(tr.x > tl.x) || !(bl.y > tl.y))
+        return std::nullopt;
+    const auto& c = s.colors;
+    if (!(c[0] == c[1] && c[3] == c[2]) && !(c[0] == c[3] && c[1] == c[2])) return std::nullopt;
+    return Rect{tl, br};
+}
+
 CoverageMask& frame_mask() {
     static thread_local CoverageMask mask;
     return mask;
@@ -148,6 +163,50 @@ public:
         union_.flush();
     }
 
+    // Whether a plain rectangle's fill would be painted over at once by
+    // the shape after it: an opaque fill or gradient over all of it on whole
+    // pixels (a scene's ground under its backdrop or under a second ground,
+    // at 2x each a full-screen pass of eight million pixels that nothing
+    // showed).
+    bool painted_over(const ClippedShape& shape, Rect clip, const ClippedShape& next, Rect next_clip) const {
+        const auto* r = std::get_if<RectShape>(&shape.shape);
+        if (!r || !plain_rect(*r)) return false;
+        if (p_.opacity() < 1 || p_.compositionMode() != QPainter::CompositionMode_SourceOver ||
+            p_.deviceTransform().type() > QTransform::TxScale)
+            return false;
+        const std::optional<Rect> cover = opaque_cover(next.shape);
+        if (!cover) return false;
+        // The cover's pixels, whole ones only: a smoothed edge would let the
+        // fill under it show through.
+        const Rect over = cover->intersect(next_clip);
+        if (!over.is_positive()) return false;
+        const QRectF exact = grid_.to_device(over);
+        const QRect pixels = exact.toAlignedRect();
+        if (!on_whole_pixels(exact, pixels)) return false;
+        // Every pixel the fill could reach, its clip's edges rounded outward.
+        const Rect fill = grid_.rect(r->rect).intersect(clip);
+        if (!fill.is_positive()) return true;
+        const QRect reach = grid_.to_device(fill).toAlignedRect();
+        return pixels.contains(reach);
+    }
+
+    static bool plain_rect(const RectShape& r) {
+        return r.texture.value == 0 && r.radius <= 0 && (r.stroke.width <= 0 || r.stroke.color.a == 0);
+    }
+    // Where a shape paints every pixel opaque: a plain opaque fill (on the
+    // pixel grid, as it is painted) or a gradient in opaque colours.
+    std::optional<Rect> opaque_cover(const Shape& shape) const {
+        if (const auto* r = std::get_if<RectShape>(&shape)) {
+            if (r->texture.value != 0 || r->radius > 0 || r->fill.a != 255) return std::nullopt;
+            return grid_.rect(r->rect);
+        }
+        if (const auto* m = std::get_if<MeshShape>(&shape)) {
+            if (!std::ranges::all_of(m->colors, [](Color c) { return c.a == 255; })) return std::nullopt;
+            return gradient_rect_of(*m);
+        }
+        return std::nullopt;
+    }
+
     void operator()(const RectShape& s) {
         // A cell's copy may wait behind other copies; whatever else is drawn
         // waits for nothing.
@@ -165,7 +224,7 @@ public:
             image(s, r);
             return;
         }
-        if (s.radius <= 0 && s.fill.a != 0) p_.fillRect(to_q(r), to_qcolor(s.fill));
+        if (s.radius <= 0 && s.fill.a != 0 && !large_opaque_fill(r, s.fill)) p_.fillRect(to_q(r), to_qcolor(s.fill));
         if (s.radius > 0 && s.fill.a != 0 && !rounded_copy(r, s.radius, s.fill)) {
             p_.setPen(Qt::NoPen);
             p_.setBrush(to_qcolor(s.fill));
@@ -565,30 +624,72 @@ private:
     // gradient: full-area gradient backdrops then cost what a fill costs
     // instead of a walk over every pixel's samples.
     bool gradient_rect(const MeshShape& s) {
-        if (s.texture.value != 0 || s.positions.size() != 4 || s.colors.size() != 4 ||
-            s.indices != std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3})
-            return false;
+        if (!gradient_rect_of(s)) return false;
         const Vec2 tl = s.positions[0], tr = s.positions[1], br = s.positions[2], bl = s.positions[3];
-        if (tl.y != tr.y || bl.y != br.y || tl.x != bl.x || tr.x != br.x || !(tr.x > tl.x) || !(bl.y > tl.y))
-            return false;
         const auto& c = s.colors;
         QLinearGradient gradient;
         if (c[0] == c[1] && c[3] == c[2]) {
             gradient = QLinearGradient(to_q(tl), to_q(bl));
             gradient.setColorAt(0, to_qcolor(c[0]));
             gradient.setColorAt(1, to_qcolor(c[3]));
-        } else if (c[0] == c[3] && c[1] == c[2]) {
+        } else {
             gradient = QLinearGradient(to_q(tl), to_q(tr));
             gradient.setColorAt(0, to_qcolor(c[0]));
             gradient.setColorAt(1, to_qcolor(c[1]));
-        } else {
-            return false;
         }
         // The rasteriser blends premultiplied components; so does this.
         gradient.setInterpolationMode(QGradient::ComponentInterpolation);
         const Rect area = Rect{tl, br}.intersect(clip_);
         if (!area.is_positive()) return true;
+        if (c[0] == c[1] && c[3] == c[2] && c[0].a == 255 && c[3].a == 255 && large_vertical_gradient(area, gradient))
+            return true;
         p_.fillRect(to_q(area), QBrush(gradient));
+        return true;
+    }
+    // A large opaque area on whole pixels, filled here: the platform fills
+    // it on the painting thread alone (a full screen at 2x, eight million
+    // pixels, took most of a plain scene's frame). The colour is the one
+    // the platform would write.
+    std::optional<std::pair<RasterTarget, PixelBounds>> large_opaque_area(Rect r) {
+        auto target = direct_target();
+        if (!target || p_.opacity() < 1) return std::nullopt;
+        const QRectF exact = grid_.to_device(r);
+        const QRect area = exact.toAlignedRect();
+        if (area.isEmpty() || static_cast<long>(area.width()) * area.height() < kCopyPixelsForThreads ||
+            !on_whole_pixels(exact, area))
+            return std::nullopt;
+        return std::pair{*target, platform_clip(*target, area)};
+    }
+    bool large_opaque_fill(Rect r, Color fill) {
+        if (fill.a != 255) return false;
+        const auto area = large_opaque_area(r);
+        if (!area) return false;
+        const std::uint32_t color = qPremultiply(to_qcolor(fill).rgba64()).toArgb32();
+        fill_opaque_rows(area->first, area->second, {&color, 1});
+        return true;
+    }
+    // An opaque gradient from top to bottom has one colour a row: the
+    // platform paints a column of it (its own colours, rounded as it rounds
+    // them), and the rows are filled here. The column keeps the target's
+    // rows: the platform's colour of a row is worked out from its place in
+    // fixed point, and a column moved up would round some rows otherwise.
+    bool large_vertical_gradient(Rect r, const QLinearGradient& gradient) {
+        const auto area = large_opaque_area(r);
+        if (!area) return false;
+        const PixelBounds b = area->second;
+        if (b.empty()) return true;
+        QImage column(1, b.y1, static_cast<const QImage*>(p_.device())->format());
+        column.fill(0);
+        {
+            QPainter cp(&column);
+            cp.setRenderHints(p_.renderHints());
+            cp.setTransform(p_.deviceTransform() * QTransform::fromTranslate(-b.x0, 0));
+            cp.fillRect(to_q(r), QBrush(gradient));
+        }
+        rows_.resize(static_cast<std::size_t>(b.y1 - b.y0));
+        for (int y = b.y0; y < b.y1; ++y)
+            rows_[static_cast<std::size_t>(y - b.y0)] = reinterpret_cast<const std::uint32_t*>(column.constScanLine(y))[0];
+        fill_opaque_rows(area->first, b, rows_);
         return true;
     }
 
@@ -778,6 +879,7 @@ private:
     std::vector<Vec2> device_piece_{};
     std::vector<Vec2> circle_{};
     std::vector<Vec2> unit_circle_{};
+    std::vector<std::uint32_t> rows_{};
     PixelGrid grid_{};
     Rect clip_ = Rect::everything();
 };
@@ -821,9 +923,13 @@ void paint_frame(QPainter& painter, const FrameOutput& frame, const Context& ctx
                                ? area
                                : Rect{(area.min - lt.offset) / lt.scale, (area.max - lt.offset) / lt.scale};
         std::optional<Rect> clip;
-        for (const ClippedShape& cs : layer.shapes) {
+        for (std::size_t i = 0; i < layer.shapes.size(); ++i) {
+            const ClippedShape& cs = layer.shapes[i];
             const Rect c = cs.clip.intersect(reach);
             if (!c.is_positive() || !shape_bounds(cs.shape).intersect(c).is_positive()) continue;
+            if (i + 1 < layer.shapes.size() &&
+                shapes.painted_over(cs, c, layer.shapes[i + 1], layer.shapes[i + 1].clip.intersect(reach)))
+                continue;
             if (clip != c) {
                 clip = c;
                 painter.setClipRect(to_q(c));

@@ -127,4 +127,49 @@ void blend_solid_over(RasterTarget target, PixelBounds area, std::uint32_t color
     }
 }
 
+namespace {
+
+void fill_row(std::uint32_t* d, std::uint32_t color, int n, bool stream) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (stream) {
+        for (; i < n && (reinterpret_cast<std::uintptr_t>(d + i) & 15) != 0; ++i)
+            d[i] = color;
+        const __m128i c = _mm_set1_epi32(static_cast<int>(color));
+        for (; i + 4 <= n; i += 4)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(d + i), c);
+    }
+#endif
+    std::fill(d + i, d + n, color);
+}
+
+}  // namespace
+
+void fill_opaque_rows(RasterTarget target, PixelBounds area, std::span<const std::uint32_t> colors) {
+    const PixelBounds a = within_target(target, area);
+    if (a.empty() || colors.empty()) return;
+    const long pixels = static_cast<long>(a.x1 - a.x0) * (a.y1 - a.y0);
+    const bool stream = pixels >= kStreamFillPixels;
+    const unsigned hardware = std::thread::hardware_concurrency();
+    const int threads = pixels < kCopyPixelsForThreads ? 1 : static_cast<int>(std::clamp(hardware, 1U, 4U));
+    const auto band = [&](int k) {
+        const int rows = a.y1 - a.y0;
+        const int y0 = a.y0 + rows * k / threads, y1 = a.y0 + rows * (k + 1) / threads;
+        for (int row = y0; row < y1; ++row) {
+            const std::size_t at = colors.size() == 1 ? 0 : std::min(static_cast<std::size_t>(row - area.y0), colors.size() - 1);
+            fill_row(target.pixels + static_cast<std::ptrdiff_t>(row) * target.stride + a.x0, colors[at], a.x1 - a.x0,
+                     stream);
+        }
+#if defined(__SSE2__)
+        // Streamed stores are seen by others only after a fence.
+        if (stream) _mm_sfence();
+#endif
+    };
+    std::vector<std::jthread> workers;
+    workers.reserve(static_cast<std::size_t>(threads - 1));
+    for (int k = 1; k < threads; ++k)
+        workers.emplace_back(band, k);
+    band(0);
+}
+
 }  // namespace ui_toolkit::qt

@@ -60,4 +60,17 @@ void blend_image_copies(RasterTarget target, std::span<const ImageCopy> copies);
 // over, as the platform painter fills a rectangle on whole pixels.
 void blend_solid_over(RasterTarget target, PixelBounds area, std::uint32_t color);
 
+// Opaque fills of more pixels than this are written past the caches (a
+// full screen at 2x is four times the largest cache: its lines would only
+// push out what the frame paints next).
+inline constexpr long kStreamFillPixels = 1L << 20;
+
+// Fills the rows of `area` (pixels of the target) with opaque colours, row
+// `y` with `colors[y - area.y0]`, or all with `colors[0]` when it holds one:
+// every pixel replaced, the bytes the platform's fill of an opaque
+// rectangle or vertical gradient on whole pixels leaves. The platform fills
+// on the painting thread alone; a large area here is shared among up to
+// four threads by rows.
+void fill_opaque_rows(RasterTarget target, PixelBounds area, std::span<const std::uint32_t> colors);
+
 }  // namespace ui_toolkit::qt
