@@ -564,7 +564,10 @@
 //   raster's crossings), and under 50 a second the rain (Qt's drawing of
 //   its 1,700 one-glyph runs), honeycomb, Ising and solar (their own
 //   painting, not profiled since), and Koch, whose painting is 4 to 5 ms a
-//   frame (its rate is not its painting's; not looked into).
+//   frame (its rate is not its painting's; not looked into). All 43 kinds
+//   after at 2x, one run (40 frames, load 5.9 to 7.2): every painted p90
+//   within 16 ms but caustic (17.8); the highest next Ising 13.7,
+//   Sierpinski 13.6, dragon 13.3; the console 14.7/20.6, over.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
