@@ -568,6 +568,37 @@
 //   after at 2x, one run (40 frames, load 5.9 to 7.2): every painted p90
 //   within 16 ms but caustic (17.8); the highest next Ising 13.7,
 //   Sierpinski 13.6, dragon 13.3; the console 14.7/20.6, over.
+// - the scene painters at 2x, profiled (perf with DWARF call graphs on the
+//   bench, Release, load 10 to 15, the machine shared with three other
+//   builds and benches; shares of a run of 8 frames of the kind and the
+//   console's 8). Qt's fillRect is 34 to 56 % of every profiled run
+//   (rain, Ising, honeycomb, solar, myth, corner, pendulum, globe, the
+//   console): for the math and space kinds the theme's ground and the
+//   backdrop's gradient, for the classic kinds and the console their
+//   opaque full-screen ground (AVX2 stores, bound by memory) and the
+//   translucent bands. What the scenes draw themselves: rain's glyphs
+//   (Qt's alphaPenBlt, about 15 %), Ising's cells (the toolkit's copies,
+//   about 27 %), honeycomb's 66 outlines (the union raster, 27 %: 1.6
+//   points is 3.2 pixels at 2x, past the thin strokes' 3, so each cell is
+//   an outline swept over its box), solar's and the globe's large thin
+//   circles and ellipses (the level rows, 11 and 21 %: a row's touched
+//   range spans a ring's whole inside, its empty levels read and cleared).
+//   Changed: the rain as a scene kind filled its rect a second time with
+//   the ground paint_scene had just filled; now it paints its columns over
+//   that ground (hosts painting the rain alone still fill it). Pictures:
+//   12 frames at 1x and at 2x byte for byte the same. A/B, 40 frames,
+//   painted median / p90 ms at 2x (load 10.6 to 10.5): before 24.9/26.1
+//   23.0/23.8 -> after 18.8/19.7 16.5/17.1; in the program (saver,
+//   3840x2160 at 2x, 6 s, load 14.5 to 14.9): before 27.6 and 31.5
+//   presents a second, after 38.1 and 35.0. Tried and left out: the
+//   console's scan band painted opaque in the colour the faint band leaves
+//   over the ground (worked out from the platform's rounding, no blend of
+//   a fifth of the screen): console painted median 19.7 17.2 15.9 -> 18.2
+//   16.6 15.7 ms in three pairs, within the noise, not worth a colour tied
+//   to the platform's arithmetic. Left: the
+//   full-screen fills (the toolkit's and paint_scene's), the glyph blend,
+//   the thin-stroke threshold at 2x and the level rows' empty insides;
+//   every one of them is the toolkit's.
 #include <algorithm>
 #include <chrono>
 #include <cmath>

@@ -59,8 +59,13 @@ std::string pick_glyph(std::string_view glyphs, std::uint64_t seed) {
 }
 
 void paint_glyph_rain(SceneCanvas& canvas, ui_toolkit::Rect rect, double t, const kestrune_ui_kit::SceneTheme& theme) {
-    if (!std::isfinite(t)) t = 0;
     canvas.painter.rect(rect, 0, theme.colors[0]);
+    paint_glyph_rain_columns(canvas, rect, t, theme);
+}
+
+void paint_glyph_rain_columns(SceneCanvas& canvas, ui_toolkit::Rect rect, double t,
+                              const kestrune_ui_kit::SceneTheme& theme) {
+    if (!std::isfinite(t)) t = 0;
     // Columns past the clip would paint nothing that shows.
     const float right = std::min(rect.max.x, canvas.painter.clip().max.x);
     const std::uint64_t columns = std::min(rain_column_count(rect.width()), rain_column_count(right - rect.min.x));

@@ -25,7 +25,8 @@ using ClassicScenePainter = void (*)(SceneCanvas&, ui_toolkit::Rect, double, con
 
 void paint_rain_scene(SceneCanvas& canvas, ui_toolkit::Rect rect, double t, const kestrune_ui_kit::SceneTheme& theme,
                       const SceneFeed&) {
-    paint_glyph_rain(canvas, rect, t, theme);
+    // paint_scene has filled the rect with the same ground.
+    paint_glyph_rain_columns(canvas, rect, t, theme);
 }
 
 struct ClassicScene {

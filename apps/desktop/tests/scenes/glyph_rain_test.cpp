@@ -7,6 +7,7 @@
 
 #include "scene_test_canvas.hpp"
 #include "vorlinth_desktop/scenes/scene_math.hpp"
+#include "vorlinth_desktop/scenes/scene_painter.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -130,6 +131,35 @@ TEST(GlyphRain, TheHeadsChangeEightTimesASecondAndTheTrailsNever) {
     EXPECT_EQ(trails(0), trails(987.6));
     for (std::uint64_t c = 0; c < 10; ++c)
         EXPECT_EQ(heads(0.375)[c], pick_glyph(theme.glyphs, 3 + 7 * (977 * c + 11))) << c;
+}
+
+// The ground is filled once: by the rain itself where a host paints it
+// alone, by the scene where it is a scene kind (a second fill of the same
+// colour costs a full-screen pass at 2x).
+TEST(GlyphRain, TheGroundIsFilledOnceAloneAndAsASceneKind) {
+    const SceneTheme theme = rain_green();
+    const Rect rect{{10, 20}, {410, 320}};
+    const auto grounds = [&](const ui_toolkit::DrawList& list) {
+        std::size_t n = 0;
+        for (const auto& shape : list)
+            if (const auto* r = std::get_if<ui_toolkit::RectShape>(&shape.shape))
+                n += r->rect == rect && r->fill == theme.colors[0] ? 1 : 0;
+        return n;
+    };
+    SceneTestCanvas alone;
+    paint_glyph_rain(alone.canvas, rect, 2, theme);
+    EXPECT_EQ(grounds(alone.list), 1u);
+    SceneTestCanvas scene;
+    paint_scene(scene.canvas, rect, 1, 2, theme, {});
+    EXPECT_EQ(grounds(scene.list), 1u);
+    // Both paint the same columns.
+    std::size_t alone_texts = 0, scene_texts = 0;
+    for (const auto& shape : alone.list)
+        alone_texts += std::holds_alternative<ui_toolkit::TextShape>(shape.shape) ? 1 : 0;
+    for (const auto& shape : scene.list)
+        scene_texts += std::holds_alternative<ui_toolkit::TextShape>(shape.shape) ? 1 : 0;
+    EXPECT_EQ(alone_texts, 2 * rain_column_count(rect.width()));
+    EXPECT_EQ(scene_texts, alone_texts);
 }
 
 }  // namespace

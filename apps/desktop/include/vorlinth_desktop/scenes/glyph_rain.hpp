@@ -38,5 +38,10 @@ std::string pick_glyph(std::string_view glyphs, std::uint64_t seed);
 // Fills the rect with the background, then paints every column at scene
 // time t (the caller's clock times the theme's speed).
 void paint_glyph_rain(SceneCanvas& canvas, ui_toolkit::Rect rect, double t, const kestrune_ui_kit::SceneTheme& theme);
+// The columns alone, over a ground the caller has already filled with the
+// theme's background: at 2x a second full-screen fill of the same colour
+// costs as much as all the glyphs.
+void paint_glyph_rain_columns(SceneCanvas& canvas, ui_toolkit::Rect rect, double t,
+                              const kestrune_ui_kit::SceneTheme& theme);
 
 }  // namespace vorlinth_desktop
