@@ -67,6 +67,28 @@
 //   or comes back (the new cards' texts shaped, some 6-8 ms) and the
 //   painting of a changed window (5-10 ms at this load), beside the
 //   matching and moves left (3-11 ms on a key that sets 39,000 aside).
+//   next (a typed key's narrowing matched on a thread of its own, which
+//   copies the few hosts it keeps and leaves the list before whole; the
+//   frame shows the list of the text before until the result is in, drops
+//   a result the search left behind, and takes one in without moving a
+//   host; a text that replaces an erased key narrows the list put back for
+//   it; laid-out texts kept 300 frames after they leave the window, so
+//   that erasing shows cards laid out before), Release, not pinned, other
+//   helpers' Release builds running (load 13-15; main's build was not
+//   measured again in the same minutes: the machine's two build slots were
+//   taken, so "before" is the run above at load 7-10):
+//     in this process: a key's own frame 1.4-7.4 ms, the frame that takes
+//     the result 16.3-16.5 ms where new cards show ("app-1", "app-12",
+//     "app-123"), 5.8-10.5 ms where few do; the first key ("a", the group
+//     cards leave) 22.4 ms; typing median 2.1 ms; erasing 7.9-17.6 ms
+//     (median 11.8; "app-" 14.2, "" 17.6: the group cards come back);
+//     resident 169 MiB, peak 169 MiB; the pointer moving: median 3.5 and
+//     4.1 ms; the program: its slowest frames on the page 36 ms (the first
+//     key), then 22-28 ms (ran 6-14 ms, painting 10-15 ms); resident after
+//     the search 244 MiB, peak 243 MiB.
+//   Still over 16 ms: the frame that shows a page of new cards (their texts
+//   laid out, then painted: 10-15 ms of painting in the program at this
+//   load), the first key's and the last erase's (the group cards).
 #include <unistd.h>
 
 #include <algorithm>
@@ -122,7 +144,7 @@ const ui_toolkit::AccessNode* search_field(const ui_toolkit::FrameOutput* output
 
 // Whether the page lists what the field holds.
 bool page_caught_up(const vorlinth_desktop::DesktopApp& app) {
-    return app.vault_view.search == app.header_search;
+    return app.vault_view.search == app.header_search && app.vault_search_settled();
 }
 
 // The page in this process: frames timed around the app's own update.

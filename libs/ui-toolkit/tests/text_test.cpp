@@ -326,5 +326,35 @@ TEST(UiToolkitText, EveryFaceOfACollectionDrawsAsItsInstalledFamily) {
     }
 }
 
+// Text that leaves the window and comes back a few frames later (a
+// search's key erased, a page shown again) keeps its galley rather than
+// being laid out again; text gone longer than the engine keeps it (300
+// frames) is laid out anew.
+TEST(UiToolkitText, TextShownAgainSoonKeepsItsGalley) {
+    auto app = std::move(*Application::create({.headless = true}));
+    bool shown = true;
+    std::shared_ptr<const Galley> galley;
+    const TextJob job = TextJob::simple("app-12345", {.size = 14});
+    (void)app->open_window({.title = "kept text", .size = {200, 60}}, [&](Ui& ui) {
+        ui.request_repaint();
+        if (!shown) return;
+        galley = ui.layout(job);
+        ui.painter().text({0, 0}, galley);
+    });
+    const auto frames_without = [&](int frames) {
+        shown = false;
+        for (int i = 0; i < frames; ++i)
+            app->step(true);
+        shown = true;
+        app->step(true);
+    };
+    app->step(true);
+    const std::shared_ptr<const Galley> first = galley;
+    frames_without(12);
+    EXPECT_EQ(galley, first) << "shown again soon: the same galley";
+    frames_without(400);
+    EXPECT_NE(galley, first) << "gone long: laid out again";
+}
+
 }  // namespace
 }  // namespace ui_toolkit

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <utility>
 
+#include "app/vault_lists.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/error_text.hpp"
@@ -17,7 +18,6 @@
 #include "vorlinth_vault_service/host_search.hpp"
 
 namespace vorlinth_desktop {
-namespace {
 
 FileStamp read_file_stamp(const std::filesystem::path& file) {
     std::error_code error;
@@ -34,6 +34,8 @@ std::optional<std::string_view> search_filter(const std::string& search) {
     if (vorlinth_domain::trim_ws(search).empty()) return std::nullopt;
     return std::string_view(search);
 }
+
+namespace {
 
 // Fills the view in the order the screens depend on; the first failing read
 // stops, and the lists read before it stay replaced. A data file without a
@@ -73,110 +75,6 @@ vorlinth_vault_service::VaultResult<void> reload_vault_view(const vorlinth_vault
     view.log_settings = *settings;
     if (!personal) return std::unexpected(personal.error());
     return {};
-}
-
-// Hosts kept at their places, and the others set aside with theirs. The
-// list keeps its room (the hosts put back later fill it again), and the
-// hosts set aside take one block of their own: a list of 50,000 hosts is
-// some 40 MB, which fresh memory would cost more to fault in than the moves.
-// Where fewer hosts are kept than set aside, the kept ones are moved out
-// instead and the list before stays as it is: a key that keeps 11,000 of
-// 50,000 hosts moves 11,000 rather than all of them.
-void set_aside_hosts(VaultView& view, const std::vector<std::uint8_t>& kept, const std::string& needle) {
-    NarrowedHosts step{.needle = *view.hosts_needle, .set_aside = {}, .before = {}, .kept_at = {}};
-    const auto keeping = static_cast<std::size_t>(std::ranges::count(kept, std::uint8_t{1}));
-    if (keeping < view.hosts.size() - keeping) {
-        std::vector<vorlinth_vault_service::Host> found;
-        found.reserve(keeping);
-        step.kept_at.reserve(keeping);
-        for (std::size_t i = 0; i < view.hosts.size(); ++i) {
-            if (!kept[i]) continue;
-            found.push_back(std::move(view.hosts[i]));
-            step.kept_at.push_back(i);
-        }
-        step.before = std::exchange(view.hosts, std::move(found));
-    } else {
-        step.set_aside.reserve(view.hosts.size() - keeping);
-        std::size_t at = 0;
-        for (std::size_t i = 0; i < view.hosts.size(); ++i) {
-            if (!kept[i]) {
-                step.set_aside.emplace_back(i, std::move(view.hosts[i]));
-                continue;
-            }
-            if (at != i) view.hosts[at] = std::move(view.hosts[i]);
-            ++at;
-        }
-        view.hosts.erase(view.hosts.begin() + static_cast<std::ptrdiff_t>(at), view.hosts.end());
-    }
-    view.narrowed.push_back(std::move(step));
-    view.hosts_needle = needle;
-}
-
-// The hosts of the latest narrowing put back at their places: the kept
-// ones into the list before, or those set aside into the list's own room,
-// merged from the back; each host moved once.
-void put_back_hosts(VaultView& view) {
-    NarrowedHosts step = std::move(view.narrowed.back());
-    view.narrowed.pop_back();
-    auto& hosts = view.hosts;
-    if (!step.kept_at.empty() || !step.before.empty()) {
-        for (std::size_t i = 0; i < step.kept_at.size(); ++i)
-            step.before[step.kept_at[i]] = std::move(hosts[i]);
-        hosts = std::move(step.before);
-        view.hosts_needle = std::move(step.needle);
-        return;
-    }
-    std::size_t kept = hosts.size();
-    hosts.resize(kept + step.set_aside.size());
-    // Once the last one set aside is back, the kept hosts before it are
-    // in their places already.
-    for (std::size_t at = hosts.size(); at-- > 0 && !step.set_aside.empty();) {
-        if (step.set_aside.back().first == at) {
-            hosts[at] = std::move(step.set_aside.back().second);
-            step.set_aside.pop_back();
-        } else {
-            hosts[at] = std::move(hosts[--kept]);
-        }
-    }
-    view.hosts_needle = std::move(step.needle);
-}
-
-// The hosts for a change of the search alone, from the lists in hand while
-// the data file is as they were read from it: a search that holds the one
-// the hosts were found with keeps those that still match, in place (the
-// list holds every host it can find, in the search's order), and sets the
-// others aside; a search that returns to a text a narrowing started from
-// puts them back. Nothing is read, matched against the whole inventory or
-// sorted again (the session logs, which the search filters too, are
-// searched again). False, with nothing changed, where the whole reload must
-// run: another search that widens, a changed file, a host whose broken
-// group chain the whole reload would report.
-bool narrow_vault_search(const vorlinth_vault_service::VaultService& store, const std::optional<FileStamp>& read,
-                         const std::optional<std::filesystem::path>& file, VaultView& view) {
-    if (!view.hosts_needle || !read || !read->modified || !file) return false;
-    const auto needle = vorlinth_vault_service::host_search_needle(view.search);
-    if (!needle) return false;
-    const bool narrows = vorlinth_vault_service::host_search_narrows(*needle, *view.hosts_needle);
-    const auto back_to = std::ranges::find(view.narrowed, *needle, &NarrowedHosts::needle);
-    if (!narrows && back_to == view.narrowed.end()) return false;
-    if (read_file_stamp(*file) != *read) return false;
-    std::vector<std::uint8_t> kept;
-    if (narrows) {
-        auto found = vorlinth_vault_service::host_search_marks(view.groups, view.hosts, *needle);
-        if (!found) return false;
-        kept = std::move(*found);
-    }
-    auto logs = store.search_session_logs(search_filter(view.search));
-    if (!logs) return false;
-    if (narrows) {
-        set_aside_hosts(view, kept, *needle);
-    } else {
-        const auto steps = view.narrowed.end() - back_to;
-        for (auto i = steps; i > 0; --i)
-            put_back_hosts(view);
-    }
-    view.session_logs = std::move(*logs);
-    return true;
 }
 
 // A host's place in the search's order of the hosts list: favourites
@@ -233,9 +131,8 @@ bool place_saved_host(const std::optional<FileStamp>& read, const std::optional<
     return true;
 }
 
-// What follows a read of the lists (`complete`: of every list): the
-// sessions' transcripts dropped while recording is off, and a selected host
-// the list no longer holds unselected.
+}  // namespace
+
 void after_lists_read(DesktopApp& app, bool complete) {
     if (complete && !app.vault_view.recording_enabled()) {
         for (auto& session : app.session_registry.sessions)
@@ -247,20 +144,9 @@ void after_lists_read(DesktopApp& app, bool complete) {
         app.selected_host.reset();
 }
 
-}  // namespace
-
-void DesktopApp::refresh_vault_search() {
-    if (!store || !narrow_vault_search(*store, file_stamp, watched_file, vault_view)) {
-        refresh_vault_view();
-        return;
-    }
-    ++vault_view.revision;
-    ++vault_view.narrowed_searches;
-    if (auto recovery = store->take_recovery_notice()) periphery.data_recovery = std::move(*recovery);
-    after_lists_read(*this, true);
-}
-
 void DesktopApp::refresh_saved_host(const vorlinth_vault_service::Host& stored) {
+    // The list is changed in place: no narrowing may read it meanwhile.
+    host_narrowing_.cancel();
     if (!store || !place_saved_host(file_stamp, watched_file, stored, vault_view)) {
         refresh_vault_view();
         return;
@@ -271,8 +157,10 @@ void DesktopApp::refresh_saved_host(const vorlinth_vault_service::Host& stored) 
 
 bool DesktopApp::refresh_vault_view() {
     if (!store) return false;
+    host_narrowing_.cancel();
     // Even a reload that fails midway has replaced the lists read before.
     ++vault_view.revision;
+    vault_view.listed_search = vault_view.search;
     vault_view.hosts_needle.reset();
     vault_view.narrowed.clear();
     const std::optional<FileStamp> before = watched_file ? std::optional(read_file_stamp(*watched_file)) : std::nullopt;

@@ -165,10 +165,10 @@ void title_search(ui_toolkit::Ui& ui, DesktopApp& app, const kestrune_ui_kit::Pa
             return;
         }
     }
-    if (app.header_search != before) {
-        app.vault_view.search = app.header_search;
-        app.refresh_vault_search();
-    }
+    // The field shows the key at once; the hosts list follows when the
+    // key's narrowing has ended.
+    if (app.header_search != before) app.vault_view.search = app.header_search;
+    app.keep_vault_search(ui);
 }
 
 }  // namespace

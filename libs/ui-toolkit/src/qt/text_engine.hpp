@@ -40,6 +40,8 @@ public:
 
 class QtTextEngine : public TextEngine {
 public:
+    static constexpr std::uint64_t kTextKeptFrames = 300;
+    static constexpr std::size_t kTextKeptUnused = 2048;
     QtTextEngine();
     std::shared_ptr<const Galley> layout(const TextJob& job) override;
     void end_frame() override;
@@ -64,7 +66,10 @@ private:
     double points_per_pixel_;
     FontRegistry registry_;
     GridText grid_;
-    FrameCache<TextJob, QtGalley> cache_{};
+    // Kept some frames after its text left the window: a list's page, a
+    // search's results shown again after a key erased, is not laid out
+    // again (a page of cards is some hundred texts).
+    FrameCache<TextJob, QtGalley> cache_{kTextKeptFrames, kTextKeptUnused};
     std::map<std::tuple<std::string, float, FontWeight, bool>, QFont> fonts_{};
     std::uint64_t fonts_generation_ = 0;
 };

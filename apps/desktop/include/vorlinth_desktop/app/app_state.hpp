@@ -162,16 +162,14 @@ struct HostsPageSettings {
 
 // The hosts a search that narrowed the list set aside, kept to be put back
 // when the search returns to the text it narrowed (a key erased): `needle`
-// is the one the list before was found with. A narrowing moves the fewer
-// of the two kinds: one that keeps most hosts sets the others aside, each
-// with its place in the list before; one that keeps few moves those out of
-// the list before, which is kept whole (`before`) with their places in it
-// (`kept_at`).
+// is the one the list before was found with. A narrowing keeps the list
+// before in the cheaper of two ways: one that keeps most hosts sets the
+// others aside, each with its place in the list before; one that keeps few
+// copies those and keeps the list before whole (`before`).
 struct NarrowedHosts {
     std::string needle;
     std::vector<std::pair<std::size_t, vorlinth_vault_service::Host>> set_aside;
     std::vector<vorlinth_vault_service::Host> before;
-    std::vector<std::size_t> kept_at;
 };
 
 // The cached lists of the data file, never edited in place: screens change
@@ -190,6 +188,10 @@ struct VaultView {
     HostsPageSettings hosts_page;
     // One text for the pages; blank means no filter.
     std::string search;
+    // The search the lists were made for: the hosts page's header search
+    // narrows them away from the frame, so for a moment after a key they
+    // are still those of the text before it.
+    std::string listed_search;
     // The needle the hosts were found with, once a reload read every list
     // (none after one that failed): a search that holds it narrows them.
     std::optional<std::string> hosts_needle;

@@ -31,6 +31,7 @@
 #include "vorlinth_desktop/frame/frame_intake.hpp"
 #include "vorlinth_desktop/forms/host_form.hpp"
 #include "vorlinth_desktop/forms/form_draft.hpp"
+#include "vorlinth_desktop/app/host_narrowing.hpp"
 #include "vorlinth_desktop/hosts/hosts_frame.hpp"
 #include "vorlinth_desktop/hosts/host_delete.hpp"
 #include "vorlinth_desktop/hosts/host_exchange.hpp"
@@ -120,6 +121,16 @@ public:
     // narrows the last one keeps the listed hosts that still match, else
     // (or when the data file changed since it was read) the whole reload.
     void refresh_vault_search();
+    // The same for the header's search as it is typed, in each frame: a
+    // narrowing's matching runs on a thread of its own, and the lists take
+    // its result in the first frame after it ended, unless the search has
+    // left its text behind (a key erased meanwhile). Until then the lists
+    // are those of the text before (`vault_view.listed_search`).
+    void keep_vault_search(ui_toolkit::Ui& ui);
+    // Whether the lists are those of `vault_view.search`, no narrowing
+    // pending.
+    bool vault_search_settled() const;
+    const HostNarrowingJob& host_narrowing() const { return host_narrowing_; }
     // The lists after one host's record was stored as `stored` (a save of
     // the host editor): the host replaced, moved to its place or dropped by
     // the search, in the lists in hand, while the data file is as they were
@@ -420,6 +431,11 @@ private:
     void save_session_logs_at_exit();
     void stop_sessions_and_runtime();
 
+    // What a narrowed search's result changed: the lists' revision, the
+    // selection, a recovery notice.
+    void vault_search_narrowed();
+    bool take_host_narrowing(HostNarrowing result);
+
     std::unique_ptr<FrameSteps> steps_;
     // Shared only so that this header needs no more than the name.
     std::shared_ptr<CloudPageState> cloud_page_;
@@ -444,6 +460,8 @@ private:
     std::uint64_t saves_ended_ = 0;
     bool save_waker_set_ = false;
     kestrune_ui_kit::Toasts toasts_{};
+    // Declared after the lists it reads, so that it ends before them.
+    HostNarrowingJob host_narrowing_{};
 
     friend class FrameSteps;
 };
