@@ -201,10 +201,7 @@ struct ListedPlace {
 bool place_saved_host(const std::optional<FileStamp>& read, const std::optional<std::filesystem::path>& file,
                       const vorlinth_vault_service::Host& stored, VaultView& view) {
     if (!view.hosts_needle || !read || !read->modified || !file) return false;
-    // A stamp our own write left holds its time alone; the watch reads the
-    // file again after it anyway.
-    const FileStamp now = read_file_stamp(*file);
-    if (read->inode == 0 ? now.modified != read->modified : now != *read) return false;
+    if (read_file_stamp(*file) != *read) return false;
     bool listed = true;
     if (!view.hosts_needle->empty()) {
         vorlinth_vault_service::HostSearchMatcher matcher(view.groups, *view.hosts_needle);

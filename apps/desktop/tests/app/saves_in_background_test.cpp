@@ -61,6 +61,7 @@ TEST(SavesInBackground, ASuccessIsToldWhenWrittenAFailureWithItsErrorAndTheLists
     // The watch knows the file as the write left it: no reload of our own save.
     ASSERT_TRUE(app.file_stamp);
     EXPECT_EQ(app.file_stamp->modified, std::filesystem::last_write_time(file));
+    EXPECT_EQ(app.file_stamp->size, std::filesystem::file_size(file));
 
     // A data set the load checks refuse (two groups of one id) passes the
     // save on this thread and is refused by the writer.
@@ -123,9 +124,15 @@ TEST(SavesInBackground, AnotherProgramsWriteBeforeAHostsSaveOrAfterItShows) {
     save_edited("10.0.0.1");
     EXPECT_EQ(host_name(app, other->id), "other renamed");
 
-    app.watch_data_file(100.0);
+    // Our own saves, written, are no change for the watch to read.
+    const auto unread = [&](double now) {
+        const auto revision = app.vault_view.revision;
+        app.watch_data_file(now);
+        return app.vault_view.revision == revision;
+    };
+    EXPECT_TRUE(unread(100.0));
     save_edited("10.0.0.2");
-    app.watch_data_file(200.0);
+    EXPECT_TRUE(unread(200.0));
 
     ASSERT_TRUE(
         elsewhere.update_host_details(other->id.hyphenated(), "other again", std::nullopt, std::nullopt, std::nullopt));
