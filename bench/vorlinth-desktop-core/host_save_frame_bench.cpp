@@ -2,10 +2,12 @@
 // benchmarks' large inventory: 200 groups three levels deep), in this
 // process: the app in a headless window of 1500 x 950 at 1x on the hosts
 // page, a stored host opened in the host editor, its address and user name
-// changed, and the editor's save made inside a frame. Timed: that frame,
-// the slowest frame after it until the data file holds the change (the
-// writer's time is printed apart), and the next save's frame after the
-// write, all over several saves.
+// changed, and the editor's save made inside a frame. Timed: that frame
+// (and in it the save and the app's update apart), the slowest frame after
+// it until the data file holds the change and the data file's watch has
+// looked at the file since (the writer's time is printed apart), and the
+// next save's frame after the write, all over several saves; counted: the
+// saves after which the lists were read again.
 //
 //   vorlinth-desktop-host-save-bench [hosts [saves]]     default: 50000 5
 //
@@ -25,12 +27,24 @@
 //   the first one, whose load compares the bytes of the file this bench
 //   wrote a moment before it started (a settled file is known by its
 //   identity).
-//   Not yet within 16 ms: at 1,000 hosts the same frame takes 12.7 ms (the
-//   editor closing and the page and drawer drawn anew); at 50,000 hosts
-//   the hosts page computes its listing again (about 5 ms) and the save
-//   still walks the host list several times (finding the host, replacing
-//   it, the save check of every host's tmux name, the list's place), about
-//   1 ms each.
+//   The watch took our own write for another program's (it knew the
+//   written file by its time alone) and read all the lists again about two
+//   seconds after every save, an 87-94 ms frame the bench did not wait
+//   for; the write's outcome now tells the file as the write left it, and
+//   a save's record put in place keeps the hosts page's listing. A/B in the
+//   same minutes, load average 17.7-21.9 (other builds and benches on the
+//   machine), five saves each: lists read again after our own save 5 of 5
+//   before, 0 of 5 after; slowest frame until the watch has looked median
+//   87.2-94.0 ms before, 10.0-15.4 ms after (slowest 13.3-28.8 ms); frame
+//   that saves median 30.6-39.5 ms before, 26.6-36.2 ms after, of it the
+//   update 13.6-15.3 ms before, 7.2-8.5 ms after, the save 7.5-15.5 ms
+//   (both; the rest of the frame is the painting of the window).
+//   Not yet within 16 ms: the frame that saves. At 1,000 hosts it took
+//   12.7 ms (the editor closing and the page and drawer drawn anew); at
+//   50,000 hosts the save still walks the host list several times (finding
+//   the host, replacing it, the save check of every host's tmux name, the
+//   list's place), about 1 ms each, and the update's 7-8 ms are the page
+//   and the drawer (which finds and resolves the selected host each frame).
 #include <unistd.h>
 
 #include <algorithm>
@@ -93,10 +107,18 @@ int run(int hosts, int saves) {
                                                                   vorlinth_desktop_prefs::UiPrefs{});
     bool save_now = false;
     bool saved = false;
+    // Within the frame that saves: the save (the editor's save button's
+    // work), and the app's update that draws the result.
+    double save_ms = 0;
+    double update_ms = 0;
     const auto window = app->open_window({.title = "host save bench", .size = {1500, 950}}, [&](ui_toolkit::Ui& ui) {
+        const auto start = Clock::now();
         // The editor's save button does this within its frame.
         if (std::exchange(save_now, false)) saved = vorlinth_desktop::save_host_editor(*desktop, ui.ctx());
+        save_ms = bench_support::ms_since(start);
+        const auto drawn = Clock::now();
         (void)desktop->update(ui);
+        update_ms = bench_support::ms_since(drawn);
     });
     (void)window;
     for (int i = 0; i < 6; ++i)
@@ -105,8 +127,11 @@ int run(int hosts, int saves) {
     const std::vector<double> idle = bench_support::timed_steps(*app, 10);
 
     std::vector<double> save_frames;
+    std::vector<double> save_parts;
+    std::vector<double> update_parts;
     std::vector<double> after_frames;
     std::vector<double> written_ms;
+    int reloads = 0;
     // Hosts far into the list, a different one each time.
     for (int n = 0; n < saves; ++n) {
         const auto& host = inventory.hosts[static_cast<std::size_t>((hosts / 2 + n * 997) % hosts)];
@@ -118,6 +143,8 @@ int run(int hosts, int saves) {
         save_now = true;
         const auto start = Clock::now();
         save_frames.push_back(timed_step());
+        save_parts.push_back(save_ms);
+        update_parts.push_back(update_ms);
         if (!saved) {
             std::fprintf(stderr, "the save was refused: %s\n", desktop->status_message.value_or("").c_str());
             return 1;
@@ -130,8 +157,16 @@ int run(int hosts, int saves) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         written_ms.push_back(bench_support::ms_since(start));
-        // The frame that takes the outcome in.
-        slowest = std::max(slowest, timed_step());
+        // The frame that takes the outcome in, and those until the data
+        // file's watch has looked at the file since: a reload of our own
+        // save there would be a long frame after every save.
+        const auto revision = desktop->vault_view.revision;
+        const auto written = Clock::now();
+        do {
+            slowest = std::max(slowest, timed_step());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } while (bench_support::ms_since(written) < (vorlinth_desktop::kDataFileWatchSeconds + 0.5) * 1000);
+        if (desktop->vault_view.revision != revision) ++reloads;
         after_frames.push_back(slowest);
         if (!file_holds(file, host.id, address)) {
             std::fprintf(stderr, "the data file does not hold the change\n");
@@ -143,8 +178,11 @@ int run(int hosts, int saves) {
     std::printf("  frame that saves the host editor: median %.2f ms, slowest %.2f ms (%d saves)\n",
                 bench_support::share_at(save_frames, 0.5), *std::max_element(save_frames.begin(), save_frames.end()),
                 saves);
-    std::printf("  slowest frame until the file holds the change: median %.2f ms, slowest %.2f ms\n",
+    std::printf("    of it the save %.2f ms, the update after it %.2f ms (medians)\n",
+                bench_support::share_at(save_parts, 0.5), bench_support::share_at(update_parts, 0.5));
+    std::printf("  slowest frame until the watch has looked at the written file: median %.2f ms, slowest %.2f ms\n",
                 bench_support::share_at(after_frames, 0.5), *std::max_element(after_frames.begin(), after_frames.end()));
+    std::printf("  lists read again after our own save: %d of %d saves\n", reloads, saves);
     std::printf("  save to written (writer thread): median %.0f ms\n", bench_support::share_at(written_ms, 0.5));
     std::printf("  resident memory %.0f MiB, peak %.0f MiB\n", status_mib("VmRSS"), status_mib("VmHWM"));
     app->close_window(window);

@@ -1,6 +1,7 @@
 #include "background_writer.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <string>
 #include <utility>
@@ -22,6 +23,17 @@ struct WriterRegistry {
 WriterRegistry& writer_registry() {
     static WriterRegistry writers;
     return writers;
+}
+
+// The identity's times in the clock `std::filesystem::last_write_time`
+// reads, so that a watch comparing those finds the same state.
+WrittenFileState written_file_state(const FileIdentity& identity) {
+    using namespace std::chrono;
+    const sys_time<nanoseconds> modified(seconds(identity.modified_s) + nanoseconds(identity.modified_ns));
+    return {.modified = file_clock::from_sys(modified),
+            .device = identity.device,
+            .inode = identity.inode,
+            .size = identity.size};
 }
 
 std::string writer_file_key(const std::filesystem::path& target) {
@@ -142,7 +154,7 @@ void BackgroundWriter::write_round(std::unique_lock<std::mutex>& lock) {
     lock.unlock();
 
     StorageResult<void> result;
-    std::optional<std::filesystem::file_time_type> modified;
+    std::optional<WrittenFileState> state;
     if (!latest) {
         // Nothing ahead of the file any more: a failed write took it.
         result = std::unexpected(StorageError::locked());
@@ -155,9 +167,7 @@ void BackgroundWriter::write_round(std::unique_lock<std::mutex>& lock) {
             auto written = write_data_file(file, *latest->data,
                                            refresh ? BackupRefresh::SameBytes : BackupRefresh::PreviousFile, true);
             if (written) {
-                std::error_code error;
-                const auto time = std::filesystem::last_write_time(file, error);
-                if (!error) modified = time;
+                if (written->settled) state = written_file_state(*written->identity);
                 copy_->written(latest->number, written->bytes, written->identity, written->settled);
             } else {
                 result = std::unexpected(written.error());
@@ -177,19 +187,19 @@ void BackgroundWriter::write_round(std::unique_lock<std::mutex>& lock) {
         copy_->write_failed();
         lock.unlock();
     }
-    finish(jobs, result, modified);
+    finish(jobs, result, state);
     lock.lock();
     writing_ = false;
     changed_.notify_all();
 }
 
 void BackgroundWriter::finish(std::vector<Job>& jobs, const StorageResult<void>& result,
-                              std::optional<std::filesystem::file_time_type> modified) {
+                              std::optional<WrittenFileState> file) {
     std::function<void()> waker;
     {
         std::lock_guard lock(mutex_);
         for (const Job& job : jobs)
-            outcomes_.push_back({job.save, result, result ? modified : std::nullopt});
+            outcomes_.push_back({job.save, result, result ? file : std::nullopt});
         waker = waker_;
     }
     // The lock is freed only now, with the file written.

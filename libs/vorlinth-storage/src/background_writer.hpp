@@ -49,8 +49,7 @@ private:
 
     void run(const std::stop_token& stop);
     void write_round(std::unique_lock<std::mutex>& lock);
-    void finish(std::vector<Job>& jobs, const StorageResult<void>& result,
-                std::optional<std::filesystem::file_time_type> modified);
+    void finish(std::vector<Job>& jobs, const StorageResult<void>& result, std::optional<WrittenFileState> file);
 
     const std::filesystem::path data_path_;
     const std::shared_ptr<ParsedCopy> copy_;

@@ -4,9 +4,12 @@
 #include "vorlinth_storage/background_saves.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +40,19 @@ std::vector<std::string> hosts_in_file(const fs::path& file) {
     auto data = vorlinth_storage::load_vault(VaultHandle(file));
     EXPECT_TRUE(data.has_value()) << (data ? "" : data.error().message());
     return data ? host_names(*data) : std::vector<std::string>{};
+}
+
+// The file's state as a watch reads it: its modification time and what
+// stat tells of it.
+std::optional<vorlinth_storage::WrittenFileState> file_state(const fs::path& file) {
+    struct stat st {};
+    std::error_code error;
+    const auto modified = fs::last_write_time(file, error);
+    if (error || ::stat(file.c_str(), &st) != 0) return std::nullopt;
+    return vorlinth_storage::WrittenFileState{.modified = modified,
+                                              .device = static_cast<std::uint64_t>(st.st_dev),
+                                              .inode = static_cast<std::uint64_t>(st.st_ino),
+                                              .size = static_cast<std::uint64_t>(st.st_size)};
 }
 
 // A handle that saves in the background over a file of one vault and the
@@ -72,8 +88,9 @@ TEST(BackgroundSaves, AreSeenThroughTheHandleAtOnceAndWrittenInOrder) {
         for (std::size_t i = 0; i < outcomes.size(); ++i) {
             EXPECT_EQ(outcomes[i].save, i + 1);
             EXPECT_TRUE(outcomes[i].result) << outcomes[i].result.error().message();
-            EXPECT_TRUE(outcomes[i].file_modified.has_value());
+            EXPECT_TRUE(outcomes[i].file.has_value());
         }
+        EXPECT_EQ(outcomes.back().file, file_state(file)) << "the last write left the file as it stands";
         EXPECT_TRUE(vorlinth_storage::take_background_save_outcomes(handle).empty());
         EXPECT_EQ(hosts_in_file(file), expected);
         // The backup is the file before the last write: never newer.
@@ -135,6 +152,44 @@ TEST(BackgroundSaves, OtherWritersBuildOnTheQueuedSavesAndAreSeenAfterThem) {
               (std::vector<std::string>{"h0", "mine", "theirs", "mine again"}));
     vorlinth_storage::wait_for_background_saves(handle);
     EXPECT_EQ(hosts_in_file(file), (std::vector<std::string>{"h0", "mine", "theirs", "mine again"}));
+}
+
+// What a save's outcome tells of the file lets a watch know its own write,
+// and still tells any later write by another program from it: one that
+// replaces the file, and one that rewrites it in place at the same size.
+TEST(BackgroundSaves, TheOutcomeKnowsTheFileTheWriteLeftAndNoLaterWrite) {
+    test_support::TempDir dir;
+    const fs::path file = dir / "vault.json";
+    VaultHandle handle = background_handle(file, 1);
+    const Uuid vault_id = vorlinth_storage::load_vault(handle)->vaults[0].id;
+    const auto written = [&] {
+        vorlinth_storage::wait_for_background_saves(handle);
+        auto outcomes = vorlinth_storage::take_background_save_outcomes(handle);
+        EXPECT_EQ(outcomes.size(), 1u);
+        return outcomes.empty() ? std::nullopt : outcomes.back().file;
+    };
+
+    ASSERT_TRUE(vorlinth_storage::insert_host(handle, make_host(vault_id, "mine")));
+    const auto mine = written();
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(file_state(file), mine);
+    ASSERT_TRUE(vorlinth_storage::insert_host(VaultHandle(file), make_host(vault_id, "theirs")));
+    EXPECT_NE(file_state(file), mine) << "a write that replaces the file";
+
+    ASSERT_TRUE(vorlinth_storage::insert_host(handle, make_host(vault_id, "mine again")));
+    const auto again = written();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(file_state(file), again);
+    std::string bytes = test_support::read_file(file);
+    const auto at = bytes.find("mine again");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = 'M';
+    {
+        std::fstream in_place(file, std::ios::in | std::ios::out | std::ios::binary);
+        in_place.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    ASSERT_EQ(fs::file_size(file), again->size);
+    EXPECT_NE(file_state(file), again) << "a write in place of the same size";
 }
 
 // Run in a child whose files may not grow past 64 KiB, so that the write of

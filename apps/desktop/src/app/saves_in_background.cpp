@@ -21,14 +21,11 @@ void DesktopApp::take_in_saves(ui_toolkit::Ui& ui) {
         save_waker_set_ = true;
     }
     std::optional<vorlinth_storage::StorageError> failure;
-    std::optional<std::filesystem::file_time_type> written;
+    std::optional<vorlinth_storage::WrittenFileState> written;
     for (auto& outcome : vorlinth_storage::take_background_save_outcomes(handle)) {
         saves_ended_ = outcome.save;
-        if (!outcome.result) {
-            if (!failure) failure = std::move(outcome.result.error());
-        } else if (outcome.file_modified) {
-            written = outcome.file_modified;
-        }
+        written = outcome.file;
+        if (!outcome.result && !failure) failure = std::move(outcome.result.error());
     }
     if (failure) {
         held_status_.reset();
@@ -37,7 +34,12 @@ void DesktopApp::take_in_saves(ui_toolkit::Ui& ui) {
         refresh_vault_view();
         return;
     }
-    if (written && !vorlinth_storage::background_saves_pending(handle)) file_stamp = FileStamp{written};
+    // The watch knows the file our last write left, as it stood right after
+    // the write: a later write by anyone still differs from it. A write not
+    // seen settled leaves the stamp as it was, so the watch reads the file.
+    if (written && !vorlinth_storage::background_saves_pending(handle))
+        file_stamp = FileStamp{
+            .modified = written->modified, .device = written->device, .inode = written->inode, .size = written->size};
     if (held_status_ && saves_ended_ >= held_status_->after_save) {
         set_status(std::move(held_status_->text), false);
         held_status_.reset();

@@ -97,12 +97,9 @@ struct ListedPlace {
 // read from it (no other program's write, none of ours taken in yet);
 // false, with nothing changed, where the whole reload must run.
 bool place_saved_host(const std::optional<FileStamp>& read, const std::optional<std::filesystem::path>& file,
-                      const vorlinth_vault_service::Host& stored, VaultView& view) {
+                      const vorlinth_vault_service::Host& stored, VaultView& view, std::optional<PlacedHost>& placed) {
     if (!view.hosts_needle || !read || !read->modified || !file) return false;
-    // A stamp our own write left holds its time alone; the watch reads the
-    // file again after it anyway.
-    const FileStamp now = read_file_stamp(*file);
-    if (read->inode == 0 ? now.modified != read->modified : now != *read) return false;
+    if (read_file_stamp(*file) != *read) return false;
     bool listed = true;
     if (!view.hosts_needle->empty()) {
         vorlinth_vault_service::HostSearchMatcher matcher(view.groups, *view.hosts_needle);
@@ -119,11 +116,22 @@ bool place_saved_host(const std::optional<FileStamp>& read, const std::optional<
     } else if (!listed) {
         hosts.erase(old);
     } else {
+        const auto from = static_cast<std::size_t>(old - hosts.begin());
+        placed = PlacedHost{.revision = 0,
+                            .from = from,
+                            .to = from,
+                            .group_before = old->group_id,
+                            .name_changed = old->name != stored.name,
+                            .address_changed = old->address != stored.address};
         *old = stored;
         if (old != hosts.begin() && !before(*std::prev(old))) {
-            std::rotate(std::partition_point(hosts.begin(), old, before), old, std::next(old));
+            const auto to = std::partition_point(hosts.begin(), old, before);
+            placed->to = static_cast<std::size_t>(to - hosts.begin());
+            std::rotate(to, old, std::next(old));
         } else if (std::next(old) != hosts.end() && before(*std::next(old))) {
-            std::rotate(old, std::next(old), std::partition_point(std::next(old), hosts.end(), before));
+            const auto past = std::partition_point(std::next(old), hosts.end(), before);
+            placed->to = static_cast<std::size_t>(past - hosts.begin()) - 1;
+            std::rotate(old, std::next(old), past);
         }
     }
     // The hosts a narrowing set aside hold their records as they were.
@@ -147,11 +155,14 @@ void after_lists_read(DesktopApp& app, bool complete) {
 void DesktopApp::refresh_saved_host(const vorlinth_vault_service::Host& stored) {
     // The list is changed in place: no narrowing may read it meanwhile.
     host_narrowing_.cancel();
-    if (!store || !place_saved_host(file_stamp, watched_file, stored, vault_view)) {
+    std::optional<PlacedHost> placed;
+    if (!store || !place_saved_host(file_stamp, watched_file, stored, vault_view, placed)) {
         refresh_vault_view();
         return;
     }
     ++vault_view.revision;
+    vault_view.placed = placed;
+    if (vault_view.placed) vault_view.placed->revision = vault_view.revision;
     after_lists_read(*this, false);
 }
 

@@ -1,5 +1,6 @@
 #include "vorlinth_desktop/hosts/hosts_listing.hpp"
 
+#include <algorithm>
 #include <span>
 #include <unordered_map>
 
@@ -23,6 +24,57 @@ std::vector<std::size_t> group_host_counts(std::span<const vorlinth_domain::Grou
     return counts;
 }
 
+// Whether the order of the hosts still holds after `placed`: the stored
+// orders hold while the count does, the others while the host kept its
+// place and the key they sort by.
+bool order_holds(vorlinth_desktop_prefs::HostSort sort, const PlacedHost& placed) {
+    using vorlinth_desktop_prefs::HostSort;
+    switch (sort) {
+        case HostSort::Oldest:
+        case HostSort::Newest:
+            return true;
+        case HostSort::Manual:
+            return placed.from == placed.to;
+        case HostSort::Az:
+        case HostSort::Za:
+            return placed.from == placed.to && !placed.name_changed;
+        case HostSort::AddressAz:
+        case HostSort::AddressZa:
+            return placed.from == placed.to && !placed.address_changed;
+    }
+    return false;
+}
+
+// The listing of the revision before, kept across one host put in place
+// of its record (and nothing else changed): what depends on that host's
+// place or group is computed again, and only that. False where the whole
+// listing must be.
+bool keep_across_placed_host(const VaultView& view, const HostsListingKey& now, HostsListingCache& cache) {
+    if (!cache.key || !view.placed || view.placed->revision != view.revision) return false;
+    HostsListingKey before = *cache.key;
+    if (before.revision + 1 != now.revision) return false;
+    before.revision = now.revision;
+    if (before != now) return false;
+    const PlacedHost& placed = *view.placed;
+    if (!order_holds(now.sort, placed)) return false;
+    HostsListing& listing = cache.listing;
+    const auto& group_after = view.hosts[placed.to].group_id;
+    const bool moved = placed.from != placed.to;
+    if (moved || group_after != placed.group_before)
+        listing.listed = listed_host_positions(view.hosts, listing.order, now.search_active, now.open_group);
+    if (!listing.group_hosts.empty() && group_after != placed.group_before) {
+        const auto count = [&](const std::optional<Uuid>& group, int by) {
+            if (!group) return;
+            const auto found = std::ranges::find(view.groups, *group, &vorlinth_domain::Group::id);
+            if (found != view.groups.end()) listing.group_hosts[static_cast<std::size_t>(found - view.groups.begin())] += by;
+        };
+        count(placed.group_before, -1);
+        count(group_after, 1);
+    }
+    cache.key = now;
+    return true;
+}
+
 }  // namespace
 
 bool hosts_search_active(const DesktopApp& app) {
@@ -40,14 +92,16 @@ const HostsListing& hosts_listing(DesktopApp& app) {
                       cache.key->open_group == app.selected_group && cache.key->hosts_order == page.hosts_order &&
                       cache.key->groups_order == page.groups_order;
     if (same) return cache.listing;
-    cache.key = HostsListingKey{.revision = view.revision,
-                                .hosts = view.hosts.size(),
-                                .groups = view.groups.size(),
-                                .sort = page.sort,
-                                .hosts_order = page.hosts_order,
-                                .groups_order = page.groups_order,
-                                .search_active = hosts_search_active(app),
-                                .open_group = app.selected_group};
+    HostsListingKey now{.revision = view.revision,
+                        .hosts = view.hosts.size(),
+                        .groups = view.groups.size(),
+                        .sort = page.sort,
+                        .hosts_order = page.hosts_order,
+                        .groups_order = page.groups_order,
+                        .search_active = hosts_search_active(app),
+                        .open_group = app.selected_group};
+    if (keep_across_placed_host(view, now, cache)) return cache.listing;
+    cache.key = std::move(now);
     HostsListing& listing = cache.listing;
     listing.order = host_display_order(view.hosts, page.sort, page.hosts_order);
     listing.listed = listed_host_positions(view.hosts, listing.order, cache.key->search_active, app.selected_group);

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app_state_fixture.hpp"
 #include "running_app_window.hpp"
@@ -15,6 +18,7 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
 #include "vorlinth_desktop/hosts/host_editor_save.hpp"
+#include "vorlinth_desktop/hosts/hosts_listing.hpp"
 #include "vorlinth_storage/background_saves.hpp"
 #include "vorlinth_storage/vault_store.hpp"
 
@@ -61,6 +65,7 @@ TEST(SavesInBackground, ASuccessIsToldWhenWrittenAFailureWithItsErrorAndTheLists
     // The watch knows the file as the write left it: no reload of our own save.
     ASSERT_TRUE(app.file_stamp);
     EXPECT_EQ(app.file_stamp->modified, std::filesystem::last_write_time(file));
+    EXPECT_EQ(app.file_stamp->size, std::filesystem::file_size(file));
 
     // A data set the load checks refuse (two groups of one id) passes the
     // save on this thread and is refused by the writer.
@@ -123,9 +128,15 @@ TEST(SavesInBackground, AnotherProgramsWriteBeforeAHostsSaveOrAfterItShows) {
     save_edited("10.0.0.1");
     EXPECT_EQ(host_name(app, other->id), "other renamed");
 
-    app.watch_data_file(100.0);
+    // Our own saves, written, are no change for the watch to read.
+    const auto unread = [&](double now) {
+        const auto revision = app.vault_view.revision;
+        app.watch_data_file(now);
+        return app.vault_view.revision == revision;
+    };
+    EXPECT_TRUE(unread(100.0));
     save_edited("10.0.0.2");
-    app.watch_data_file(200.0);
+    EXPECT_TRUE(unread(200.0));
 
     ASSERT_TRUE(
         elsewhere.update_host_details(other->id.hyphenated(), "other again", std::nullopt, std::nullopt, std::nullopt));
@@ -134,6 +145,90 @@ TEST(SavesInBackground, AnotherProgramsWriteBeforeAHostsSaveOrAfterItShows) {
     const auto stored = VaultService::open(file).find_host_by_reference(edited.hyphenated());
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->address, "10.0.0.2");
+}
+
+// A host's save that puts its record in place keeps the hosts page's
+// listing where it still holds, and computes again what it must: after each
+// save, for every sort and with or without a group open, the listing kept
+// from before the save equals one computed afresh.
+TEST(SavesInBackground, TheHostsListingKeptAcrossAHostsSaveEqualsAFreshOne) {
+    using vorlinth_desktop_prefs::HostSort;
+    testing::PrefsFolder prefs;
+    test_support::TempDir dir("vorlinth-desktop-saves-listing");
+    const auto file = dir / "vault.json";
+    const auto seed = VaultService::open(file);
+    const auto group = seed.create_group("ops", std::nullopt, std::nullopt, std::nullopt, {});
+    ASSERT_TRUE(group);
+    std::vector<vorlinth_domain::Uuid> ids;
+    for (const std::string name : {"alpha", "bravo", "charlie", "delta", "echo"}) {
+        const auto host = seed.create_host_in_default_vault(name, name + ".example", 22, "ops",
+                                                            name < "c" ? std::optional(group->id) : std::nullopt);
+        ASSERT_TRUE(host);
+        ids.push_back(host->id);
+    }
+    testing::RunningAppWindow w(testing::make_desktop_app(VaultService::open(file)));
+    DesktopApp& app = *w.app;
+    app.write_saves_in_frame = false;
+    app.vault_view.hosts_page.hosts_order = {ids[3], ids[1], ids[4]};
+
+    struct Change {
+        std::string name;
+        std::size_t host;
+        std::function<void(forms::NewHostForm&)> edit;
+    };
+    const std::vector<Change> changes = {
+        {"the address alone", 2, [](auto& form) { form.address = "10.0.0.3"; }},
+        {"a name that moves it to the end", 0, [](auto& form) { form.display_name = "zulu"; }},
+        {"a name that moves it to the front", 4, [](auto& form) { form.display_name = "aardvark"; }},
+        {"into the group", 3, [&](auto& form) { form.group_id = group->id; }},
+        {"out of the group, renamed", 1, [](auto& form) {
+             form.group_id.reset();
+             form.display_name = "yankee";
+         }},
+    };
+    const std::vector<HostSort> sorts = {HostSort::Newest, HostSort::Oldest, HostSort::Az,
+                                         HostSort::Za,     HostSort::AddressAz, HostSort::Manual};
+    const std::vector<std::optional<vorlinth_domain::Uuid>> opened = {std::nullopt, group->id};
+    const auto listing_for = [&](HostSort sort, const std::optional<vorlinth_domain::Uuid>& open) {
+        app.vault_view.hosts_page.sort = sort;
+        app.selected_group = open;
+        return hosts_listing(app);
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        ASSERT_TRUE(w.frames_until([&] { return !app.saves_unsettled(); }));
+        std::vector<HostsListingCache> before;
+        for (const auto sort : sorts)
+            for (const auto& open : opened) {
+                (void)listing_for(sort, open);
+                before.push_back(app.hosts_frame.listing);
+            }
+        load_host_into_editor(app, ids[change.host]);
+        change.edit(app.host_editor.form);
+        ASSERT_TRUE(save_host_form(app, false)) << app.status_message.value_or("");
+        app.host_editor_open = false;
+        app.editing_host.reset();
+        ASSERT_TRUE(app.vault_view.placed && app.vault_view.placed->revision == app.vault_view.revision)
+            << "the record was put in place";
+        std::size_t at = 0;
+        for (const auto sort : sorts)
+            for (const auto& open : opened) {
+                SCOPED_TRACE(std::string(vorlinth_desktop_prefs::host_sort_label(sort)) + (open ? " in the group" : ""));
+                app.hosts_frame.listing = before[at++];
+                const auto builds = app.hosts_frame.listing.builds;
+                const HostsListing kept = listing_for(sort, open);
+                if (sort == HostSort::Newest || sort == HostSort::Oldest)
+                    EXPECT_EQ(app.hosts_frame.listing.builds, builds) << "the stored orders hold as they were";
+                app.hosts_frame.listing = {};
+                const HostsListing& fresh = listing_for(sort, open);
+                EXPECT_EQ(kept.order, fresh.order);
+                EXPECT_EQ(kept.listed, fresh.listed);
+                EXPECT_EQ(kept.groups, fresh.groups);
+                EXPECT_EQ(kept.group_hosts, fresh.group_hosts);
+            }
+        app.vault_view.hosts_page.sort = HostSort::Newest;
+        app.selected_group.reset();
+    }
 }
 
 }  // namespace

@@ -30,14 +30,26 @@
 // before a read stands for is what the read sees.
 namespace vorlinth_storage {
 
+// The data file as a write left it, seen under the lock once the file
+// system's clock had passed the write: any later write of the file, by
+// another program too, changes at least one of these.
+struct WrittenFileState {
+    std::filesystem::file_time_type modified{};
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    friend bool operator==(const WrittenFileState&, const WrittenFileState&) = default;
+};
+
 // How one save ended on the writer, told once.
 struct BackgroundSaveOutcome {
     // The save's number among the handle's background saves, from 1.
     std::uint64_t save = 0;
     StorageResult<void> result;
-    // The data file's modification time as this write left it, read under
-    // the lock; none when it could not be read (or the write failed).
-    std::optional<std::filesystem::file_time_type> file_modified;
+    // The file this save's write left; none when the write failed, or when
+    // the file could not be seen settled (then a later write might leave
+    // the same state, and a watch must read the file again).
+    std::optional<WrittenFileState> file;
 };
 
 // How long queued saves wait for `start_background_saves` before the writer

@@ -172,6 +172,20 @@ struct NarrowedHosts {
     std::vector<vorlinth_vault_service::Host> before;
 };
 
+// A saved host's record put in place of the one the hosts list held, the
+// lists' one change at `revision`: its place in the list before and after
+// (the hosts between move by one) and which of what a listing orders and
+// groups the hosts by changed, so that a screen keeps what it computed from
+// the lists where none of it did.
+struct PlacedHost {
+    std::uint64_t revision = 0;
+    std::size_t from = 0;
+    std::size_t to = 0;
+    std::optional<Uuid> group_before;
+    bool name_changed = false;
+    bool address_changed = false;
+};
+
 // The cached lists of the data file, never edited in place: screens change
 // the file through the store and refresh.
 struct VaultView {
@@ -203,6 +217,9 @@ struct VaultView {
     // Counts the reloads of the lists, so that what a screen computes from
     // them knows when to compute it again.
     std::uint64_t revision = 0;
+    // The last host put in place of its record, when that was all that
+    // changed at its revision.
+    std::optional<PlacedHost> placed;
 
     bool recording_enabled() const { return log_settings.enabled; }
 };
