@@ -161,6 +161,10 @@ void DesktopApp::refresh_saved_host(const vorlinth_vault_service::Host& stored) 
         return;
     }
     ++vault_view.revision;
+    // The record put in place is the one save made since the lists were
+    // read; any other save since then still waits for the watch.
+    const std::uint64_t queued = vorlinth_storage::background_saves_queued(store->handle());
+    if (lists_cover_save_ + 1 == queued) lists_cover_save_ = queued;
     vault_view.placed = placed;
     if (vault_view.placed) vault_view.placed->revision = vault_view.revision;
     after_lists_read(*this, false);
@@ -175,6 +179,8 @@ bool DesktopApp::refresh_vault_view() {
     vault_view.hosts_needle.reset();
     vault_view.narrowed.clear();
     const std::optional<FileStamp> before = watched_file ? std::optional(read_file_stamp(*watched_file)) : std::nullopt;
+    // The lists read now hold every save made so far, written or not.
+    lists_cover_save_ = vorlinth_storage::background_saves_queued(store->handle());
     auto reloaded = reload_vault_view(*store, known_hosts_path, vault_view);
     // A load that found the data file damaged and took its backup in its
     // place (this one or any since the last) is told as soon as it can be.

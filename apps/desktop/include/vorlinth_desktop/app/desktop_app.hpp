@@ -458,6 +458,11 @@ private:
     std::optional<HeldStatus> held_status_{};
     // The number of the last save whose write has ended.
     std::uint64_t saves_ended_ = 0;
+    // The number of the last save the lists already show (they were read,
+    // or the saved record put in place, after it was made). A write of a
+    // later save holds a change made through the store by some other path:
+    // the watch must still read it.
+    std::uint64_t lists_cover_save_ = 0;
     bool save_waker_set_ = false;
     kestrune_ui_kit::Toasts toasts_{};
     // Declared after the lists it reads, so that it ends before them.
