@@ -54,6 +54,8 @@ TEST(SavesInBackground, ASuccessIsToldWhenWrittenAFailureWithItsErrorAndTheLists
     const auto& handle = app.store->handle();
 
     ASSERT_TRUE(app.store->create_group("web", std::nullopt, std::nullopt, std::nullopt, {}));
+    // As the editors do after a save: the lists read again show it.
+    app.refresh_vault_view();
     app.set_status("그룹을 만들었습니다", false);
     // Not told while the save waits to be written.
     EXPECT_TRUE(app.hold_status_for_saves());
