@@ -79,16 +79,25 @@ AppData large_data_set(bool with_logs) {
     return data;
 }
 
+// Each set is built the first time a benchmark asks for it, not before: the
+// hosts-only benchmarks (the ones CI runs once) never pay for the half
+// gibibyte of logs.
 const AppData& data_set(bool with_logs) {
-    static const AppData with = large_data_set(true);
+    if (with_logs) {
+        static const AppData with = large_data_set(true);
+        return with;
+    }
     static const AppData without = large_data_set(false);
-    return with_logs ? with : without;
+    return without;
 }
 
 const std::string& document(bool with_logs) {
-    static const std::string with = *json::to_text(data_set(true), json::Layout::Pretty);
+    if (with_logs) {
+        static const std::string with = *json::to_text(data_set(true), json::Layout::Pretty);
+        return with;
+    }
     static const std::string without = *json::to_text(data_set(false), json::Layout::Pretty);
-    return with_logs ? with : without;
+    return without;
 }
 
 void write(benchmark::State& state, bool with_logs, json::Layout layout) {

@@ -171,6 +171,9 @@ int Application::run() {
 
 namespace {
 
+// Qt maps a PNG quality q to zlib level (100 - q) * 9 / 91: 80 is level 1.
+constexpr int kScreenshotPngQuality = 80;
+
 Image to_image(const QImage& image) {
     QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
     Image out{rgba.width(), rgba.height(), {}};
@@ -213,7 +216,10 @@ std::expected<Image, Error> Application::presented(WindowHandle window) {
 
 std::expected<void, Error> save_png(const Image& image, const std::filesystem::path& path) {
     QImage q(image.rgba.data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888);
-    if (!q.save(QString::fromStdString(path.string()), "PNG")) {
+    // Screenshots for people to look at, written by the hundred in a test
+    // run: zlib's fastest level (Qt's quality 80) makes them somewhat larger
+    // in a fraction of the default level's time.
+    if (!q.save(QString::fromStdString(path.string()), "PNG", kScreenshotPngQuality)) {
         return std::unexpected(Error{Error::Kind::ImageWrite, path.string()});
     }
     return {};
