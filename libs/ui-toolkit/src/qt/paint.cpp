@@ -118,6 +118,14 @@ bool is_convex(const std::vector<Vec2>& points) {
 // Strokes up to this many pixels wide are covered by their distance from
 // the line, a pass over each row's few pixels instead of eight sub-rows.
 constexpr float kThinStrokePixels = 3;
+// Where a point is two pixels or more, strokes up to this many: at most two
+// points wide, where the distance cover's round corners lie within a
+// quarter point of the mitred ones (a 1.6-point outline is 3.2 pixels at 2x:
+// a honeycomb's 66 of them swept over their boxes cost a frame's budget).
+// At one pixel a point a stroke of 3 to 4 pixels keeps the sample raster's
+// corners.
+constexpr float kThinStrokeDensePixels = 4;
+constexpr float kThinStrokeDenseScale = 2;
 
 // Filled circles of a smaller radius (in pixels) are covered pixel by pixel.
 constexpr float kSmallDiscPixels = 24;
@@ -494,7 +502,10 @@ private:
         const PixelBounds bounds = device_clip(target, reach.expand(stroke.width * 2 + 1));
         if (bounds.empty()) return;
         const float device_width = stroke.width * std::max(grid_.sx, grid_.sy);
-        if (device_width <= kThinStrokePixels && !mitred) {
+        const bool thin = device_width <= kThinStrokePixels ||
+                          (device_width <= kThinStrokeDensePixels &&
+                           std::max(grid_.sx, grid_.sy) >= kThinStrokeDenseScale);
+        if (thin && !mitred) {
             thin_stroke_pieces(to_device_piece(points), closed, device_width, bounds, union_.level_pieces());
             union_.queue_levels(target, bounds, with_opacity(stroke.color));
             return;
