@@ -599,6 +599,50 @@
 //   full-screen fills (the toolkit's and paint_scene's), the glyph blend,
 //   the thin-stroke threshold at 2x and the level rows' empty insides;
 //   every one of them is the toolkit's.
+// - the thin strokes' cut and the level rows' empty insides (Release, the
+//   machine shared with another helper's builds; A/B before, after, before,
+//   after in the same minutes). Where a point is two pixels or more, strokes
+//   up to 4 pixels (2 points) are covered by distance (the cut was 3: the
+//   honeycomb's 1.6-point outlines, 3.2 pixels, were swept by the sample
+//   raster over each cell's box); at 1x the cut stays at 3. A level row
+//   marks the 64-pixel blocks its pieces reach and blends and clears runs
+//   of those within its touched range, instead of the whole range from a
+//   ring's left arc to its right one. Pictures: all 516 frames at 1x (12 a
+//   kind) byte for byte the same; at 2x (4 a kind) 37 of 172 differ (radar,
+//   tunnel, Koch, square wheel, corner, ellipse, pursuit, honeycomb, pi,
+//   Moebius, alignment), in 1,500 to 128,000 pixels of a frame along the 3-
+//   to 4-pixel strokes, most by a few levels, the most at a few sharp
+//   corners; side by side nothing shows. Bench at 2x, 40 frames, painted
+//   median / p90 ms, load 2.8 (A/B twice):
+//     kind        before                 -> after
+//     globe       5.48/6.01 5.52/6.01    -> 5.06/6.10 4.99/5.52
+//     honeycomb   8.08/9.22 8.34/9.56    -> 6.65/7.48 6.64/7.24
+//     caustic     7.01/11.47 7.66/13.25  -> 7.04/12.02 7.17/12.12
+//     solar       6.29/7.27 6.65/7.63    -> 5.06/5.61 5.74/6.74
+//   The program (scene_presents.sh, 3840x2160 at 2x, 6 s a kind, load 5.4
+//   to 9.6), mean painting ms and presents a second, before -> after:
+//   honeycomb 13.6 14.1 11.7 12.5 / 37.3 36.2 37.9 38.6 -> 7.3 6.4 6.2 6.2
+//   / 39.6 (every run); solar 14.5 18.9 7.6 12.7 / 57.6 50.5 59.7 58.6 ->
+//   8.7 11.4 10.1 6.6 / 59.4 59.3 59.4 59.7. The honeycomb's rate is now
+//   its own: its cells stand still for 2 of every 8 seconds (the first 2 of
+//   a 6-second run), 59.7 a second while they move. The caustic (28.9 a
+//   second, 2.5 to 3.1 ms a frame) changes less often than every frame.
+//   All 43 kinds after at 2x, one run (40 frames, load 7.8 to 8.4): every
+//   painted p90 within 16 ms but the rain (16.1); the highest next orbits
+//   14.4, dragon 14.0, caustic 13.7, Sierpinski 13.2, Ising 12.6; the
+//   console 14.8/18.6, over. The program at 2x in one run (load 7.3 to
+//   5.6): rain 43.2, honeycomb 39.3, Ising 43.1, solar 55.0, Koch 47.2,
+//   globe 59.7, caustic 28.7, pursuit 25.4, pi 0.3 (the last three change
+//   less often than every frame), radar, tunnel, square wheel, corner,
+//   ellipse, Moebius and alignment 59.5 to 59.7.
+// - a glyphs shape for the rain (`Painter::glyphs`): a set of galleys laid
+//   out once, each placement's top left, index and colour, painted from the
+//   glyph images terminals use (one per glyph, colour and scale). The rain
+//   drew its 1,700 one-glyph texts through Qt's text drawing, each with its
+//   pen blend and per-call cost. A sketch of the rain on it (not in this
+//   change: the rain's own file switches to it): at 1x its 12 frames the
+//   same to the pixel; at 2x painted median / p90 ms 11.85/12.65
+//   11.94/13.10 -> 9.90/10.93 10.13/11.77 (load 6.6).
 #include <algorithm>
 #include <chrono>
 #include <cmath>

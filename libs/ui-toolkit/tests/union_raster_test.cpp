@@ -376,6 +376,52 @@ TEST(UiToolkitUnionRaster, ADiscLooksTheSameAcrossStripeAndTargetEdges) {
         }
 }
 
+TEST(UiToolkitUnionRaster, RingsOfLevelsBlendTheirArcsAndLeaveTheirInsideAsItWas) {
+    // A ring's row is levels at its two ends and nothing between: only the
+    // blocks of pixels its pieces reached are blended and cleared. Flat
+    // rings wider than a row's first 64 blocks, bounds off the blocks'
+    // grid, a ring inside another in the same rows and short strokes that
+    // end on block edges (64 pixels) must all paint what each paints alone.
+    constexpr int kWidth = 4500, kHeight = 90;
+    const PixelBounds all{0, 0, kWidth, kHeight}, inner{37, 3, kWidth - 5, kHeight - 2};
+    const auto ring = [](Vec2 c, float rx, float ry) {
+        Polygon points;
+        for (int k = 0; k < 720; ++k)
+            points.push_back({c.x + rx * std::cos(k * 0.00872665f), c.y + ry * std::sin(k * 0.00872665f)});
+        return points;
+    };
+    struct Level {
+        std::vector<LevelPiece> pieces;
+        PixelBounds bounds;
+        Color color;
+    };
+    const std::vector<Level> shapes{
+        {stroke_pieces_of(ring({2250, 45}, 2200, 40), true, 3.6f, all), all, Color{0, 90, 40, 110}},
+        {stroke_pieces_of(ring({2300, 47}, 1900, 30), true, 2.2f, inner), inner, Color::rgb(250, 200, 20)},
+        {stroke_pieces_of({{64, 20}, {128, 20}, {128.5f, 70}, {4096, 71}}, false, 1.4f, all), all, Color{60, 0, 60, 60}},
+        {stroke_pieces_of({{4095.5f, 5}, {4160, 30}}, false, 4.0f, inner), inner, Color::rgb(10, 10, 250)},
+    };
+    Canvas want = checkered(kWidth, kHeight), queued = want, alone = want;
+    UnionRaster run, single;
+    for (const Level& shape : shapes) {
+        ASSERT_FALSE(shape.pieces.empty());
+        paint_levels_reference(want, shape.pieces, shape.bounds, shape.color);
+        for (UnionRaster* raster : {&run, &single}) {
+            for (const LevelPiece& piece : shape.pieces)
+                raster->add_level_piece(piece);
+            raster->queue_levels(raster == &run ? queued.target() : alone.target(), shape.bounds, shape.color);
+        }
+        single.flush();
+    }
+    run.flush();
+    EXPECT_EQ(differing_pixels(want, queued), 0) << "queued";
+    EXPECT_EQ(differing_pixels(want, alone), 0) << "each alone";
+    EXPECT_GT(differing_pixels(want, checkered(kWidth, kHeight)), 4000) << "the rings paint";
+    // What lies inside the inner ring's rows is as it was.
+    const Canvas ground = checkered(kWidth, kHeight);
+    EXPECT_EQ(queued.pixels[static_cast<std::size_t>(45 * kWidth + 2250)], ground.pixels[static_cast<std::size_t>(45 * kWidth + 2250)]);
+}
+
 TEST(UiToolkitUnionRaster, ALevelRowBlendsEveryLevelAsOnePixelAtATimeWould) {
     // Every level over backgrounds of every kind, in groups of four, with
     // runs of no level between; opaque and translucent colours; a row that

@@ -12,6 +12,7 @@
 
 #include "qt/coverage_mask.hpp"
 #include "qt/mesh_raster.hpp"
+#include "qt/painted_galley.hpp"
 #include "qt/pixel_blend.hpp"
 #include "qt/stroke_pieces.hpp"
 #include "qt/thin_stroke.hpp"
@@ -118,6 +119,14 @@ bool is_convex(const std::vector<Vec2>& points) {
 // Strokes up to this many pixels wide are covered by their distance from
 // the line, a pass over each row's few pixels instead of eight sub-rows.
 constexpr float kThinStrokePixels = 3;
+// Where a point is two pixels or more, strokes up to this many: at most two
+// points wide, where the distance cover's round corners lie within a
+// quarter point of the mitred ones (a 1.6-point outline is 3.2 pixels at 2x:
+// a honeycomb's 66 of them swept over their boxes cost a frame's budget).
+// At one pixel a point a stroke of 3 to 4 pixels keeps the sample raster's
+// corners.
+constexpr float kThinStrokeDensePixels = 4;
+constexpr float kThinStrokeDenseScale = 2;
 
 // Filled circles of a smaller radius (in pixels) are covered pixel by pixel.
 constexpr float kSmallDiscPixels = 24;
@@ -361,6 +370,26 @@ public:
         // Whole pixels keep glyphs as sharp as the rasteriser made them.
         if (s.galley) paint_galley(p_, to_q(grid_.point(s.pos)), *s.galley, s.opacity, s.fallback_color, caches_.glyphs);
     }
+    void operator()(const GlyphsShape& s) {
+        settle();
+        placed_runs_.clear();
+        for (const GlyphsShape::Placed& g : s.glyphs) {
+            if (g.index >= s.set.size() || g.color.a == 0) continue;
+            const auto* galley = dynamic_cast<const PaintedGalley*>(s.set[g.index].get());
+            if (!galley) continue;
+            // Whole pixels, as a text shape's: a glyph lands as sharp as
+            // the rasteriser made it.
+            const QPointF origin = to_q(grid_.point(g.pos));
+            const QColor color = to_qcolor(g.color);
+            for (const PaintedGalley::Run& run : galley->runs)
+                placed_runs_.push_back({origin, &run.glyphs, color});
+        }
+        if (caches_.glyphs && caches_.glyphs->paint_each(p_, placed_runs_)) return;
+        for (const GlyphSprites::Placed& run : placed_runs_) {
+            p_.setPen(run.color);
+            p_.drawGlyphRun(run.origin, *run.run);
+        }
+    }
     void operator()(const CallbackShape& s) {
         settle();
         if (!s.callback || !*s.callback) return;
@@ -494,7 +523,10 @@ private:
         const PixelBounds bounds = device_clip(target, reach.expand(stroke.width * 2 + 1));
         if (bounds.empty()) return;
         const float device_width = stroke.width * std::max(grid_.sx, grid_.sy);
-        if (device_width <= kThinStrokePixels && !mitred) {
+        const bool thin = device_width <= kThinStrokePixels ||
+                          (device_width <= kThinStrokeDensePixels &&
+                           std::max(grid_.sx, grid_.sy) >= kThinStrokeDenseScale);
+        if (thin && !mitred) {
             thin_stroke_pieces(to_device_piece(points), closed, device_width, bounds, union_.level_pieces());
             union_.queue_levels(target, bounds, with_opacity(stroke.color));
             return;
@@ -880,6 +912,7 @@ private:
     std::vector<Vec2> circle_{};
     std::vector<Vec2> unit_circle_{};
     std::vector<std::uint32_t> rows_{};
+    std::vector<GlyphSprites::Placed> placed_runs_{};
     PixelGrid grid_{};
     Rect clip_ = Rect::everything();
 };

@@ -27,6 +27,10 @@ constexpr int kUnionBandMaxRows = 16;
 // a time: a band of the narrowest shapes.
 constexpr int kUnionStripeRows = kUnionBandMaxRows;
 
+// A level row's pixels are blended and cleared in blocks of this many,
+// those its pieces reached.
+constexpr int kLevelBlockPixels = 64;
+
 // Below this many crossings the queued shapes are walked by one worker:
 // handing them over would cost more than it saves.
 constexpr double kUnionCrossingsPerShare = 30000;
@@ -348,7 +352,8 @@ void UnionRaster::paint_rows(Scratch& scratch, const Shape& shape, std::span<con
 }
 
 // A level shape's rows of one stripe: its pieces' levels gathered per row
-// (the highest of any piece), then each row's touched pixels blended once.
+// (the highest of any piece), then each row's touched pixels blended once,
+// a run of neighbouring touched blocks at a time.
 void UnionRaster::paint_level_rows(Scratch& scratch, const Shape& shape, std::span<const Entry> entries, int y0,
                                    int y1) const {
     if (y1 <= y0) return;
@@ -356,25 +361,62 @@ void UnionRaster::paint_level_rows(Scratch& scratch, const Shape& shape, std::sp
     const int width = bounds.x1 - bounds.x0;
     const auto need = static_cast<std::size_t>(y1 - y0) * static_cast<std::size_t>(width);
     if (scratch.levels.size() < need) scratch.levels.resize(need, 0);
-    std::array<int, kUnionStripeRows> lo, hi;
-    lo.fill(width);
-    hi.fill(0);
+    const int blocks = (width + kLevelBlockPixels - 1) / kLevelBlockPixels;
+    const auto words = static_cast<std::size_t>((blocks + 63) / 64);
+    if (scratch.level_blocks.size() < static_cast<std::size_t>(y1 - y0) * words)
+        scratch.level_blocks.resize(static_cast<std::size_t>(y1 - y0) * words, 0);
+    std::array<int, kUnionStripeRows> row_lo, row_hi;
+    row_lo.fill(width);
+    row_hi.fill(0);
     for (const Entry& entry : entries) {
         const LevelPiece& piece = pieces_[entry.edge];
         const int first = std::max(y0, piece.row0), last = std::min(y1, piece.row1);
         for (int y = first; y < last; ++y) {
             const auto r = static_cast<std::size_t>(y - y0);
-            cover_level_row(piece, bounds, y, scratch.levels.data() + r * static_cast<std::size_t>(width), lo[r], hi[r]);
+            int lo = width, hi = 0;
+            cover_level_row(piece, bounds, y, scratch.levels.data() + r * static_cast<std::size_t>(width), lo, hi);
+            if (hi <= lo) continue;
+            row_lo[r] = std::min(row_lo[r], lo);
+            row_hi[r] = std::max(row_hi[r], hi);
+            std::uint64_t* marks = scratch.level_blocks.data() + r * words;
+            for (int b = lo / kLevelBlockPixels; b < blocks && b * kLevelBlockPixels < hi; ++b)
+                marks[b >> 6] |= std::uint64_t{1} << (b & 63);
         }
     }
     for (int y = y0; y < y1; ++y) {
         const auto r = static_cast<std::size_t>(y - y0);
-        if (hi[r] <= lo[r]) continue;
+        if (row_hi[r] <= row_lo[r]) continue;
         std::uint8_t* levels = scratch.levels.data() + r * static_cast<std::size_t>(width);
         std::uint32_t* row =
             shape.target.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(shape.target.stride) + bounds.x0;
-        blend_level_row(row, levels, lo[r], hi[r], width, shape.color);
-        std::fill(levels + lo[r], levels + hi[r], std::uint8_t{0});
+        // Runs of marked blocks (within the row's touched range), each
+        // blended once: between two runs lies a block with no level, so a
+        // blend's last four pixels never reach into the next run.
+        int run0 = 0, run1 = 0;
+        const auto blend_run_of_blocks = [&] {
+            const int lo = std::max(row_lo[r], run0 * kLevelBlockPixels);
+            const int hi = std::min(row_hi[r], run1 * kLevelBlockPixels);
+            if (hi <= lo) return;
+            blend_level_row(row, levels, lo, hi, width, shape.color);
+            std::fill(levels + lo, levels + hi, std::uint8_t{0});
+        };
+        std::uint64_t* marks = scratch.level_blocks.data() + r * words;
+        for (std::size_t w = 0; w < words; ++w) {
+            std::uint64_t bits = marks[w];
+            marks[w] = 0;
+            while (bits) {
+                const int from = std::countr_zero(bits);
+                const int count = std::countr_one(bits >> from);
+                bits = count + from >= 64 ? 0 : bits & ~(((std::uint64_t{1} << count) - 1) << from);
+                const int b0 = static_cast<int>(w) * 64 + from;
+                if (b0 != run1) {
+                    blend_run_of_blocks();
+                    run0 = b0;
+                }
+                run1 = b0 + count;
+            }
+        }
+        blend_run_of_blocks();
     }
 }
 

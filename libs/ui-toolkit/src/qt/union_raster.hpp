@@ -87,6 +87,10 @@ private:
         std::vector<UnionWideLanes> wide{};
         std::vector<std::uint64_t> crossed{};  // per band row, a bit per pixel an edge crosses
         std::vector<std::uint8_t> levels{};    // a level shape's rows of a stripe, a byte per pixel; left empty
+        // Per level row, a bit per block of kLevelBlockPixels its pieces gave
+        // a level in: a ring's row blends and clears its two arcs, not the
+        // empty inside between them. Left empty.
+        std::vector<std::uint64_t> level_blocks{};
     };
     Shape& new_shape(RasterTarget target, PixelBounds bounds, std::size_t first, std::size_t last, int row0, int row1);
     void paint_stripe(Scratch& scratch, std::size_t stripe);
