@@ -89,6 +89,36 @@
 //   Still over 16 ms: the frame that shows a page of new cards (their texts
 //   laid out, then painted: 10-15 ms of painting in the program at this
 //   load), the first key's and the last erase's (the group cards).
+//   next (a text's sections in the layout's own font given no format range
+//   of their own: the layout resolved each range's font again), Release,
+//   not pinned, other helpers' builds and tests running, main's build and
+//   this one run alternately in the same minutes, six runs each (load
+//   2.1-6.6):
+//     where the frame's time goes, timed inside the frame on main (load
+//     5-15): the frame that takes a result with a page of new cards lays
+//     out 73 texts (a name and a cut address line a card) in 6.4-6.8 ms and
+//     paints for 8.0-8.5 ms; the first key ("a") 8.8 ms of text and 11 ms
+//     of painting; the erase back to "" no text at all, 9 ms building (the
+//     group cards and the page's lists) and 10 ms painting. The same 73
+//     texts now take 4.9-5.3 ms.
+//     main: the frames that take "app-1", "app-12", "app-123" 16.0-18.8 ms
+//     (median 17.0), the first key 21.4-27.3 ms, the slowest erase 15.7-
+//     23.2 ms (""); resident 169-170 MiB, peak 169-170 MiB; the program:
+//     its slowest frame on the page the first key's, 36-49 ms (ran 35-47
+//     ms, nothing painted), then 26-35 ms (ran 9-25, painting 9-14); after
+//     the search 243-245 MiB, peak 242-244 MiB.
+//     this build: those frames 14.5-18.9 ms (median 15.9; 21-25 ms in one
+//     run where every figure, the pointer's too, rose by half), the first
+//     key 21.0-23.7 ms (28.9 in that run), the slowest erase 15.8-20.8 ms;
+//     resident 168-169 MiB, peak 168-169 MiB; the program: the first key
+//     30-61 ms (ran 27-58), then 23-42 ms: no change the program's report
+//     tells from its spread at this load; after the search 242-244 MiB,
+//     peak 241-243 MiB.
+//   Still over 16 ms at this load: the painting of a changed window (8-11
+//   ms here, 8-14 in the program) beside the page's own 5-9 ms where a page
+//   of new cards shows or the group cards leave or come back, and in the
+//   program the first key's frame (some 30 ms of work the in-process run
+//   does not have).
 #include <unistd.h>
 
 #include <algorithm>

@@ -356,5 +356,54 @@ TEST(UiToolkitText, TextShownAgainSoonKeepsItsGalley) {
     EXPECT_NE(galley, first) << "gone long: laid out again";
 }
 
+TEST(UiToolkitText, EachSectionOfALineInItsOwnFontWholeOrCut) {
+    Canvas c;
+    TextEngine& t = c.text();
+    const TextFormat plain{.family = proportional_family, .size = 16};
+    const TextFormat mono{.family = monospace_family, .size = 16};
+    const auto alone = [&](const std::string& text, const TextFormat& format) {
+        return t.layout(TextJob::simple(text, format))->size.x;
+    };
+    // A narrow letter is far wider in the monospace face: a section drawn in
+    // its neighbour's font shows in the width.
+    ASSERT_GT(alone("iiii", mono), alone("iiii", plain) + 8);
+    struct Case {
+        std::vector<TextSection> sections;
+    };
+    for (const Case& k : {Case{{{"ssh, ", plain}, {"iiii", mono}, {" · iiii", plain}}},
+                          Case{{{"iiii", mono}, {" plain ", plain}, {"iiii", mono}}},
+                          Case{{{"iiii", plain}, {"iiii", plain}, {"iiii", mono}}}}) {
+        TextJob whole;
+        whole.sections = k.sections;
+        float sum = 0;
+        for (const TextSection& s : k.sections)
+            sum += alone(s.text, s.format);
+        const auto laid = t.layout(whole);
+        EXPECT_NEAR(laid->size.x, sum, 1.0f) << laid->shown_text();
+
+        // Cut inside the last section: what is shown is laid out as the
+        // same sections shortened, with the overflow mark in the last one.
+        TextJob cut = whole;
+        cut.wrap = false;
+        cut.max_rows = 1;
+        cut.wrap_width = sum - alone("ii", k.sections.back().format);
+        const auto shortened = t.layout(cut);
+        ASSERT_TRUE(shortened->elided) << laid->shown_text();
+        const std::string shown = shortened->shown_text();
+        ASSERT_TRUE(shown.ends_with(cut.overflow)) << shown;
+        TextJob again;
+        std::size_t from = 0;
+        for (const TextSection& s : k.sections) {
+            if (from >= shown.size() - cut.overflow.size()) break;
+            const std::size_t take = std::min(s.text.size(), shown.size() - cut.overflow.size() - from);
+            again.sections.push_back({s.text.substr(0, take), s.format});
+            from += take;
+        }
+        again.sections.back().text += cut.overflow;
+        EXPECT_FLOAT_EQ(shortened->size.x, t.layout(again)->size.x) << shown;
+        EXPECT_LE(shortened->size.x, cut.wrap_width) << shown;
+    }
+}
+
 }  // namespace
 }  // namespace ui_toolkit

@@ -76,6 +76,11 @@ void QtTextEngine::end_frame() {
 std::shared_ptr<QtGalley> QtTextEngine::lay_out(const TextJob& job, bool may_elide) {
     auto g = std::make_shared<QtGalley>();
     QString text;
+    const QFont& base = job.sections.empty() ? font_for(TextFormat{}) : font_for(job.sections.front().format);
+    // Only sections in another font than the layout's own get a range: the
+    // layout resolves a range's font anew for each of its items, and a page
+    // of cards (a name and a cut address line each) lays out a quarter
+    // faster without the ranges that name the layout's font again.
     QList<QTextLayout::FormatRange> ranges;
     std::vector<std::pair<int, int>> spans;  // section start and length in UTF-16 units
     for (const TextSection& s : job.sections) {
@@ -83,14 +88,15 @@ std::shared_ptr<QtGalley> QtTextEngine::lay_out(const TextJob& job, bool may_eli
         r.start = static_cast<int>(text.size());
         text += QString::fromUtf8(s.text.data(), static_cast<qsizetype>(s.text.size()));
         r.length = static_cast<int>(text.size()) - r.start;
-        r.format.setFont(font_for(s.format));
-        ranges.push_back(r);
         spans.emplace_back(r.start, r.length);
+        if (const QFont& font = font_for(s.format); &font != &base) {
+            r.format.setFont(font);
+            ranges.push_back(r);
+        }
     }
     // QTextLayout breaks rows only at the Unicode line separator; a newline
     // would show as a box. Both are one UTF-16 unit, so the ranges hold.
     text.replace(QChar(u'\n'), QChar::LineSeparator);
-    const QFont base = job.sections.empty() ? font_for(TextFormat{}) : font_for(job.sections.front().format);
     g->layout = std::make_unique<QTextLayout>(text, base);
     QTextLayout& layout = *g->layout;
     layout.setFormats(ranges);
