@@ -45,6 +45,27 @@
 //   the host, replacing it, the save check of every host's tmux name, the
 //   list's place), about 1 ms each, and the update's 7-8 ms are the page
 //   and the drawer (which finds and resolves the selected host each frame).
+//   Profiled (perf, the save frames alone): the drawer walked every host
+//   twice a frame (its find, and the store's resolve by reference text,
+//   about 4 ms), the save walked them four times (the editor's login check,
+//   the store's find and replace, the lists' place), and the first save
+//   registered the inventory's two tags (three saves, so the watch read the
+//   file again after it: 87-97 ms). Now the drawer keeps the host's place
+//   and resolved login until the lists change (the save's own record
+//   resolved as stored), the editor and the lists find a host where they
+//   last saw it, the store replaces the record where it found it by id, and
+//   the saves an editor's save makes for its own tags are known to the
+//   lists; the bench's file has its tags registered, as the program leaves
+//   them. A/B, main's binary and this one alternately: load average 7.4-7.6,
+//   save frames 15.3-17.5 ms (save 2.6-3.5, update 3.1-3.4) against main's
+//   median 28.0-34.0 ms (save 10.3-14.3, update 7.0-9.2); load 6.3-9.5
+//   (test runs beside), median 20.2-25.9 ms (in order 28.4 20.2 18.0 17.6
+//   25.7) against 26.8-32.3 ms; slowest frame until the watch has looked
+//   median 8.1-9.7 ms against 13.0-18.2 ms, no reload against one.
+//   Still over 16 ms: what is left is the painting of the window the
+//   editor leaves (about 10 ms here; the frame that saves at 1,000 hosts is
+//   14.8-19.7 ms with a 0.5 ms save), and the first save, which also opens
+//   the drawer and lays the page out narrower (update 14 ms).
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,6 +86,7 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
 #include "vorlinth_desktop/start/start_switches.hpp"
+#include "vorlinth_domain/records/vault_records.hpp"
 #include "vorlinth_storage/background_saves.hpp"
 #include "vorlinth_storage/vault_store.hpp"
 
@@ -97,7 +119,15 @@ int run(int hosts, int saves) {
     ::setenv("VORLINTH_CONFIG_DIR", home.path().c_str(), 1);
     ::setenv("KESTRUNE_DATA_HOME", (home / "data").c_str(), 1);
     const fs::path file = home / "vault.json";
-    const auto inventory = bench_support::large_inventory(hosts);
+    auto inventory = bench_support::large_inventory(hosts);
+    // The hosts' tags registered, as the program's own changes leave them:
+    // the editor's save then registers none (two more saves through the
+    // store, which the watch must read again).
+    for (const char* name : {"prod", "web"}) {
+        auto tag = vorlinth_domain::Tag::create(inventory.vaults.front().id, name);
+        if (!tag) return 1;
+        inventory.tags.push_back(std::move(*tag));
+    }
     if (!vorlinth_storage::save_vault(vorlinth_storage::VaultHandle(file), inventory)) return 1;
     const double file_mb = static_cast<double>(fs::file_size(file)) / 1e6;
     auto platform = bench_support::headless_1x_application("vorlinth-host-save-bench");
@@ -178,6 +208,11 @@ int run(int hosts, int saves) {
     std::printf("  frame that saves the host editor: median %.2f ms, slowest %.2f ms (%d saves)\n",
                 bench_support::share_at(save_frames, 0.5), *std::max_element(save_frames.begin(), save_frames.end()),
                 saves);
+    // The first one also opens the drawer, on the host saved.
+    std::printf("    in order:");
+    for (const double ms : save_frames)
+        std::printf(" %.1f", ms);
+    std::printf(" ms\n");
     std::printf("    of it the save %.2f ms, the update after it %.2f ms (medians)\n",
                 bench_support::share_at(save_parts, 0.5), bench_support::share_at(update_parts, 0.5));
     std::printf("  slowest frame until the watch has looked at the written file: median %.2f ms, slowest %.2f ms\n",

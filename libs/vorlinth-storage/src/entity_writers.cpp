@@ -91,6 +91,15 @@ StorageResult<void> update_group(AppData& data, vorlinth_domain::Group group) {
 StorageResult<void> update_host(AppData& data, vorlinth_domain::Host host) {
     return replace_first(data, &AppData::hosts, std::move(host), "host");
 }
+StorageResult<void> update_host_at(AppData& data, std::size_t place, vorlinth_domain::Host host) {
+    // Ids are unique in a loaded data set: the one standing there is the
+    // first with its id.
+    if (place < data.hosts.size() && data.hosts[place].id == host.id) {
+        data.hosts[place] = std::move(host);
+        return {};
+    }
+    return update_host(data, std::move(host));
+}
 StorageResult<void> update_identity(AppData& data, vorlinth_domain::Identity identity) {
     return replace_first(data, &AppData::identities, std::move(identity), "identity");
 }

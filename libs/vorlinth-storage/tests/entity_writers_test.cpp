@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "vault_fixtures.hpp"
+#include "vorlinth_storage/entity_changes.hpp"
 #include "vorlinth_storage/vault_store.hpp"
 
 namespace vorlinth_storage {
@@ -203,6 +204,32 @@ TEST(EntityWriters, InsertsAndUpdatesOfEveryListLand) {
     ASSERT_TRUE(delete_snippet(f.handle, snippet.id).has_value());
     EXPECT_TRUE(f.load().forwards.empty());
     EXPECT_TRUE(f.load().snippets.empty());
+}
+
+TEST(EntityWriters, AHostReplacedAtAGivenPlaceIsTheOneWithItsIdWhereverItStands) {
+    // Where the place is stale (the list changed since), the host with the id
+    // is replaced all the same and no other record changes.
+    struct Case {
+        const char* what;
+        std::size_t place;
+    };
+    const Case cases[] = {{"where it stands", 2}, {"a place another host holds", 0}, {"past the list's end", 9}};
+    for (const Case& c : cases) {
+        AppData data = data_with_hosts(4);
+        const AppData before = data;
+        auto changed = data.hosts[2];
+        changed.address = "10.9.9.9";
+        ASSERT_TRUE(changes::update_host_at(data, c.place, changed)) << c.what;
+        AppData expected = before;
+        expected.hosts[2] = changed;
+        EXPECT_EQ(data, expected) << c.what;
+    }
+    AppData data = data_with_hosts(2);
+    const AppData before = data;
+    const auto missing = changes::update_host_at(data, 0, make_host(data.vaults[0].id, "stranger"));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().kind(), StorageError::Kind::NotFound);
+    EXPECT_EQ(data, before);
 }
 
 TEST(EntityWriters, AWriterRefusesDataTheNextLoadWouldReject) {

@@ -226,4 +226,9 @@ VaultResult<Host> VaultService::resolve_host(std::string_view host_ref) const {
     return resolve_effective_host(data, host);
 }
 
+VaultResult<Host> VaultService::resolve_stored_host(const Host& stored) const {
+    const auto loaded = VL_TRY(support::load_shared(handle_));
+    return resolve_effective_host(*loaded, stored);
+}
+
 }  // namespace vorlinth_vault_service

@@ -127,19 +127,25 @@ VaultResult<void> HostRecordChange::set_terminal_settings(HostTerminalProtocol p
     return {};
 }
 
-VaultResult<Host> VaultService::change_host_record(std::string_view host,
-                                                   const std::function<void(HostRecordChange&)>& steps) const {
-    const auto guard = VL_TRY(support::lock(handle_));
+namespace {
+
+// `change_host_record` for the host `find` picks from the hosts.
+template <typename Find>
+VaultResult<Host> change_found_host(const vorlinth_storage::VaultHandle& handle, Find find,
+                                    const std::function<void(HostRecordChange&)>& steps) {
+    const auto guard = VL_TRY(support::lock(handle));
     std::optional<Host> changed;
+    std::size_t place = 0;
     {
         // The steps read the data set shared with the handle: nothing is
         // copied or handed over while they run (they may wait for the
         // credential store, and other threads may read meanwhile).
-        const auto data = VL_TRY(support::load_shared(handle_));
-        const Host* stored = support::find_by_reference(data->hosts, host);
+        const auto data = VL_TRY(support::load_shared(handle));
+        const Host* stored = find(data->hosts);
         if (stored == nullptr) {
             return std::unexpected(support::not_found("host"));
         }
+        place = static_cast<std::size_t>(stored - data->hosts.data());
         HostRecordChange change(*data, *stored);
         steps(change);
         if (change.host() == *stored) {
@@ -147,10 +153,26 @@ VaultResult<Host> VaultService::change_host_record(std::string_view host,
         }
         changed = change.host();
     }
-    // Under the held lock the data set is still the one the steps checked.
-    auto data = VL_TRY(support::load_borrowed(handle_));
-    VL_TRY_VOID(support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_host, *changed));
+    // Under the held lock the data set is still the one the steps checked,
+    // the host where it was found.
+    auto data = VL_TRY(support::load_borrowed(handle));
+    VL_TRY_VOID(
+        support::save_change(handle, std::move(data), vorlinth_storage::changes::update_host_at, place, *changed));
     return std::move(*changed);
+}
+
+}  // namespace
+
+VaultResult<Host> VaultService::change_host_record(std::string_view host,
+                                                   const std::function<void(HostRecordChange&)>& steps) const {
+    return change_found_host(
+        handle_, [&](const std::vector<Host>& hosts) { return support::find_by_reference(hosts, host); }, steps);
+}
+
+VaultResult<Host> VaultService::change_host_record(const Uuid& host,
+                                                   const std::function<void(HostRecordChange&)>& steps) const {
+    return change_found_host(
+        handle_, [&](const std::vector<Host>& hosts) { return support::find_by_id(hosts, host); }, steps);
 }
 
 }  // namespace vorlinth_vault_service

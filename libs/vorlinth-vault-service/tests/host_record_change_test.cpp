@@ -211,5 +211,33 @@ TEST_F(HostRecordChangeTest, ARecordLeftAsItWasIsNotWrittenAndAnUnknownHostIsNot
     EXPECT_FALSE(ran);
 }
 
+TEST_F(HostRecordChangeTest, AChangeByIdTakesTheHostWithThatIdEvenBehindOneNamedLikeIt) {
+    Inventory inv = inventory();
+    // The first host in stored order bears the target's id as its name.
+    inv.data.hosts[0].name = inv.target.hyphenated();
+    store(inv.data);
+    const auto by_id =
+        service.change_host_record(inv.target, [](HostRecordChange& record) { record.set_favorite(true); });
+    ASSERT_TRUE(by_id) << by_id.error().message();
+    AppData expected = inv.data;
+    expected.hosts[1].favorite = true;
+    EXPECT_EQ(*by_id, expected.hosts[1]);
+    EXPECT_EQ(stored_by(service).hosts, expected.hosts) << "the target changed in its place, nothing else";
+
+    // A reference text names the first host it matches, by name or by id.
+    const auto by_text = service.change_host_record(inv.target.hyphenated(),
+                                                    [](HostRecordChange& record) { record.set_favorite(true); });
+    ASSERT_TRUE(by_text) << by_text.error().message();
+    expected.hosts[0].favorite = true;
+    EXPECT_EQ(by_text->id, inv.data.hosts[0].id);
+    EXPECT_EQ(stored_by(service).hosts, expected.hosts);
+
+    bool ran = false;
+    const auto missing = service.change_host_record(Uuid::new_v4(), [&](HostRecordChange&) { ran = true; });
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(not_found_entity(missing.error()), "host");
+    EXPECT_FALSE(ran);
+}
+
 }  // namespace
 }  // namespace service_tests

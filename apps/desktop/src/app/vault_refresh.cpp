@@ -97,10 +97,11 @@ struct ListedPlace {
 // read from it (no other program's write, none of ours taken in yet);
 // false, with nothing changed, where the whole reload must run.
 bool place_saved_host(const std::optional<FileStamp>& read, const std::optional<std::filesystem::path>& file,
-                      const vorlinth_vault_service::Host& stored, VaultView& view, std::optional<PlacedHost>& placed) {
+                      const vorlinth_vault_service::Host& stored, VaultView& view, std::optional<PlacedHost>& placed,
+                      bool& listed) {
     if (!view.hosts_needle || !read || !read->modified || !file) return false;
     if (read_file_stamp(*file) != *read) return false;
-    bool listed = true;
+    listed = true;
     if (!view.hosts_needle->empty()) {
         vorlinth_vault_service::HostSearchMatcher matcher(view.groups, *view.hosts_needle);
         const auto found = matcher.matches(stored);
@@ -110,7 +111,8 @@ bool place_saved_host(const std::optional<FileStamp>& read, const std::optional<
     auto& hosts = view.hosts;
     const ListedPlace place(stored);
     const auto before = [&](const vorlinth_vault_service::Host& host) { return ListedPlace(host) < place; };
-    const auto old = std::ranges::find(hosts, stored.id, &vorlinth_vault_service::Host::id);
+    const auto found = view.host_places.find(hosts, stored.id);
+    const auto old = found ? hosts.begin() + static_cast<std::ptrdiff_t>(*found) : hosts.end();
     if (old == hosts.end()) {
         if (listed) hosts.insert(std::partition_point(hosts.begin(), hosts.end(), before), stored);
     } else if (!listed) {
@@ -133,6 +135,7 @@ bool place_saved_host(const std::optional<FileStamp>& read, const std::optional<
             placed->to = static_cast<std::size_t>(past - hosts.begin()) - 1;
             std::rotate(old, std::next(old), past);
         }
+        view.host_places.note(stored.id, placed->to);
     }
     // The hosts a narrowing set aside hold their records as they were.
     view.narrowed.clear();
@@ -152,22 +155,36 @@ void after_lists_read(DesktopApp& app, bool complete) {
         app.selected_host.reset();
 }
 
-void DesktopApp::refresh_saved_host(const vorlinth_vault_service::Host& stored) {
+void DesktopApp::refresh_saved_host(const vorlinth_vault_service::Host& stored,
+                                    std::optional<std::uint64_t> saves_before) {
     // The list is changed in place: no narrowing may read it meanwhile.
     host_narrowing_.cancel();
     std::optional<PlacedHost> placed;
-    if (!store || !place_saved_host(file_stamp, watched_file, stored, vault_view, placed)) {
+    bool listed = false;
+    if (!store || !place_saved_host(file_stamp, watched_file, stored, vault_view, placed, listed)) {
         refresh_vault_view();
         return;
     }
     ++vault_view.revision;
     // The record put in place is the one save made since the lists were
-    // read; any other save since then still waits for the watch.
+    // read, or the saves since then are all the change's own; any other save
+    // since then still waits for the watch.
     const std::uint64_t queued = vorlinth_storage::background_saves_queued(store->handle());
-    if (lists_cover_save_ + 1 == queued) lists_cover_save_ = queued;
+    if (lists_cover_save_ + 1 == queued || (saves_before && lists_cover_save_ == *saves_before))
+        lists_cover_save_ = queued;
     vault_view.placed = placed;
     if (vault_view.placed) vault_view.placed->revision = vault_view.revision;
-    after_lists_read(*this, false);
+    // Only the saved host can have left the list.
+    if (!listed && selected_host == stored.id) selected_host.reset();
+    // The drawer shows the saved host at once: its login is resolved from
+    // the record as stored, without a search of the hosts.
+    if (placed) {
+        auto resolved = store->resolve_stored_host(stored);
+        resolved_selection = ResolvedSelection{.host = stored.id,
+                                               .revision = vault_view.revision,
+                                               .place = placed->to,
+                                               .login = resolved ? resolved->authentication : stored.authentication};
+    }
 }
 
 bool DesktopApp::refresh_vault_view() {

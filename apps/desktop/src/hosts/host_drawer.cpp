@@ -77,6 +77,35 @@ void drawer_foot(ui_toolkit::Ui& ui, DesktopApp& app, const kestrune_ui_kit::Pal
     if (r.clicked) app.open_selected_host_requested = true;
 }
 
+// The selected host's place in the lists and its login: the last frame's
+// while the lists are as they were then, else found (where the lists last
+// had it, or by a walk) and resolved again. None when the lists do not hold
+// the host.
+const ResolvedSelection* resolve_selection(DesktopApp& app) {
+    const auto& view = app.vault_view;
+    const auto& hosts = view.hosts;
+    const Uuid& id = *app.selected_host;
+    auto& kept = app.resolved_selection;
+    const auto stands_at = [&](std::size_t place) { return place < hosts.size() && hosts[place].id == id; };
+    const bool same_host = kept && kept->host == id;
+    if (same_host && kept->revision == view.revision && stands_at(kept->place)) return &*kept;
+    const std::optional<std::size_t> place =
+        same_host && stands_at(kept->place) ? kept->place : app.vault_view.host_places.find(hosts, id);
+    if (!place) {
+        kept.reset();
+        return nullptr;
+    }
+    // A login resolved at this revision stays: the lists changed their order
+    // alone, or the save that put the host in place resolved it already.
+    if (!same_host || kept->revision != view.revision)
+        kept = ResolvedSelection{.host = id,
+                                 .revision = view.revision,
+                                 .place = *place,
+                                 .login = drawer_effective_login(app.store ? &*app.store : nullptr, hosts[*place])};
+    kept->place = *place;
+    return &*kept;
+}
+
 void store_proposed_tags(DesktopApp& app, const vorlinth_domain::Host& host, const std::vector<std::string>& tags) {
     // Without a data file there is nowhere to keep them: next frame shows
     // the host's tags as they were.
@@ -139,10 +168,10 @@ std::vector<OpenSessionRow> host_open_session_rows(std::span<const vorlinth_sess
 
 void host_drawer(ui_toolkit::Ui& ui, DesktopApp& app) {
     if (!app.selected_host) return;
-    const auto& hosts = app.vault_view.hosts;
-    const auto found = std::ranges::find(hosts, *app.selected_host, &vorlinth_domain::Host::id);
-    if (found == hosts.end()) return;
-    const vorlinth_domain::Host host = *found;
+    const ResolvedSelection* selection = resolve_selection(app);
+    if (!selection) return;
+    const vorlinth_domain::Host host = app.vault_view.hosts[selection->place];
+    const HostAuthentication login = selection->login;
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     const Rect area = ui.max_rect();
     const Rect header{area.min, {area.max.x, area.min.y + kHeaderHeight}};
@@ -152,7 +181,6 @@ void host_drawer(ui_toolkit::Ui& ui, DesktopApp& app) {
     drawer_header(ui, app, host, palette, header);
     drawer_foot(ui, app, palette, foot);
 
-    const HostAuthentication login = drawer_effective_login(app.store ? &*app.store : nullptr, host);
     const LoginLine line = host_login_line(login, app.vault_view.identities);
     const std::vector<OpenSessionRow> sessions = host_open_session_rows(app.session_registry.sessions, host.id);
     std::optional<std::vector<std::string>> proposed_tags;

@@ -422,8 +422,8 @@ void load_host_into_editor(DesktopApp& app, const vorlinth_domain::Uuid& id) {
     // ask for a host the search leaves out.
     const auto& hosts = app.vault_view.hosts;
     std::optional<vorlinth_domain::Host> stored;
-    if (const auto found = std::ranges::find(hosts, id, &vorlinth_domain::Host::id); found != hosts.end())
-        stored = *found;
+    if (const auto place = app.vault_view.host_places.find(hosts, id))
+        stored = hosts[*place];
     else if (app.store)
         if (auto read = app.store->find_host_by_reference(id.hyphenated())) stored = std::move(*read);
     if (!stored) return;

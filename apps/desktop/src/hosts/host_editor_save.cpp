@@ -17,6 +17,7 @@
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_secrets/accounts.hpp"
+#include "vorlinth_storage/background_saves.hpp"
 #include "vorlinth_vault_service/host_record_change.hpp"
 
 namespace vorlinth_desktop {
@@ -171,12 +172,12 @@ std::optional<std::string> host_editor_save_settings(DesktopApp& app, const form
 
 // A stored keyboard-interactive or security-key login shows as password or
 // agent in the form; left so, it is kept.
-bool host_editor_save_login_unchanged(const DesktopApp& app, const forms::NewHostForm& form,
+bool host_editor_save_login_unchanged(DesktopApp& app, const forms::NewHostForm& form,
                                       const vorlinth_domain::Uuid& id) {
-    const auto host = std::find_if(app.vault_view.hosts.begin(), app.vault_view.hosts.end(),
-                                   [&](const vorlinth_domain::Host& h) { return h.id == id; });
-    if (host == app.vault_view.hosts.end()) return false;
-    const auto& login = host->authentication;
+    const auto& hosts = app.vault_view.hosts;
+    const auto place = app.vault_view.host_places.find(hosts, id);
+    if (!place) return false;
+    const auto& login = hosts[*place].authentication;
     switch (form.login_method) {
         case forms::LoginMethod::Password:
             return login.is<HostAuthentication::Password>() || login.is<HostAuthentication::KeyboardInteractive>();
@@ -237,6 +238,9 @@ struct HostEditorSaveOutcome {
     // The host's record as the save stored it, also when a later step
     // failed: the lists take it in place of a reload.
     std::optional<vorlinth_domain::Host> stored;
+    // The store's count of saves before the save's first step: the saves
+    // since are its own.
+    std::uint64_t saves_before = 0;
 };
 
 // The edited host's steps on its record, stopping at the first failure,
@@ -258,6 +262,7 @@ HostEditorSaveOutcome host_editor_store_host(DesktopApp& app, bool connect) {
     forms::NewHostForm& form = app.host_editor.form;
     if (!app.store) return {};
     auto& store = *app.store;
+    const std::uint64_t saves_before = vorlinth_storage::background_saves_queued(store.handle());
     // The field shows the address even when a later check refuses the save.
     if (trim_ws(form.display_name).empty()) form.display_name = std::string(trim_ws(form.address));
     const auto port = host_editor_save_port(form.port);
@@ -274,7 +279,7 @@ HostEditorSaveOutcome host_editor_store_host(DesktopApp& app, bool connect) {
         const auto id = *app.editing_host;
         // Every step on the one record, stored in one save.
         std::optional<std::string> failed;
-        auto stored = store.change_host_record(id.hyphenated(), [&](vorlinth_vault_service::HostRecordChange& record) {
+        auto stored = store.change_host_record(id, [&](vorlinth_vault_service::HostRecordChange& record) {
             failed = host_editor_save_edit_steps(app, form, *port, *tags, record);
         });
         if (!stored) {
@@ -283,11 +288,11 @@ HostEditorSaveOutcome host_editor_store_host(DesktopApp& app, bool connect) {
         }
         if (failed) {
             app.set_status(std::move(*failed), true);
-            return {.host = std::nullopt, .stored = std::move(*stored)};
+            return {.host = std::nullopt, .stored = std::move(*stored), .saves_before = saves_before};
         }
         if (connect) host_editor_save_keep_one_use_secret(app, form, id);
         app.set_status(host_editor_save_text("호스트를 고쳤습니다"), false);
-        return {.host = id, .stored = std::move(*stored)};
+        return {.host = id, .stored = std::move(*stored), .saves_before = saves_before};
     }
     if (app.vault_view.vaults.empty()) {
         app.set_status(host_editor_save_text("쓸 수 있는 볼트가 없습니다"), true);
@@ -310,7 +315,7 @@ HostEditorSaveOutcome host_editor_store_host(DesktopApp& app, bool connect) {
     // A host whose login cannot be written is not left behind.
     std::optional<std::string> undo;
     std::optional<std::string> late;
-    auto stored = store.change_host_record(id.hyphenated(), [&](vorlinth_vault_service::HostRecordChange& record) {
+    auto stored = store.change_host_record(id, [&](vorlinth_vault_service::HostRecordChange& record) {
         auto login = host_editor_save_login(form);
         if (!login) {
             undo = std::move(login.error());
@@ -346,7 +351,7 @@ HostEditorSaveOutcome host_editor_store_host(DesktopApp& app, bool connect) {
         app.set_status(std::move(*late), true);
     else
         app.set_status(host_editor_save_text("호스트를 저장했습니다"), false);
-    return {.host = id, .stored = std::move(*stored)};
+    return {.host = id, .stored = std::move(*stored), .saves_before = saves_before};
 }
 
 enum class HostEditorSaveStart : std::uint8_t { Refused, Ready, ReadKey };
@@ -438,7 +443,7 @@ std::optional<vorlinth_domain::Uuid> host_editor_save_done(DesktopApp& app, Host
     // The one record stored goes into the lists in place: a reload would
     // copy and sort every host again.
     if (outcome.stored)
-        app.refresh_saved_host(*outcome.stored);
+        app.refresh_saved_host(*outcome.stored, outcome.saves_before);
     else
         app.refresh_vault_view();
     if (outcome.host) app.selected_host = outcome.host;

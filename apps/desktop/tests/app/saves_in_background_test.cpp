@@ -149,6 +149,58 @@ TEST(SavesInBackground, AnotherProgramsWriteBeforeAHostsSaveOrAfterItShows) {
     EXPECT_EQ(stored->address, "10.0.0.2");
 }
 
+// The editor's save of a new host, or of one given a tag nobody has yet,
+// makes several saves of its own (the host, its record's steps, the tags it
+// registers): none of them is a change for the watch to read again, while
+// another program's write after them still is.
+TEST(SavesInBackground, AHostsSaveWithTheTagsItRegistersIsNoChangeForTheWatch) {
+    testing::PrefsFolder prefs;
+    test_support::TempDir dir("vorlinth-desktop-saves-own-tags");
+    const auto file = dir / "vault.json";
+    const auto elsewhere = VaultService::open(file);
+    const auto other = elsewhere.create_host_in_default_vault("other", "other.example", 22, "ops", std::nullopt);
+    ASSERT_TRUE(other);
+    testing::RunningAppWindow w(testing::make_desktop_app(VaultService::open(file)));
+    DesktopApp& app = *w.app;
+    app.write_saves_in_frame = false;
+    double now = 0;
+    const auto unread = [&] {
+        const auto revision = app.vault_view.revision;
+        app.watch_data_file(now += 100.0);
+        return app.vault_view.revision == revision;
+    };
+    const auto saved = [&] {
+        ASSERT_TRUE(save_host_form(app, false)) << app.status_message.value_or("");
+        app.host_editor_open = false;
+        app.editing_host.reset();
+        ASSERT_TRUE(w.frames_until([&] { return !app.saves_unsettled(); }));
+    };
+
+    open_new_host_in_group(app, std::nullopt);
+    app.host_editor.form.display_name = "made";
+    app.host_editor.form.address = "made.example";
+    app.host_editor.form.username = "ops";
+    app.host_editor.form.tags = "fresh";
+    saved();
+    EXPECT_TRUE(unread()) << "a new host with a tag of its own";
+    const auto made = std::ranges::find(app.vault_view.hosts, "made", &vorlinth_domain::Host::name);
+    ASSERT_NE(made, app.vault_view.hosts.end());
+    EXPECT_EQ(made->tags, std::vector<std::string>{"fresh"});
+
+    load_host_into_editor(app, other->id);
+    app.host_editor.form.tags = "fresh, newer";
+    saved();
+    EXPECT_TRUE(unread()) << "a stored host given a tag nobody had";
+
+    ASSERT_TRUE(
+        elsewhere.update_host_details(other->id.hyphenated(), "other renamed", std::nullopt, std::nullopt, std::nullopt));
+    EXPECT_FALSE(unread());
+    EXPECT_EQ(host_name(app, other->id), "other renamed");
+    const auto stored = VaultService::open(file).find_host_by_reference(other->id.hyphenated());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->tags, (std::vector<std::string>{"fresh", "newer"}));
+}
+
 // A host's save that puts its record in place keeps the hosts page's
 // listing where it still holds, and computes again what it must: after each
 // save, for every sort and with or without a group open, the listing kept

@@ -15,6 +15,7 @@
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/hosts/host_editor.hpp"
 #include "vorlinth_desktop/hosts/host_editor_save.hpp"
 #include "vorlinth_desktop/hosts/host_tags.hpp"
 
@@ -142,6 +143,64 @@ TEST(HostDrawer, TheEffectiveLoginIsTheResolvedHostsAndTheHostsOwnWithoutAFile) 
     auto gone = host;
     gone.id = Uuid::new_v4();
     EXPECT_EQ(drawer_effective_login(&store, gone), gone.authentication) << "a host the file does not resolve";
+}
+
+TEST(HostDrawer, TheLoginKeptBetweenFramesFollowsEveryChangeOfTheLists) {
+    // The drawer resolves the selected host once and keeps it for the frames
+    // after: never past a change made through the store, a reload, a save of
+    // the host, or a saved host moving it in the list.
+    DrawerFile file;
+    const auto store = file.service();
+    const auto ops = store.create_password_identity("ops-key", std::nullopt);
+    const auto db = store.create_password_identity("db-key", std::nullopt);
+    ASSERT_TRUE(ops && db);
+    const auto group = store.create_group("prod", std::nullopt, std::nullopt, std::nullopt, {});
+    ASSERT_TRUE(group);
+    ASSERT_TRUE(store.set_group_identity(group->id.hyphenated(), ops->id));
+    const Uuid web = file.add_host("web");
+    ASSERT_TRUE(store.move_host(web.hyphenated(), group->id, {}, {.identity = true}));
+    testing::FrameWindow w(file.service(), 1400, drawer_prefs());
+    DesktopApp& app = *w.app;
+    app.selected_host = web;
+    const auto shows = [&](std::string_view login) {
+        w.frame();
+        return w.node(login) != nullptr;
+    };
+    ASSERT_TRUE(shows("키 · ops-key"));
+    ASSERT_TRUE(shows("키 · ops-key")) << "the frame after, from what it kept";
+
+    ASSERT_TRUE(app.store->set_group_identity(group->id.hyphenated(), db->id));
+    app.refresh_vault_view();
+    EXPECT_TRUE(shows("키 · db-key")) << "the group's identity changed through the store";
+    EXPECT_FALSE(w.node("키 · ops-key"));
+
+    ASSERT_TRUE(file.service().set_group_identity(group->id.hyphenated(), ops->id));
+    app.refresh_vault_view();
+    EXPECT_TRUE(shows("키 · ops-key")) << "another program's change, read again";
+
+    // The host's own login, saved by the editor and put in place.
+    load_host_into_editor(app, web);
+    app.host_editor.form.login_method = forms::LoginMethod::Agent;
+    ASSERT_TRUE(save_host_form(app, false)) << app.status_message.value_or("");
+    app.host_editor_open = false;
+    app.editing_host.reset();
+    EXPECT_TRUE(shows("SSH 에이전트")) << "the saved login at once";
+    EXPECT_FALSE(w.node("키 · ops-key"));
+
+    // Another host saved under a name that sorts first moves web down by
+    // one: the drawer still shows web.
+    const Uuid zeta = file.add_host("zeta", 2222);
+    app.refresh_vault_view();
+    ASSERT_TRUE(shows("SSH 에이전트"));
+    load_host_into_editor(app, zeta);
+    app.host_editor.form.display_name = "aaa";
+    ASSERT_TRUE(save_host_form(app, false)) << app.status_message.value_or("");
+    app.host_editor_open = false;
+    app.editing_host.reset();
+    app.selected_host = web;
+    EXPECT_TRUE(shows("SSH 에이전트"));
+    EXPECT_TRUE(drawer_node(w, "22")) << "web's port, not zeta's";
+    EXPECT_FALSE(drawer_node(w, "2222"));
 }
 
 TEST(HostDrawer, ShowsTheHostItsValuesLoginAndSessionsAndActsOnItsButtons) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "vorlinth_domain/records/app_data.hpp"
 #include "vorlinth_domain/uuid.hpp"
 #include "vorlinth_storage/storage_error.hpp"
@@ -21,6 +23,9 @@ StorageResult<void> insert_snippet(vorlinth_domain::AppData& data, vorlinth_doma
 
 StorageResult<void> update_group(vorlinth_domain::AppData& data, vorlinth_domain::Group group);
 StorageResult<void> update_host(vorlinth_domain::AppData& data, vorlinth_domain::Host host);
+// `update_host` for a host found at `place` of the hosts a moment before:
+// replaced there without a search while it still stands there.
+StorageResult<void> update_host_at(vorlinth_domain::AppData& data, std::size_t place, vorlinth_domain::Host host);
 StorageResult<void> update_identity(vorlinth_domain::AppData& data, vorlinth_domain::Identity identity);
 StorageResult<void> update_forward_rule(vorlinth_domain::AppData& data, vorlinth_domain::ForwardRule rule);
 StorageResult<void> update_snippet(vorlinth_domain::AppData& data, vorlinth_domain::Snippet snippet);

@@ -140,6 +140,9 @@ public:
     // change is checked against; they must not change the data file.
     VaultResult<Host> change_host_record(std::string_view host,
                                          const std::function<void(HostRecordChange&)>& steps) const;
+    // The same for the host with this id: looked up by its id alone, so no
+    // host named like the id's text can stand in for it.
+    VaultResult<Host> change_host_record(const Uuid& host, const std::function<void(HostRecordChange&)>& steps) const;
     // Removes the host, its forward rules, its recent entries and its place in
     // every jump chain; its session logs stay.
     VaultResult<void> delete_host(std::string_view host) const;
@@ -161,6 +164,10 @@ public:
     VaultResult<Host> find_host_by_reference(std::string_view host) const;
     // The host with its group inheritance applied.
     VaultResult<Host> resolve_host(std::string_view host) const;
+    // `resolve_host` for a record as the data file stores it (one the store
+    // has just returned): its group chain applied without a search of the
+    // hosts.
+    VaultResult<Host> resolve_stored_host(const Host& stored) const;
     // The effective jump hosts in hop order, then the effective host itself.
     VaultResult<std::vector<Host>> resolve_jump_chain(std::string_view host) const;
     // The record whose stored proxy password the host's effective proxy uses;

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "vorlinth_desktop/app/host_places.hpp"
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
 #include "vorlinth_exchange/sync_state.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
@@ -186,12 +187,26 @@ struct PlacedHost {
     bool address_changed = false;
 };
 
+// The selected host as the drawer last found it: its place in the hosts
+// list and its login as its groups resolve it, at a revision of the lists.
+// The place is taken again only while the host still stands there, the
+// login only at the revision it was resolved at: any change of the lists
+// finds and resolves the host anew.
+struct ResolvedSelection {
+    Uuid host;
+    std::uint64_t revision = 0;
+    std::size_t place = 0;
+    vorlinth_domain::HostAuthentication login;
+};
+
 // The cached lists of the data file, never edited in place: screens change
 // the file through the store and refresh.
 struct VaultView {
     std::vector<vorlinth_vault_service::Vault> vaults;
     std::vector<vorlinth_vault_service::Group> groups;
     std::vector<vorlinth_vault_service::Host> hosts;
+    // Where the editor and the drawer last found hosts in `hosts`.
+    HostPlaces host_places;
     std::vector<vorlinth_vault_service::Identity> identities;
     std::vector<vorlinth_vault_service::Snippet> snippets;
     // Every host's rules, in the data file's order.

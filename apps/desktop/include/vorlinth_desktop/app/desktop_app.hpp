@@ -135,7 +135,12 @@ public:
     // the host editor): the host replaced, moved to its place or dropped by
     // the search, in the lists in hand, while the data file is as they were
     // read from it; else (another program wrote meanwhile) the whole reload.
-    void refresh_saved_host(const vorlinth_vault_service::Host& stored);
+    // `saves_before`, when given, is the store's count of saves when the
+    // change began: every save since is its own (the tags it registered,
+    // which no list holds, and the host's record), so the lists show them
+    // all once the record is in place.
+    void refresh_saved_host(const vorlinth_vault_service::Host& stored,
+                            std::optional<std::uint64_t> saves_before = std::nullopt);
     // Stores finished sessions' logs; true when one was stored.
     bool save_session_logs(std::span<const vorlinth_vault_service::FinishedSession> sessions);
     // The preferences to persist, every key from the app's current state.
@@ -270,6 +275,9 @@ public:
     DesktopTab current_tab;
     VaultSection vault_section = VaultSection::Hosts;
     std::optional<Uuid> selected_host;
+    // Where the drawer found `selected_host` and the login it resolved (a
+    // walk of every host and every group chain, kept for the frames after).
+    std::optional<ResolvedSelection> resolved_selection;
     std::optional<Uuid> selected_group;
     // What the host drawer's tag entry holds; emptied by a completed add.
     std::string tag_input;
