@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <type_traits>
 
 namespace ui_toolkit {
@@ -41,6 +42,15 @@ struct Bounds {
         return Rect::from_min_size(s.pos, s.galley->size).expand(std::max(2.0f, 0.35f * row));
     }
     Rect operator()(const CallbackShape& s) const { return s.rect; }
+    Rect operator()(const GlyphsShape& s) const {
+        std::optional<Rect> all;
+        for (const GlyphsShape::Placed& g : s.glyphs) {
+            if (g.index >= s.set.size() || !s.set[g.index]) continue;
+            const Rect r = (*this)(TextShape{g.pos, s.set[g.index]});
+            all = all ? all->union_with(r) : r;
+        }
+        return all.value_or(Rect{});
+    }
     template <class Other>
     Rect operator()(const Other&) const {
         return Rect::everything();
@@ -109,6 +119,14 @@ struct Hasher {
     void operator()(const CallbackShape& s) {
         rect(s.rect);
         mix(reinterpret_cast<std::uintptr_t>(s.callback.get()));
+    }
+    void operator()(const GlyphsShape& s) {
+        mix(s.set.size());
+        mix(s.glyphs.size());
+        if (!s.glyphs.empty()) {
+            v2(s.glyphs.front().pos);
+            v2(s.glyphs.back().pos);
+        }
     }
     // Shapes of other kinds are told apart by comparing them.
     template <class Other>

@@ -58,6 +58,12 @@ void Painter::text(Vec2 pos, std::shared_ptr<const Galley> galley) {
     add(TextShape{pos, std::move(galley), opacity_, text_color_});
 }
 
+void Painter::glyphs(std::vector<std::shared_ptr<const Galley>> set, std::vector<GlyphsShape::Placed> glyphs) {
+    for (GlyphsShape::Placed& g : glyphs)
+        g.color = fade(g.color);
+    add(GlyphsShape{std::move(set), std::move(glyphs)});
+}
+
 void Painter::callback(Rect rect, std::shared_ptr<const PaintCallback> callback) {
     add(CallbackShape{rect, std::move(callback)});
 }

@@ -73,6 +73,23 @@ struct TextShape {
     bool operator==(const TextShape&) const = default;
 };
 
+// Small texts (a glyph or a few each) placed many times over, each at its
+// top left in a colour of its own: a rain of characters. They are painted
+// from glyph images made once per glyph, colour and scale, where a text
+// shape per glyph costs the platform's text drawing for every one. Only
+// the texts' glyphs are drawn (no backgrounds or lines).
+struct GlyphsShape {
+    struct Placed {
+        Vec2 pos{};               // the top left of set[index], in points (on whole pixels, as text is)
+        std::uint32_t index = 0;  // which text of `set`; one past the set draws nothing
+        Color color{};            // premultiplied; replaces the text's own colours
+        bool operator==(const Placed&) const = default;
+    };
+    std::vector<std::shared_ptr<const Galley>> set{};
+    std::vector<Placed> glyphs{};
+    bool operator==(const GlyphsShape&) const = default;
+};
+
 // What a paint callback is told when the platform's painter runs it.
 struct PaintCallbackInfo {
     Rect rect{};  // the shape's rectangle, in points of its layer
@@ -93,7 +110,8 @@ struct CallbackShape {
     bool operator==(const CallbackShape&) const = default;
 };
 
-using Shape = std::variant<RectShape, CircleShape, PathShape, MeshShape, ShadowShape, TextShape, CallbackShape>;
+using Shape =
+    std::variant<RectShape, CircleShape, PathShape, MeshShape, ShadowShape, TextShape, CallbackShape, GlyphsShape>;
 
 struct ClippedShape {
     Rect clip{};
@@ -139,6 +157,9 @@ public:
     void mesh(MeshShape mesh);
     void shadow(Rect rect, float radius, float blur, Color color);
     void text(Vec2 pos, std::shared_ptr<const Galley> galley);
+    // The texts of `set` placed each where and in the colour `glyphs` say
+    // (see GlyphsShape), in that order.
+    void glyphs(std::vector<std::shared_ptr<const Galley>> set, std::vector<GlyphsShape::Placed> glyphs);
     // A spinning arc, its angle taken from the time in seconds.
     void spinner(Vec2 center, float radius, double time, Stroke stroke);
     void callback(Rect rect, std::shared_ptr<const PaintCallback> callback);

@@ -169,27 +169,15 @@ const GlyphSprites::Sprite& GlyphSprites::make(const Key& key, const QRawFont& f
     return sprites_.insert_or_assign(key, std::move(sprite)).first->second;
 }
 
-bool GlyphSprites::paint(QPainter& painter, QPointF origin, const QGlyphRun& run, QColor color) {
+std::size_t GlyphSprites::place(const QTransform& device, QPointF origin, const QGlyphRun& run, const QRawFont& font,
+                                QColor color, std::vector<Glyph>& out) {
     const QList<quint32> glyphs = run.glyphIndexes();
-    if (glyphs.size() < min_run) return false;
-    const QTransform device = painter.deviceTransform();
-    if (device.type() > QTransform::TxScale || device.m11() != device.m22() || device.m11() <= 0) return false;
-    const qreal scale = device.m11();
-    const QRawFont font = run.rawFont();
-    if (!font.isValid()) return false;
-
     const QList<QPointF> positions = run.positions();
-    Key key{.face = face_id(font), .color = color.rgba(), .scale_bits = std::bit_cast<std::uint32_t>(static_cast<float>(scale))};
-    struct Placed {
-        Key key;
-        QPoint at;
-        const Sprite* sprite;  // null: still to be made
-    };
-    std::vector<Placed> placed;
-    placed.reserve(static_cast<std::size_t>(glyphs.size()));
+    Key key{.face = face_id(font), .color = color.rgba(),
+            .scale_bits = std::bit_cast<std::uint32_t>(static_cast<float>(device.m11()))};
     std::size_t missing = 0;
     const Sprite* last = nullptr;
-    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+    for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
         const QPointF d = device.map(origin + positions[i]);
         const qreal x = std::floor(d.x());
         const std::uint32_t glyph = glyphs[i];
@@ -204,10 +192,13 @@ bool GlyphSprites::paint(QPainter& painter, QPointF origin, const QGlyphRun& run
             last = it != sprites_.end() ? &it->second : nullptr;
         }
         if (!last) ++missing;
-        placed.push_back({key, QPoint(static_cast<int>(x), static_cast<int>(std::round(d.y()))), last});
+        out.push_back({key, QPoint(static_cast<int>(x), static_cast<int>(std::round(d.y()))), last, &font, color});
     }
-    if (missing > 0 && made_this_frame_ + missing > made_per_frame) return false;
+    return missing;
+}
 
+void GlyphSprites::blend(QPainter& painter, std::span<const Glyph> glyphs, qreal scale) {
+    if (glyphs.empty()) return;
     painter.save();
     // Device pixels from here on: the sprites are already at the device's
     // scale.
@@ -221,15 +212,14 @@ bool GlyphSprites::paint(QPainter& painter, QPointF origin, const QGlyphRun& run
         clip = painter.hasClipping() ? painter.clipRegion() : QRegion(target->rect());
         if (const QRegion system = painter.paintEngine()->systemClip(); !system.isEmpty()) clip &= system;
     }
-    for (const Placed& p : placed) {
-        // A sprite made here may be the one a later glyph of the run found
-        // missing too.
-        const Sprite* sprite = p.sprite;
+    for (const Glyph& g : glyphs) {
+        // A sprite made here may be the one a later glyph found missing too.
+        const Sprite* sprite = g.sprite;
         if (!sprite) {
-            auto it = sprites_.find(p.key);
-            sprite = it != sprites_.end() ? &it->second : &make(p.key, font, scale, color);
+            auto it = sprites_.find(g.key);
+            sprite = it != sprites_.end() ? &it->second : &make(g.key, *g.font, scale, g.color);
         }
-        const QPoint at = p.at - sprite->origin;
+        const QPoint at = g.at - sprite->origin;
         if (!target) {
             painter.drawImage(at, sprite->image);
             continue;
@@ -239,6 +229,59 @@ bool GlyphSprites::paint(QPainter& painter, QPointF origin, const QGlyphRun& run
             if (part.intersects(box)) blend_sprite(*target, sprite->image, at, part);
     }
     painter.restore();
+}
+
+namespace {
+
+bool plain_scale(const QTransform& device) {
+    return device.type() <= QTransform::TxScale && device.m11() == device.m22() && device.m11() > 0;
+}
+
+}  // namespace
+
+bool GlyphSprites::paint(QPainter& painter, QPointF origin, const QGlyphRun& run, QColor color) {
+    if (run.glyphIndexes().size() < min_run) return false;
+    const QTransform device = painter.deviceTransform();
+    if (!plain_scale(device)) return false;
+    const QRawFont font = run.rawFont();
+    if (!font.isValid()) return false;
+    std::vector<Glyph> glyphs;
+    glyphs.reserve(static_cast<std::size_t>(run.glyphIndexes().size()));
+    const std::size_t missing = place(device, origin, run, font, color, glyphs);
+    if (missing > 0 && made_this_frame_ + missing > made_per_frame) return false;
+    blend(painter, glyphs, device.m11());
+    return true;
+}
+
+bool GlyphSprites::paint_each(QPainter& painter, std::span<const Placed> runs) {
+    const QTransform device = painter.deviceTransform();
+    if (!plain_scale(device)) return false;
+    std::vector<QRawFont> fonts;
+    fonts.reserve(runs.size());
+    for (const Placed& r : runs)
+        fonts.push_back(r.run->rawFont());
+    std::vector<Glyph> glyphs;
+    // Sprites the glyphs gathered so far will make when they are blended.
+    std::size_t to_make = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const Placed& r = runs[i];
+        const std::size_t before = glyphs.size();
+        std::size_t missing = 0;
+        if (fonts[i].isValid()) missing = place(device, r.origin, *r.run, fonts[i], r.color, glyphs);
+        if (fonts[i].isValid() && (missing == 0 || made_this_frame_ + to_make + missing <= made_per_frame)) {
+            to_make += missing;
+            continue;
+        }
+        // This run waits for a later frame's sprites: what came before it
+        // is blended first, so the order holds where runs overlap.
+        glyphs.resize(before);
+        blend(painter, glyphs, device.m11());
+        glyphs.clear();
+        to_make = 0;
+        painter.setPen(r.color);
+        painter.drawGlyphRun(r.origin, *r.run);
+    }
+    blend(painter, glyphs, device.m11());
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 
@@ -33,6 +34,17 @@ public:
     // a plain scale and translation and the run's sprites exist or may be
     // made this frame; otherwise paints nothing and returns false.
     bool paint(QPainter& painter, QPointF origin, const QGlyphRun& run, QColor color);
+    // A run of its glyphs at `origin` (the painter's coordinates) in `color`.
+    struct Placed {
+        QPointF origin;
+        const QGlyphRun* run;
+        QColor color;
+    };
+    // Paints the runs in order, each through sprites however short (single
+    // glyphs placed many times over), those whose sprites this frame may no
+    // longer make through the platform's text drawing. False, painting
+    // nothing, where the device transform is more than a plain scale.
+    bool paint_each(QPainter& painter, std::span<const Placed> runs);
     // Called once per painted frame: bounds the cache and the sprites a
     // frame may make.
     void end_frame();
@@ -65,9 +77,22 @@ private:
         QPoint origin;
     };
     using FaceKey = std::tuple<QString, QString, qreal, int, int>;
+    // A glyph of a run where it lands on the device.
+    struct Glyph {
+        Key key;
+        QPoint at;
+        const Sprite* sprite;  // null: still to be made
+        const QRawFont* font;
+        QColor color;
+    };
 
     std::uint32_t face_id(const QRawFont& font);
     const Sprite& make(const Key& key, const QRawFont& font, qreal scale, QColor color);
+    // Adds the run's glyphs to `out`; how many have no sprite yet.
+    std::size_t place(const QTransform& device, QPointF origin, const QGlyphRun& run, const QRawFont& font,
+                      QColor color, std::vector<Glyph>& out);
+    // Blends the glyphs' sprites (making those still missing) in order.
+    void blend(QPainter& painter, std::span<const Glyph> glyphs, qreal scale);
 
     std::unordered_map<Key, Sprite, KeyHash> sprites_{};
     std::map<FaceKey, std::uint32_t> faces_{};

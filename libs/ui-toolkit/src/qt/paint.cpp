@@ -12,6 +12,7 @@
 
 #include "qt/coverage_mask.hpp"
 #include "qt/mesh_raster.hpp"
+#include "qt/painted_galley.hpp"
 #include "qt/pixel_blend.hpp"
 #include "qt/stroke_pieces.hpp"
 #include "qt/thin_stroke.hpp"
@@ -360,6 +361,26 @@ public:
         settle();
         // Whole pixels keep glyphs as sharp as the rasteriser made them.
         if (s.galley) paint_galley(p_, to_q(grid_.point(s.pos)), *s.galley, s.opacity, s.fallback_color, caches_.glyphs);
+    }
+    void operator()(const GlyphsShape& s) {
+        settle();
+        placed_runs_.clear();
+        for (const GlyphsShape::Placed& g : s.glyphs) {
+            if (g.index >= s.set.size() || g.color.a == 0) continue;
+            const auto* galley = dynamic_cast<const PaintedGalley*>(s.set[g.index].get());
+            if (!galley) continue;
+            // Whole pixels, as a text shape's: a glyph lands as sharp as
+            // the rasteriser made it.
+            const QPointF origin = to_q(grid_.point(g.pos));
+            const QColor color = to_qcolor(g.color);
+            for (const PaintedGalley::Run& run : galley->runs)
+                placed_runs_.push_back({origin, &run.glyphs, color});
+        }
+        if (caches_.glyphs && caches_.glyphs->paint_each(p_, placed_runs_)) return;
+        for (const GlyphSprites::Placed& run : placed_runs_) {
+            p_.setPen(run.color);
+            p_.drawGlyphRun(run.origin, *run.run);
+        }
     }
     void operator()(const CallbackShape& s) {
         settle();
@@ -880,6 +901,7 @@ private:
     std::vector<Vec2> circle_{};
     std::vector<Vec2> unit_circle_{};
     std::vector<std::uint32_t> rows_{};
+    std::vector<GlyphSprites::Placed> placed_runs_{};
     PixelGrid grid_{};
     Rect clip_ = Rect::everything();
 };
