@@ -630,6 +630,17 @@
 //   at 128 as a trial (not kept: the toolkit's), load 4: painted median /
 //   p90 14.4/16.4 13.6/14.8 -> 7.0/10.7 6.4/9.1 ms (66 % of the window), the
 //   frame's work 0.7 -> 1.25 ms (the merge is cubic in the rects).
+// - the rain through the toolkit's glyphs shape: every trail row and head
+//   placed from one layout per character (the rows' tops from the trail's
+//   layout, kept per column in the canvas's memory: asking the layout for
+//   1,700 rows a frame took the rain's frame from 0.6 to 1.8 ms). Pictures:
+//   12 frames at 1x and at 2x byte for byte the same as before. A/B, 40
+//   frames at 2x, load 7.8 to 8.5, painted median / p90 ms: before
+//   14.0/16.7 12.4/13.7 -> after 10.0/12.2 11.2/14.5, the frame's work 0.5
+//   -> 0.6 ms. In the program (6 s, load 8.3 to 8.4) no gain: 41.9 and 38.1
+//   -> 38.1 and 38.5 presents a second; perf there: the sprites' blend
+//   (blend_sprite) 39 % of the samples, where Qt's glyph blend was 42 %,
+//   the ground's fill 29 %. Left to the toolkit's sprite blend and fills.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
