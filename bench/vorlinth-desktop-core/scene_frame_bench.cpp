@@ -643,6 +643,48 @@
 //   change: the rain's own file switches to it): at 1x its 12 frames the
 //   same to the pixel; at 2x painted median / p90 ms 11.85/12.65
 //   11.94/13.10 -> 9.90/10.93 10.13/11.77 (load 6.6).
+// - what holds the kinds under 50 presents a second in the program, looked
+//   at kind by kind (Release, the saver at 3840x2160 at 2x, perf of
+//   `vorlinth /s` as scene_presents.sh starts it):
+//   Koch: its frame is 3 to 5 ms; about one frame in nine draws nothing new
+//   (the outline's colour moves by less than a level), and the saver asked
+//   for its next frame only 33 ms after such a frame, so the change after
+//   it showed two refreshes late (306 frames in 6 s, about 262 of them presents).
+//   The saver now asks for every refresh: presents 44.8 and 44.6 -> 53.6
+//   and 53.2 a second (before, after, before, after; load 16.2 to 14.3).
+//   A kind whose picture rarely changes (pi) builds 60 frames a second
+//   instead of 30, 0.3 ms each.
+//   Honeycomb: still half of every 8 s (the cells wait as circles, then as
+//   hexagons), so its average can never reach 50: over 16 s (two cycles,
+//   load 2.2 to 2.7) 889 frames, 26.4 presents a second, about 53 a
+//   second while the cells grow. Its painting is 9 ms a frame there.
+//   Ising: blend_image_over, the toolkit's copies of its 4,300 cells over
+//   about 7 million pixels, is 56 to 70 % of the program's samples, the
+//   backdrop's fill under them about 20 %; the scene's own sweep and draw
+//   list under 3 %. The program paints it in 19 to 20 ms (bench 9.3/12.7 at
+//   the same time, load 4): 45 to 46.5 presents a second at load 4, 51.4
+//   at 5.8. Left to the toolkit's copies and fills.
+//   Rain: Qt's blend of its glyphs 42 % and more of the samples, the ground's
+//   fill 22 %; the rain's own layouts and draw list about 1 %: nothing of
+//   its own to cut before the glyphs leave Qt. 42.7 a second at load 4.
+//   The console (`--console`): a frame changes 34 shapes (the scan band,
+//   the hub's pulsing outline and the 32 dots on the links), each a rect
+//   where it was and one where it is: 68 rects, past the 64 the damage
+//   merges, so the whole window is repainted (99 %). With the damage's cut
+//   at 128 as a trial (not kept: the toolkit's), load 4: painted median /
+//   p90 14.4/16.4 13.6/14.8 -> 7.0/10.7 6.4/9.1 ms (66 % of the window), the
+//   frame's work 0.7 -> 1.25 ms (the merge is cubic in the rects).
+// - the rain through the toolkit's glyphs shape: every trail row and head
+//   placed from one layout per character (the rows' tops from the trail's
+//   layout, kept per column in the canvas's memory: asking the layout for
+//   1,700 rows a frame took the rain's frame from 0.6 to 1.8 ms). Pictures:
+//   12 frames at 1x and at 2x byte for byte the same as before. A/B, 40
+//   frames at 2x, load 7.8 to 8.5, painted median / p90 ms: before
+//   14.0/16.7 12.4/13.7 -> after 10.0/12.2 11.2/14.5, the frame's work 0.5
+//   -> 0.6 ms. In the program (6 s, load 8.3 to 8.4) no gain: 41.9 and 38.1
+//   -> 38.1 and 38.5 presents a second; perf there: the sprites' blend
+//   (blend_sprite) 39 % of the samples, where Qt's glyph blend was 42 %,
+//   the ground's fill 29 %. Left to the toolkit's sprite blend and fills.
 #include <algorithm>
 #include <chrono>
 #include <cmath>

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "vorlinth_desktop/scenes/scene_math.hpp"
@@ -32,6 +35,62 @@ std::vector<std::string_view> rain_glyph_chars(std::string_view text) {
 std::string_view rain_pick(const std::vector<std::string_view>& chars, std::uint64_t seed) {
     if (chars.empty()) return "0";
     return chars[splitmix64(seed) % chars.size()];
+}
+
+// Where rain_pick lands: an index into the characters, 0 for none (then
+// the character is "0").
+std::size_t rain_pick_index(const std::vector<std::string_view>& chars, std::uint64_t seed) {
+    return chars.empty() ? 0 : static_cast<std::size_t>(splitmix64(seed) % chars.size());
+}
+
+// Each character the rain shows laid out once a frame, as the glyphs'
+// shape places them: a frame's 1,700 glyphs cost a layout per character.
+class RainGlyphSet {
+public:
+    RainGlyphSet(SceneCanvas& canvas, const std::vector<std::string_view>& chars)
+        : canvas_(canvas), chars_(chars), index_(std::max<std::size_t>(chars.size(), 1), kNone) {}
+    std::uint32_t of(std::size_t k) {
+        if (index_[k] == kNone) {
+            const std::string_view text = chars_.empty() ? std::string_view("0") : chars_[k];
+            index_[k] = static_cast<std::uint32_t>(set_.size());
+            set_.push_back(canvas_.layout(std::string(text), SceneFont::Monospace, kRainFontSize, kLaidOutColor));
+        }
+        return index_[k];
+    }
+    std::vector<std::shared_ptr<const ui_toolkit::Galley>> take() { return std::move(set_); }
+
+private:
+    static constexpr std::uint32_t kNone = 0xffffffffU;
+    // The shape paints each glyph in its own colour.
+    static constexpr ui_toolkit::Color kLaidOutColor{255, 255, 255, 255};
+    SceneCanvas& canvas_;
+    const std::vector<std::string_view>& chars_;
+    std::vector<std::uint32_t> index_;
+    std::vector<std::shared_ptr<const ui_toolkit::Galley>> set_;
+};
+
+// Each column's row tops as its trail's layout has them, kept from frame to
+// frame (a trail never changes; asking the layout for 1,700 rows a frame
+// cost more than the rest of the rain's frame).
+struct RainRowTops {
+    std::vector<std::weak_ptr<const ui_toolkit::Galley>> trails;
+    std::vector<std::vector<float>> tops;
+};
+
+const std::vector<float>& rain_row_tops(RainRowTops& kept, std::uint64_t c,
+                                        const std::shared_ptr<const ui_toolkit::Galley>& trail, std::size_t rows) {
+    const auto i = static_cast<std::size_t>(c);
+    if (kept.trails.size() <= i) {
+        kept.trails.resize(i + 1);
+        kept.tops.resize(i + 1);
+    }
+    if (kept.trails[i].lock() != trail || kept.tops[i].size() != rows) {
+        kept.trails[i] = trail;
+        kept.tops[i].clear();
+        for (std::size_t row = 0; row < rows; ++row)
+            kept.tops[i].push_back(trail->caret_rect(2 * row).min.y);
+    }
+    return kept.tops[i];
 }
 
 }  // namespace
@@ -73,27 +132,43 @@ void paint_glyph_rain_columns(SceneCanvas& canvas, ui_toolkit::Rect rect, double
     const std::uint64_t s8 = scene_whole<std::uint64_t>(std::floor(8 * t));
     const auto chars = rain_glyph_chars(theme.glyphs);
     const double h = rect.height();
+    RainGlyphSet set(canvas, chars);
+    RainRowTops unkept;
+    RainRowTops& kept =
+        canvas.memory ? canvas.memory->get_or_default<RainRowTops>(ui_toolkit::Id::from("glyph-rain-rows")) : unkept;
+    std::vector<ui_toolkit::GlyphsShape::Placed> placed;
+    std::vector<std::size_t> picks;
     std::string trail;
     for (std::uint64_t c = 0; c < columns; ++c) {
         const RainColumn column = rain_column(c);
         trail.clear();
+        picks.clear();
         for (std::uint64_t i = 0; i < column.length; ++i) {
-            trail += rain_pick(chars, i + 31 * 977 * c + 341);
+            const std::uint64_t seed = i + 31 * 977 * c + 341;
+            picks.push_back(rain_pick_index(chars, seed));
+            trail += rain_pick(chars, seed);
             trail += '\n';
         }
-        const auto block =
-            canvas.layout(trail, SceneFont::Monospace, kRainFontSize, scale_color(base, column.brightness));
+        // The trail laid out as one text gives each row its top (a row is
+        // as high as its character's font makes it); the glyphs themselves
+        // are placed one by one.
+        const auto block = canvas.layout(trail, SceneFont::Monospace, kRainFontSize, base);
         const double length = static_cast<double>(column.length);
         const double cycle = h + kRainLinePitch * length + kRainLinePitch;
         const double y = std::fmod(static_cast<double>(column.phase) * cycle / 1000.0 +
                                        static_cast<double>(column.speed) * t,
                                    cycle);
         const float x = rect.min.x + kRainColumnPitch * static_cast<float>(c);
-        canvas.painter.text({x, static_cast<float>(rect.min.y + y - kRainLinePitch * length - kRainLinePitch)}, block);
-        canvas.text_at({x, static_cast<float>(rect.min.y + y - kRainLinePitch)}, SceneAnchor::LeftTop,
-                       std::string(rain_pick(chars, s8 + 7 * (977 * c + 11))), SceneFont::Monospace, kRainFontSize,
-                       theme.colors[3]);
+        const float top = static_cast<float>(rect.min.y + y - kRainLinePitch * length - kRainLinePitch);
+        const ui_toolkit::Color color = scale_color(base, column.brightness);
+        const std::vector<float>& tops = rain_row_tops(kept, c, block, picks.size());
+        for (std::size_t i = 0; i < picks.size(); ++i)
+            placed.push_back({{x, top + tops[i]}, set.of(picks[i]), color});
+        placed.push_back({{x, static_cast<float>(rect.min.y + y - kRainLinePitch)},
+                          set.of(rain_pick_index(chars, s8 + 7 * (977 * c + 11))),
+                          theme.colors[3]});
     }
+    canvas.painter.glyphs(set.take(), std::move(placed));
 }
 
 }  // namespace vorlinth_desktop

@@ -14,8 +14,6 @@ namespace {
 
 namespace ws = vorlinth_desktop_prefs::workspace;
 
-constexpr double kSaverRepaintSeconds = 0.033;
-
 // A key (repeats too), typed text, a button or the wheel.
 bool saver_input_activity(const ui_toolkit::FrameInput& input) {
     for (const ui_toolkit::Event& event : input.events()) {
@@ -84,7 +82,11 @@ void ScreenSaverApp::update(ui_toolkit::Ui& ui) {
     const ui_toolkit::Rect screen = ui.screen_rect();
     SceneCanvas canvas{ui.painter(), &ui.ctx().text(), &ui.memory()};
     paint_saver_scene(canvas, screen, saver_scene_at(scene_, t), t);
-    ui.request_repaint_after(kSaverRepaintSeconds);
+    // Looked at again every refresh, not 30 times a second: a frame that
+    // drew nothing new (the Koch snowflake's colour moves by less than a
+    // level in about one frame of nine) then costs one refresh, not two, and
+    // the scene's next change shows when it comes.
+    ui.request_repaint();
 }
 
 }  // namespace vorlinth_desktop

@@ -26,6 +26,18 @@ struct PaintedText {
 inline std::vector<PaintedText> painted_texts(const ui_toolkit::DrawList& list) {
     std::vector<PaintedText> texts;
     for (const auto& shape : list) {
+        // Texts placed by a glyphs shape (the rain's) count each as painted
+        // where and in the colour it is placed.
+        if (const auto* glyphs = std::get_if<ui_toolkit::GlyphsShape>(&shape.shape)) {
+            for (const auto& placed : glyphs->glyphs) {
+                if (placed.index >= glyphs->set.size()) continue;
+                const auto* g = dynamic_cast<const SceneTestGalley*>(glyphs->set[placed.index].get());
+                if (!g) continue;
+                texts.push_back({placed.pos, g->size, g->text, placed.color, g->format.size,
+                                 g->format.family == ui_toolkit::monospace_family});
+            }
+            continue;
+        }
         const auto* text = std::get_if<ui_toolkit::TextShape>(&shape.shape);
         if (!text) continue;
         const auto* g = dynamic_cast<const SceneTestGalley*>(text->galley.get());

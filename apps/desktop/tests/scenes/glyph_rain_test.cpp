@@ -23,18 +23,44 @@ struct RainText {
     ui_toolkit::Color color;
 };
 
-// The texts painted, in order: per column its trail, then its head.
-std::vector<RainText> rain_texts(const SceneTheme& theme, Rect rect, double t) {
-    SceneTestCanvas canvas;
-    paint_glyph_rain(canvas.canvas, rect, t, theme);
+std::string placed_text(const ui_toolkit::GlyphsShape& shape, const ui_toolkit::GlyphsShape::Placed& placed) {
+    const auto* g = dynamic_cast<const SceneTestGalley*>(shape.set.at(placed.index).get());
+    return g ? g->text : "?";
+}
+
+// The texts painted, in order: per column its trail (its rows' characters
+// each with a newline, at its first row, in the rows' colour), then its head.
+std::vector<RainText> rain_texts_of(const ui_toolkit::DrawList& list) {
     std::vector<RainText> texts;
-    for (const auto& shape : canvas.list) {
-        if (const auto* text = std::get_if<ui_toolkit::TextShape>(&shape.shape)) {
-            const auto* g = dynamic_cast<const SceneTestGalley*>(text->galley.get());
-            texts.push_back({text->pos, g->text, g->format.color});
+    for (const auto& shape : list) {
+        const auto* glyphs = std::get_if<ui_toolkit::GlyphsShape>(&shape.shape);
+        if (!glyphs) continue;
+        const auto& placed = glyphs->glyphs;
+        for (std::size_t c = 0, at = 0; at < placed.size(); ++c) {
+            const std::uint64_t length = rain_column(c).length;
+            if (at + length >= placed.size()) {
+                ADD_FAILURE() << "column " << c << " has fewer than " << length << " rows and a head";
+                break;
+            }
+            RainText trail{placed[at].pos, {}, placed[at].color};
+            for (std::uint64_t i = 0; i < length; ++i, ++at) {
+                EXPECT_EQ(placed[at].pos.x, trail.pos.x) << c;
+                EXPECT_GE(placed[at].pos.y, trail.pos.y) << c;
+                EXPECT_EQ(placed[at].color, trail.color) << c;
+                trail.text += placed_text(*glyphs, placed[at]) + "\n";
+            }
+            texts.push_back(std::move(trail));
+            texts.push_back({placed[at].pos, placed_text(*glyphs, placed[at]), placed[at].color});
+            ++at;
         }
     }
     return texts;
+}
+
+std::vector<RainText> rain_texts(const SceneTheme& theme, Rect rect, double t) {
+    SceneTestCanvas canvas;
+    paint_glyph_rain(canvas.canvas, rect, t, theme);
+    return rain_texts_of(canvas.list);
 }
 
 SceneTheme rain_green() {
@@ -153,13 +179,8 @@ TEST(GlyphRain, TheGroundIsFilledOnceAloneAndAsASceneKind) {
     paint_scene(scene.canvas, rect, 1, 2, theme, {});
     EXPECT_EQ(grounds(scene.list), 1u);
     // Both paint the same columns.
-    std::size_t alone_texts = 0, scene_texts = 0;
-    for (const auto& shape : alone.list)
-        alone_texts += std::holds_alternative<ui_toolkit::TextShape>(shape.shape) ? 1 : 0;
-    for (const auto& shape : scene.list)
-        scene_texts += std::holds_alternative<ui_toolkit::TextShape>(shape.shape) ? 1 : 0;
-    EXPECT_EQ(alone_texts, 2 * rain_column_count(rect.width()));
-    EXPECT_EQ(scene_texts, alone_texts);
+    EXPECT_EQ(rain_texts_of(alone.list).size(), 2 * rain_column_count(rect.width()));
+    EXPECT_EQ(rain_texts_of(scene.list).size(), rain_texts_of(alone.list).size());
 }
 
 }  // namespace

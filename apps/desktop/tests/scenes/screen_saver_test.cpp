@@ -42,7 +42,7 @@ struct SaverRun {
     ui_toolkit::ViewportInfo seen;
 };
 
-TEST(DesktopScreenSaver, OpensFullScreenWithoutAPointerAndRepaintsEvery33Ms) {
+TEST(DesktopScreenSaver, OpensFullScreenWithoutAPointerAndAsksForEveryRefresh) {
     SaverRun run("math-koch");
     for (int i = 0; i < 5 && !run.seen.fullscreen; ++i)
         run.app->step(true);
@@ -50,7 +50,9 @@ TEST(DesktopScreenSaver, OpensFullScreenWithoutAPointerAndRepaintsEvery33Ms) {
     const auto* output = run.app->last_output(run.window);
     ASSERT_TRUE(output);
     EXPECT_EQ(output->cursor, ui_toolkit::CursorShape::Hidden);
-    EXPECT_LE(output->repaint_after.value_or(1), 0.034);
+    // The next frame at the next refresh, whether or not this one changed the
+    // picture (not a wait of two refreshes after one that did not).
+    EXPECT_TRUE(output->repaint);
     auto shot = run.app->screenshot(run.window, 1);
     ASSERT_TRUE(shot);
     testing::keep_screenshot(*shot, "desktop-screen-saver");

@@ -30,9 +30,9 @@ enum class SceneFont : std::uint8_t { Monospace, Proportional };
 struct SceneCanvas {
     ui_toolkit::Painter painter;
     ui_toolkit::TextEngine* text = nullptr;
-    // The GUI context's temporary memory, for the one scene that keeps
-    // state between frames (the Ising grid); without it that scene starts
-    // afresh every frame.
+    // The GUI context's temporary memory, for what a scene keeps between
+    // frames (the Ising grid, the rain's row tops); without it the Ising
+    // grid starts afresh every frame and the rain asks its layouts again.
     ui_toolkit::Memory* memory = nullptr;
 
     // The same canvas painting only inside `rect` as well.
