@@ -71,6 +71,14 @@ void solid_row(std::uint32_t* d, std::uint32_t color, int n) {
         d[i] = platform_over(d[i], color);
 }
 
+// Threads a large fill or copy is shared out to, asked of the system once:
+// glibc reads /sys for every std::thread::hardware_concurrency(), about
+// 0.9 ms of a frame that fills and copies the whole window.
+int painting_threads() {
+    static const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 4U));
+    return threads;
+}
+
 }  // namespace
 
 void blend_image_over(RasterTarget target, PixelBounds clip, int x, int y, PixelSource src) {
@@ -87,8 +95,7 @@ void blend_image_copies(RasterTarget target, std::span<const ImageCopy> copies) 
     long pixels = 0;
     for (const ImageCopy& c : copies)
         pixels += static_cast<long>(c.src.width) * c.src.height;
-    const unsigned hardware = std::thread::hardware_concurrency();
-    const int threads = pixels < kCopyPixelsForThreads ? 1 : static_cast<int>(std::clamp(hardware, 1U, 4U));
+    const int threads = pixels < kCopyPixelsForThreads ? 1 : painting_threads();
     if (threads == 1) {
         for (const ImageCopy& c : copies)
             blend_image_over(target, c.clip, c.x, c.y, c.src);
@@ -150,8 +157,7 @@ void fill_opaque_rows(RasterTarget target, PixelBounds area, std::span<const std
     if (a.empty() || colors.empty()) return;
     const long pixels = static_cast<long>(a.x1 - a.x0) * (a.y1 - a.y0);
     const bool stream = pixels >= kStreamFillPixels;
-    const unsigned hardware = std::thread::hardware_concurrency();
-    const int threads = pixels < kCopyPixelsForThreads ? 1 : static_cast<int>(std::clamp(hardware, 1U, 4U));
+    const int threads = pixels < kCopyPixelsForThreads ? 1 : painting_threads();
     const auto band = [&](int k) {
         const int rows = a.y1 - a.y0;
         const int y0 = a.y0 + rows * k / threads, y1 = a.y0 + rows * (k + 1) / threads;
