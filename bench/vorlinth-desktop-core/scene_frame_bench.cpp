@@ -643,6 +643,14 @@
 //   change: the rain's own file switches to it): at 1x its 12 frames the
 //   same to the pixel; at 2x painted median / p90 ms 11.85/12.65
 //   11.94/13.10 -> 9.90/10.93 10.13/11.77 (load 6.6).
+// - the damage's cut counts 64 changed shapes again, 128 parts (where each
+//   was and where it is; it had cut at 64 parts, so the console's 34
+//   changed shapes a frame repainted the whole window), and the merge keeps
+//   each part's cheapest later partner instead of comparing every pair
+//   after each merge (the same pairs chosen, a test compares the two).
+//   Console at 2x, 40 frames, A/B twice (load 2.9): painted median / p90
+//   13.75/15.12 14.50/16.64 -> 6.10/9.72 6.06/9.77 ms, 99 % -> 66 % of the
+//   window; the frame's work 0.70/0.77 0.67/0.90 -> 0.75/1.02 0.76/0.85 ms.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
