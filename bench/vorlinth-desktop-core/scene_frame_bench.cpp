@@ -685,6 +685,14 @@
 //   -> 38.1 and 38.5 presents a second; perf there: the sprites' blend
 //   (blend_sprite) 39 % of the samples, where Qt's glyph blend was 42 %,
 //   the ground's fill 29 %. Left to the toolkit's sprite blend and fills.
+// - the damage's cut counts 64 changed shapes again, 128 parts (where each
+//   was and where it is; it had cut at 64 parts, so the console's 34
+//   changed shapes a frame repainted the whole window), and the merge keeps
+//   each part's cheapest later partner instead of comparing every pair
+//   after each merge (the same pairs chosen, a test compares the two).
+//   Console at 2x, 40 frames, A/B twice (load 2.9): painted median / p90
+//   13.75/15.12 14.50/16.64 -> 6.10/9.72 6.06/9.77 ms, 99 % -> 66 % of the
+//   window; the frame's work 0.70/0.77 0.67/0.90 -> 0.75/1.02 0.76/0.85 ms.
 #include <algorithm>
 #include <chrono>
 #include <cmath>

@@ -12,8 +12,9 @@ namespace {
 // How far the matching of two draw lists looks ahead for a shape that came
 // or went before giving both up as changed.
 constexpr std::size_t lookahead = 16;
-// Beyond this many changed shapes their bounding box is repainted whole.
-constexpr std::size_t max_merged_input = 64;
+// Beyond this many changed parts their bounding box is repainted whole: 64
+// changed shapes, each where it was and where it is.
+constexpr std::size_t max_merged_input = 128;
 // Two rectangles are merged when their union is at most this much (square
 // points) larger than they are: painting a little more beats painting twice.
 constexpr float cheap_union = 256;
@@ -320,28 +321,63 @@ std::vector<Rect> merge_damage(std::vector<Rect> rects, std::size_t max_rects) {
             all = all.union_with(r);
         return {all};
     }
+    // The cheapest pair is merged first, the earliest pair of equal cost
+    // (by first, then second index). Each rectangle keeps its cheapest later
+    // partner, so after a merge only the rows that named the two merged
+    // ones are looked at again: a frame of 128 changed parts (a scene's 64
+    // moving shapes, where each was and where it is) is merged in a fraction
+    // of the time every pair compared again per merge took.
+    const std::size_t n = rects.size();
+    const auto cost = [&](std::size_t i, std::size_t j) {
+        return overlap(rects[i], rects[j]) ? -1.0f
+                                           : area(rects[i].union_with(rects[j])) - area(rects[i]) - area(rects[j]);
+    };
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::vector<bool> alive(n, true);
+    std::vector<std::size_t> partner(n, none);
+    std::vector<float> partner_cost(n, 0);
+    const auto find_partner = [&](std::size_t i) {
+        partner[i] = none;
+        for (std::size_t j = i + 1; j < n; ++j) {
+            if (!alive[j]) continue;
+            const float c = cost(i, j);
+            if (partner[i] == none || c < partner_cost[i]) {
+                partner[i] = j;
+                partner_cost[i] = c;
+            }
+        }
+    };
+    for (std::size_t i = 0; i < n; ++i)
+        find_partner(i);
+    std::size_t count = n;
     for (;;) {
-        std::size_t best_i = 0, best_j = 0;
-        float best = 0;
-        bool found = false;
-        for (std::size_t i = 0; i < rects.size(); ++i) {
-            for (std::size_t j = i + 1; j < rects.size(); ++j) {
-                const float cost = overlap(rects[i], rects[j])
-                                       ? -1
-                                       : area(rects[i].union_with(rects[j])) - area(rects[i]) - area(rects[j]);
-                if (!found || cost < best) {
-                    best = cost;
-                    best_i = i;
-                    best_j = j;
-                    found = true;
+        std::size_t best_i = none;
+        for (std::size_t i = 0; i < n; ++i)
+            if (alive[i] && partner[i] != none && (best_i == none || partner_cost[i] < partner_cost[best_i]))
+                best_i = i;
+        if (best_i == none || (partner_cost[best_i] > cheap_union && count <= max_rects)) break;
+        const std::size_t best_j = partner[best_i];
+        rects[best_i] = rects[best_i].union_with(rects[best_j]);
+        alive[best_j] = false;
+        --count;
+        for (std::size_t k = 0; k < best_j; ++k) {
+            if (!alive[k]) continue;
+            if (k == best_i || partner[k] == best_i || partner[k] == best_j) {
+                find_partner(k);
+            } else if (k < best_i) {
+                const float c = cost(k, best_i);
+                if (c < partner_cost[k] || (c == partner_cost[k] && best_i < partner[k])) {
+                    partner[k] = best_i;
+                    partner_cost[k] = c;
                 }
             }
         }
-        if (!found || (best > cheap_union && rects.size() <= max_rects)) break;
-        rects[best_i] = rects[best_i].union_with(rects[best_j]);
-        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(best_j));
     }
-    return rects;
+    std::vector<Rect> out;
+    out.reserve(count);
+    for (std::size_t i = 0; i < n; ++i)
+        if (alive[i]) out.push_back(rects[i]);
+    return out;
 }
 
 }  // namespace ui_toolkit

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "fake_text.hpp"
 
 namespace ui_toolkit {
@@ -117,6 +120,64 @@ TEST(UiToolkitDamage, MergingKeepsFarPartsApartAndStaysUnderTheLimit) {
             EXPECT_FALSE(merged[i].intersect(merged[j]).is_positive());
     EXPECT_EQ(bounding(merged), bounding(many));
     EXPECT_TRUE(merge_damage({{{3, 3}, {3, 9}}}).empty());  // no area, nothing to paint
+}
+
+// Every pair compared again after each merge: the rule the merge keeps to
+// (the cheapest pair first, the earliest of equal cost), written the plain way.
+std::vector<Rect> merge_pair_by_pair(std::vector<Rect> rects, std::size_t max_rects) {
+    std::erase_if(rects, [](const Rect& r) { return !r.is_positive(); });
+    const auto area = [](const Rect& r) { return std::max(0.0f, r.width()) * std::max(0.0f, r.height()); };
+    for (;;) {
+        std::size_t bi = 0, bj = 0;
+        float best = 0;
+        bool found = false;
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                const Rect& a = rects[i];
+                const Rect& b = rects[j];
+                const bool over = a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+                const float cost = over ? -1 : area(a.union_with(b)) - area(a) - area(b);
+                if (!found || cost < best) {
+                    best = cost;
+                    bi = i;
+                    bj = j;
+                    found = true;
+                }
+            }
+        if (!found || (best > 256 && rects.size() <= max_rects)) break;
+        rects[bi] = rects[bi].union_with(rects[bj]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
+    }
+    return rects;
+}
+
+TEST(UiToolkitDamage, MergingChoosesThePairsThatComparingEveryPairChooses) {
+    // Scattered parts, clustered ones (a scene's dots on their links), equal
+    // sizes on a grid (ties of cost everywhere), up to the 128 merged parts.
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        const std::size_t count = 1 + static_cast<std::size_t>(round) % 128;
+        const int kind = round % 3;
+        std::vector<Rect> rects;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (kind == 0) {
+                std::uniform_real_distribution<float> at(0, 1200), size(1, 90);
+                rects.push_back(Rect::from_min_size({at(random), at(random)}, {size(random), size(random)}));
+            } else if (kind == 1) {
+                std::uniform_int_distribution<int> cluster(0, 4);
+                std::uniform_real_distribution<float> near(-40, 40);
+                const float cx = 200.0f * static_cast<float>(cluster(random)), cy = 150.0f * static_cast<float>(cluster(random));
+                rects.push_back(Rect::from_min_size({cx + near(random), cy + near(random)}, {6, 6}));
+            } else {
+                std::uniform_int_distribution<int> cell(0, 11);
+                rects.push_back(Rect::from_min_size(
+                    {30.0f * static_cast<float>(cell(random)), 30.0f * static_cast<float>(cell(random))}, {10, 10}));
+            }
+        }
+        for (const std::size_t max_rects : {std::size_t{2}, std::size_t{8}, std::size_t{32}})
+            ASSERT_EQ(merge_damage(rects, max_rects), merge_pair_by_pair(rects, max_rects))
+                << "round " << round << ", " << count << " parts, at most " << max_rects;
+    }
 }
 
 }  // namespace
