@@ -63,9 +63,13 @@ TEST_F(UpdateControllerSteps, TheDailyCheckComesAfterAWholeDayAndStopsWhenSwitch
 
     now_ = started + std::chrono::seconds(86'400);
     web_->answer_list(list_of({}));
+    // Held, so the step that starts the check cannot also find it done: on
+    // a busy machine the worker may finish before that step polls.
+    web_->list_gate.hold();
     EXPECT_EQ(c.step(wakes_), std::nullopt);
     EXPECT_EQ(c.pending_check(), CheckKind::Automatic);
     EXPECT_EQ(c.last_check_started(), now_);
+    web_->list_gate.release();
     (void)step_after_worker(c);
 
     c.set_auto_check(false);
@@ -85,7 +89,9 @@ TEST_F(UpdateControllerSteps, AnAutomaticFindAfterAnAnnouncementReportsAndLeaves
     c.set_auto_check(true);
     now_ += std::chrono::hours(24);
     web_->answer_list(list_of({"0.3.16", "0.3.17"}));
+    web_->list_gate.hold();  // as above: the starting step must not find it done
     EXPECT_EQ(c.step(wakes_), std::nullopt);
+    web_->list_gate.release();
     const auto report = step_after_worker(c);
     ASSERT_TRUE(report.has_value());
     EXPECT_FALSE(report->user_asked);
