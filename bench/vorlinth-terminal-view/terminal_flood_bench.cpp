@@ -384,8 +384,9 @@ public:
     std::string log() const { return test_support::read_file(home_ / (name_ + "-log.txt")); }
 
 private:
-    // Runs a line in the shell and waits for the file it writes.
-    std::optional<std::string> ask(const std::string& command, const std::string& file);
+    // Runs a line in the shell and waits for the file it writes, at most
+    // `seconds`: a running shell writes it at once, a busy machine's later.
+    std::optional<std::string> ask(const std::string& command, const std::string& file, double seconds = 30);
     std::optional<std::pair<int, int>> grid_size();
     bool fit_program_window();
     bool focus();
@@ -488,20 +489,23 @@ bool TerminalUnderTest::focus() {
     place_ = *g;
     focus_follows_pointer(server_.display());
     // There is no window manager: the click gives the terminal the
-    // keyboard. A line typed while the program still starts is typed again.
+    // keyboard. A line typed while the program still starts is typed again,
+    // each time waited for longer (5 s, then up to 30 s), so a shell that
+    // starts late on a busy machine is still found (about 5 minutes in all).
     for (int attempt = 0; attempt < 12; ++attempt) {
         x_.click(place_.x + place_.width / 2, place_.y + place_.height / 2);
-        if (ask("echo ok", "focus")) return true;
+        if (ask("echo ok", "focus", std::min(5.0 * (attempt + 1), 30.0))) return true;
     }
     if (const char* shots = std::getenv("UI_TOOLKIT_SCREENSHOTS"))
         (void)ui_toolkit::save_png(x_.capture(place_), fs::path(shots) / (name_ + "-unfocused.png"));
     return false;
 }
 
-std::optional<std::string> TerminalUnderTest::ask(const std::string& command, const std::string& file) {
+std::optional<std::string> TerminalUnderTest::ask(const std::string& command, const std::string& file,
+                                                   double seconds) {
     const fs::path out = home_ / (file + "-" + std::to_string(++asked_));
     if (!x_.type("\n" + command + " > " + out.string() + "\n")) return std::nullopt;
-    if (!wait_for([&] { return fs::exists(out) && test_support::read_file(out).ends_with("\n"); }, 5))
+    if (!wait_for([&] { return fs::exists(out) && test_support::read_file(out).ends_with("\n"); }, seconds))
         return std::nullopt;
     return test_support::read_file(out);
 }
