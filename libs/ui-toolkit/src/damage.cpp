@@ -242,7 +242,7 @@ void add_all(const LayerPaint& layer, std::vector<Rect>& out) {
 
 // Indices into `a` of its layers that keep their order relative to each
 // other in `b` (a longest common subsequence of the layers both show).
-std::vector<bool> kept_in_order(const std::vector<LayerPaint>& a, const std::vector<LayerPaint>& b) {
+std::vector<bool> kept_in_order(std::span<const LayerPaint> a, std::span<const LayerPaint> b) {
     const std::size_t n = a.size(), m = b.size();
     std::vector<std::vector<std::uint16_t>> len(n + 1, std::vector<std::uint16_t>(m + 1, 0));
     for (std::size_t i = n; i-- > 0;)
@@ -286,19 +286,23 @@ std::optional<Rect> painted_bounds(const ClippedShape& shape, const LayerTransfo
 
 std::vector<Rect> frame_damage(const FrameOutput& before, const FrameOutput& after,
                                const TextureChanged& texture_changed) {
+    return layers_damage(before.layers, after.layers, texture_changed);
+}
+
+std::vector<Rect> layers_damage(std::span<const LayerPaint> before, std::span<const LayerPaint> after,
+                                const TextureChanged& texture_changed) {
     std::vector<Rect> out;
-    const std::vector<bool> kept = kept_in_order(before.layers, after.layers);
-    std::vector<bool> matched(after.layers.size(), false);
-    for (std::size_t i = 0; i < before.layers.size(); ++i) {
-        const LayerPaint& a = before.layers[i];
-        auto it = std::find_if(after.layers.begin(), after.layers.end(),
-                               [&](const LayerPaint& l) { return l.layer == a.layer; });
-        if (it == after.layers.end()) {
+    const std::vector<bool> kept = kept_in_order(before, after);
+    std::vector<bool> matched(after.size(), false);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const LayerPaint& a = before[i];
+        auto it = std::find_if(after.begin(), after.end(), [&](const LayerPaint& l) { return l.layer == a.layer; });
+        if (it == after.end()) {
             add_all(a, out);
             continue;
         }
         const LayerPaint& b = *it;
-        matched[static_cast<std::size_t>(it - after.layers.begin())] = true;
+        matched[static_cast<std::size_t>(it - after.begin())] = true;
         const bool same_transform = a.transform.scale == b.transform.scale && a.transform.offset == b.transform.offset;
         if (kept[i] && same_transform) {
             LayerDiff(a, b, texture_changed, out).run();
@@ -307,8 +311,8 @@ std::vector<Rect> frame_damage(const FrameOutput& before, const FrameOutput& aft
             add_all(b, out);
         }
     }
-    for (std::size_t j = 0; j < after.layers.size(); ++j)
-        if (!matched[j]) add_all(after.layers[j], out);
+    for (std::size_t j = 0; j < after.size(); ++j)
+        if (!matched[j]) add_all(after[j], out);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "ui_toolkit/ui.hpp"
@@ -29,6 +30,9 @@ using TextureChanged = std::function<bool(TextureId)>;
 // gives `after`'s.
 std::vector<Rect> frame_damage(const FrameOutput& before, const FrameOutput& after,
                                const TextureChanged& texture_changed = {});
+// The same for two stacks of layers, bottom to top (some of two frames').
+std::vector<Rect> layers_damage(std::span<const LayerPaint> before, std::span<const LayerPaint> after,
+                                const TextureChanged& texture_changed = {});
 
 // Merges overlapping rectangles, and those whose union costs little more
 // than their own areas, until at most `max_rects` remain; none overlap.

@@ -6,14 +6,17 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "qt/layers_below.hpp"
 #include "qt/native_window.hpp"
 #include "qt/paint.hpp"
 #include "qt/text_engine.hpp"
 #include "ui_toolkit/application.hpp"
+#include "ui_toolkit/damage.hpp"
 
 namespace ui_toolkit {
 
@@ -59,6 +62,8 @@ struct Application::Impl : ViewportHost {
         std::uint64_t presents = 0;
         std::uint64_t painted_pixels = 0;  // logical pixels of the last present
         Clock::duration last_paint{};      // the last present's painting and flush
+        // The pixels under a cover (a dialog's scrim) while it shows.
+        std::optional<qt::LayersBelow> below{};
     };
 
     Context ctx;
@@ -122,7 +127,17 @@ struct Application::Impl : ViewportHost {
     // present.cpp
     // Whether the window's drawing changed since `before`.
     bool present(Window& w, const FrameOutput& before);
+    // Paints the parts (in the window's points times the zoom) of the last
+    // frame, whole.
     void paint(Window& w, QPaintDevice& device, QSize logical, const std::vector<QRect>& parts);
+    // Paints the parts from some of the frame's layers, each part starting
+    // from `under`'s pixels where given, else from the clear colour.
+    void paint(Window& w, QPaintDevice& device, QSize logical, const std::vector<QRect>& parts,
+               std::span<const LayerPaint> layers, const QImage* under);
+    // Paints the parts of the last frame into the window's backing store,
+    // through the pixels kept under a cover where it has one.
+    void paint_window(Window& w, QPaintDevice& device, QSize logical, const std::vector<QRect>& parts,
+                      const TextureChanged& texture_changed);
 };
 
 }  // namespace ui_toolkit

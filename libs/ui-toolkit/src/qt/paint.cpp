@@ -941,11 +941,16 @@ void TextureCache::sweep(const Context& ctx) {
 }
 
 void paint_frame(QPainter& painter, const FrameOutput& frame, const Context& ctx, PaintCaches caches, Rect area) {
+    paint_layers(painter, frame.layers, ctx, caches, area);
+}
+
+void paint_layers(QPainter& painter, std::span<const LayerPaint> layers, const Context& ctx, PaintCaches caches,
+                  Rect area) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     ShapePainter shapes(painter, ctx, caches);
     const QTransform base = painter.transform();
-    for (const LayerPaint& layer : frame.layers) {
+    for (const LayerPaint& layer : layers) {
         const LayerTransform& lt = layer.transform;
         QTransform t = base;
         t.translate(lt.offset.x, lt.offset.y);

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <span>
 #include <unordered_map>
 
 #include "qt/glyph_sprites.hpp"
@@ -40,5 +41,8 @@ struct PaintCaches {
 // Only what reaches `area` (points of the window) is painted, clipped to it.
 void paint_frame(QPainter& painter, const FrameOutput& frame, const Context& ctx, PaintCaches caches,
                  Rect area = Rect::everything());
+// The same for some of a frame's layers, bottom to top.
+void paint_layers(QPainter& painter, std::span<const LayerPaint> layers, const Context& ctx, PaintCaches caches,
+                  Rect area = Rect::everything());
 
 }  // namespace ui_toolkit::qt

@@ -3,6 +3,7 @@
 #include <QBackingStore>
 #include <QRegion>
 #include <cmath>
+#include <span>
 
 #include "qt/application_impl.hpp"
 #include "ui_toolkit/damage.hpp"
@@ -15,9 +16,9 @@ constexpr std::size_t max_parts = 8;
 
 // True when the bottom layer starts with an opaque rectangle over the whole
 // window: the window's own clear colour would be painted over at once.
-bool covers_window(const FrameOutput& frame, QSize logical, float zoom) {
-    if (frame.layers.empty() || frame.layers.front().shapes.empty()) return false;
-    const LayerPaint& bottom = frame.layers.front();
+bool covers_window(std::span<const LayerPaint> layers, QSize logical, float zoom) {
+    if (layers.empty() || layers.front().shapes.empty()) return false;
+    const LayerPaint& bottom = layers.front();
     if (bottom.transform.scale != 1 || !(bottom.transform.offset == Vec2{})) return false;
     const ClippedShape& first = bottom.shapes.front();
     auto* r = std::get_if<RectShape>(&first.shape);
@@ -42,27 +43,110 @@ void note_textures(const FrameOutput& frame, const Context& ctx, std::unordered_
     }
 }
 
+// The window's device pixels of parts of it (in points times the zoom), one
+// more on each side for smoothed edges and shapes moved onto the pixel grid.
+std::vector<QRect> pixel_parts(std::vector<Rect> damage, float zoom, const QRect& whole) {
+    std::vector<QRect> parts;
+    for (const Rect& r : merge_damage(std::move(damage), max_parts)) {
+        const QRect px(QPoint(static_cast<int>(std::floor(r.min.x * zoom)) - 1,
+                              static_cast<int>(std::floor(r.min.y * zoom)) - 1),
+                       QPoint(static_cast<int>(std::ceil(r.max.x * zoom)), static_cast<int>(std::ceil(r.max.y * zoom))));
+        const QRect part = px.intersected(whole);
+        if (!part.isEmpty()) parts.push_back(part);
+    }
+    return parts;
+}
+
+std::uint64_t pixels_of(const std::vector<QRect>& parts) {
+    std::uint64_t n = 0;
+    for (const QRect& part : parts)
+        n += static_cast<std::uint64_t>(part.width()) * static_cast<std::uint64_t>(part.height());
+    return n;
+}
+
 }  // namespace
 
 void Application::Impl::paint(Window& w, QPaintDevice& device, QSize logical, const std::vector<QRect>& parts) {
+    paint(w, device, logical, parts, w.last.layers, nullptr);
+}
+
+void Application::Impl::paint(Window& w, QPaintDevice& device, QSize logical, const std::vector<QRect>& parts,
+                              std::span<const LayerPaint> layers, const QImage* under) {
     if (text->fonts_generation() != sprites_fonts_generation) {
         glyph_sprites.clear();
         sprites_fonts_generation = text->fonts_generation();
     }
     QPainter p(&device);
     const float zoom = ctx.zoom();
-    const bool skip_clear = covers_window(w.last, logical, zoom);
+    const bool skip_clear = under || covers_window(layers, logical, zoom);
     for (const QRect& part : parts) {
         p.setClipRect(part);
-        if (!skip_clear) p.fillRect(part, qt::to_qcolor(w.options.clear_color));
+        if (under) {
+            // The kept pixels copied one to one, in device pixels.
+            const qreal ratio = under->devicePixelRatio();
+            p.save();
+            p.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            const QRect pixels(QPoint(static_cast<int>(part.left() * ratio), static_cast<int>(part.top() * ratio)),
+                               QSize(static_cast<int>(part.width() * ratio), static_cast<int>(part.height() * ratio)));
+            p.drawImage(pixels.topLeft(), *under, pixels);
+            p.restore();
+        } else if (!skip_clear) {
+            p.fillRect(part, qt::to_qcolor(w.options.clear_color));
+        }
         p.save();
         p.scale(zoom, zoom);
         const Rect area{Vec2{static_cast<float>(part.left()), static_cast<float>(part.top())} / zoom,
                         Vec2{static_cast<float>(part.left() + part.width()), static_cast<float>(part.top() + part.height())} /
                             zoom};
-        qt::paint_frame(p, w.last, ctx, {textures, shadows, &glyph_sprites}, area);
+        qt::paint_layers(p, layers, ctx, {textures, shadows, &glyph_sprites}, area);
         p.restore();
     }
+}
+
+void Application::Impl::paint_window(Window& w, QPaintDevice& device, QSize logical, const std::vector<QRect>& parts,
+                                     const TextureChanged& texture_changed) {
+    const float zoom = ctx.zoom();
+    const QRect whole(QPoint(), logical);
+    const Rect window{{0, 0}, Vec2{static_cast<float>(logical.width()), static_cast<float>(logical.height())} / zoom};
+    const std::optional<std::size_t> cover = qt::cover_layer(w.last, window);
+    QImage* image = device.devType() == QInternal::Image ? static_cast<QImage*>(&device) : nullptr;
+    const qreal ratio = device.devicePixelRatioF();
+    // Kept pixels stand for the frame's bottom layers while the window keeps
+    // its size, scale and clear colour and shows the same layers under its
+    // cover; at a fractional scale parts do not end on whole device pixels.
+    const bool can_keep = image && ratio == std::round(ratio);
+    if (w.below && (!can_keep || w.below->image.size() != image->size() ||
+                    w.below->image.format() != image->format() || w.below->image.devicePixelRatio() != ratio ||
+                    !(w.below->clear == w.options.clear_color) || !qt::bottom_layers_of(w.below->layers, w.last) ||
+                    (cover && *cover != w.below->layers.size())))
+        w.below.reset();
+    if (!w.below && cover && can_keep && 2 * pixels_of(parts) >= pixels_of({whole})) {
+        // The cover came (or changed) in a frame that repaints most of the
+        // window anyway: what lies under it is painted once, whole.
+        w.below.emplace();
+        w.below->image = QImage(image->size(), image->format());
+        w.below->image.setDevicePixelRatio(ratio);
+        w.below->layers.assign(w.last.layers.begin(), w.last.layers.begin() + static_cast<std::ptrdiff_t>(*cover));
+        w.below->clear = w.options.clear_color;
+        paint(w, w.below->image, logical, {whole}, w.below->layers, nullptr);
+    } else if (w.below) {
+        const std::span<const LayerPaint> bottom(w.last.layers.data(), w.below->layers.size());
+        std::vector<QRect> changed = pixel_parts(layers_damage(w.below->layers, bottom, texture_changed), zoom, whole);
+        if (!changed.empty()) {
+            paint(w, w.below->image, logical, changed, bottom, nullptr);
+            w.below->layers.assign(bottom.begin(), bottom.end());
+        }
+    }
+    if (w.below) {
+        const std::span<const LayerPaint> above(w.last.layers.begin() + static_cast<std::ptrdiff_t>(w.below->layers.size()),
+                                                w.last.layers.end());
+        paint(w, device, logical, parts, above, &w.below->image);
+    } else {
+        paint(w, device, logical, parts);
+    }
+    // Taken away with the cover: the frame that took it used it.
+    if (!cover) w.below.reset();
 }
 
 bool Application::Impl::present(Window& w, const FrameOutput& before) {
@@ -84,20 +168,8 @@ bool Application::Impl::present(Window& w, const FrameOutput& before) {
     };
     std::vector<Rect> damage = frame_damage(before, w.last, texture_changed);
     const bool drawing_changed = !damage.empty();
-    std::vector<QRect> parts;
-    if (w.full_repaint) {
-        parts.push_back(whole);
-    } else {
-        for (const Rect& r : merge_damage(std::move(damage), max_parts)) {
-            // Whole logical pixels, one more on each side for smoothed edges
-            // and shapes moved onto the pixel grid.
-            const QRect px(QPoint(static_cast<int>(std::floor(r.min.x * zoom)) - 1,
-                                  static_cast<int>(std::floor(r.min.y * zoom)) - 1),
-                           QPoint(static_cast<int>(std::ceil(r.max.x * zoom)), static_cast<int>(std::ceil(r.max.y * zoom))));
-            const QRect part = px.intersected(whole);
-            if (!part.isEmpty()) parts.push_back(part);
-        }
-    }
+    if (w.full_repaint) w.below.reset();
+    const std::vector<QRect> parts = w.full_repaint ? std::vector<QRect>{whole} : pixel_parts(std::move(damage), zoom, whole);
     const Clock::time_point painting = Clock::now();
     if (!parts.empty()) {
         QRegion region;
@@ -106,7 +178,7 @@ bool Application::Impl::present(Window& w, const FrameOutput& before) {
         QBackingStore& store = n.backing_store();
         if (store.size() != size) store.resize(size);
         store.beginPaint(region);
-        if (QPaintDevice* device = store.paintDevice()) paint(w, *device, size, parts);
+        if (QPaintDevice* device = store.paintDevice()) paint_window(w, *device, size, parts, texture_changed);
         store.endPaint();
         glyph_sprites.end_frame();
         store.flush(region);
@@ -119,9 +191,7 @@ bool Application::Impl::present(Window& w, const FrameOutput& before) {
     w.painted_ratio = ratio;
     note_textures(w.last, ctx, w.painted_textures);
     ++w.presents;
-    w.painted_pixels = 0;
-    for (const QRect& part : parts)
-        w.painted_pixels += static_cast<std::uint64_t>(part.width()) * static_cast<std::uint64_t>(part.height());
+    w.painted_pixels = pixels_of(parts);
     return drawing_changed;
 }
 
