@@ -133,10 +133,11 @@ void Application::Impl::paint_window(Window& w, QPaintDevice& device, QSize logi
     } else if (w.below) {
         const std::span<const LayerPaint> bottom(w.last.layers.data(), w.below->layers.size());
         std::vector<QRect> changed = pixel_parts(layers_damage(w.below->layers, bottom, texture_changed), zoom, whole);
-        if (2 * pixels_of(changed) >= pixels_of({whole})) {
-            // Most of what lies under the cover changed (a page laid out
-            // anew): painting it there and copying it over would cost more
-            // than painting the frame's parts as they are.
+        if (4 * pixels_of(changed) >= pixels_of({whole})) {
+            // Much of what lies under the cover changed (a page laid out
+            // anew): painting it there, in parts that each walk the layers
+            // again, and copying it over would cost more than painting the
+            // frame's parts as they are.
             w.below.reset();
         } else if (!changed.empty()) {
             paint(w, w.below->image, logical, changed, bottom, nullptr);
