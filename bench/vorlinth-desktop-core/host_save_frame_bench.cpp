@@ -66,6 +66,22 @@
 //   editor leaves (about 10 ms here; the frame that saves at 1,000 hosts is
 //   14.8-19.7 ms with a 0.5 ms save), and the first save, which also opens
 //   the drawer and lays the page out narrower (update 14 ms).
+//   The window's painting when the editor closes was the whole window's
+//   (8-10 ms at 1500 x 950 here: the scrim goes, though only one card under
+//   it changed). Now the toolkit keeps the pixels of the layers under a
+//   scrim while it shows and copies them back when it goes, painting only
+//   what changed under it (it paints normally where a quarter of it or
+//   more changed, as in the first save). The window's painting is now printed apart (the
+//   toolkit's own time of that frame's present). Main's build and this one
+//   alternately, Release, not pinned, other helpers' builds running:
+//     50,000 hosts, load 5.0-6.3: frames that save after the first 14.3-
+//     16.9 ms on main, 8.4-11.7 ms now (painting median 2.4-2.6 ms, slowest
+//     9-12 ms: the first save's); the first save 22.8-23.8 against 24.2-
+//     30.6 ms; resident 214 MiB, peak 306-307 MiB both (the kept pixels,
+//     5.6 MiB at this size, 23 MiB at 2x, live only while a scrim shows).
+//     1,000 hosts, load 5.6-11.2, six runs each: 12.1-20.9 ms on main,
+//     6.2-11.6 ms now (painting median 2.6-3.8 ms); the first save 21.1-
+//     25.4 ms (41.1 once) against 21.4-29.4 ms.
 #include <unistd.h>
 
 #include <algorithm>
@@ -150,7 +166,6 @@ int run(int hosts, int saves) {
         (void)desktop->update(ui);
         update_ms = bench_support::ms_since(drawn);
     });
-    (void)window;
     for (int i = 0; i < 6; ++i)
         app->step(true);
     const auto timed_step = [&] { return bench_support::timed_step(*app); };
@@ -159,6 +174,8 @@ int run(int hosts, int saves) {
     std::vector<double> save_frames;
     std::vector<double> save_parts;
     std::vector<double> update_parts;
+    // The window's painting in that frame (the editor closes over the page).
+    std::vector<double> paint_parts;
     std::vector<double> after_frames;
     std::vector<double> written_ms;
     int reloads = 0;
@@ -173,6 +190,7 @@ int run(int hosts, int saves) {
         save_now = true;
         const auto start = Clock::now();
         save_frames.push_back(timed_step());
+        paint_parts.push_back(std::chrono::duration<double, std::milli>(app->paint_stats(window).last_paint).count());
         save_parts.push_back(save_ms);
         update_parts.push_back(update_ms);
         if (!saved) {
@@ -215,6 +233,8 @@ int run(int hosts, int saves) {
     std::printf(" ms\n");
     std::printf("    of it the save %.2f ms, the update after it %.2f ms (medians)\n",
                 bench_support::share_at(save_parts, 0.5), bench_support::share_at(update_parts, 0.5));
+    std::printf("    of it the window's painting: median %.2f ms, slowest %.2f ms\n", bench_support::share_at(paint_parts, 0.5),
+                bench_support::share_at(paint_parts, 1));
     std::printf("  slowest frame until the watch has looked at the written file: median %.2f ms, slowest %.2f ms\n",
                 bench_support::share_at(after_frames, 0.5), *std::max_element(after_frames.begin(), after_frames.end()));
     std::printf("  lists read again after our own save: %d of %d saves\n", reloads, saves);

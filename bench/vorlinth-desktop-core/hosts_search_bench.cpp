@@ -119,6 +119,23 @@
 //   of new cards shows or the group cards leave or come back, and in the
 //   program the first key's frame (some 30 ms of work the in-process run
 //   does not have).
+//   next, the painting alone (timed inside the toolkit's present, Release,
+//   not pinned, load 5.5-8): the frame that takes "app-1", "app-12" or
+//   "app-123" repaints the cards' area (1412 x 715) in 6.8-9.6 ms, the
+//   first key and the last erase nearly the window (1500 x 904-943) in
+//   7.6-9.4 ms; the frames themselves 13.4-15.2 ms ("app-1" to "app-123";
+//   21-22 in one run), 18-23 ms ("a") and 16-21 ms (""). Timed a shape kind
+//   at a time in the cards' frame: 135 paths (the cards' icons) 1.6 ms, 120
+//   texts 1.5 ms, 36 rounded outlined cards 1.35 ms, 38 opaque fills 0.95
+//   ms (the page's background again under the cards, the bands), 35 rounded
+//   bands 0.3 ms, 143 circles 0.2 ms, the rest (clearing, flushing) about
+//   1.2 ms. Tried and not kept: every text through the glyph sprites
+//   terminals use (the result frames 13.4-14.4 against 13.6-15.1 ms, within
+//   the spread), and large rounded cards in nine slices (their corners
+//   copied from a small one painted alike, sides and middle filled):
+//   painting 6.8-12.0 against 7.1-9.4 ms, no gain. The pixels now kept
+//   under a scrim (see the host-save bench) do not touch these frames: no
+//   scrim shows.
 #include <unistd.h>
 
 #include <algorithm>
