@@ -166,10 +166,52 @@ public:
     void begin_layer() { grid_ = PixelGrid::of(p_); }
     void set_clip(Rect clip) { clip_ = clip; }
     // Paints the own raster's queued shapes: before anything else draws
-    // into the target, and at the end.
+    // into the target, and at the end. A shape that was to queue copies
+    // over a held fill and paints otherwise gets the fill's rows it may
+    // reach first.
     void settle() {
         flush_copies();
+        if (reach_.first < reach_.second) held_.write_rows(reach_.first, reach_.second);
+        reach_ = {};
         union_.flush();
+    }
+    // The end of a layer: everything queued painted, the held fill's rows
+    // left written.
+    void finish_layer() {
+        settle();
+        held_.write_all();
+    }
+    // Before each shape, while a fill is held: the fill's rows the shape
+    // may reach are written (its bounds, as the damage counts them, a pixel
+    // or two to spare), the copies waiting over the fill first. A shape
+    // that may queue copies over the fill only notes its rows: its copies
+    // write the rows under them as they blend.
+    void before(const Shape& shape, Rect clip) {
+        reach_ = {};
+        if (!held_.held()) return;
+        if (std::holds_alternative<CallbackShape>(shape)) {
+            flush_copies();
+            held_.write_all();
+            return;
+        }
+        const QRectF d = grid_.to_device(shape_bounds(shape).intersect(clip));
+        if (!(d.top() <= d.bottom())) {
+            flush_copies();
+            held_.write_all();
+            return;
+        }
+        static constexpr double kRowsMax = 1 << 24;
+        const auto row = [](double y) { return static_cast<int>(std::clamp(y, -kRowsMax, kRowsMax)); };
+        const std::pair<int, int> rows{row(std::floor(d.top())) - 2, row(std::ceil(d.bottom())) + 2};
+        const auto* r = std::get_if<RectShape>(&shape);
+        const bool cell = r && r->texture.value == 0 && r->radius > 0 && r->fill.a != 0 &&
+                          (r->stroke.width <= 0 || r->stroke.color.a == 0);
+        if (cell || std::holds_alternative<GlyphsShape>(shape)) {
+            reach_ = rows;
+            return;
+        }
+        flush_copies();
+        held_.write_rows(rows.first, rows.second);
     }
 
     // Whether a plain rectangle's fill would be painted over at once by
@@ -371,7 +413,6 @@ public:
         if (s.galley) paint_galley(p_, to_q(grid_.point(s.pos)), *s.galley, s.opacity, s.fallback_color, caches_.glyphs);
     }
     void operator()(const GlyphsShape& s) {
-        settle();
         placed_runs_.clear();
         for (const GlyphsShape::Placed& g : s.glyphs) {
             if (g.index >= s.set.size() || g.color.a == 0) continue;
@@ -384,6 +425,7 @@ public:
             for (const PaintedGalley::Run& run : galley->runs)
                 placed_runs_.push_back({origin, &run.glyphs, color});
         }
+        settle();
         if (caches_.glyphs && caches_.glyphs->paint_each(p_, placed_runs_)) return;
         for (const GlyphSprites::Placed& run : placed_runs_) {
             p_.setPen(run.color);
@@ -697,7 +739,7 @@ private:
         const auto area = large_opaque_area(r);
         if (!area) return false;
         const std::uint32_t color = qPremultiply(to_qcolor(fill).rgba64()).toArgb32();
-        fill_opaque_rows(area->first, area->second, {&color, 1});
+        held_.hold(area->first, area->second, {&color, 1});
         return true;
     }
     // An opaque gradient from top to bottom has one colour a row: the
@@ -721,7 +763,7 @@ private:
         rows_.resize(static_cast<std::size_t>(b.y1 - b.y0));
         for (int y = b.y0; y < b.y1; ++y)
             rows_[static_cast<std::size_t>(y - b.y0)] = reinterpret_cast<const std::uint32_t*>(column.constScanLine(y))[0];
-        fill_opaque_rows(area->first, b, rows_);
+        held_.hold(area->first, b, rows_);
         return true;
     }
 
@@ -842,7 +884,7 @@ private:
     }
     void flush_copies() {
         if (copies_.empty()) return;
-        blend_image_copies(copy_target_, copies_);
+        blend_image_copies(copy_target_, copies_, &held_);
         copies_.clear();
     }
     // The pixels of `area` inside the clip as the platform painter keeps
@@ -913,6 +955,11 @@ private:
     std::vector<Vec2> unit_circle_{};
     std::vector<std::uint32_t> rows_{};
     std::vector<GlyphSprites::Placed> placed_runs_{};
+    // The last large opaque fill, its rows written as what paints over them
+    // needs them; and the rows of a held fill the shape being painted may
+    // reach, where it was to queue copies.
+    HeldFill held_{};
+    std::pair<int, int> reach_{};
     PixelGrid grid_{};
     Rect clip_ = Rect::everything();
 };
@@ -968,9 +1015,10 @@ void paint_frame(QPainter& painter, const FrameOutput& frame, const Context& ctx
                 painter.setClipRect(to_q(c));
                 shapes.set_clip(c);
             }
+            shapes.before(cs.shape, c);
             std::visit(shapes, cs.shape);
         }
-        shapes.settle();
+        shapes.finish_layer();
         painter.setClipping(false);
     }
     painter.setTransform(base);
