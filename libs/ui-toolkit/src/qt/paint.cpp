@@ -425,6 +425,7 @@ public:
             for (const PaintedGalley::Run& run : galley->runs)
                 placed_runs_.push_back({origin, &run.glyphs, color});
         }
+        if (queue_glyphs()) return;
         settle();
         if (caches_.glyphs && caches_.glyphs->paint_each(p_, placed_runs_)) return;
         for (const GlyphSprites::Placed& run : placed_runs_) {
@@ -510,6 +511,29 @@ private:
                            area.x(),
                            area.y(),
                            platform_clip(*target, area)});
+        return true;
+    }
+
+    // The glyphs' sprites as copies, which wait with the rounded cells' and
+    // are shared among threads by rows (a screen of falling glyphs, 1,700 of
+    // them, blended one by one on the painting thread was most of its
+    // frame). The bytes are those of the sprites' own blend.
+    bool queue_glyphs() {
+        auto target = direct_target();
+        if (!target || !caches_.glyphs || p_.opacity() < 1) return false;
+        // At a whole-number scale the clip lies on whole pixels.
+        const qreal ratio = p_.device()->devicePixelRatio();
+        if (ratio != std::round(ratio)) return false;
+        landed_.clear();
+        if (!caches_.glyphs->land_each(p_.deviceTransform(), placed_runs_, landed_)) return false;
+        if (union_.queued()) settle();
+        copy_target_ = *target;
+        for (const GlyphSprites::Landed& l : landed_)
+            copies_.push_back({{reinterpret_cast<const std::uint32_t*>(l.image->constBits()), l.image->width(),
+                                l.image->height(), static_cast<int>(l.image->bytesPerLine() / 4)},
+                               l.at.x(),
+                               l.at.y(),
+                               platform_clip(*target, QRect(l.at, l.image->size()))});
         return true;
     }
 
@@ -955,6 +979,7 @@ private:
     std::vector<Vec2> unit_circle_{};
     std::vector<std::uint32_t> rows_{};
     std::vector<GlyphSprites::Placed> placed_runs_{};
+    std::vector<GlyphSprites::Landed> landed_{};
     // The last large opaque fill, its rows written as what paints over them
     // needs them; and the rows of a held fill the shape being painted may
     // reach, where it was to queue copies.
