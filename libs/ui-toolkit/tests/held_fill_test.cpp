@@ -30,10 +30,9 @@ void gradient(Painter& p) {
 }
 
 // What a scene paints over its ground: text, a grid of translucent cells
-// (enough at 2x to be shared among threads), a cell with an outline, a cell
-// too large to be copied, a disc, glyphs, a faint band; then a second fill
-// (large at 2x) while the first is held, strokes and cells over it, and rows
-// nothing paints over.
+// (enough at 2x to be shared among threads), a cell too large to be copied,
+// glyphs, a cell with an outline, a disc, a faint band; then a second fill
+// (large at 2x), cells and strokes over it, and rows nothing paints over.
 void scene(Ui& ui, Painter& p, const std::function<void(Painter&)>& after_fill) {
     gradient(p);
     after_fill(p);
@@ -45,9 +44,7 @@ void scene(Ui& ui, Painter& p, const std::function<void(Painter&)>& after_fill) 
             p.rect({{12.0F + 15.0F * static_cast<float>(x), 40.0F + 15.0F * static_cast<float>(y)},
                     {26.0F + 15.0F * static_cast<float>(x), 54.0F + 15.0F * static_cast<float>(y)}},
                    1, (x + y) % 3 ? Color{67, 190, 197, 217} : Color{140, 61, 100, 140});
-    p.rect({{640, 60}, {670, 90}}, 3, Color{0, 90, 0, 160}, {3, Color::rgb(255, 255, 0), StrokeKind::Outside});
     p.rect({{500, 180}, {570, 196}}, 4, Color{90, 0, 90, 200});
-    p.circle({680, 170}, 28, Color{200, 200, 0, 180});
     std::vector<std::shared_ptr<const Galley>> set{ui.ctx().text().layout(
         TextJob::simple("W", {.family = monospace_family, .size = 15, .color = Color::rgb(255, 255, 255)}))};
     std::vector<GlyphsShape::Placed> glyphs;
@@ -56,13 +53,15 @@ void scene(Ui& ui, Painter& p, const std::function<void(Painter&)>& after_fill) 
                           0,
                           Color{60, 230, 120, static_cast<std::uint8_t>(255 - 6 * i)}});
     p.glyphs(std::move(set), std::move(glyphs));
+    p.rect({{640, 60}, {670, 90}}, 3, Color{0, 90, 0, 160}, {3, Color::rgb(255, 255, 0), StrokeKind::Outside});
+    p.circle({680, 170}, 28, Color{200, 200, 0, 180});
     p.rect({{0, 200}, {kWindow.x, 215}}, 0, Color{0, 40, 0, 40});
     p.rect({{0, 230}, {kWindow.x, kWindow.y}}, 0, Color::rgb(5, 5, 5));
-    p.path({{20, 300}, {300, 330}, {700, 290}}, false, {}, {1.5F, Color{255, 255, 255, 200}});
-    p.path({{30, 340}, {690, 320}}, false, {}, {9, Color{0, 255, 255, 120}});
     for (int x = 0; x < 30; ++x)
         p.rect({{20.0F + 20.0F * static_cast<float>(x), 345}, {36.0F + 20.0F * static_cast<float>(x), 358}}, 2,
                Color{200, 100, 50, 230});
+    p.path({{20, 300}, {300, 330}, {700, 290}}, false, {}, {1.5F, Color{255, 255, 255, 200}});
+    p.path({{30, 340}, {690, 320}}, false, {}, {9, Color{0, 255, 255, 120}});
 }
 
 Image shot(float scale, const std::function<void(Painter&)>& after_fill) {

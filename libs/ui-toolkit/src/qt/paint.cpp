@@ -181,21 +181,23 @@ public:
         settle();
         held_.write_all();
     }
-    // Before each shape, while a fill is held: the fill's rows the shape
-    // may reach are written (its bounds, as the damage counts them, a pixel
-    // or two to spare), the copies waiting over the fill first. A shape
-    // that may queue copies over the fill only notes its rows: its copies
-    // write the rows under them as they blend.
+    // Before each shape, while a fill is held. A shape that may queue
+    // copies over the fill only notes the rows it may reach (its bounds, as
+    // the damage counts them, a pixel or two to spare): its copies write the
+    // rows under them as they blend. A text (a caption over a grid of cells)
+    // gets the rows it may reach written, on this thread, up to a few
+    // hundred rows in all. Anything else gets the whole fill, the copies
+    // waiting over it first: shapes spread over the window (a starfield)
+    // would write it a few rows at a time on the painting thread alone.
     void before(const Shape& shape, Rect clip) {
         reach_ = {};
         if (!held_.held()) return;
-        if (std::holds_alternative<CallbackShape>(shape)) {
-            flush_copies();
-            held_.write_all();
-            return;
-        }
+        const auto* r = std::get_if<RectShape>(&shape);
+        const bool cell = r && r->texture.value == 0 && r->radius > 0 && r->fill.a != 0 &&
+                          (r->stroke.width <= 0 || r->stroke.color.a == 0);
+        const bool queues = cell || std::holds_alternative<GlyphsShape>(shape);
         const QRectF d = grid_.to_device(shape_bounds(shape).intersect(clip));
-        if (!(d.top() <= d.bottom())) {
+        if (!(queues || std::holds_alternative<TextShape>(shape)) || !(d.top() <= d.bottom())) {
             flush_copies();
             held_.write_all();
             return;
@@ -203,15 +205,15 @@ public:
         static constexpr double kRowsMax = 1 << 24;
         const auto row = [](double y) { return static_cast<int>(std::clamp(y, -kRowsMax, kRowsMax)); };
         const std::pair<int, int> rows{row(std::floor(d.top())) - 2, row(std::ceil(d.bottom())) + 2};
-        const auto* r = std::get_if<RectShape>(&shape);
-        const bool cell = r && r->texture.value == 0 && r->radius > 0 && r->fill.a != 0 &&
-                          (r->stroke.width <= 0 || r->stroke.color.a == 0);
-        if (cell || std::holds_alternative<GlyphsShape>(shape)) {
+        if (queues) {
             reach_ = rows;
             return;
         }
-        flush_copies();
-        held_.write_rows(rows.first, rows.second);
+        text_rows_ += rows.second - rows.first;
+        if (text_rows_ > kHeldTextRows)
+            held_.write_all();
+        else
+            held_.write_rows(rows.first, rows.second);
     }
 
     // Whether a plain rectangle's fill would be painted over at once by
@@ -764,6 +766,7 @@ private:
         if (!area) return false;
         const std::uint32_t color = qPremultiply(to_qcolor(fill).rgba64()).toArgb32();
         held_.hold(area->first, area->second, {&color, 1});
+        text_rows_ = 0;
         return true;
     }
     // An opaque gradient from top to bottom has one colour a row: the
@@ -788,6 +791,7 @@ private:
         for (int y = b.y0; y < b.y1; ++y)
             rows_[static_cast<std::size_t>(y - b.y0)] = reinterpret_cast<const std::uint32_t*>(column.constScanLine(y))[0];
         held_.hold(area->first, b, rows_);
+        text_rows_ = 0;
         return true;
     }
 
@@ -985,6 +989,9 @@ private:
     // reach, where it was to queue copies.
     HeldFill held_{};
     std::pair<int, int> reach_{};
+    // Rows of the held fill written for texts so far, and how many may be.
+    static constexpr int kHeldTextRows = 320;
+    int text_rows_ = 0;
     PixelGrid grid_{};
     Rect clip_ = Rect::everything();
 };
