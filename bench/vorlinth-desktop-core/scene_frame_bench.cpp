@@ -693,6 +693,51 @@
 //   Console at 2x, 40 frames, A/B twice (load 2.9): painted median / p90
 //   13.75/15.12 14.50/16.64 -> 6.10/9.72 6.06/9.77 ms, 99 % -> 66 % of the
 //   window; the frame's work 0.70/0.77 0.67/0.90 -> 0.75/1.02 0.76/0.85 ms.
+// - the rain and Ising in the program, where their painting (19 to 24 ms at
+//   2x) was the toolkit's blend over a full-screen fill that it read back
+//   from memory (perf of `vorlinth /s`: the rain's sprites' blend 38 %, the
+//   ground's fill 30 % of the samples; Ising's copies 55 %, the fill 18 %):
+//   the fill, 33 MB, was written past the caches and each glyph or cell row
+//   then read it straight back. Changed (Release, A/B in the same minutes,
+//   the machine shared with other helpers' builds and benches): one set of
+//   kept painting threads for every large fill, copy run and union raster
+//   run (the fills and copies made new threads on every call); a large
+//   opaque fill or gradient held until what paints over it needs its rows,
+//   the copies writing each 16-row stripe just before they blend there
+//   (a text first gets the rows it reaches, any other shape the whole fill);
+//   the glyphs shape's images blended as copies, by stripes on the painting
+//   threads. Pictures: all 516 frames at 1x (12 a kind) and 172 at 2x (4 a
+//   kind) byte for byte as before, after each change. The program
+//   (scene_presents.sh, 3840x2160 at 2x), presents a second and mean
+//   painting ms: at load 3.5 to 5.6 rain 43.9 40.5 (21.9 23.7) -> 59.4 59.7
+//   (9.6 6.7), Ising 41.2 38.0 (21.9 23.5) -> 53.4 55.0 (16.3 15.3); held
+//   fill alone at load 6.5 to 7, Ising 47.0 43.4 (18.9 20.9) -> 59.7 59.7
+//   (6.9 6.9), then the glyphs as copies, rain 53.4 54.2 (17.8 17.7) -> 59.7
+//   59.1 (5.4 6.9); at load 4.5 to 9 with the machine's memory busy, rain
+//   46.3 39.3 -> 56.4 56.5, Ising 42.3 38.0 -> 56.0 48.8 (every kind's
+//   painting then two to three times its quiet figure: the tunnel's 17.6 to
+//   19.1 ms in both builds). Bench at 2x, 40 frames, painted median / p90
+//   ms, base -> after: at load 5.3 to 6.7 rain 11.18/14.32 10.05/12.84 ->
+//   4.57/4.93 5.50/5.73, Ising 13.42/14.26 12.75/14.18 -> 6.21/6.52
+//   6.69/6.93; at load 8.7 to 9 rain 11.69/13.20 9.76/10.35 -> 5.65/6.15
+//   5.15/6.15, Ising 12.90/14.31 12.67/14.01 -> 8.24/9.32 9.24/11.15; the
+//   other kinds the same or a little less. With every shape writing its own
+//   rows of the held fill, the constellations' starfield wrote it a few rows
+//   at a time on the painting thread (4.54/5.65 5.66/6.86 -> 7.93/8.56
+//   7.49/8.18), hence the whole fill for anything but a text: 4.74/5.72
+//   4.90/5.96 -> 4.43/7.05 4.62/5.95. perf of Ising after: the copies' blend
+//   49 %, writing the held rows 24 % (a cached store reads its line first).
+//   All 43 kinds in the program after (8 s each, load 4.6 to 4.8): rain
+//   56.9, Ising 55.4, solar 53.2 (53.6 to 55.9 in both builds alternately
+//   just after), tunnel 57.6, Koch 53.7, ellipse 51.8, every other kind whose
+//   picture moves every frame 58.7 to 59.8; under 50 only the kinds whose
+//   picture changes less often (pursuit 42.1, honeycomb 30.6, caustic 25.5,
+//   Collatz 2.8, pi 0.4). Bench at 2x, all kinds, one run each (load 4.5 to
+//   5.9): before, over 16 ms rain 20.56, dragon 16.72, Sierpinski 16.29;
+//   after, Sierpinski 16.44 alone (alone again, both builds alternately:
+//   dragon 15.12 13.48 -> 19.59 13.73, Sierpinski 17.13 13.58 -> 18.13
+//   17.33: a few slow frames of the union raster in either build); the
+//   console 6.34/10.46 and 7.53/10.31 -> 6.93/11.07 and 6.15/9.37.
 #include <algorithm>
 #include <chrono>
 #include <cmath>

@@ -285,6 +285,30 @@ bool GlyphSprites::paint_each(QPainter& painter, std::span<const Placed> runs) {
     return true;
 }
 
+bool GlyphSprites::land_each(const QTransform& device, std::span<const Placed> runs, std::vector<Landed>& out) {
+    if (!plain_scale(device)) return false;
+    std::vector<QRawFont> fonts;
+    fonts.reserve(runs.size());
+    std::vector<Glyph> glyphs;
+    std::size_t missing = 0;
+    for (const Placed& r : runs) {
+        fonts.push_back(r.run->rawFont());
+        if (!fonts.back().isValid()) return false;
+        missing += place(device, r.origin, *r.run, fonts.back(), r.color, glyphs);
+    }
+    if (missing > 0 && made_this_frame_ + missing > made_per_frame) return false;
+    for (const Glyph& g : glyphs) {
+        // A sprite made here may be the one a later glyph found missing too.
+        const Sprite* sprite = g.sprite;
+        if (!sprite) {
+            auto it = sprites_.find(g.key);
+            sprite = it != sprites_.end() ? &it->second : &make(g.key, *g.font, device.m11(), g.color);
+        }
+        if (!sprite->image.isNull()) out.push_back({&sprite->image, g.at - sprite->origin});
+    }
+    return true;
+}
+
 void GlyphSprites::end_frame() {
     made_this_frame_ = 0;
     if (sprites_.size() > max_sprites) sprites_.clear();

@@ -11,6 +11,7 @@
 #include <span>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 namespace ui_toolkit::qt {
 
@@ -45,6 +46,17 @@ public:
     // longer make through the platform's text drawing. False, painting
     // nothing, where the device transform is more than a plain scale.
     bool paint_each(QPainter& painter, std::span<const Placed> runs);
+    // A glyph's sprite and its top left on the device.
+    struct Landed {
+        const QImage* image;
+        QPoint at;
+    };
+    // Where the runs' glyphs land as sprites, in order, for the caller to
+    // blend (as `blend_sprite` would) before the frame ends; sprites still
+    // missing are made. False, adding nothing and making nothing, where the
+    // device transform is more than a plain scale, a run's font is not
+    // usable or this frame may not make all the sprites missing.
+    bool land_each(const QTransform& device, std::span<const Placed> runs, std::vector<Landed>& out);
     // Called once per painted frame: bounds the cache and the sprites a
     // frame may make.
     void end_frame();

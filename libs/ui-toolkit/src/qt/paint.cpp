@@ -166,10 +166,54 @@ public:
     void begin_layer() { grid_ = PixelGrid::of(p_); }
     void set_clip(Rect clip) { clip_ = clip; }
     // Paints the own raster's queued shapes: before anything else draws
-    // into the target, and at the end.
+    // into the target, and at the end. A shape that was to queue copies
+    // over a held fill and paints otherwise gets the fill's rows it may
+    // reach first.
     void settle() {
         flush_copies();
+        if (reach_.first < reach_.second) held_.write_rows(reach_.first, reach_.second);
+        reach_ = {};
         union_.flush();
+    }
+    // The end of a layer: everything queued painted, the held fill's rows
+    // left written.
+    void finish_layer() {
+        settle();
+        held_.write_all();
+    }
+    // Before each shape, while a fill is held. A shape that may queue
+    // copies over the fill only notes the rows it may reach (its bounds, as
+    // the damage counts them, a pixel or two to spare): its copies write the
+    // rows under them as they blend. A text (a caption over a grid of cells)
+    // gets the rows it may reach written, on this thread, up to a few
+    // hundred rows in all. Anything else gets the whole fill, the copies
+    // waiting over it first: shapes spread over the window (a starfield)
+    // would write it a few rows at a time on the painting thread alone.
+    void before(const Shape& shape, Rect clip) {
+        reach_ = {};
+        if (!held_.held()) return;
+        const auto* r = std::get_if<RectShape>(&shape);
+        const bool cell = r && r->texture.value == 0 && r->radius > 0 && r->fill.a != 0 &&
+                          (r->stroke.width <= 0 || r->stroke.color.a == 0);
+        const bool queues = cell || std::holds_alternative<GlyphsShape>(shape);
+        const QRectF d = grid_.to_device(shape_bounds(shape).intersect(clip));
+        if (!(queues || std::holds_alternative<TextShape>(shape)) || !(d.top() <= d.bottom())) {
+            flush_copies();
+            held_.write_all();
+            return;
+        }
+        static constexpr double kRowsMax = 1 << 24;
+        const auto row = [](double y) { return static_cast<int>(std::clamp(y, -kRowsMax, kRowsMax)); };
+        const std::pair<int, int> rows{row(std::floor(d.top())) - 2, row(std::ceil(d.bottom())) + 2};
+        if (queues) {
+            reach_ = rows;
+            return;
+        }
+        text_rows_ += rows.second - rows.first;
+        if (text_rows_ > kHeldTextRows)
+            held_.write_all();
+        else
+            held_.write_rows(rows.first, rows.second);
     }
 
     // Whether a plain rectangle's fill would be painted over at once by
@@ -371,7 +415,6 @@ public:
         if (s.galley) paint_galley(p_, to_q(grid_.point(s.pos)), *s.galley, s.opacity, s.fallback_color, caches_.glyphs);
     }
     void operator()(const GlyphsShape& s) {
-        settle();
         placed_runs_.clear();
         for (const GlyphsShape::Placed& g : s.glyphs) {
             if (g.index >= s.set.size() || g.color.a == 0) continue;
@@ -384,6 +427,8 @@ public:
             for (const PaintedGalley::Run& run : galley->runs)
                 placed_runs_.push_back({origin, &run.glyphs, color});
         }
+        if (queue_glyphs()) return;
+        settle();
         if (caches_.glyphs && caches_.glyphs->paint_each(p_, placed_runs_)) return;
         for (const GlyphSprites::Placed& run : placed_runs_) {
             p_.setPen(run.color);
@@ -468,6 +513,29 @@ private:
                            area.x(),
                            area.y(),
                            platform_clip(*target, area)});
+        return true;
+    }
+
+    // The glyphs' sprites as copies, which wait with the rounded cells' and
+    // are shared among threads by rows (a screen of falling glyphs, 1,700 of
+    // them, blended one by one on the painting thread was most of its
+    // frame). The bytes are those of the sprites' own blend.
+    bool queue_glyphs() {
+        auto target = direct_target();
+        if (!target || !caches_.glyphs || p_.opacity() < 1) return false;
+        // At a whole-number scale the clip lies on whole pixels.
+        const qreal ratio = p_.device()->devicePixelRatio();
+        if (ratio != std::round(ratio)) return false;
+        landed_.clear();
+        if (!caches_.glyphs->land_each(p_.deviceTransform(), placed_runs_, landed_)) return false;
+        if (union_.queued()) settle();
+        copy_target_ = *target;
+        for (const GlyphSprites::Landed& l : landed_)
+            copies_.push_back({{reinterpret_cast<const std::uint32_t*>(l.image->constBits()), l.image->width(),
+                                l.image->height(), static_cast<int>(l.image->bytesPerLine() / 4)},
+                               l.at.x(),
+                               l.at.y(),
+                               platform_clip(*target, QRect(l.at, l.image->size()))});
         return true;
     }
 
@@ -697,7 +765,8 @@ private:
         const auto area = large_opaque_area(r);
         if (!area) return false;
         const std::uint32_t color = qPremultiply(to_qcolor(fill).rgba64()).toArgb32();
-        fill_opaque_rows(area->first, area->second, {&color, 1});
+        held_.hold(area->first, area->second, {&color, 1});
+        text_rows_ = 0;
         return true;
     }
     // An opaque gradient from top to bottom has one colour a row: the
@@ -721,7 +790,8 @@ private:
         rows_.resize(static_cast<std::size_t>(b.y1 - b.y0));
         for (int y = b.y0; y < b.y1; ++y)
             rows_[static_cast<std::size_t>(y - b.y0)] = reinterpret_cast<const std::uint32_t*>(column.constScanLine(y))[0];
-        fill_opaque_rows(area->first, b, rows_);
+        held_.hold(area->first, b, rows_);
+        text_rows_ = 0;
         return true;
     }
 
@@ -842,7 +912,7 @@ private:
     }
     void flush_copies() {
         if (copies_.empty()) return;
-        blend_image_copies(copy_target_, copies_);
+        blend_image_copies(copy_target_, copies_, &held_);
         copies_.clear();
     }
     // The pixels of `area` inside the clip as the platform painter keeps
@@ -913,6 +983,15 @@ private:
     std::vector<Vec2> unit_circle_{};
     std::vector<std::uint32_t> rows_{};
     std::vector<GlyphSprites::Placed> placed_runs_{};
+    std::vector<GlyphSprites::Landed> landed_{};
+    // The last large opaque fill, its rows written as what paints over them
+    // needs them; and the rows of a held fill the shape being painted may
+    // reach, where it was to queue copies.
+    HeldFill held_{};
+    std::pair<int, int> reach_{};
+    // Rows of the held fill written for texts so far, and how many may be.
+    static constexpr int kHeldTextRows = 320;
+    int text_rows_ = 0;
     PixelGrid grid_{};
     Rect clip_ = Rect::everything();
 };
@@ -973,9 +1052,10 @@ void paint_layers(QPainter& painter, std::span<const LayerPaint> layers, const C
                 painter.setClipRect(to_q(c));
                 shapes.set_clip(c);
             }
+            shapes.before(cs.shape, c);
             std::visit(shapes, cs.shape);
         }
-        shapes.settle();
+        shapes.finish_layer();
         painter.setClipping(false);
     }
     painter.setTransform(base);

@@ -1,8 +1,9 @@
 #include "qt/pixel_blend.hpp"
 
 #include <algorithm>
-#include <thread>
 #include <vector>
+
+#include "qt/painting_threads.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -71,14 +72,6 @@ void solid_row(std::uint32_t* d, std::uint32_t color, int n) {
         d[i] = platform_over(d[i], color);
 }
 
-// Threads a large fill or copy is shared out to, asked of the system once:
-// glibc reads /sys for every std::thread::hardware_concurrency(), about
-// 0.9 ms of a frame that fills and copies the whole window.
-int painting_threads() {
-    static const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 4U));
-    return threads;
-}
-
 }  // namespace
 
 void blend_image_over(RasterTarget target, PixelBounds clip, int x, int y, PixelSource src) {
@@ -91,35 +84,72 @@ void blend_image_over(RasterTarget target, PixelBounds clip, int x, int y, Pixel
                  src.pixels + static_cast<std::ptrdiff_t>(row - y) * src.stride + (x0 - x), x1 - x0);
 }
 
-void blend_image_copies(RasterTarget target, std::span<const ImageCopy> copies) {
+namespace {
+
+// Rows per stripe of a copies' run, the share one thread takes at a time:
+// a stripe of a full screen at 2x (240 KB) stays within a core's cache
+// while its held fill is written and its copies blend over it.
+constexpr int kCopyStripeRows = 16;
+
+// The rows of `c` it paints: inside its clip, its image and the target.
+std::pair<int, int> copy_rows(const RasterTarget& target, const ImageCopy& c) {
+    const int y0 = std::max({c.clip.y0, c.y, 0});
+    const int y1 = std::min({c.clip.y1, c.y + c.src.height, target.height});
+    const bool paints = c.src.width > 0 && std::max({c.clip.x0, c.x, 0}) < std::min({c.clip.x1, c.x + c.src.width, target.width});
+    return paints ? std::pair{y0, y1} : std::pair{y0, y0};
+}
+
+}  // namespace
+
+void blend_image_copies(RasterTarget target, std::span<const ImageCopy> copies, HeldFill* under) {
+    if (under && !under->holds_for(target)) under = nullptr;
     long pixels = 0;
     for (const ImageCopy& c : copies)
         pixels += static_cast<long>(c.src.width) * c.src.height;
-    const int threads = pixels < kCopyPixelsForThreads ? 1 : painting_threads();
-    if (threads == 1) {
-        for (const ImageCopy& c : copies)
+    if (pixels < kCopyPixelsForThreads || painting_threads() == 1) {
+        for (const ImageCopy& c : copies) {
+            const auto [y0, y1] = copy_rows(target, c);
+            if (y0 >= y1) continue;
+            if (under) under->write_rows_here(y0, y1);
             blend_image_over(target, c.clip, c.x, c.y, c.src);
+        }
         return;
     }
-    // Stripes of 32 rows dealt out in turn, so cells spread over the target
-    // keep every thread busy.
-    const auto band = [&](int k) {
-        for (const ImageCopy& c : copies) {
-            const int y0 = std::max(c.clip.y0, c.y), y1 = std::min(c.clip.y1, c.y + c.src.height);
-            for (int stripe = std::max(y0, 0) >> 5; stripe << 5 < y1; ++stripe) {
-                if (stripe % threads != k) continue;
-                PixelBounds rows = c.clip;
-                rows.y0 = std::max(rows.y0, stripe << 5);
-                rows.y1 = std::min(rows.y1, (stripe + 1) << 5);
-                blend_image_over(target, rows, c.x, c.y, c.src);
-            }
+    // Each stripe's copies in the order given (a counting sort by stripe),
+    // the stripes handed out one at a time, so cells spread unevenly over
+    // the target keep every thread busy.
+    const int stripes = (target.height + kCopyStripeRows - 1) / kCopyStripeRows;
+    std::vector<std::uint32_t> start(static_cast<std::size_t>(stripes) + 2, 0);
+    const auto each_stripe = [&](auto&& f) {
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            const auto [y0, y1] = copy_rows(target, copies[i]);
+            for (int stripe = y0 / kCopyStripeRows; stripe * kCopyStripeRows < y1; ++stripe)
+                f(static_cast<std::size_t>(stripe), static_cast<std::uint32_t>(i));
         }
     };
-    std::vector<std::jthread> workers;
-    workers.reserve(static_cast<std::size_t>(threads - 1));
-    for (int k = 1; k < threads; ++k)
-        workers.emplace_back(band, k);
-    band(0);
+    each_stripe([&](std::size_t stripe, std::uint32_t) { ++start[stripe + 2]; });
+    for (std::size_t s = 2; s < start.size(); ++s)
+        start[s] += start[s - 1];
+    std::vector<std::uint32_t> order(start.back());
+    // start[s + 1] is where stripe s's next copy goes; when all are placed
+    // it is where stripe s ends.
+    each_stripe([&](std::size_t stripe, std::uint32_t i) { order[start[stripe + 1]++] = i; });
+    std::vector<int> busy;
+    for (int s = 0; s < stripes; ++s)
+        if (start[static_cast<std::size_t>(s) + 1] > start[static_cast<std::size_t>(s)]) busy.push_back(s);
+    share_painting(static_cast<int>(busy.size()), [&](int share) {
+        const int stripe = busy[static_cast<std::size_t>(share)];
+        const int row0 = stripe * kCopyStripeRows, row1 = row0 + kCopyStripeRows;
+        if (under) under->write_rows_here(row0, row1);
+        for (std::uint32_t k = start[static_cast<std::size_t>(stripe)]; k < start[static_cast<std::size_t>(stripe) + 1];
+             ++k) {
+            const ImageCopy& c = copies[order[k]];
+            PixelBounds rows = c.clip;
+            rows.y0 = std::max(rows.y0, row0);
+            rows.y1 = std::min(rows.y1, row1);
+            blend_image_over(target, rows, c.x, c.y, c.src);
+        }
+    });
 }
 
 void blend_solid_over(RasterTarget target, PixelBounds area, std::uint32_t color) {
@@ -158,7 +188,7 @@ void fill_opaque_rows(RasterTarget target, PixelBounds area, std::span<const std
     const long pixels = static_cast<long>(a.x1 - a.x0) * (a.y1 - a.y0);
     const bool stream = pixels >= kStreamFillPixels;
     const int threads = pixels < kCopyPixelsForThreads ? 1 : painting_threads();
-    const auto band = [&](int k) {
+    share_painting(threads, [&](int k) {
         const int rows = a.y1 - a.y0;
         const int y0 = a.y0 + rows * k / threads, y1 = a.y0 + rows * (k + 1) / threads;
         for (int row = y0; row < y1; ++row) {
@@ -170,12 +200,64 @@ void fill_opaque_rows(RasterTarget target, PixelBounds area, std::span<const std
         // Streamed stores are seen by others only after a fence.
         if (stream) _mm_sfence();
 #endif
-    };
-    std::vector<std::jthread> workers;
-    workers.reserve(static_cast<std::size_t>(threads - 1));
-    for (int k = 1; k < threads; ++k)
-        workers.emplace_back(band, k);
-    band(0);
+    });
+}
+
+void HeldFill::hold(RasterTarget target, PixelBounds area, std::span<const std::uint32_t> colors) {
+    write_all();
+    const PixelBounds a = within_target(target, area);
+    if (a.empty() || colors.empty()) return;
+    target_ = target;
+    area_ = a;
+    colors_.clear();
+    if (colors.size() == 1) {
+        colors_.push_back(colors[0]);
+    } else {
+        for (int row = a.y0; row < a.y1; ++row)
+            colors_.push_back(colors[std::min(static_cast<std::size_t>(row - area.y0), colors.size() - 1)]);
+    }
+    written_.assign(static_cast<std::size_t>(a.y1 - a.y0), 0);
+}
+
+void HeldFill::write_rows_here(int y0, int y1) {
+    if (!held()) return;
+    y0 = std::max(y0, area_.y0);
+    y1 = std::min(y1, area_.y1);
+    for (int row = y0; row < y1; ++row) {
+        std::uint8_t& done = written_[static_cast<std::size_t>(row - area_.y0)];
+        if (done) continue;
+        fill_row(target_.pixels + static_cast<std::ptrdiff_t>(row) * target_.stride + area_.x0, color_of(row),
+                 area_.x1 - area_.x0, false);
+        done = 1;
+    }
+}
+
+void HeldFill::write_rows(int y0, int y1) {
+    if (!held()) return;
+    y0 = std::max(y0, area_.y0);
+    y1 = std::min(y1, area_.y1);
+    // Each run of rows not written yet as one fill.
+    for (int row = y0; row < y1;) {
+        if (written_[static_cast<std::size_t>(row - area_.y0)]) {
+            ++row;
+            continue;
+        }
+        int end = row;
+        while (end < y1 && !written_[static_cast<std::size_t>(end - area_.y0)])
+            written_[static_cast<std::size_t>(end++ - area_.y0)] = 1;
+        const std::span<const std::uint32_t> colors =
+            colors_.size() == 1 ? std::span<const std::uint32_t>(colors_)
+                                : std::span<const std::uint32_t>(colors_).subspan(static_cast<std::size_t>(row - area_.y0),
+                                                                                  static_cast<std::size_t>(end - row));
+        fill_opaque_rows(target_, {area_.x0, row, area_.x1, end}, colors);
+        row = end;
+    }
+}
+
+void HeldFill::write_all() {
+    if (!held()) return;
+    write_rows(area_.y0, area_.y1);
+    target_ = {};
 }
 
 }  // namespace ui_toolkit::qt

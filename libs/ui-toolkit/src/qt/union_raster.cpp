@@ -8,12 +8,11 @@
 #include <cstdint>
 #include <cstring>
 #include <cmath>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <type_traits>
 #include <utility>
+
+#include "qt/painting_threads.hpp"
 
 namespace ui_toolkit::qt {
 namespace {
@@ -34,100 +33,6 @@ constexpr int kLevelBlockPixels = 64;
 // Below this many crossings the queued shapes are walked by one worker:
 // handing them over would cost more than it saves.
 constexpr double kUnionCrossingsPerShare = 30000;
-
-// A few threads that walk shares of the queued shapes' stripes with the
-// painting thread. One flush at a time: a second painting thread that finds
-// them busy walks its shapes alone.
-class UnionWorkers {
-public:
-    UnionWorkers() {
-        const unsigned cores = std::thread::hardware_concurrency();
-        const unsigned count = std::clamp(cores, 1U, 4U) - 1;
-        for (unsigned i = 0; i < count; ++i)
-            threads_.emplace_back([this] { work(); });
-    }
-    ~UnionWorkers() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        // (the threads are joined as the vector goes)
-    }
-    UnionWorkers(const UnionWorkers&) = delete;
-    UnionWorkers& operator=(const UnionWorkers&) = delete;
-
-    int size() const { return static_cast<int>(threads_.size()); }
-
-    // Calls `job(share)` for every share from 0 to `shares` - 1, the
-    // painting thread taking share 0, and returns when all are done.
-    void run(int shares, const std::function<void(int)>& job) {
-        std::unique_lock busy(running_, std::try_to_lock);
-        if (shares <= 1 || threads_.empty() || !busy.owns_lock()) {
-            for (int i = 0; i < shares; ++i)
-                job(i);
-            return;
-        }
-        {
-            std::lock_guard lock(mutex_);
-            job_ = &job;
-            next_share_ = 1;
-            shares_ = shares;
-            left_ = shares - 1;
-            ++round_;
-        }
-        wake_.notify_all();
-        job(0);
-        // Shares no worker has taken yet are walked here too.
-        for (;;) {
-            int share = 0;
-            {
-                std::lock_guard lock(mutex_);
-                if (next_share_ >= shares_) break;
-                share = next_share_++;
-            }
-            job(share);
-            std::lock_guard lock(mutex_);
-            --left_;
-        }
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [&] { return left_ == 0; });
-        job_ = nullptr;
-    }
-
-private:
-    void work() {
-        std::uint64_t seen = 0;
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [&] { return stopping_ || (round_ != seen && next_share_ < shares_); });
-            if (stopping_) return;
-            seen = round_;
-            while (next_share_ < shares_) {
-                const int share = next_share_++;
-                const std::function<void(int)>* job = job_;
-                lock.unlock();
-                (*job)(share);
-                lock.lock();
-                if (--left_ == 0) done_.notify_one();
-            }
-        }
-    }
-
-    std::mutex running_;
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    const std::function<void(int)>* job_ = nullptr;
-    int next_share_ = 0, shares_ = 0, left_ = 0;
-    std::uint64_t round_ = 0;
-    bool stopping_ = false;
-    std::vector<std::jthread> threads_;
-};
-
-UnionWorkers& union_workers() {
-    static UnionWorkers workers;
-    return workers;
-}
 
 typedef float UnionFloats __attribute__((vector_size(32)));
 typedef std::int32_t UnionInts __attribute__((vector_size(32)));
@@ -560,10 +465,10 @@ void UnionRaster::flush() {
     const int shares =
         crossings_ < kUnionCrossingsPerShare
             ? 1
-            : static_cast<int>(std::min<double>(union_workers().size() + 1, crossings_ / kUnionCrossingsPerShare));
+            : static_cast<int>(std::min<double>(painting_threads(), crossings_ / kUnionCrossingsPerShare));
     if (scratch_.size() < static_cast<std::size_t>(shares)) scratch_.resize(static_cast<std::size_t>(shares));
     std::atomic<std::size_t> next{0};
-    union_workers().run(shares, [&](int share) {
+    share_painting(shares, [&](int share) {
         Scratch& scratch = scratch_[static_cast<std::size_t>(share)];
         for (std::size_t stripe = next++; stripe < stripes; stripe = next++)
             paint_stripe(scratch, stripe);
