@@ -90,13 +90,13 @@ StorageResult<void> BackgroundWriter::queue(const AppData& data, AppData* given,
 
 void BackgroundWriter::start() {
     std::lock_guard lock(mutex_);
-    started_ = true;
+    started_up_to_ = saves_;
     changed_.notify_all();
 }
 
 void BackgroundWriter::wait() {
     std::unique_lock lock(mutex_);
-    started_ = true;
+    started_up_to_ = saves_;
     changed_.notify_all();
     changed_.wait(lock, [&] { return jobs_.empty() && !writing_; });
 }
@@ -128,12 +128,18 @@ void BackgroundWriter::run(const std::stop_token& stop) {
             changed_.wait(lock, [&] { return stop.stop_requested() || !jobs_.empty(); });
             continue;
         }
-        if (!started_) {
+        // A start covers the saves queued before it, never a later one: a
+        // frame's start with nothing queued would otherwise send the next
+        // frame's first save to the writer alone, and the writer, holding
+        // that data set while it writes, would make the frame's next change
+        // copy it whole.
+        const auto started = [&] { return !jobs_.empty() && jobs_.front().save <= started_up_to_; };
+        if (!started()) {
             changed_.wait_until(lock, first_queued_ + kBackgroundSaveDelay,
-                                [&] { return stop.stop_requested() || started_; });
-            if (!started_ && std::chrono::steady_clock::now() < first_queued_ + kBackgroundSaveDelay) continue;
+                                [&] { return stop.stop_requested() || jobs_.empty() || started(); });
+            if (jobs_.empty()) continue;
+            if (!started() && std::chrono::steady_clock::now() < first_queued_ + kBackgroundSaveDelay) continue;
         }
-        started_ = false;
         write_round(lock);
     }
 }

@@ -57,7 +57,8 @@ private:
     std::condition_variable changed_;
     std::deque<Job> jobs_;
     std::chrono::steady_clock::time_point first_queued_;
-    bool started_ = false;
+    // The last save a start lets the writer write at once.
+    std::uint64_t started_up_to_ = 0;
     bool writing_ = false;
     std::uint64_t saves_ = 0;
     std::vector<BackgroundSaveOutcome> outcomes_;
