@@ -72,7 +72,8 @@ BackgroundWriter::~BackgroundWriter() {
     thread_.join();
 }
 
-StorageResult<void> BackgroundWriter::queue(const AppData& data, AppData* given, BackupRefresh backup) {
+StorageResult<void> BackgroundWriter::queue(const AppData& data, AppData* given, BackupRefresh backup,
+                                            std::shared_ptr<const HostIndex> hosts) {
     // Mostly taken again at once: the caller holds the lock for its change.
     auto guard = lock_vault_file(data_path_);
     if (!guard) return std::unexpected(guard.error());
@@ -81,7 +82,7 @@ StorageResult<void> BackgroundWriter::queue(const AppData& data, AppData* given,
     std::lock_guard lock(mutex_);
     if (copy_->loaded_before_a_failed_write()) return std::unexpected(last_failure_.value_or(StorageError::locked()));
     auto kept = std::make_shared<AppData>(given != nullptr ? std::move(*given) : AppData(data));
-    const std::uint64_t number = copy_->remember_ahead(std::move(kept));
+    const std::uint64_t number = copy_->remember_ahead(std::move(kept), std::move(hosts));
     if (jobs_.empty()) first_queued_ = std::chrono::steady_clock::now();
     jobs_.push_back(Job{++saves_, number, backup, std::move(*guard)});
     changed_.notify_all();
@@ -175,6 +176,7 @@ void BackgroundWriter::write_round(std::unique_lock<std::mutex>& lock) {
             if (written) {
                 if (written->settled) state = written_file_state(*written->identity);
                 copy_->written(latest->number, written->bytes, written->identity, written->settled);
+                copy_->index_hosts(latest->number, latest->data);
             } else {
                 result = std::unexpected(written.error());
             }

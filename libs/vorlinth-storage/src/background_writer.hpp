@@ -29,8 +29,9 @@ public:
 
     // On the saving thread: takes the lock (again), makes the data set the
     // kept one ahead of the file and queues its write.
+    // `hosts`, when given, is the index of the data set's hosts.
     StorageResult<void> queue(const vorlinth_domain::AppData& data, vorlinth_domain::AppData* given,
-                              BackupRefresh backup);
+                              BackupRefresh backup, std::shared_ptr<const HostIndex> hosts = nullptr);
     void start();
     void wait();
     bool pending() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -58,5 +59,10 @@ std::expected<void, ValidationError> validate_data_records(const AppData& data);
 
 // The check before a save: the tmux rule on every host, then every vault.
 std::expected<void, ValidationError> validate_saved_data(const AppData& data);
+
+// `validate_saved_data` for a data set that passed it (or the load's checks)
+// and has had only the host at `place` replaced since: the tmux rule on that
+// host, then every vault. The other hosts are as they were when they passed.
+std::expected<void, ValidationError> validate_saved_host_change(const AppData& data, std::size_t place);
 
 }  // namespace vorlinth_domain
