@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <span>
 
 #include "parsed_copy.hpp"
 #include "posix/observed_read.hpp"
@@ -17,11 +18,12 @@ namespace vorlinth_storage::detail {
 enum class BackupRefresh { PreviousFile, SameBytes };
 
 // The save check: the tmux rule on every host, every vault and the schema.
-// Cheap enough for every save on the calling thread. With `changed_host`, the
-// data set passed it before and only the host at that place was replaced
-// since: that host alone is checked of the hosts.
+// Cheap enough for every save on the calling thread. With `changed_hosts`,
+// the data set passed it before and only the hosts at those places were
+// replaced since (none: no host changed): those alone are checked of the
+// hosts.
 StorageResult<void> check_saved_data(const vorlinth_domain::AppData& data,
-                                     std::optional<std::size_t> changed_host = std::nullopt);
+                                     std::optional<std::span<const std::size_t>> changed_hosts = std::nullopt);
 
 // The load checks, so that no save writes a file that the next load would
 // reject and roll back to the backup.

@@ -206,9 +206,9 @@ StorageResult<std::optional<Loaded>> load_pass(const VaultHandle& handle, const 
 
 namespace detail {
 
-StorageResult<void> check_saved_data(const AppData& data, std::optional<std::size_t> changed_host) {
-    if (auto checked = changed_host ? vorlinth_domain::validate_saved_host_change(data, *changed_host)
-                                    : vorlinth_domain::validate_saved_data(data);
+StorageResult<void> check_saved_data(const AppData& data, std::optional<std::span<const std::size_t>> changed_hosts) {
+    if (auto checked = changed_hosts ? vorlinth_domain::validate_saved_hosts_change(data, *changed_hosts)
+                                     : vorlinth_domain::validate_saved_data(data);
         !checked) {
         return std::unexpected(StorageError(checked.error()));
     }
@@ -438,10 +438,11 @@ StorageResult<detail::WrittenFile> detail::write_data_file(const std::filesystem
 
 namespace {
 
-// A save that replaced one host of a data set that had passed the checks:
-// where, and the index of the hosts' places, which the change keeps.
-struct HostReplaced {
-    std::size_t place = 0;
+// A save of a data set that had passed the checks that replaced only the
+// hosts at `places` (none: it changed no host), and the index of the hosts'
+// places, which such a change keeps.
+struct HostsKept {
+    std::vector<std::size_t> places;
     std::shared_ptr<const detail::HostIndex> hosts;
 };
 
@@ -449,10 +450,10 @@ struct HostReplaced {
 // the calling thread, or hands it to the handle's background writer. `given`,
 // when there, is `data` itself, which the caller gives up.
 StorageResult<void> write_vault(const VaultHandle& handle, const AppData& data, detail::BackupRefresh backup,
-                                AppData* given = nullptr, const HostReplaced* replaced = nullptr) {
-    const auto changed_host = replaced ? std::optional(replaced->place) : std::nullopt;
-    if (auto checked = detail::check_saved_data(data, changed_host); !checked) return checked;
-    std::shared_ptr<const detail::HostIndex> hosts = replaced ? replaced->hosts : nullptr;
+                                AppData* given = nullptr, const HostsKept* kept = nullptr) {
+    const auto changed_hosts = kept ? std::optional(std::span<const std::size_t>(kept->places)) : std::nullopt;
+    if (auto checked = detail::check_saved_data(data, changed_hosts); !checked) return checked;
+    std::shared_ptr<const detail::HostIndex> hosts = kept ? kept->hosts : nullptr;
     if (auto writer = handle.background_writer()) return writer->queue(data, given, backup, std::move(hosts));
     // The load checks too: a file that the next load rejects would be rolled
     // back to the backup, and this save would be lost.
@@ -480,8 +481,26 @@ StorageResult<void> BorrowedData::save_host(std::size_t place, vorlinth_domain::
     }
     if (auto changed = changes::update_host_at(data_, place, std::move(host)); !changed) return changed;
     saved_ = true;
-    const HostReplaced replaced{place, std::move(hosts_)};
-    return write_vault(handle_, data_, detail::BackupRefresh::PreviousFile, &data_, &replaced);
+    const HostsKept kept{{place}, std::move(hosts_)};
+    return write_vault(handle_, data_, detail::BackupRefresh::PreviousFile, &data_, &kept);
+}
+
+StorageResult<void> BorrowedData::save_beside_hosts(const std::function<StorageResult<void>(AppData&)>& change) && {
+    // Set aside while the change runs, the hosts are out of its reach.
+    std::vector<vorlinth_domain::Host> hosts = std::exchange(data_.hosts, {});
+    auto changed = change(data_);
+    std::vector<vorlinth_domain::Host> added = std::exchange(data_.hosts, std::move(hosts));
+    if (!changed) return changed;
+    saved_ = true;
+    if (!added.empty()) {
+        // Hosts the change made after all are added, and the save checked
+        // whole.
+        data_.hosts.insert(data_.hosts.end(), std::make_move_iterator(added.begin()),
+                           std::make_move_iterator(added.end()));
+        return save_vault(handle_, std::move(data_));
+    }
+    const HostsKept kept{{}, std::move(hosts_)};
+    return write_vault(handle_, data_, detail::BackupRefresh::PreviousFile, &data_, &kept);
 }
 
 StorageResult<void> save_vault(const VaultHandle& handle, const AppData& data) {

@@ -1,9 +1,10 @@
-// One host's save through a borrowed data set: the host found through the
-// index the handle keeps of its hosts' places, and the save check made on
-// that host alone.
+// One host's save through a borrowed data set, and a change beside the
+// hosts: the host found through the index the handle keeps of its hosts'
+// places, and the save check made on the changed hosts alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "test_support/temp_dir.hpp"
 #include "vault_fixtures.hpp"
 #include "vorlinth_storage/background_saves.hpp"
+#include "vorlinth_storage/entity_changes.hpp"
 #include "vorlinth_storage/entity_writers.hpp"
 #include "vorlinth_storage/vault_store.hpp"
 
@@ -52,6 +54,16 @@ vorlinth_storage::StorageResult<void> save_host_at(const VaultHandle& handle, st
     return std::move(*borrowed).save_host(place, std::move(host));
 }
 
+// `change` made on the borrowed data set beside its hosts, and saved.
+vorlinth_storage::StorageResult<void> save_beside_hosts(
+    const VaultHandle& handle, const std::function<vorlinth_storage::StorageResult<void>(AppData&)>& change) {
+    auto guard = vorlinth_storage::acquire_vault_lock(handle);
+    if (!guard) return std::unexpected(guard.error());
+    auto borrowed = vorlinth_storage::load_vault_borrowed(handle);
+    if (!borrowed) return std::unexpected(borrowed.error());
+    return std::move(*borrowed).save_beside_hosts(change);
+}
+
 SshSessionMode tmux_mode(std::string name) {
     return SshSessionMode{SshSessionMode::Tmux{std::move(name)}};
 }
@@ -77,6 +89,16 @@ TEST(HostSave, AHostIsFoundWhereItStandsAfterEveryKindOfChange) {
         renamed.name = "renamed";
         ASSERT_TRUE(save_host_at(handle, 4, renamed));
         expect_places_as_searched(handle, mode + "one host changed in its place");
+
+        ASSERT_TRUE(save_beside_hosts(handle, [&](AppData& data) {
+            return vorlinth_storage::changes::insert_tag(data, *vorlinth_domain::Tag::create(vault_id, "prod"));
+        }));
+        expect_places_as_searched(handle, mode + "a tag added beside the hosts");
+        ASSERT_TRUE(save_beside_hosts(handle, [&](AppData& data) {
+            return vorlinth_storage::changes::insert_host(data, make_host(vault_id, "beside"));
+        }));
+        EXPECT_EQ(hosts().back().name, "beside") << mode;
+        expect_places_as_searched(handle, mode + "a host added by a change beside the hosts");
 
         ASSERT_TRUE(vorlinth_storage::delete_host(handle, hosts()[1].id));
         expect_places_as_searched(handle, mode + "an earlier host removed");
@@ -200,6 +222,23 @@ TEST(HostSave, NoChangeGetsPastTheCheckOfTheOneHost) {
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.error().kind(), StorageError::Kind::InvalidDomain);
     }
+    // A change beside the hosts does not see them; a host it adds all the
+    // same is checked.
+    const auto bad_host = save_beside_hosts(handle, [&](AppData& data) -> vorlinth_storage::StorageResult<void> {
+        EXPECT_TRUE(data.hosts.empty());
+        auto host = make_host(before.vaults[0].id, "added");
+        host.ssh_session_mode = tmux_mode("two words");
+        data.hosts.push_back(std::move(host));
+        return {};
+    });
+    ASSERT_FALSE(bad_host);
+    EXPECT_EQ(bad_host.error().kind(), StorageError::Kind::InvalidDomain);
+    // A refused change beside the hosts leaves them as they were.
+    ASSERT_FALSE(save_beside_hosts(handle, [](AppData&) -> vorlinth_storage::StorageResult<void> {
+        return std::unexpected(StorageError::not_found("tag"));
+    }));
+    EXPECT_EQ(*vorlinth_storage::load_vault(handle), before);
+
     Host renamed = before.hosts[0];
     renamed.name = "renamed";
     ASSERT_TRUE(save_host_at(handle, 0, renamed));

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "vorlinth_domain/uuid.hpp"
@@ -61,8 +62,10 @@ std::expected<void, ValidationError> validate_data_records(const AppData& data);
 std::expected<void, ValidationError> validate_saved_data(const AppData& data);
 
 // `validate_saved_data` for a data set that passed it (or the load's checks)
-// and has had only the host at `place` replaced since: the tmux rule on that
-// host, then every vault. The other hosts are as they were when they passed.
-std::expected<void, ValidationError> validate_saved_host_change(const AppData& data, std::size_t place);
+// and has had only the hosts at `places` replaced since (none: no host
+// changed): the tmux rule on those hosts, then every vault. The other hosts
+// are as they were when they passed.
+std::expected<void, ValidationError> validate_saved_hosts_change(const AppData& data,
+                                                                 std::span<const std::size_t> places);
 
 }  // namespace vorlinth_domain

@@ -285,8 +285,11 @@ std::expected<void, ValidationError> validate_saved_data(const AppData& data) {
     return validate_saved_vaults(data);
 }
 
-std::expected<void, ValidationError> validate_saved_host_change(const AppData& data, std::size_t place) {
-    if (place < data.hosts.size()) VL_TRY_VOID(validate_tmux_session_name(data.hosts[place].ssh_session_mode));
+std::expected<void, ValidationError> validate_saved_hosts_change(const AppData& data,
+                                                                 std::span<const std::size_t> places) {
+    for (const std::size_t place : places) {
+        if (place < data.hosts.size()) VL_TRY_VOID(validate_tmux_session_name(data.hosts[place].ssh_session_mode));
+    }
     return validate_saved_vaults(data);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -116,6 +117,13 @@ public:
     // only it (and the vaults) against the rules the rest of the data set
     // passed, and the index of the hosts' places stays with the data set.
     StorageResult<void> save_host(std::size_t place, vorlinth_domain::Host host) &&;
+
+    // `save_with` for a change of the records beside the hosts (a tag, say):
+    // the change sees the data set without its hosts, which it cannot
+    // reach, so the save checks no host and the index of their places stays.
+    // Hosts the change adds after all are added, and the save checked whole.
+    StorageResult<void> save_beside_hosts(
+        const std::function<StorageResult<void>(vorlinth_domain::AppData&)>& change) &&;
 
 private:
     friend StorageResult<BorrowedData> load_vault_borrowed(const VaultHandle& handle);
