@@ -170,13 +170,15 @@ void BackgroundWriter::write_round(std::unique_lock<std::mutex>& lock) {
                                          [](const Job& job) { return job.backup == BackupRefresh::SameBytes; });
         result = check_loadable_data(*latest->data);
         if (result) {
+            // While the data set is held for the write anyway: the next
+            // change of a host finds it through this index.
+            copy_->index_hosts(latest->number, latest->data);
             const std::filesystem::path file = data_file_target(data_path_);
             auto written = write_data_file(file, *latest->data,
                                            refresh ? BackupRefresh::SameBytes : BackupRefresh::PreviousFile, true);
             if (written) {
                 if (written->settled) state = written_file_state(*written->identity);
                 copy_->written(latest->number, written->bytes, written->identity, written->settled);
-                copy_->index_hosts(latest->number, latest->data);
             } else {
                 result = std::unexpected(written.error());
             }

@@ -135,7 +135,7 @@ public:
     // now if it was not yet); none for any other data set.
     std::shared_ptr<const HostIndex> hosts_of(const vorlinth_domain::AppData& data);
     // Makes the index of data set `number`'s hosts, while it is kept without
-    // one: the writer's, after its write, so that the next change of a host
+    // one: the writer's, beside its write, so that the next change of a host
     // need not make it.
     void index_hosts(std::uint64_t number, const std::shared_ptr<const vorlinth_domain::AppData>& data);
     // Takes back a data set handed over and left unchanged, unless the copy
