@@ -23,7 +23,6 @@
 #include "vault_json.hpp"
 #include "vorlinth_domain/whole_data_validation.hpp"
 #include "vorlinth_storage/companion_paths.hpp"
-#include "vorlinth_storage/entity_changes.hpp"
 #include "vorlinth_storage/file_safety.hpp"
 #include "vorlinth_storage/schema_migration.hpp"
 
@@ -479,7 +478,15 @@ StorageResult<void> BorrowedData::save_host(std::size_t place, vorlinth_domain::
                                         [&](const vorlinth_domain::Host& stored) { return stored.id == host.id; });
         place = static_cast<std::size_t>(found - data_.hosts.begin());
     }
-    if (auto changed = changes::update_host_at(data_, place, std::move(host)); !changed) return changed;
+    if (place >= data_.hosts.size()) return std::unexpected(StorageError::not_found("host"));
+    // A host the check refuses is put back, and the data set goes back to
+    // the handle as it was: a refused save costs no read of the file.
+    vorlinth_domain::Host before = std::exchange(data_.hosts[place], std::move(host));
+    const std::size_t changed[] = {place};
+    if (auto checked = detail::check_saved_data(data_, changed); !checked) {
+        data_.hosts[place] = std::move(before);
+        return checked;
+    }
     saved_ = true;
     const HostsKept kept{{place}, std::move(hosts_)};
     return write_vault(handle_, data_, detail::BackupRefresh::PreviousFile, &data_, &kept);

@@ -181,6 +181,7 @@ TEST(HostSave, NoChangeGetsPastTheCheckOfTheOneHost) {
         const fs::path file = dir / "vault.json";
         VaultHandle handle = background_store(file, 5);
         const AppData before = *vorlinth_storage::load_vault(handle);
+        const Host* kept_hosts = (*vorlinth_storage::load_vault_shared(handle))->hosts.data();
         Host changed = before.hosts[3];
         changed.ssh_session_mode = tmux_mode(c.valid ? "work" : "two words");
         const auto saved = save_host_at(handle, c.place, changed);
@@ -191,6 +192,8 @@ TEST(HostSave, NoChangeGetsPastTheCheckOfTheOneHost) {
         } else {
             ASSERT_FALSE(saved) << c.what;
             EXPECT_EQ(saved.error().kind(), StorageError::Kind::InvalidDomain) << c.what;
+            // The kept data set came back as it was, not read again.
+            EXPECT_EQ((*vorlinth_storage::load_vault_shared(handle))->hosts.data(), kept_hosts) << c.what;
         }
         EXPECT_EQ(*vorlinth_storage::load_vault(handle), expected) << c.what;
         EXPECT_EQ(written_file(handle, file), expected) << c.what << " (the file)";

@@ -111,11 +111,12 @@ public:
         return save_vault_and_refresh_backup(handle_, std::move(data_));
     }
 
-    // `changes::update_host_at` and its save: the host with `host`'s id
-    // replaced at `place` (where the caller found it in this data set), or
-    // where a search finds it. Only the one host changes, so the save checks
+    // The host with `host`'s id replaced at `place` (where the caller found
+    // it in this data set), or where a search finds it, and saved (`NotFound`
+    // when no host has the id). Only the one host changes, so the save checks
     // only it (and the vaults) against the rules the rest of the data set
-    // passed, and the index of the hosts' places stays with the data set.
+    // passed, and the index of the hosts' places stays with the data set. A
+    // save the check refuses leaves the data set as it was.
     StorageResult<void> save_host(std::size_t place, vorlinth_domain::Host host) &&;
 
     // `save_with` for a change of the records beside the hosts (a tag, say):
