@@ -91,10 +91,16 @@
 //   11.8-12.1 ms, every frame 10.5-14.0 ms (save 0.3-0.5, update 2.3-3.7);
 //   slowest frame until the watch has looked median 6.7-7.4 against
 //   5.2-5.9 ms, no reload. With "new-tags" (load 6.6): 11.3-13.3 ms, save
-//   0.4-0.6 ms. Quiet machine (load 2.3): 12.1-13.2 ms. Memory unchanged
-//   (resident 215 MiB, peak 308 MiB). The frame that both saves and opens
-//   the drawer (a new host saved with none selected) still takes about
-//   21 ms: its update is 10 ms of the cards' text laid out at the new width.
+//   0.4-0.6 ms. Quiet machine (load 2.3): 12.1-13.2 ms. Again at load
+//   3.0-4.8 (other benches beside): main median 16.1-20.4 ms, slowest
+//   23.5-25.0 (save 3.0-4.2), this one median 12.6-13.1 ms, 11.3-17.6
+//   (save 0.4-0.7; the two frames over 16 ms had a 4.2-4.7 ms update, the
+//   page's drawing), "new-tags" 11.7-17.7 ms (the first, over 16 ms, with a
+//   4.2 ms update). Memory: resident 216-217 MiB against 214, peak 308-309
+//   against 306-307 (the index of the hosts' places). The frame that both
+//   saves and opens the drawer (a new host saved with none selected) still
+//   takes about 21 ms: its update is 10 ms of the cards' text laid out at
+//   the new width.
 #include <unistd.h>
 
 #include <algorithm>
