@@ -1,15 +1,16 @@
 // The frame that saves a host, over a data file of 50,000 hosts (the
 // benchmarks' large inventory: 200 groups three levels deep), in this
 // process: the app in a headless window of 1500 x 950 at 1x on the hosts
-// page, a stored host opened in the host editor, its address and user name
-// changed, and the editor's save made inside a frame. Timed: that frame
+// page, a stored host selected and opened in the host editor (as the card's
+// pencil does), its address and user name changed (with "new-tags", also a
+// tag nobody has yet typed in), and the editor's save made inside a frame. Timed: that frame
 // (and in it the save and the app's update apart), the slowest frame after
 // it until the data file holds the change and the data file's watch has
 // looked at the file since (the writer's time is printed apart), and the
 // next save's frame after the write, all over several saves; counted: the
 // saves after which the lists were read again.
 //
-//   vorlinth-desktop-host-save-bench [hosts [saves]]     default: 50000 5
+//   vorlinth-desktop-host-save-bench [hosts [saves [new-tags]]]     default: 50000 5
 //
 // Measured (Release, taskset -c 2-14, 50,000 hosts, data file 55.6 MB, five
 // saves, other builds running on the same cores):
@@ -66,13 +67,48 @@
 //   editor leaves (about 10 ms here; the frame that saves at 1,000 hosts is
 //   14.8-19.7 ms with a 0.5 ms save), and the first save, which also opens
 //   the drawer and lays the page out narrower (update 14 ms).
-//   The window's painting when the editor closes was the whole window's
+//   Profiled again (perf, the save frames alone, load 3-7): the save was
+//   3-4.8 ms, of it the store's search of the host by id 1.8 ms and the save
+//   check of every host's tmux name 1.4 ms; the rest of the frame the
+//   update's 3 ms (mostly the group cards) and the painting, 8-9 ms. The
+//   first save's frame (22-38 ms) was the bench's own doing: it opened the
+//   editor on a host nobody had selected, so that frame also opened the
+//   drawer, and the page's cards laid their texts out anew at the narrower
+//   width (7 ms of text shaping) with the drawer's first fonts (2 ms); the
+//   card's pencil and the session rail select the host first, and the
+//   bench now does so too. A tag typed into the editor (unregistered tags,
+//   or "new-tags") made the save 41.8 ms (a 63.9 ms frame): a frame's start
+//   of the writer with nothing queued stayed set, so the tag's save went to
+//   the writer alone, which held that data set while it wrote, and the
+//   host's save then copied all of it. Now a start covers only the saves
+//   queued before it, the store finds a host through an index of its hosts'
+//   places kept beside the data set (made with it at load, and by the writer
+//   beside a write; kept across saves of one host and of records beside the
+//   hosts), and such saves check only the changed host. A/B, main's binary
+//   and this one alternately, load average 6.1-6.9 (a build running): frame
+//   that saves median 14.6-15.4 ms, slowest 22.4-31.0 (save 2.4-3.4, update
+//   3.0-3.1; in one of two runs one reload, a 78 ms frame) against median
+//   11.8-12.1 ms, every frame 10.5-14.0 ms (save 0.3-0.5, update 2.3-3.7);
+//   slowest frame until the watch has looked median 6.7-7.4 against
+//   5.2-5.9 ms, no reload. With "new-tags" (load 6.6): 11.3-13.3 ms, save
+//   0.4-0.6 ms. Quiet machine (load 2.3): 12.1-13.2 ms. Again at load
+//   3.0-4.8 (other benches beside): main median 16.1-20.4 ms, slowest
+//   23.5-25.0 (save 3.0-4.2), this one median 12.6-13.1 ms, 11.3-17.6
+//   (save 0.4-0.7; the two frames over 16 ms had a 4.2-4.7 ms update, the
+//   page's drawing), "new-tags" 11.7-17.7 ms (the first, over 16 ms, with a
+//   4.2 ms update). Memory: resident 216-217 MiB against 214, peak 308-309
+//   against 306-307 (the index of the hosts' places). The frame that both
+//   saves and opens the drawer (a new host saved with none selected) still
+//   takes about 21 ms: its update is 10 ms of the cards' text laid out at
+//   the new width.
+//   Measured apart from the change above (on the bench before it): the
+//   window's painting when the editor closes was the whole window's
 //   (8-10 ms at 1500 x 950 here: the scrim goes, though only one card under
 //   it changed). Now the toolkit keeps the pixels of the layers under a
 //   scrim while it shows and copies them back when it goes, painting only
 //   what changed under it (it paints normally where a quarter of it or
-//   more changed, as in the first save). The window's painting is now printed apart (the
-//   toolkit's own time of that frame's present). Main's build and this one
+//   more changed, as in the first save). The window's painting is now
+//   printed apart (the toolkit's own time of that frame's present). Main's build and this one
 //   alternately, Release, not pinned, other helpers' builds running:
 //     50,000 hosts, load 5.0-6.3: frames that save after the first 14.3-
 //     16.9 ms on main, 8.4-11.7 ms now (painting median 2.4-2.6 ms, slowest
@@ -92,6 +128,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -129,7 +166,7 @@ bool file_holds(const fs::path& file, const vorlinth_domain::Uuid& host, const s
                        [&](const auto& h) { return h.id == host && h.address == address; });
 }
 
-int run(int hosts, int saves) {
+int run(int hosts, int saves, bool new_tags) {
     test_support::TempDir home("vorlinth-host-save-bench");
     // The app's preferences and data folder stay in the bench's folder.
     ::setenv("VORLINTH_CONFIG_DIR", home.path().c_str(), 1);
@@ -182,11 +219,17 @@ int run(int hosts, int saves) {
     // Hosts far into the list, a different one each time.
     for (int n = 0; n < saves; ++n) {
         const auto& host = inventory.hosts[static_cast<std::size_t>((hosts / 2 + n * 997) % hosts)];
+        // As the card's pencil (and the session rail) open the editor: the
+        // host selected, its drawer open beside the page.
+        desktop->selected_host = host.id;
         vorlinth_desktop::load_host_into_editor(*desktop, host.id);
         app->step(true);
         const std::string address = "10.200." + std::to_string(n) + ".7";
         desktop->host_editor.form.address = address;
         desktop->host_editor.form.username = "ops" + std::to_string(n);
+        // A tag nobody has yet, typed into the editor: its save registers it
+        // first (a save of its own through the store).
+        if (new_tags) desktop->host_editor.form.tags += ", typed" + std::to_string(n);
         save_now = true;
         const auto start = Clock::now();
         save_frames.push_back(timed_step());
@@ -221,18 +264,21 @@ int run(int hosts, int saves) {
             return 1;
         }
     }
-    std::printf("in this process, %d hosts, data file %.1f MB, window 1500x950 at 1x, hosts page:\n", hosts, file_mb);
+    std::printf("in this process, %d hosts, data file %.1f MB, window 1500x950 at 1x, hosts page%s:\n", hosts, file_mb,
+                new_tags ? ", each save typing a new tag" : "");
     std::printf("  idle frame: median %.2f ms\n", bench_support::share_at(idle, 0.5));
     std::printf("  frame that saves the host editor: median %.2f ms, slowest %.2f ms (%d saves)\n",
                 bench_support::share_at(save_frames, 0.5), *std::max_element(save_frames.begin(), save_frames.end()),
                 saves);
-    // The first one also opens the drawer, on the host saved.
     std::printf("    in order:");
     for (const double ms : save_frames)
         std::printf(" %.1f", ms);
     std::printf(" ms\n");
-    std::printf("    of it the save %.2f ms, the update after it %.2f ms (medians)\n",
+    std::printf("    of it the save %.2f ms, the update after it %.2f ms (medians); in order:",
                 bench_support::share_at(save_parts, 0.5), bench_support::share_at(update_parts, 0.5));
+    for (std::size_t i = 0; i < save_parts.size(); ++i)
+        std::printf(" %.1f+%.1f", save_parts[i], update_parts[i]);
+    std::printf(" ms\n");
     std::printf("    of it the window's painting: median %.2f ms, slowest %.2f ms\n", bench_support::share_at(paint_parts, 0.5),
                 bench_support::share_at(paint_parts, 1));
     std::printf("  slowest frame until the watch has looked at the written file: median %.2f ms, slowest %.2f ms\n",
@@ -250,9 +296,10 @@ int run(int hosts, int saves) {
 int main(int argc, char** argv) {
     const int hosts = argc > 1 ? std::atoi(argv[1]) : 50000;
     const int saves = argc > 2 ? std::atoi(argv[2]) : 5;
-    if (hosts < 2 || saves < 1) {
-        std::fprintf(stderr, "usage: %s [hosts >= 2 [saves >= 1]]\n", argv[0]);
+    const bool new_tags = argc > 3 && std::string_view(argv[3]) == "new-tags";
+    if (hosts < 2 || saves < 1 || (argc > 3 && !new_tags)) {
+        std::fprintf(stderr, "usage: %s [hosts >= 2 [saves >= 1 [new-tags]]]\n", argv[0]);
         return 2;
     }
-    return run(hosts, saves);
+    return run(hosts, saves, new_tags);
 }

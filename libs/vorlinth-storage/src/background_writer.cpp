@@ -72,7 +72,8 @@ BackgroundWriter::~BackgroundWriter() {
     thread_.join();
 }
 
-StorageResult<void> BackgroundWriter::queue(const AppData& data, AppData* given, BackupRefresh backup) {
+StorageResult<void> BackgroundWriter::queue(const AppData& data, AppData* given, BackupRefresh backup,
+                                            std::shared_ptr<const HostIndex> hosts) {
     // Mostly taken again at once: the caller holds the lock for its change.
     auto guard = lock_vault_file(data_path_);
     if (!guard) return std::unexpected(guard.error());
@@ -81,7 +82,7 @@ StorageResult<void> BackgroundWriter::queue(const AppData& data, AppData* given,
     std::lock_guard lock(mutex_);
     if (copy_->loaded_before_a_failed_write()) return std::unexpected(last_failure_.value_or(StorageError::locked()));
     auto kept = std::make_shared<AppData>(given != nullptr ? std::move(*given) : AppData(data));
-    const std::uint64_t number = copy_->remember_ahead(std::move(kept));
+    const std::uint64_t number = copy_->remember_ahead(std::move(kept), std::move(hosts));
     if (jobs_.empty()) first_queued_ = std::chrono::steady_clock::now();
     jobs_.push_back(Job{++saves_, number, backup, std::move(*guard)});
     changed_.notify_all();
@@ -90,13 +91,13 @@ StorageResult<void> BackgroundWriter::queue(const AppData& data, AppData* given,
 
 void BackgroundWriter::start() {
     std::lock_guard lock(mutex_);
-    started_ = true;
+    started_up_to_ = saves_;
     changed_.notify_all();
 }
 
 void BackgroundWriter::wait() {
     std::unique_lock lock(mutex_);
-    started_ = true;
+    started_up_to_ = saves_;
     changed_.notify_all();
     changed_.wait(lock, [&] { return jobs_.empty() && !writing_; });
 }
@@ -128,12 +129,18 @@ void BackgroundWriter::run(const std::stop_token& stop) {
             changed_.wait(lock, [&] { return stop.stop_requested() || !jobs_.empty(); });
             continue;
         }
-        if (!started_) {
+        // A start covers the saves queued before it, never a later one: a
+        // frame's start with nothing queued would otherwise send the next
+        // frame's first save to the writer alone, and the writer, holding
+        // that data set while it writes, would make the frame's next change
+        // copy it whole.
+        const auto started = [&] { return !jobs_.empty() && jobs_.front().save <= started_up_to_; };
+        if (!started()) {
             changed_.wait_until(lock, first_queued_ + kBackgroundSaveDelay,
-                                [&] { return stop.stop_requested() || started_; });
-            if (!started_ && std::chrono::steady_clock::now() < first_queued_ + kBackgroundSaveDelay) continue;
+                                [&] { return stop.stop_requested() || jobs_.empty() || started(); });
+            if (jobs_.empty()) continue;
+            if (!started() && std::chrono::steady_clock::now() < first_queued_ + kBackgroundSaveDelay) continue;
         }
-        started_ = false;
         write_round(lock);
     }
 }
@@ -163,6 +170,9 @@ void BackgroundWriter::write_round(std::unique_lock<std::mutex>& lock) {
                                          [](const Job& job) { return job.backup == BackupRefresh::SameBytes; });
         result = check_loadable_data(*latest->data);
         if (result) {
+            // While the data set is held for the write anyway: the next
+            // change of a host finds it through this index.
+            copy_->index_hosts(latest->number, latest->data);
             const std::filesystem::path file = data_file_target(data_path_);
             auto written = write_data_file(file, *latest->data,
                                            refresh ? BackupRefresh::SameBytes : BackupRefresh::PreviousFile, true);

@@ -29,8 +29,9 @@ public:
 
     // On the saving thread: takes the lock (again), makes the data set the
     // kept one ahead of the file and queues its write.
+    // `hosts`, when given, is the index of the data set's hosts.
     StorageResult<void> queue(const vorlinth_domain::AppData& data, vorlinth_domain::AppData* given,
-                              BackupRefresh backup);
+                              BackupRefresh backup, std::shared_ptr<const HostIndex> hosts = nullptr);
     void start();
     void wait();
     bool pending() const;
@@ -57,7 +58,8 @@ private:
     std::condition_variable changed_;
     std::deque<Job> jobs_;
     std::chrono::steady_clock::time_point first_queued_;
-    bool started_ = false;
+    // The last save a start lets the writer write at once.
+    std::uint64_t started_up_to_ = 0;
     bool writing_ = false;
     std::uint64_t saves_ = 0;
     std::vector<BackgroundSaveOutcome> outcomes_;

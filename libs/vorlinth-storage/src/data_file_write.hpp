@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <span>
 
 #include "parsed_copy.hpp"
 #include "posix/observed_read.hpp"
@@ -16,8 +18,12 @@ namespace vorlinth_storage::detail {
 enum class BackupRefresh { PreviousFile, SameBytes };
 
 // The save check: the tmux rule on every host, every vault and the schema.
-// Cheap enough for every save on the calling thread.
-StorageResult<void> check_saved_data(const vorlinth_domain::AppData& data);
+// Cheap enough for every save on the calling thread. With `changed_hosts`,
+// the data set passed it before and only the hosts at those places were
+// replaced since (none: no host changed): those alone are checked of the
+// hosts.
+StorageResult<void> check_saved_data(const vorlinth_domain::AppData& data,
+                                     std::optional<std::span<const std::size_t>> changed_hosts = std::nullopt);
 
 // The load checks, so that no save writes a file that the next load would
 // reject and roll back to the backup.

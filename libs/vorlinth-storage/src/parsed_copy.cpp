@@ -100,8 +100,8 @@ std::shared_ptr<const AppData> ParsedCopy::if_file_holds_same_bytes(const std::f
 }
 
 void ParsedCopy::remember(Bytes made_from, const std::optional<FileIdentity>& identity, bool settled,
-                          std::shared_ptr<AppData> data) {
-    Entry entry{identity, identity && settled, made_from, std::move(data)};
+                          std::shared_ptr<AppData> data, std::shared_ptr<const HostIndex> hosts) {
+    Entry entry{identity, identity && settled, made_from, std::move(data), std::move(hosts)};
     std::lock_guard lock(mutex_);
     // A read that began before a save must not replace what the save keeps
     // ahead of the file.
@@ -116,10 +116,11 @@ void ParsedCopy::forget() {
     changed_.notify_all();
 }
 
-std::uint64_t ParsedCopy::remember_ahead(std::shared_ptr<AppData> data) {
+std::uint64_t ParsedCopy::remember_ahead(std::shared_ptr<AppData> data, std::shared_ptr<const HostIndex> hosts) {
     std::lock_guard lock(mutex_);
     Entry entry;
     entry.data = std::move(data);
+    entry.hosts = std::move(hosts);
     entry.ahead = true;
     entry.number = ++last_number_;
     entry_ = std::move(entry);
@@ -177,20 +178,29 @@ std::uint64_t ParsedCopy::epoch() const {
     return epoch_;
 }
 
-AppData ParsedCopy::hand_over(std::shared_ptr<const AppData> kept) {
+ParsedCopy::Lent ParsedCopy::hand_over(std::shared_ptr<const AppData> kept) {
     std::unique_lock lock(mutex_);
+    const bool is_kept = entry_ && entry_->data && entry_->data == kept;
+    std::shared_ptr<const HostIndex> hosts = is_kept ? entry_->hosts : nullptr;
     // Held by the entry and `kept` alone: no reader has it, and none can get
     // it while the mutex is held.
-    if (entry_ && entry_->data && entry_->data == kept && kept.use_count() == 2) {
+    if (is_kept && kept.use_count() == 2) {
         kept.reset();
         AppData data = std::move(*entry_->data);
         entry_->data.reset();
         entry_->handed_over = true;
         entry_->handed_to = std::this_thread::get_id();
-        return data;
+        return {std::move(data), std::move(hosts)};
     }
     lock.unlock();
-    return AppData(*kept);
+    return {AppData(*kept), std::move(hosts)};
+}
+
+std::shared_ptr<const HostIndex> ParsedCopy::hosts_of(const AppData& data) {
+    std::lock_guard lock(mutex_);
+    if (!entry_ || entry_->data.get() != &data) return nullptr;
+    if (!entry_->hosts) entry_->hosts = std::make_shared<const HostIndex>(data.hosts);
+    return entry_->hosts;
 }
 
 void ParsedCopy::give_back(AppData data) {
@@ -200,6 +210,18 @@ void ParsedCopy::give_back(AppData data) {
     entry_->data = std::move(returned);
     entry_->handed_over = false;
     changed_.notify_all();
+}
+
+void ParsedCopy::index_hosts(std::uint64_t number, const std::shared_ptr<const AppData>& data) {
+    const auto wanted = [&] { return entry_ && entry_->number == number && entry_->data == data && !entry_->hosts; };
+    {
+        std::lock_guard lock(mutex_);
+        if (!wanted()) return;
+    }
+    // Made outside the mutex: the loads through the handle go on meanwhile.
+    auto hosts = std::make_shared<const HostIndex>(data->hosts);
+    std::lock_guard lock(mutex_);
+    if (wanted()) entry_->hosts = std::move(hosts);
 }
 
 }  // namespace vorlinth_storage::detail

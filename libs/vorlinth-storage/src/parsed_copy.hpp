@@ -10,6 +10,7 @@
 #include <string_view>
 #include <thread>
 
+#include "host_index.hpp"
 #include "posix/observed_read.hpp"
 #include "vorlinth_domain/records/app_data.hpp"
 
@@ -69,8 +70,9 @@ public:
     // file of `identity` (none: known only by its bytes). The data set is
     // shared with readers and never changed while anyone else holds it (see
     // `hand_over`).
+    // `hosts`, when given, is the index of `data`'s hosts.
     void remember(Bytes made_from, const std::optional<FileIdentity>& identity, bool settled,
-                  std::shared_ptr<vorlinth_domain::AppData> data);
+                  std::shared_ptr<vorlinth_domain::AppData> data, std::shared_ptr<const HostIndex> hosts = nullptr);
 
     void forget();
 
@@ -80,7 +82,8 @@ public:
     // `written` says the file holds it, every load through the handle is
     // given it without looking at the file. Gives the number of this data
     // set, counted from 1.
-    std::uint64_t remember_ahead(std::shared_ptr<vorlinth_domain::AppData> data);
+    std::uint64_t remember_ahead(std::shared_ptr<vorlinth_domain::AppData> data,
+                                 std::shared_ptr<const HostIndex> hosts = nullptr);
     // What a load gets while the copy is ahead of the file.
     struct AheadRead {
         bool ahead = false;
@@ -120,8 +123,21 @@ public:
 
     // The data set `kept` (handed out by this copy) for a change: moved out
     // when nothing else holds it, and then the copy keeps no data set until
-    // `give_back` or the next `remember`; else a copy of it.
-    vorlinth_domain::AppData hand_over(std::shared_ptr<const vorlinth_domain::AppData> kept);
+    // `give_back` or the next `remember`; else a copy of it. With it, the
+    // index of its hosts when one was made.
+    struct Lent {
+        vorlinth_domain::AppData data;
+        std::shared_ptr<const HostIndex> hosts;
+    };
+    Lent hand_over(std::shared_ptr<const vorlinth_domain::AppData> kept);
+
+    // The index of the hosts of `data` when it is the kept data set (made
+    // now if it was not yet); none for any other data set.
+    std::shared_ptr<const HostIndex> hosts_of(const vorlinth_domain::AppData& data);
+    // Makes the index of data set `number`'s hosts, while it is kept without
+    // one: the writer's, beside its write, so that the next change of a host
+    // need not make it.
+    void index_hosts(std::uint64_t number, const std::shared_ptr<const vorlinth_domain::AppData>& data);
     // Takes back a data set handed over and left unchanged, unless the copy
     // has been replaced or forgotten meanwhile.
     void give_back(vorlinth_domain::AppData data);
@@ -133,6 +149,9 @@ private:
         Bytes made_from;
         // None while handed over for a change.
         std::shared_ptr<vorlinth_domain::AppData> data;
+        // The index of the data set's hosts, once asked for (or kept from
+        // the data set it was made from by a change of one host).
+        std::shared_ptr<const HostIndex> hosts;
         bool handed_over = false;
         std::thread::id handed_to{};
         // Holds saves that the file does not hold yet.

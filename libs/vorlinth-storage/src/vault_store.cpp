@@ -12,6 +12,7 @@
 #include "background_writer.hpp"
 #include "data_file_target.hpp"
 #include "data_file_write.hpp"
+#include "host_index.hpp"
 #include "kestrune_paths/app_dirs.hpp"
 #include "kestrune_paths/data_home.hpp"
 #include "parsed_copy.hpp"
@@ -167,9 +168,12 @@ StorageResult<std::optional<Loaded>> load_pass(const VaultHandle& handle, const 
                 if (auto saved = save_vault(handle, migrated->data); !saved) return std::unexpected(saved.error());
                 return own(std::move(migrated->data));
             }
-            // The handle keeps the data set itself: shared, not copied.
+            // The handle keeps the data set itself: shared, not copied. The
+            // index of its hosts is made with it, so that the first change of
+            // a host (in a frame of the desktop) finds it at once.
             auto data = std::make_shared<AppData>(std::move(migrated->data));
-            handle.parsed_copy().remember(made_from, read->identity, read->settled, data);
+            handle.parsed_copy().remember(made_from, read->identity, read->settled, data,
+                                          std::make_shared<const detail::HostIndex>(data->hosts));
             return Loaded{std::move(data), {}};
         }
         // A newer build's file is never replaced by its older backup.
@@ -201,8 +205,10 @@ StorageResult<std::optional<Loaded>> load_pass(const VaultHandle& handle, const 
 
 namespace detail {
 
-StorageResult<void> check_saved_data(const AppData& data) {
-    if (auto checked = vorlinth_domain::validate_saved_data(data); !checked) {
+StorageResult<void> check_saved_data(const AppData& data, std::optional<std::span<const std::size_t>> changed_hosts) {
+    if (auto checked = changed_hosts ? vorlinth_domain::validate_saved_hosts_change(data, *changed_hosts)
+                                     : vorlinth_domain::validate_saved_data(data);
+        !checked) {
         return std::unexpected(StorageError(checked.error()));
     }
     if (data.schema_version < 1 || data.schema_version > kSupportedSchemaVersion) {
@@ -282,9 +288,24 @@ StorageResult<std::shared_ptr<const AppData>> load_vault_shared(const VaultHandl
 StorageResult<BorrowedData> load_vault_borrowed(const VaultHandle& handle) {
     auto loaded = load(handle);
     if (!loaded) return std::unexpected(loaded.error());
-    if (loaded->kept) return BorrowedData(handle, handle.parsed_copy().hand_over(std::move(loaded->kept)));
-    return BorrowedData(handle, std::move(loaded->own));
+    if (loaded->kept) {
+        auto lent = handle.parsed_copy().hand_over(std::move(loaded->kept));
+        return BorrowedData(handle, std::move(lent.data), std::move(lent.hosts));
+    }
+    return BorrowedData(handle, std::move(loaded->own), nullptr);
 }
+
+std::optional<std::size_t> find_host_place(const VaultHandle& handle, const AppData& data,
+                                           const vorlinth_domain::Uuid& id) {
+    if (auto hosts = handle.parsed_copy().hosts_of(data)) return hosts->find(id);
+    const auto found = std::find_if(data.hosts.begin(), data.hosts.end(),
+                                    [&](const vorlinth_domain::Host& host) { return host.id == id; });
+    if (found == data.hosts.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - data.hosts.begin());
+}
+
+BorrowedData::BorrowedData(VaultHandle handle, AppData data, std::shared_ptr<const detail::HostIndex> hosts)
+    : handle_(std::move(handle)), data_(std::move(data)), hosts_(std::move(hosts)) {}
 
 BorrowedData::~BorrowedData() {
     if (!saved_) handle_.parsed_copy().give_back(std::move(data_));
@@ -416,13 +437,23 @@ StorageResult<detail::WrittenFile> detail::write_data_file(const std::filesystem
 
 namespace {
 
+// A save of a data set that had passed the checks that replaced only the
+// hosts at `places` (none: it changed no host), and the index of the hosts'
+// places, which such a change keeps.
+struct HostsKept {
+    std::vector<std::size_t> places;
+    std::shared_ptr<const detail::HostIndex> hosts;
+};
+
 // Checks and serialises the data set once, straight into the new file, on
 // the calling thread, or hands it to the handle's background writer. `given`,
 // when there, is `data` itself, which the caller gives up.
 StorageResult<void> write_vault(const VaultHandle& handle, const AppData& data, detail::BackupRefresh backup,
-                                AppData* given = nullptr) {
-    if (auto checked = detail::check_saved_data(data); !checked) return checked;
-    if (auto writer = handle.background_writer()) return writer->queue(data, given, backup);
+                                AppData* given = nullptr, const HostsKept* kept = nullptr) {
+    const auto changed_hosts = kept ? std::optional(std::span<const std::size_t>(kept->places)) : std::nullopt;
+    if (auto checked = detail::check_saved_data(data, changed_hosts); !checked) return checked;
+    std::shared_ptr<const detail::HostIndex> hosts = kept ? kept->hosts : nullptr;
+    if (auto writer = handle.background_writer()) return writer->queue(data, given, backup, std::move(hosts));
     // The load checks too: a file that the next load rejects would be rolled
     // back to the backup, and this save would be lost.
     if (auto checked = detail::check_loadable_data(data); !checked) return checked;
@@ -435,11 +466,49 @@ StorageResult<void> write_vault(const VaultHandle& handle, const AppData& data, 
     // Known only by its bytes: another program may write the file within the
     // clock tick of the rename, so the next load compares the bytes once.
     copy.remember(written->bytes, std::nullopt, false,
-                  std::make_shared<AppData>(given != nullptr ? std::move(*given) : AppData(data)));
+                  std::make_shared<AppData>(given != nullptr ? std::move(*given) : AppData(data)), std::move(hosts));
     return {};
 }
 
 }  // namespace
+
+StorageResult<void> BorrowedData::save_host(std::size_t place, vorlinth_domain::Host host) && {
+    if (place >= data_.hosts.size() || data_.hosts[place].id != host.id) {
+        const auto found = std::find_if(data_.hosts.begin(), data_.hosts.end(),
+                                        [&](const vorlinth_domain::Host& stored) { return stored.id == host.id; });
+        place = static_cast<std::size_t>(found - data_.hosts.begin());
+    }
+    if (place >= data_.hosts.size()) return std::unexpected(StorageError::not_found("host"));
+    // A host the check refuses is put back, and the data set goes back to
+    // the handle as it was: a refused save costs no read of the file.
+    vorlinth_domain::Host before = std::exchange(data_.hosts[place], std::move(host));
+    const std::size_t changed[] = {place};
+    if (auto checked = detail::check_saved_data(data_, changed); !checked) {
+        data_.hosts[place] = std::move(before);
+        return checked;
+    }
+    saved_ = true;
+    const HostsKept kept{{place}, std::move(hosts_)};
+    return write_vault(handle_, data_, detail::BackupRefresh::PreviousFile, &data_, &kept);
+}
+
+StorageResult<void> BorrowedData::save_beside_hosts(const std::function<StorageResult<void>(AppData&)>& change) && {
+    // Set aside while the change runs, the hosts are out of its reach.
+    std::vector<vorlinth_domain::Host> hosts = std::exchange(data_.hosts, {});
+    auto changed = change(data_);
+    std::vector<vorlinth_domain::Host> added = std::exchange(data_.hosts, std::move(hosts));
+    if (!changed) return changed;
+    saved_ = true;
+    if (!added.empty()) {
+        // Hosts the change made after all are added, and the save checked
+        // whole.
+        data_.hosts.insert(data_.hosts.end(), std::make_move_iterator(added.begin()),
+                           std::make_move_iterator(added.end()));
+        return save_vault(handle_, std::move(data_));
+    }
+    const HostsKept kept{{}, std::move(hosts_)};
+    return write_vault(handle_, data_, detail::BackupRefresh::PreviousFile, &data_, &kept);
+}
 
 StorageResult<void> save_vault(const VaultHandle& handle, const AppData& data) {
     return write_vault(handle, data, detail::BackupRefresh::PreviousFile);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -225,6 +226,47 @@ int failed_write_checks(const fs::path& file) {
     const auto later = vorlinth_storage::take_background_save_outcomes(handle);
     if (later.size() != 1 || !later[0].result) return 18;
     return hosts_in_file(file) == std::vector<std::string>{"renamed"} ? 0 : 19;
+}
+
+// A frame starts the writer whether or not it saved. Such a start must not
+// send the next frame's first save to the writer alone: the saves of one
+// frame are written together, and the writer holding the first one's data
+// set while it writes would make the frame's next change copy it whole.
+TEST(BackgroundSaves, AStartWithNothingQueuedLeavesTheNextSavesToBeWrittenTogether) {
+    test_support::TempDir dir;
+    const fs::path file = dir / "vault.json";
+    VaultHandle handle = background_handle(file, 1);
+    const Uuid vault_id = vorlinth_storage::load_vault(handle)->vaults[0].id;
+    using Clock = std::chrono::steady_clock;
+    constexpr auto delay = vorlinth_storage::kBackgroundSaveDelay;
+    // Rounds whose two saves lay further apart than the writer's own delay
+    // prove nothing (the writer may take the first alone then).
+    int rounds = 0;
+    for (int round = 0; round < 20 && rounds < 3; ++round) {
+        const std::string first_name = "a" + std::to_string(round);
+        vorlinth_storage::start_background_saves(handle);
+        const auto first = Clock::now();
+        ASSERT_TRUE(vorlinth_storage::insert_host(handle, make_host(vault_id, first_name)));
+        // Unstarted, the writer waits for its delay before it writes: until
+        // then no outcome can come.
+        bool written_alone = false;
+        while (!written_alone && Clock::now() - first < delay / 2) {
+            written_alone = !vorlinth_storage::take_background_save_outcomes(handle).empty();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_FALSE(written_alone) << "round " << round;
+        ASSERT_TRUE(vorlinth_storage::insert_host(handle, make_host(vault_id, "b" + std::to_string(round))));
+        const bool close = Clock::now() - first < delay;
+        vorlinth_storage::wait_for_background_saves(handle);
+        (void)vorlinth_storage::take_background_save_outcomes(handle);
+        if (written_alone || !close) continue;
+        ++rounds;
+        // One write for both: the backup, the file before that write, holds
+        // neither.
+        const auto backup = hosts_in_file(vorlinth_storage::backup_path(file));
+        EXPECT_EQ(std::count(backup.begin(), backup.end(), first_name), 0) << "round " << round;
+    }
+    EXPECT_GT(rounds, 0);
 }
 
 TEST(BackgroundSaves, AFailedWriteIsReportedAndItsDataDropped) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 #include "service_support.hpp"
@@ -26,8 +27,16 @@ VaultResult<Tag> create_tag_locked(const vorlinth_storage::VaultHandle& handle, 
         return std::unexpected(VaultError::duplicate_tag(std::move(trimmed)));
     }
     Tag tag = VL_TRY(Tag::create(vault_id, std::move(trimmed)));
-    VL_TRY_VOID(
-        service_support::save_change(handle, std::forward<Loaded>(loaded), vorlinth_storage::changes::insert_tag, tag));
+    if constexpr (std::is_same_v<std::remove_cvref_t<Loaded>, vorlinth_storage::BorrowedData>) {
+        // A tag leaves the hosts alone: their check and the index of their
+        // places stay as they were (a tag typed into the host editor at
+        // 50,000 hosts cost its frame about 8 ms).
+        VL_TRY_VOID(service_support::checked(std::move(loaded).save_beside_hosts(
+            [&](AppData& data) { return vorlinth_storage::changes::insert_tag(data, tag); })));
+    } else {
+        VL_TRY_VOID(service_support::save_change(handle, std::forward<Loaded>(loaded),
+                                                 vorlinth_storage::changes::insert_tag, tag));
+    }
     return tag;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "vorlinth_domain/uuid.hpp"
@@ -58,5 +60,12 @@ std::expected<void, ValidationError> validate_data_records(const AppData& data);
 
 // The check before a save: the tmux rule on every host, then every vault.
 std::expected<void, ValidationError> validate_saved_data(const AppData& data);
+
+// `validate_saved_data` for a data set that passed it (or the load's checks)
+// and has had only the hosts at `places` replaced since (none: no host
+// changed): the tmux rule on those hosts, then every vault. The other hosts
+// are as they were when they passed.
+std::expected<void, ValidationError> validate_saved_hosts_change(const AppData& data,
+                                                                 std::span<const std::size_t> places);
 
 }  // namespace vorlinth_domain

@@ -269,12 +269,28 @@ std::expected<void, ValidationError> validate_data_records(const AppData& data) 
     return {};
 }
 
-std::expected<void, ValidationError> validate_saved_data(const AppData& data) {
-    for (const auto& host : data.hosts)
-        VL_TRY_VOID(validate_tmux_session_name(host.ssh_session_mode));
+namespace {
+
+std::expected<void, ValidationError> validate_saved_vaults(const AppData& data) {
     for (const auto& vault : data.vaults)
         VL_TRY_VOID(validate_vault(vault));
     return {};
+}
+
+}  // namespace
+
+std::expected<void, ValidationError> validate_saved_data(const AppData& data) {
+    for (const auto& host : data.hosts)
+        VL_TRY_VOID(validate_tmux_session_name(host.ssh_session_mode));
+    return validate_saved_vaults(data);
+}
+
+std::expected<void, ValidationError> validate_saved_hosts_change(const AppData& data,
+                                                                 std::span<const std::size_t> places) {
+    for (const std::size_t place : places) {
+        if (place < data.hosts.size()) VL_TRY_VOID(validate_tmux_session_name(data.hosts[place].ssh_session_mode));
+    }
+    return validate_saved_vaults(data);
 }
 
 }  // namespace vorlinth_domain

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,17 +70,24 @@ StorageResult<void> save_vault_and_refresh_backup(const VaultHandle& handle, con
 StorageResult<void> save_vault(const VaultHandle& handle, vorlinth_domain::AppData&& data);
 StorageResult<void> save_vault_and_refresh_backup(const VaultHandle& handle, vorlinth_domain::AppData&& data);
 
+namespace detail {
+class HostIndex;
+}
+
 // The data set for one operation: the handle's kept data set itself, lent
 // rather than copied, when nothing else holds it (else a copy). It is only
-// read; a change is made by the save that takes it (`save_with`). Dropped
-// without a save, it goes back to the handle. While it is lent, other loads
-// through the handle read the file again.
+// read; a change is made by the save that takes it (`save_with`,
+// `save_host`). Dropped without a save, it goes back to the handle. While it
+// is lent, other loads through the handle read the file again. Only a load
+// makes one: its data set passed the load's checks, or the save check of the
+// save that made it.
 class BorrowedData {
 public:
-    BorrowedData(VaultHandle handle, vorlinth_domain::AppData data)
-        : handle_(std::move(handle)), data_(std::move(data)) {}
     BorrowedData(BorrowedData&& other) noexcept
-        : handle_(other.handle_), data_(std::move(other.data_)), saved_(std::exchange(other.saved_, true)) {}
+        : handle_(other.handle_),
+          data_(std::move(other.data_)),
+          hosts_(std::move(other.hosts_)),
+          saved_(std::exchange(other.saved_, true)) {}
     BorrowedData& operator=(BorrowedData&&) = delete;
     ~BorrowedData();
 
@@ -102,15 +111,41 @@ public:
         return save_vault_and_refresh_backup(handle_, std::move(data_));
     }
 
+    // The host with `host`'s id replaced at `place` (where the caller found
+    // it in this data set), or where a search finds it, and saved (`NotFound`
+    // when no host has the id). Only the one host changes, so the save checks
+    // only it (and the vaults) against the rules the rest of the data set
+    // passed, and the index of the hosts' places stays with the data set. A
+    // save the check refuses leaves the data set as it was.
+    StorageResult<void> save_host(std::size_t place, vorlinth_domain::Host host) &&;
+
+    // `save_with` for a change of the records beside the hosts (a tag, say):
+    // the change sees the data set without its hosts, which it cannot
+    // reach, so the save checks no host and the index of their places stays.
+    // Hosts the change adds after all are added, and the save checked whole.
+    StorageResult<void> save_beside_hosts(
+        const std::function<StorageResult<void>(vorlinth_domain::AppData&)>& change) &&;
+
 private:
+    friend StorageResult<BorrowedData> load_vault_borrowed(const VaultHandle& handle);
+    BorrowedData(VaultHandle handle, vorlinth_domain::AppData data, std::shared_ptr<const detail::HostIndex> hosts);
+
     VaultHandle handle_;
     vorlinth_domain::AppData data_;
+    std::shared_ptr<const detail::HostIndex> hosts_;
     bool saved_ = false;
 };
 
 // `load_vault` for one operation that reads the data set, or changes it
 // under the vault lock the caller holds, without copying it.
 StorageResult<BorrowedData> load_vault_borrowed(const VaultHandle& handle);
+
+// The place of the first host with this id in `data`, as a search of the
+// hosts in stored order finds it; none when no host has it. For the data set
+// the handle keeps (`load_vault_shared`'s) it is looked up in an index made
+// once for that data set, else the hosts are searched.
+std::optional<std::size_t> find_host_place(const VaultHandle& handle, const vorlinth_domain::AppData& data,
+                                           const vorlinth_domain::Uuid& id);
 
 // The data file's bytes: two-space indentation, no final newline.
 vorlinth_domain::json::Result<std::string> to_pretty_json(const vorlinth_domain::AppData& data);
