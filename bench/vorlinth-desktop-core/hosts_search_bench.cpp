@@ -287,6 +287,7 @@ int on_x(const fs::path& home, int hosts, const std::string& query, FieldPlace f
     bench_support::settle_process(program.pid());
     const double rss_idle = status_mib(pid, "VmRSS");
     const double peak_idle = status_mib(pid, "VmHWM");
+    const double searched_s = std::chrono::duration<double>(BenchClock::now().time_since_epoch()).count();
     x.click(static_cast<int>(field.x), static_cast<int>(field.y));
     bench_support::settle_process(program.pid());
     for (char c : query) {
@@ -310,9 +311,26 @@ int on_x(const fs::path& home, int hosts, const std::string& query, FieldPlace f
                 peak_idle, rss_typed, peak);
     std::printf("  frame report, \"%s\" typed and erased a key every %lld ms:\n", query.c_str(),
                 static_cast<long long>(kKeyPause.count()));
+    // The report's frames of the start (the splash, the hand-off and the
+    // page's first frame, which lays out all its texts) apart from those of
+    // the search: each line says when its frame ended on the clock this
+    // process reads too.
     std::istringstream lines(test_support::read_file(report));
-    for (std::string line; std::getline(lines, line);)
-        std::printf("    %s\n", line.c_str());
+    std::string header;
+    std::getline(lines, header);
+    std::printf("    %s\n", header.c_str());
+    std::vector<std::string> starting, searching;
+    for (std::string line; std::getline(lines, line);) {
+        const auto at = line.find(" ms at ");
+        const double ended_s = at == std::string::npos ? 0 : std::atof(line.c_str() + at + 7);
+        (ended_s > searched_s ? searching : starting).push_back(line);
+    }
+    std::printf("    while the search was typed and erased:\n");
+    for (const auto& line : searching)
+        std::printf("      %s\n", line.c_str());
+    std::printf("    before (the start):\n");
+    for (const auto& line : starting)
+        std::printf("      %s\n", line.c_str());
     return 0;
 }
 
