@@ -208,12 +208,13 @@ Rect host_card_cell(Vec2 origin, const CardGrid& grid, std::size_t index) {
     return {{x, y}, {x + grid.card_width, y + kCardHeight}};
 }
 
-void lay_out_host_cards_ahead(Ui& ui, const DesktopApp& app, std::span<const std::size_t> order,
-                              const std::function<bool(std::size_t)>& listed) {
+bool lay_out_host_cards_ahead(Ui& ui, const DesktopApp& app, std::span<const std::size_t> order,
+                              const std::function<bool(std::size_t)>& listed, std::size_t most) {
     const HostsFrameState& frame = app.hosts_frame;
-    if (!frame.card_grid || !frame.card_area || app.vault_view.hosts_page.list_view) return;
+    if (!frame.card_grid || !frame.card_area || app.vault_view.hosts_page.list_view) return true;
     const auto rows = static_cast<std::size_t>(std::ceil(frame.card_area->height() / (kCardHeight + kCardGap))) + 1;
-    std::size_t cards = rows * std::max<std::size_t>(frame.card_grid->columns, 1);
+    const std::size_t in_view = rows * std::max<std::size_t>(frame.card_grid->columns, 1);
+    std::size_t cards = std::min(in_view, most);
     const Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     const HostCardText text = host_card_text_place({{0, 0}, {frame.card_grid->card_width, kCardHeight}});
     const auto& hosts = app.vault_view.hosts;
@@ -224,6 +225,7 @@ void lay_out_host_cards_ahead(Ui& ui, const DesktopApp& app, std::span<const std
                                       host_card_subtitle(hosts[at], palette));
         --cards;
     }
+    return most >= in_view || cards > 0;
 }
 
 bool submit_quick_target(DesktopApp& app) {

@@ -241,9 +241,17 @@ void hosts_page(Ui& ui, DesktopApp& app, const HostsPageInput& input) {
             app.hosts_frame.card_area = ui.clip_rect();
             app.hosts_frame.card_grid = card_grid(width);
             // Before the first key: the cards it shows (every host, in the
-            // listing's order) laid out while the search field waits.
-            if (top_level && header_search_focused(ui))
-                lay_out_host_cards_ahead(ui, app, listing.order, [](std::size_t) { return true; });
+            // listing's order) laid out while the search field waits, a
+            // row a frame, so that no frame does many at once.
+            std::size_t& ahead = app.hosts_frame.cards_ahead;
+            if (top_level && header_search_focused(ui)) {
+                ahead += app.hosts_frame.card_grid->columns;
+                if (!lay_out_host_cards_ahead(
+                        ui, app, listing.order, [](std::size_t) { return true; }, ahead))
+                    ui.request_repaint();
+            } else {
+                ahead = 0;
+            }
             const HostCardCells cells{.show_quick_target = !input.search_active,
                                       .grid = card_grid(width),
                                       .salt = app.selected_group,

@@ -54,6 +54,9 @@ struct HostsFrameState {
     // The host cards' grid the page last showed: the cards of a search's
     // next result are laid out for it before they show.
     std::optional<CardGrid> card_grid{};
+    // How many of the cards the first key will show were laid out ahead
+    // since the header's search took the focus: a row more each frame.
+    std::size_t cards_ahead = 0;
 };
 
 // What the hosts screen asks of the frame in one frame.
