@@ -119,7 +119,36 @@
 //   of new cards shows or the group cards leave or come back, and in the
 //   program the first key's frame (some 30 ms of work the in-process run
 //   does not have).
-//   next, the painting alone (timed inside the toolkit's present, Release,
+//   next (the program's report says when each frame ended, and the frames
+//   before the click are listed apart: what was taken for the first key's
+//   30-61 ms is the page's first frame after the splash hands off, which
+//   lays out every text of the page before anything is clicked; the cards
+//   a result will show are laid out in the frame that first sees it end,
+//   which still shows the list before, and the result taken in the next;
+//   while the header's search has the focus and is empty, a row a frame of
+//   the cards the first key will show; this run steps the frames of a
+//   person's 150 ms pause after the click, as the program has them),
+//   Release, not pinned, other helpers' builds running; main's build was
+//   run before, in the same hour (its binaries were not kept to alternate):
+//     main (load 3-9): the first key 18.8-19.4 ms, the frames that take
+//     "app-1", "app-12", "app-123" 13.9-14.7 ms, the slowest erase 15.7-
+//     16.6 ms (""); resident 168 MiB, peak 168 MiB; the program: while the
+//     search was typed and erased its slowest frames 25.7, 22.4, 21.8 ms
+//     (ran 6-13, painting 10-14), and before it (the start) 31-34 ms (the
+//     page's first frame, ran 28-33 ms).
+//     this build (three runs, load 2.2-9): the first key 12.8-14.1 ms (17.4
+//     in a run that stepped 3 frames after the click), the frames that lay
+//     out a result's cards 7.8-8.3 ms and those that show them 9.3-10.5 ms,
+//     the slowest erase 16.5-18.2 ms (""); resident 168-170 MiB, peak 168-
+//     170 MiB; the program: its slowest frames while typing and erasing
+//     18.6-27.2 ms (the erase back to "": ran 7.5-13 ms, painting 9-18),
+//     then 13.9-20.8 ms (ran 1-6, painting 9-15); resident after the
+//     search 243-244 MiB, peak 242-243 MiB.
+//   Still over 16 ms: the erase back to "" (the group cards come back and
+//   the group counts over 50,000 hosts run again, beside the painting) and
+//   the painting of a changed window (8-18 ms in the program at this load).
+//   Measured apart from the change above (on the bench before it): the
+//   painting alone (timed inside the toolkit's present, Release,
 //   not pinned, load 5.5-8): the frame that takes "app-1", "app-12" or
 //   "app-123" repaints the cards' area (1412 x 715) in 6.8-9.6 ms, the
 //   first key and the last erase nearly the window (1500 x 904-943) in
@@ -217,7 +246,10 @@ std::optional<FieldPlace> in_process(const fs::path& data_file, int hosts, const
     input->push(ui_toolkit::PointerMoved{{place.x, place.y}});
     input->push(ui_toolkit::PointerButtonEvent{.pos = {place.x, place.y}, .pressed = true});
     input->push(ui_toolkit::PointerButtonEvent{.pos = {place.x, place.y}, .pressed = false});
-    for (int i = 0; i < 3; ++i)
+    // The frames of a person's pause between the click and the first key,
+    // as the program has them (the page lays out a row of the cards the
+    // first key will show in each).
+    for (int i = 0; i < kKeyPause / std::chrono::milliseconds(16); ++i)
         app->step(true);
     // Each key's frame, and the frames after it until the page caught up.
     struct Key {
@@ -304,6 +336,7 @@ int on_x(const fs::path& home, int hosts, const std::string& query, FieldPlace f
     bench_support::settle_process(program.pid());
     const double rss_idle = status_mib(pid, "VmRSS");
     const double peak_idle = status_mib(pid, "VmHWM");
+    const double searched_s = std::chrono::duration<double>(BenchClock::now().time_since_epoch()).count();
     x.click(static_cast<int>(field.x), static_cast<int>(field.y));
     bench_support::settle_process(program.pid());
     for (char c : query) {
@@ -327,9 +360,26 @@ int on_x(const fs::path& home, int hosts, const std::string& query, FieldPlace f
                 peak_idle, rss_typed, peak);
     std::printf("  frame report, \"%s\" typed and erased a key every %lld ms:\n", query.c_str(),
                 static_cast<long long>(kKeyPause.count()));
+    // The report's frames of the start (the splash, the hand-off and the
+    // page's first frame, which lays out all its texts) apart from those of
+    // the search: each line says when its frame ended on the clock this
+    // process reads too.
     std::istringstream lines(test_support::read_file(report));
-    for (std::string line; std::getline(lines, line);)
-        std::printf("    %s\n", line.c_str());
+    std::string header;
+    std::getline(lines, header);
+    std::printf("    %s\n", header.c_str());
+    std::vector<std::string> starting, searching;
+    for (std::string line; std::getline(lines, line);) {
+        const auto at = line.find(" ms at ");
+        const double ended_s = at == std::string::npos ? 0 : std::atof(line.c_str() + at + 7);
+        (ended_s > searched_s ? searching : starting).push_back(line);
+    }
+    std::printf("    while the search was typed and erased:\n");
+    for (const auto& line : searching)
+        std::printf("      %s\n", line.c_str());
+    std::printf("    before (the start):\n");
+    for (const auto& line : starting)
+        std::printf("      %s\n", line.c_str());
     return 0;
 }
 

@@ -25,6 +25,7 @@ void HostNarrowingJob::start(std::span<const vorlinth_vault_service::Group> grou
                              std::function<void()> ended) {
     cancel();
     result_ = std::move(request);
+    looked_ = false;
     ended_.store(false, std::memory_order_relaxed);
     thread_ = std::thread([this, groups, hosts, ended = std::move(ended)] {
         (void)::pthread_setname_np(::pthread_self(), "host search");

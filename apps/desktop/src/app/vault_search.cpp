@@ -15,6 +15,8 @@
 
 #include "app/vault_lists.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/hosts/host_cards.hpp"
+#include "vorlinth_desktop/hosts/hosts_listing.hpp"
 #include "vorlinth_vault_service/host_search.hpp"
 
 namespace vorlinth_desktop {
@@ -130,6 +132,13 @@ bool narrow_vault_search(const vorlinth_vault_service::VaultService& store, cons
     return search_logs_again(store, view);
 }
 
+// Whether a narrowing's result is for the lists in hand: their revision,
+// the narrowings behind them and the needle they were found with.
+bool on_its_lists(const HostNarrowing& result, const VaultView& view) {
+    return result.revision == view.revision && result.depth == view.narrowed.size() && view.hosts_needle &&
+           *view.hosts_needle == result.from;
+}
+
 }  // namespace
 
 void DesktopApp::vault_search_narrowed() {
@@ -158,9 +167,8 @@ bool DesktopApp::vault_search_settled() const {
 bool DesktopApp::take_host_narrowing(HostNarrowing result) {
     VaultView& view = vault_view;
     const auto needle = vorlinth_vault_service::host_search_needle(search_filter(view.search));
-    const bool on_its_lists = result.revision == view.revision && result.depth == view.narrowed.size() &&
-                              view.hosts_needle && *view.hosts_needle == result.from;
-    if (!on_its_lists || !needle || !vorlinth_vault_service::host_search_narrows(*needle, result.needle)) return true;
+    if (!on_its_lists(result, view) || !needle || !vorlinth_vault_service::host_search_narrows(*needle, result.needle))
+        return true;
     if (result.failed || !lists_as_read(file_stamp, watched_file, view)) {
         refresh_vault_view();
         return false;
@@ -179,6 +187,16 @@ bool DesktopApp::take_host_narrowing(HostNarrowing result) {
 void DesktopApp::keep_vault_search(ui_toolkit::Ui& ui) {
     if (!store) return;
     VaultView& view = vault_view;
+    // A result seen for the first time: the cards it will show first have
+    // their texts laid out in this frame, which still shows the list
+    // before, and it is taken in the next.
+    if (host_narrowing_.first_look()) {
+        if (const HostNarrowing* next = host_narrowing_.peek(); next && !next->failed && on_its_lists(*next, view))
+            lay_out_host_cards_ahead(ui, *this, hosts_listing(*this).order,
+                                     [&](std::size_t at) { return at < next->kept.size() && next->kept[at] != 0; });
+        ui.request_repaint();
+        return;
+    }
     if (auto ended = host_narrowing_.take(); ended && !take_host_narrowing(std::move(*ended))) return;
     const auto needle = vorlinth_vault_service::host_search_needle(search_filter(view.search));
     if (host_narrowing_.busy()) {

@@ -35,22 +35,30 @@ bool card_line_empty(const ui_toolkit::TextJob& job) {
 
 }  // namespace
 
-void paint_card_text_block(ui_toolkit::Ui& ui, Rect band, float right_limit, std::string title,
-                           ui_toolkit::TextFormat title_font, ui_toolkit::TextJob subtitle) {
+CardTextLines lay_out_card_text_block(ui_toolkit::Ui& ui, Rect band, float right_limit, std::string title,
+                                      ui_toolkit::TextFormat title_font, ui_toolkit::TextJob subtitle) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
-    const float left = band.min.x + kCardTextInset;
-    const float width = std::max(right_limit - left, 0.0f);
+    const float width = std::max(right_limit - (band.min.x + kCardTextInset), 0.0f);
     title_font.color = palette.text;
-    const bool has_title = !title.empty();
-    auto title_job = card_line(ui, ui_toolkit::TextJob::simple(std::move(title), title_font), width);
+    CardTextLines lines;
+    lines.has_title = !title.empty();
+    lines.title = card_line(ui, ui_toolkit::TextJob::simple(std::move(title), title_font), width);
     for (auto& section : subtitle.sections)
         if (section.format.color == ui_toolkit::style_text_color) section.format.color = palette.text_muted;
-    const bool has_subtitle = !card_line_empty(subtitle);
-    auto subtitle_job = card_line(ui, std::move(subtitle), width);
-    const float top = band.center().y - (title_job->size.y + 2 + subtitle_job->size.y) / 2;
+    lines.has_subtitle = !card_line_empty(subtitle);
+    lines.subtitle = card_line(ui, std::move(subtitle), width);
+    return lines;
+}
+
+void paint_card_text_block(ui_toolkit::Ui& ui, Rect band, float right_limit, std::string title,
+                           ui_toolkit::TextFormat title_font, ui_toolkit::TextJob subtitle) {
+    const CardTextLines lines =
+        lay_out_card_text_block(ui, band, right_limit, std::move(title), title_font, std::move(subtitle));
+    const float left = band.min.x + kCardTextInset;
+    const float top = band.center().y - (lines.title->size.y + 2 + lines.subtitle->size.y) / 2;
     auto painter = ui.painter();
-    if (has_title) painter.text({left, top}, title_job);
-    if (has_subtitle) painter.text({left, top + title_job->size.y + 2}, subtitle_job);
+    if (lines.has_title) painter.text({left, top}, lines.title);
+    if (lines.has_subtitle) painter.text({left, top + lines.title->size.y + 2}, lines.subtitle);
 }
 
 OsBadgePlace os_badge_place(Rect tile) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "dialogs/dialog_box.hpp"
@@ -115,6 +116,16 @@ void quick_target_card(Ui& ui, DesktopApp& app, Rect card, const HostCardCells& 
         painter.text({cap.min.x - 8 - details_galley->size.x, middle - details_galley->size.y / 2}, details_galley);
 }
 
+// Where a host card's two lines go: its top band, cut before the strip of
+// buttons on its right.
+struct HostCardText {
+    Rect band;
+    float right_limit = 0;
+};
+HostCardText host_card_text_place(Rect card) {
+    return {{card.min, {card.max.x, card.min.y + kCardTopBand}}, card.max.x - 56};
+}
+
 // "ssh, " and "user@address:port", then " · " and each tag, then the
 // cloud's "gone" note: all muted, the address in the monospace face.
 ui_toolkit::TextJob host_card_subtitle(const vorlinth_domain::Host& host, const Palette& palette) {
@@ -171,8 +182,9 @@ void host_card(Ui& ui, DesktopApp& app, Rect card, const vorlinth_domain::Host& 
                 vorlinth_app_widgets::AppIcon::Star, palette.accent);
             status_right = card.max.x - 28 - 10;
         }
-        paint_card_text_block(cell, {card.min, {card.max.x, card.min.y + kCardTopBand}}, card.max.x - 56, host.name,
-                              hosts_strong_font(cell, 14), host_card_subtitle(host, palette));
+        const HostCardText text = host_card_text_place(card);
+        paint_card_text_block(cell, text.band, text.right_limit, host.name, hosts_strong_font(cell, 14),
+                              host_card_subtitle(host, palette));
         const HostSessionSummary summary = host_session_summary(app.session_registry.sessions, host.id);
         host_status_badge(cell, {{card.min.x + 12, card.min.y + 68}, {status_right, card.max.y - 5}}, summary.count,
                           summary.status);
@@ -194,6 +206,26 @@ Rect host_card_cell(Vec2 origin, const CardGrid& grid, std::size_t index) {
     const float x = origin.x + static_cast<float>(index % columns) * (grid.card_width + kCardGap);
     const float y = origin.y + static_cast<float>(index / columns) * (kCardHeight + kCardGap);
     return {{x, y}, {x + grid.card_width, y + kCardHeight}};
+}
+
+bool lay_out_host_cards_ahead(Ui& ui, const DesktopApp& app, std::span<const std::size_t> order,
+                              const std::function<bool(std::size_t)>& listed, std::size_t most) {
+    const HostsFrameState& frame = app.hosts_frame;
+    if (!frame.card_grid || !frame.card_area || app.vault_view.hosts_page.list_view) return true;
+    const auto rows = static_cast<std::size_t>(std::ceil(frame.card_area->height() / (kCardHeight + kCardGap))) + 1;
+    const std::size_t in_view = rows * std::max<std::size_t>(frame.card_grid->columns, 1);
+    std::size_t cards = std::min(in_view, most);
+    const Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
+    const HostCardText text = host_card_text_place({{0, 0}, {frame.card_grid->card_width, kCardHeight}});
+    const auto& hosts = app.vault_view.hosts;
+    for (const std::size_t at : order) {
+        if (cards == 0) break;
+        if (at >= hosts.size() || !listed(at)) continue;
+        (void)lay_out_card_text_block(ui, text.band, text.right_limit, hosts[at].name, hosts_strong_font(ui, 14),
+                                      host_card_subtitle(hosts[at], palette));
+        --cards;
+    }
+    return most >= in_view || cards > 0;
 }
 
 bool submit_quick_target(DesktopApp& app) {

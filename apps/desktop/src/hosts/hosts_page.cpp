@@ -18,6 +18,7 @@
 #include "vorlinth_desktop/hosts/host_rows.hpp"
 #include "vorlinth_desktop/hosts/hosts_header.hpp"
 #include "vorlinth_desktop/hosts/hosts_page_parts.hpp"
+#include "vorlinth_desktop/shell/title_bar.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -238,6 +239,19 @@ void hosts_page(Ui& ui, DesktopApp& app, const HostsPageInput& input) {
                            {.palette = palette, .hosts = listed, .dragged = dragged, .click = &click, .action = &action});
         } else {
             app.hosts_frame.card_area = ui.clip_rect();
+            app.hosts_frame.card_grid = card_grid(width);
+            // Before the first key: the cards it shows (every host, in the
+            // listing's order) laid out while the search field waits, a
+            // row a frame, so that no frame does many at once.
+            std::size_t& ahead = app.hosts_frame.cards_ahead;
+            if (top_level && header_search_focused(ui)) {
+                ahead += app.hosts_frame.card_grid->columns;
+                if (!lay_out_host_cards_ahead(
+                        ui, app, listing.order, [](std::size_t) { return true; }, ahead))
+                    ui.request_repaint();
+            } else {
+                ahead = 0;
+            }
             const HostCardCells cells{.show_quick_target = !input.search_active,
                                       .grid = card_grid(width),
                                       .salt = app.selected_group,

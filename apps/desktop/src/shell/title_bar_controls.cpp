@@ -22,6 +22,10 @@
 namespace vorlinth_desktop {
 namespace {
 
+// Where the header search remembers its field's id, for the frames that
+// ask whether it has the focus.
+const ui_toolkit::Id kHeaderSearchFieldId = ui_toolkit::Id::from("header-search-field-id");
+
 constexpr float kControlSize = 34;
 constexpr float kControlGap = 6;
 
@@ -130,9 +134,7 @@ void title_search(ui_toolkit::Ui& ui, DesktopApp& app, const kestrune_ui_kit::Pa
     rtl.space(std::round(std::max((free - field_w) / 2 + kControlGap, 0.0f) * 32) / 32);
 
     const ui_toolkit::Id field_id = ui.make_id("header-search");
-    const ui_toolkit::Id remembered = ui_toolkit::Id::from("header-search-field-id");
-    const std::uint64_t* last_field = ui.memory().get<std::uint64_t>(remembered);
-    const bool focused = last_field && ui.focused() && ui.focused()->value() == *last_field;
+    const bool focused = header_search_focused(ui);
     title_connect_button(ui, app, palette, theme, rtl.take(connect_w, kControlSize), focused);
 
     const ui_toolkit::Rect field_rect = rtl.take(field_w, kControlSize);
@@ -151,7 +153,7 @@ void title_search(ui_toolkit::Ui& ui, DesktopApp& app, const kestrune_ui_kit::Pa
         };
         kestrune_ui_kit::field::text_edit(inner, std::move(field), theme);
     });
-    ui.memory().insert(remembered, field_id.value());
+    ui.memory().insert(kHeaderSearchFieldId, field_id.value());
     if (ui.has_focus(field_id) && ui.consume_key({}, ui_toolkit::Key::Escape)) app.header_search.clear();
     // Enter on a text that reads as a target is the connect button's click,
     // unless it is a bare name that still finds hosts: that is a search.
@@ -247,6 +249,11 @@ void title_bar_controls(ui_toolkit::Ui& ui, DesktopApp& app, TitleBarRequests& r
                           wide ? !app.sidebar_collapsed : app.sidebar_overlay_open))
         toggle_sidebar(app, width);
     title_search(ui, app, palette, theme, rtl, left);
+}
+
+bool header_search_focused(ui_toolkit::Ui& ui) {
+    const std::uint64_t* field = ui.memory().get<std::uint64_t>(kHeaderSearchFieldId);
+    return field && ui.focused() && ui.focused()->value() == *field;
 }
 
 }  // namespace vorlinth_desktop

@@ -19,6 +19,13 @@ double milliseconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// The steady clock is the system's monotonic one, which every process
+// reads alike: a driver that knows when it typed can tell the frames that
+// followed from those of the start.
+double seconds_since_boot(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
 }  // namespace
 
 void FrameReport::took(TimedFrame frame) {
@@ -132,9 +139,9 @@ std::string frame_report_text(const FrameReport& report) {
     std::string text = fmt::format("frames {} mean {:.1f} ms painting {:.1f} ms presents {:.1f}/s\n", report.frames(),
                                    mean, painting, report.presents_per_second());
     const auto line = [&](const TimedFrame& f) {
-        text += fmt::format("{:.1f} ms frame {} painting {:.1f} ms ran {:.1f} ms blocked {:.1f} ms {}\n",
+        text += fmt::format("{:.1f} ms frame {} painting {:.1f} ms ran {:.1f} ms blocked {:.1f} ms at {:.3f} s {}\n",
                             milliseconds(f.took), f.frame, milliseconds(f.painted), milliseconds(f.ran),
-                            milliseconds(f.blocked), f.showing);
+                            milliseconds(f.blocked), seconds_since_boot(f.ended), f.showing);
     };
     for (const TimedFrame& f : report.slowest())
         line(f);

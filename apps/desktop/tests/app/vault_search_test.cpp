@@ -286,6 +286,33 @@ TEST(VaultSearchTest, AResultTheSearchLeftBehindIsDropped) {
     EXPECT_EQ(host_ids(app.vault_view.hosts), shown);
 }
 
+// A key's result is shown in the frame after the one that first sees it
+// ended: that frame lays out the texts of the cards it will show while it
+// still lists the hosts before, and the next lists the key's, not later.
+TEST(VaultSearchTest, AResultIsShownTheFrameAfterTheOneThatSawItEnd) {
+    test_support::TempDir dir{"vorlinth-desktop-result-frame"};
+    const VaultService service = VaultService::open(dir / "vault.json");
+    ASSERT_TRUE(vorlinth_storage::save_vault(service.handle(), varied_inventory()));
+    TypedSearch typed(service);
+    auto& app = *typed.w.app;
+    typed.retype("app-", true);
+    const auto before = host_ids(app.vault_view.hosts);
+    const auto found = host_ids(*service.search_hosts("app-1"));
+    ASSERT_NE(before, found);
+    typed.w.type("1");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!app.host_narrowing().ended() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(app.host_narrowing().ended()) << "the key's matching ran and ended";
+    typed.w.frame();
+    EXPECT_EQ(host_ids(app.vault_view.hosts), before) << "the frame that saw it end lists the hosts before";
+    EXPECT_FALSE(app.vault_search_settled());
+    typed.w.frame();
+    EXPECT_TRUE(app.vault_search_settled());
+    EXPECT_EQ(app.vault_view.listed_search, "app-1");
+    EXPECT_EQ(host_ids(app.vault_view.hosts), found);
+}
+
 // A typed key whose matching meets a broken group chain is told as the
 // file's own search tells it, the lists kept.
 TEST(VaultSearchTest, ATypedKeyThatMeetsABrokenGroupChainIsToldAndTheListsKept) {

@@ -32,6 +32,9 @@ struct ReportedFrame {
     double ran_ms = 0;
     double blocked_ms = 0;
     std::uint64_t frame = 0;
+    // When the frame ended, in seconds on the system's monotonic clock
+    // (std::chrono::steady_clock here).
+    double at_s = 0;
     std::string showing;
     // The splash, the hand-off to the window's place and the frame that
     // made the app (reading its files) come before the first page a person
@@ -48,12 +51,12 @@ inline std::vector<ReportedFrame> read_frame_report(const std::filesystem::path&
     std::string line;
     std::getline(in, line);  // "frames N mean M ms painting P ms presents R/s"
     while (std::getline(in, line)) {
-        // "41.7 ms frame 12 painting 30.2 ms ran 9.8 ms blocked 0.4 ms hosts_page"
+        // "41.7 ms frame 12 painting 30.2 ms ran 9.8 ms blocked 0.4 ms at 5021.733 s hosts_page"
         std::istringstream words(line);
         ReportedFrame f;
         std::string ms, word;
         if (!(words >> f.ms >> ms >> word >> f.frame >> word >> f.painting_ms >> ms >> word >> f.ran_ms >> ms >>
-              word >> f.blocked_ms >> ms))
+              word >> f.blocked_ms >> ms >> word >> f.at_s >> ms))
             continue;
         std::getline(words >> std::ws, f.showing);
         frames.push_back(std::move(f));

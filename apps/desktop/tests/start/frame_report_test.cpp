@@ -46,7 +46,9 @@ TEST(FrameReport, KeepsTheSlowestFramesSlowestFirstAndCountsAll) {
 
 TEST(FrameReport, ItsTextReadsBackWithWhatEachFrameShowed) {
     FrameReport report;
-    report.took(timed(12, 41700us, "terminal_view settings modal", 30200us, 9800us, 400us));
+    TimedFrame slow = timed(12, 41700us, "terminal_view settings modal", 30200us, 9800us, 400us);
+    slow.ended = std::chrono::steady_clock::time_point(5021733ms);
+    report.took(std::move(slow));
     report.took(timed(13, 2us, "splash app-made"));
     report.took(timed(14, 3ms, "hosts_page", 1ms));
     const std::string text = frame_report_text(report);
@@ -61,6 +63,7 @@ TEST(FrameReport, ItsTextReadsBackWithWhatEachFrameShowed) {
     EXPECT_DOUBLE_EQ(frames[0].ran_ms, 9.8);
     EXPECT_DOUBLE_EQ(frames[0].blocked_ms, 0.4);
     EXPECT_EQ(frames[0].frame, 12u);
+    EXPECT_DOUBLE_EQ(frames[0].at_s, 5021.733) << "when it ended, on the clock another process reads alike";
     EXPECT_EQ(frames[0].showing, "terminal_view settings modal");
     EXPECT_FALSE(frames[0].starting());
     EXPECT_EQ(frames[1].showing, "hosts_page");

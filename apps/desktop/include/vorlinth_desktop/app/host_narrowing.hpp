@@ -65,6 +65,17 @@ public:
     bool ended() const { return busy() && ended_.load(std::memory_order_acquire); }
     // The needle of that job.
     const std::string& needle() const { return result_.needle; }
+    // The ended job's result, left in place; none while it runs.
+    const HostNarrowing* peek() const { return ended() ? &result_ : nullptr; }
+    // True the first time it is asked after the job ended: the frame that
+    // sees the result first lays out the cards it will show and takes it
+    // in the frame after, so that no frame does both the texts and the
+    // painting of a page of new cards.
+    bool first_look() {
+        if (!ended() || looked_) return false;
+        looked_ = true;
+        return true;
+    }
     // The result once the job has ended; none while it runs or when none
     // was started.
     std::optional<HostNarrowing> take();
@@ -74,6 +85,7 @@ public:
 private:
     std::thread thread_;
     std::atomic<bool> ended_{false};
+    bool looked_ = false;
     HostNarrowing result_;
 };
 

@@ -32,6 +32,14 @@ inline constexpr float kCardTextInset = 54;
 // of its own sections (muted text where they give none).
 void paint_card_text_block(ui_toolkit::Ui& ui, ui_toolkit::Rect band, float right_limit, std::string title,
                            ui_toolkit::TextFormat title_font, ui_toolkit::TextJob subtitle);
+// Those two lines laid out (kept in the text cache) as the block paints
+// them, for a card shown in a frame to come.
+struct CardTextLines {
+    std::shared_ptr<const ui_toolkit::Galley> title, subtitle;
+    bool has_title = false, has_subtitle = false;
+};
+CardTextLines lay_out_card_text_block(ui_toolkit::Ui& ui, ui_toolkit::Rect band, float right_limit, std::string title,
+                                      ui_toolkit::TextFormat title_font, ui_toolkit::TextJob subtitle);
 
 // The system badge on a tile's lower right corner: its side (62 % of the
 // tile's width, 11 to 16 points) and centre (0.18 of the side in from the

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -40,6 +42,14 @@ ui_toolkit::Rect host_card_cell(ui_toolkit::Vec2 origin, const CardGrid& grid, s
 // Allocates the whole grid and builds the cards in view (and the dragged
 // one wherever it is, so that its release is seen).
 void host_card_cells(ui_toolkit::Ui& ui, DesktopApp& app, const HostCardCells& in);
+
+// Lays out the texts of the cards the grid would show first, as the grid
+// last seen lays them out, for the hosts at `order`'s positions (in the
+// app's host list) that `listed` keeps: the frame before a page of new
+// cards shows does their texts, the frame that shows them paints. At most
+// the first `most` of those cards; whether that was all of them.
+bool lay_out_host_cards_ahead(ui_toolkit::Ui& ui, const DesktopApp& app, std::span<const std::size_t> order,
+                              const std::function<bool(std::size_t)>& listed, std::size_t most = SIZE_MAX);
 
 // What Enter in the quick-target field does with its text: a target that
 // reads as one is taken out of the field and opens the new-host dialog

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,6 +24,13 @@ struct CatalogDrop {
     ui_toolkit::Vec2 point{};
 };
 
+// A card grid's columns and the width of its cards (see `card_grid`).
+struct CardGrid {
+    std::size_t columns = 1;
+    float card_width = 0;
+    friend bool operator==(const CardGrid&, const CardGrid&) = default;
+};
+
 // What the frame keeps between frames; the hosts screen fills the card
 // rectangles while it draws and starts the drags.
 struct HostsFrameState {
@@ -43,6 +51,12 @@ struct HostsFrameState {
     // The visible part of the card grid this frame (none in the list view):
     // where a press and release of one frame can drop a card.
     std::optional<ui_toolkit::Rect> card_area{};
+    // The host cards' grid the page last showed: the cards of a search's
+    // next result are laid out for it before they show.
+    std::optional<CardGrid> card_grid{};
+    // How many of the cards the first key will show were laid out ahead
+    // since the header's search took the focus: a row more each frame.
+    std::size_t cards_ahead = 0;
 };
 
 // What the hosts screen asks of the frame in one frame.

@@ -75,11 +75,6 @@ bool host_section_shown(bool list_empty, bool search_active, bool card_view);
 
 // The card grids' columns for a width: 248 points a column with 8 between,
 // at least one; and the card's width.
-struct CardGrid {
-    std::size_t columns = 1;
-    float card_width = 0;
-    friend bool operator==(const CardGrid&, const CardGrid&) = default;
-};
 CardGrid card_grid(float width);
 
 // The list view's columns for a frame `width` wide: the status column is a

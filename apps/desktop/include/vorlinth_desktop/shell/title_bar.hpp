@@ -64,6 +64,8 @@ void show_title_bar(DesktopApp& app, ui_toolkit::Ui& ui);
 // search.
 void title_bar_controls(ui_toolkit::Ui& ui, DesktopApp& app, TitleBarRequests& requests, ui_toolkit::Rect row,
                         float left);
+// Whether the header's host search holds the keyboard focus.
+bool header_search_focused(ui_toolkit::Ui& ui);
 
 // Close, maximise or restore and minimise, from the right edge of `row`
 // leftwards; each sends its window command. Returns the left edge of the

@@ -99,8 +99,9 @@ private:
 
 // "frames 812 mean 3.1 ms painting 1.2 ms presents 58.9/s" and a line per
 // kept frame, slowest first: "41.7 ms frame 12 painting 30.2 ms ran 9.8 ms
-// blocked 0.4 ms hosts_page", then the slowest frame of each other thing
-// shown, slowest first.
+// blocked 0.4 ms at 5021.733 s hosts_page" (when it ended, on the system's
+// monotonic clock), then the slowest frame of each other thing shown,
+// slowest first.
 std::string frame_report_text(const FrameReport& report);
 
 // The file VORLINTH_FRAME_REPORT names, when it names one.
