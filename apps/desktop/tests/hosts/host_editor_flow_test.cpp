@@ -484,11 +484,14 @@ TEST(HostEditorFlowTest, AHeaderTargetSavedAndConnectedOpensItsSessionOverTheWho
     ASSERT_TRUE(w.click_node(w.field_placeholder("호스트 검색")));
     w.type("ops@127.0.0.1:9");
     ASSERT_EQ(w.app->header_search, "ops@127.0.0.1:9");
-    EXPECT_TRUE(w.app->vault_view.hosts.empty()) << "the text filters the list while it is typed";
+    // The search runs beside the frames and its result shows a frame after
+    // it ends: wait for the list, not for a number of frames.
+    EXPECT_TRUE(w.frames_until([&] { return w.app->vault_view.hosts.empty(); }))
+        << "the text filters the list while it is typed";
     ASSERT_TRUE(w.click("연결"));
     ASSERT_TRUE(w.node("빠른 연결"));
     EXPECT_TRUE(w.app->header_search.empty()) << "the target left the header";
-    EXPECT_EQ(w.app->vault_view.hosts.size(), 1u);
+    EXPECT_TRUE(w.frames_until([&] { return w.app->vault_view.hosts.size() == 1u; }));
     ASSERT_TRUE(w.click("저장 후 접속"));
 
     EXPECT_FALSE(w.app->host_editor_open);
