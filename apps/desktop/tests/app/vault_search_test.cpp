@@ -274,10 +274,8 @@ TEST(VaultSearchTest, AResultTheSearchLeftBehindIsDropped) {
     const auto shown = host_ids(app.vault_view.hosts);
     ASSERT_NE(shown, host_ids(*service.search_hosts("app-1")));
     typed.w.type("1");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!app.host_narrowing().ended() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(app.host_narrowing().ended()) << "the key's matching ran and ended";
+    ASSERT_TRUE(testing::wait_until([&] { return app.host_narrowing().ended(); }))
+        << "the key's matching ran and ended";
     typed.w.press(ui_toolkit::Key::Backspace);
     ASSERT_TRUE(typed.settled());
     EXPECT_EQ(app.header_search, "app-");
@@ -300,10 +298,8 @@ TEST(VaultSearchTest, AResultIsShownTheFrameAfterTheOneThatSawItEnd) {
     const auto found = host_ids(*service.search_hosts("app-1"));
     ASSERT_NE(before, found);
     typed.w.type("1");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!app.host_narrowing().ended() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(app.host_narrowing().ended()) << "the key's matching ran and ended";
+    ASSERT_TRUE(testing::wait_until([&] { return app.host_narrowing().ended(); }))
+        << "the key's matching ran and ended";
     typed.w.frame();
     EXPECT_EQ(host_ids(app.vault_view.hosts), before) << "the frame that saw it end lists the hosts before";
     EXPECT_FALSE(app.vault_search_settled());
