@@ -272,8 +272,14 @@ TEST(SessionOpening, AnSshProgramGetsItsCursorReport) {
     ASSERT_TRUE(app.frames_until([&] { return app.sessions[0].status == SessionState::Connected; }))
         << (app.notices.failures.empty() ? "no end" : app.notices.failures.front());
 
+    // A plain shell with a prompt of its own. A line typed before it starts
+    // can be read ahead by the login shell's line editor and go with it, so
+    // the next line waits for the prompt; the quotes keep the echoed command
+    // from showing the prompt's text.
+    app.type(0, "exec env PS1='plain''-ready> ' bash --norc --noprofile\n");
+    ASSERT_TRUE(app.frames_until([&] { return app.screen_text(0).find("plain-ready>") != std::string::npos; }))
+        << app.screen_text(0);
     // Raw mode hands the report to `read` without waiting for a line end.
-    app.type(0, "exec bash --norc --noprofile\n");
     app.type(0, "stty raw -echo; printf '\\033[6n'; IFS= read -r -t 5 -d R r; stty sane; echo \"got[${r#?}]\"\n");
     const std::regex report(R"(got\[\[[0-9]+;[0-9]+\])");
     EXPECT_TRUE(app.frames_until([&] { return std::regex_search(app.screen_text(0), report); }))
