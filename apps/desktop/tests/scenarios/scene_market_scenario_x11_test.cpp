@@ -215,12 +215,15 @@ TEST(SceneMarketScenarioOnX11, APackFromTheMarketBecomesAColourBundleThatIsChose
 
     const auto closed = run.shot();
     testing::effects_menu_steps::choose(scenario, at.market_again, "market-again");
+    // The dialog's first frame places it by a guessed height and the next
+    // by its own: 지우기 is clicked once it stands where it stood before.
     ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
-        return testing::restart_steps::changed_pixels(closed, shot, *at.remove) > 100;
+        using testing::restart_steps::changed_pixels;
+        return changed_pixels(closed, shot, *at.remove) > 100 && changed_pixels(open, shot, *at.remove) < 10;
     })) << "the market shows the installed pack again\n" << scenario.log();
-    click_once(scenario, *at.remove);
-    EXPECT_TRUE(testing::wait_until([&] { return !std::filesystem::exists(pack_file); }))
-        << "지우기 takes the pack off the machine\n" << scenario.log();
+    // Clicked again only where nothing else stands once the pack is gone.
+    const auto removed = [&](const ui_toolkit::Image&) { return !std::filesystem::exists(pack_file); };
+    EXPECT_TRUE(scenario.click_until(at.remove, removed)) << "지우기 takes the pack off the machine\n" << scenario.log();
     EXPECT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return accent_pixels(shot, *at.take) > 150; }))
         << "받기 is offered again\n" << scenario.log();
     scenario.shoot("market-removed");
