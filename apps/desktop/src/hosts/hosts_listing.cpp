@@ -11,17 +11,24 @@
 namespace vorlinth_desktop {
 namespace {
 
-std::vector<std::size_t> group_host_counts(std::span<const vorlinth_domain::Group> groups,
-                                           std::span<const vorlinth_domain::Host> hosts) {
+// The hosts the page lists without a search (those of the open group) and
+// how many each group holds, in one walk over the hosts: a host's record
+// is large, so that a walk over 50,000 of them waits on memory, not on
+// the comparisons, and a second walk cost as much again.
+void list_and_count(std::span<const vorlinth_domain::Host> hosts, std::span<const vorlinth_domain::Group> groups,
+                    const std::optional<Uuid>& open_group, HostsListing& listing) {
     std::unordered_map<Uuid, std::size_t> at;
     at.reserve(groups.size());
     for (std::size_t i = 0; i < groups.size(); ++i)
         at.try_emplace(groups[i].id, i);
-    std::vector<std::size_t> counts(groups.size());
-    for (const auto& host : hosts)
-        if (host.group_id)
-            if (const auto found = at.find(*host.group_id); found != at.end()) ++counts[found->second];
-    return counts;
+    listing.listed.clear();
+    listing.group_hosts.assign(groups.size(), 0);
+    for (const std::size_t i : listing.order) {
+        const auto& group = hosts[i].group_id;
+        if (group == open_group) listing.listed.push_back(i);
+        if (group)
+            if (const auto found = at.find(*group); found != at.end()) ++listing.group_hosts[found->second];
+    }
 }
 
 // Whether the order of the hosts still holds after `placed`: the stored
@@ -104,12 +111,15 @@ const HostsListing& hosts_listing(DesktopApp& app) {
     cache.key = std::move(now);
     HostsListing& listing = cache.listing;
     listing.order = host_display_order(view.hosts, page.sort, page.hosts_order);
-    listing.listed = listed_host_positions(view.hosts, listing.order, cache.key->search_active, app.selected_group);
     listing.groups = group_display_order(view.groups, page.groups_order);
     // Only the group cards show the counts, and a search hides them: each
     // key of a search over a large inventory would count all its hosts.
-    listing.group_hosts =
-        cache.key->search_active ? std::vector<std::size_t>{} : group_host_counts(view.groups, view.hosts);
+    if (cache.key->search_active) {
+        listing.listed = listed_host_positions(view.hosts, listing.order, true, app.selected_group);
+        listing.group_hosts.clear();
+    } else {
+        list_and_count(view.hosts, view.groups, app.selected_group, listing);
+    }
     ++cache.builds;
     return listing;
 }
