@@ -165,6 +165,26 @@
 //   painting 6.8-12.0 against 7.1-9.4 ms, no gain. The pixels now kept
 //   under a scrim (see the host-save bench) do not touch these frames: no
 //   scrim shows.
+//   next (the open group's hosts listed and the groups' hosts counted in
+//   one walk over the hosts, not two: each walk over 50,000 host records
+//   took 2.2-3.2 ms, timed alone), Release, not pinned, a quiet machine
+//   (load 0.8-1.7), main's build and this one run alternately, three runs
+//   each:
+//     main: the erase back to "" 18.5-18.7 ms (13.8 and 14.4 in two
+//     earlier runs that hour), erasing median 10.9-12.5 ms, the slowest
+//     typed key 13.3-14.3 ms; the pointer moving median 3.3-5.7 ms.
+//     this build: the erase back to "" 13.1-19.6 ms, erasing median 8.4-
+//     11.0, the slowest typed key 11.1-14.1 ms; the pointer moving median
+//     2.2-4.0 ms: the walk saved is inside this machine's spread.
+//     the program (this build's, ten runs): its slowest frames while the
+//     search was typed and erased 14.7-29.2 ms, painting 11-17 ms of them
+//     (ran 0-11 ms). Timed inside the toolkit's present: painting a page of
+//     changed cards (1.33-1.43 million pixels) 8.6-13.6 ms, its flush to
+//     the X server 0.1 ms. Tried and not kept: the listing from before the
+//     search kept for its erase (each narrowing is a new revision of the
+//     lists, so it never held).
+//   Still over 16 ms: in the program, the painting of a changed page of
+//   cards, on one thread, beside the frame's own work.
 #include <unistd.h>
 
 #include <algorithm>

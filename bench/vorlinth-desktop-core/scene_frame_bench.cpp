@@ -738,6 +738,12 @@
 //   dragon 15.12 13.48 -> 19.59 13.73, Sierpinski 17.13 13.58 -> 18.13
 //   17.33: a few slow frames of the union raster in either build); the
 //   console 6.34/10.46 and 7.53/10.31 -> 6.93/11.07 and 6.15/9.37.
+// - the same tree on a quiet machine (Release, load 3.8 to 4.4, nothing
+//   else running): at 2x every kind's painted p90 within 16 ms, the highest
+//   dragon 14.75 and Sierpinski 13.71 (alone twice more: dragon 13.64 and
+//   13.33, Sierpinski 13.76 and 13.10), then math-orbits 12.72 and every
+//   other kind 11.5 or less: the slow union-raster frames above came with
+//   a busier machine.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
