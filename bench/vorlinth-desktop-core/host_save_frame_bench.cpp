@@ -118,6 +118,13 @@
 //     1,000 hosts, load 5.6-11.2, six runs each: 12.1-20.9 ms on main,
 //     6.2-11.6 ms now (painting median 2.6-3.8 ms); the first save 21.1-
 //     25.4 ms (41.1 once) against 21.4-29.4 ms.
+// - the tree with all of the above on a quiet machine (Release, load 1.4-
+//   3.1, nothing else running), 50,000 hosts, two runs each: five saves
+//   of an address, the frames that save 6.1-7.5 ms (the save 0.4-0.6 ms,
+//   the update after it 2.8-3.4, painting median 2.5-2.7 ms), the slowest
+//   frame until the watch has looked 7.95 and 8.90 ms; each save typing a
+//   new tag, the frames that save 5.8-8.5 ms, until the watch has looked
+//   8.85 and 9.12 ms; no lists read again; resident 214 MiB, peak 307 MiB.
 #include <unistd.h>
 
 #include <algorithm>
