@@ -93,7 +93,7 @@ std::vector<std::size_t> listed_host_positions(std::span<const vorlinth_domain::
     if (search_active) return {order.begin(), order.end()};
     std::vector<std::size_t> listed;
     for (const std::size_t i : order)
-        if (hosts[i].group_id == open_group) listed.push_back(i);
+        if (listed_in_group(hosts[i], open_group)) listed.push_back(i);
     return listed;
 }
 

@@ -24,9 +24,8 @@ void list_and_count(std::span<const vorlinth_domain::Host> hosts, std::span<cons
     listing.listed.clear();
     listing.group_hosts.assign(groups.size(), 0);
     for (const std::size_t i : listing.order) {
-        const auto& group = hosts[i].group_id;
-        if (group == open_group) listing.listed.push_back(i);
-        if (group)
+        if (listed_in_group(hosts[i], open_group)) listing.listed.push_back(i);
+        if (const auto& group = hosts[i].group_id)
             if (const auto found = at.find(*group); found != at.end()) ++listing.group_hosts[found->second];
     }
 }

@@ -32,9 +32,14 @@ std::vector<std::size_t> host_display_order(std::span<const vorlinth_domain::Hos
 std::vector<std::size_t> group_display_order(std::span<const vorlinth_domain::Group> groups,
                                              std::span<const Uuid> group_order);
 
+// Whether a page without a search lists `host`: it is in the open group (no
+// group open: it has none).
+inline bool listed_in_group(const vorlinth_domain::Host& host, const std::optional<Uuid>& open_group) {
+    return host.group_id == open_group;
+}
+
 // The positions (out of `order`, kept in its order) of the hosts a page
-// lists: every host while a search runs, else the hosts of the open group
-// (no group open: the hosts without one).
+// lists: every host while a search runs, else those `listed_in_group`.
 std::vector<std::size_t> listed_host_positions(std::span<const vorlinth_domain::Host> hosts,
                                                std::span<const std::size_t> order, bool search_active,
                                                const std::optional<Uuid>& open_group);
