@@ -29,7 +29,7 @@ void declare_global_options(CLI::App& app) {
     app.add_option("--data-file")->type_name("DATA_FILE")->expected(1);
     app.add_flag("--debug")->multi_option_policy(CLI::MultiOptionPolicy::Throw)->disable_flag_override();
     app.add_flag("--json")
-        ->description("목록 · upsert 결과를 기계가 읽는 JSON 으로(스크립트용, docs/26)")
+        ->description("목록 · upsert 결과를 기계가 읽는 JSON 으로(스크립트용)")
         ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
         ->disable_flag_override();
 }
