@@ -7,6 +7,7 @@
 // it off the machine again.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -95,7 +96,11 @@ MarketPlaces market_places() {
     test_support::TempDir data{"vorlinth-scene-market-places"};
     FrameWindow w(vorlinth_vault_service::VaultService::open(data / "vault.json"), kWindowWidth);
     w.frame();
+    // The window's own account worker reads the environment the scenario
+    // changes next: it is stopped and waited for, not left to end beside it.
+    const auto started = account::account_service(w.platform().context());
     account::stop_account_services();
+    if (started) EXPECT_TRUE(started->wait_for_worker_end(std::chrono::seconds(30)));
     auto made = account::AccountService::make(nullptr, "ssh", {});
     account::install_account_service(w.platform().context(), made.service);
     show_library(made.service, false);
