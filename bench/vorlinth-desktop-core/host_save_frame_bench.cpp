@@ -125,6 +125,14 @@
 //   frame until the watch has looked 7.95 and 8.90 ms; each save typing a
 //   new tag, the frames that save 5.8-8.5 ms, until the watch has looked
 //   8.85 and 9.12 ms; no lists read again; resident 214 MiB, peak 307 MiB.
+// - with a large changed part of 32 texts or more painted in bands of rows
+//   (see the hosts-search bench), Release, a faster machine of 15 cores at
+//   load 1.2-1.6, two runs each: five saves of an address, the frames that
+//   save 2.8-5.0 ms (the save 0.2-0.4 ms, the update after it 1.7-2.8,
+//   painting median 0.94 and 1.11 ms), the slowest frame until the watch
+//   has looked 5.35 and 4.61 ms; with new tags, the frames that save
+//   slowest 4.86 and 4.93 ms, until the watch has looked 5.56 and 5.97 ms;
+//   no lists read again; resident 214-215 MiB, peak 307 MiB.
 #include <unistd.h>
 
 #include <algorithm>

@@ -185,6 +185,28 @@
 //     lists, so it never held).
 //   Still over 16 ms: in the program, the painting of a changed page of
 //   cards, on one thread, beside the frame's own work.
+//   next (a large changed part of a window with 32 texts or more painted in
+//   bands of rows, a painter each, on the painting threads: a page of
+//   cards is mostly texts, icons and outlined cards the platform painter
+//   paints on one thread), Release, a faster machine of 15 cores, main's
+//   build and this one run alternately, three runs each:
+//     quiet (load 0.2-0.5): main: typing slowest 6.2-7.8 ms, erasing
+//     slowest 7.4-8.3 (median 5.6-5.9); the program's slowest frames while
+//     the search was typed and erased 10.1-11.1 ms (painting 5.9-6.3).
+//     this build: typing slowest 5.1-5.7 ms, erasing slowest 5.7-7.0
+//     (median 3.6-4.3); the program 7.0-7.9 ms (painting 3.2). Resident
+//     169-170 MiB, peak 169-170 MiB in both; the program after the search
+//     243-245 MiB, peak 242-244 MiB in both.
+//     twelve busy loops beside it (load 5.6-8.5), two runs each: main:
+//     erasing slowest 11.7 ms, the program 17.9 and 11.9 ms (painting 9.4
+//     and 6.9); this build: erasing slowest 8.2-8.7, the program 12.3 and
+//     8.3 ms (painting 6.0 and 3.5).
+//     pinned to two cores (taskset, the program and its X server too),
+//     two runs each: main: erasing slowest 7.9-10.2 ms, the program 10.4
+//     and 12.3 ms; this build: erasing slowest 6.3-6.4, the program 9.9
+//     and 9.2 ms. With two busy loops on those two cores (the program has
+//     half of them) both builds go over: the program 19.1-22.9 ms (main)
+//     and 17.3-23.2 ms (this build), erasing slowest 15-22 ms in both.
 #include <unistd.h>
 
 #include <algorithm>

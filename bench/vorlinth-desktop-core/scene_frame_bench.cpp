@@ -744,6 +744,19 @@
 //   13.33, Sierpinski 13.76 and 13.10), then math-orbits 12.72 and every
 //   other kind 11.5 or less: the slow union-raster frames above came with
 //   a busier machine.
+// - a large changed part painted in bands of rows, one painter a band, on
+//   the painting threads (for pages of texts and cards), tried on every
+//   part (Release, a faster machine of 15 cores, load 6.6 to 7.6, the build
+//   before and after alternately, two runs each of 40 frames at 2x,
+//   painted p90 ms): slower where the toolkit already shares a shape's
+//   rows among its threads and each band walks the shape again: rain
+//   1.68 2.27 -> 3.73 4.05, Koch 7.10 5.85 -> 10.53 10.66, sunflower 5.62
+//   5.04 -> 7.87 7.91, star 4.66 4.94 -> 6.28 6.32; faster for few large
+//   Qt-painted shapes (scope 1.65 1.94 -> 0.60 1.17, pendulum 2.74 2.90 ->
+//   1.26 2.13). Kept only for parts of 32 texts or more, which no scene
+//   has: then (load 1.4 to 2.8) every kind as before, within the spread
+//   (highest p90 dragon 7.12 7.91 -> 7.83 7.88, Sierpinski 6.09 7.41 ->
+//   7.78 8.35, orbits 7.28 7.87 -> 8.22 7.40), all within 16 ms.
 #include <algorithm>
 #include <chrono>
 #include <cmath>

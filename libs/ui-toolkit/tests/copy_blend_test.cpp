@@ -71,7 +71,7 @@ std::string first_difference(const Image& got, const QImage& want) {
 void clip_as_layer(QPainter& qp, float scale, Rect clip = kClip) {
     qp.setRenderHint(QPainter::Antialiasing);
     qp.scale(scale, scale);
-    qp.setClipRect(QRectF(clip.min.x, clip.min.y, clip.width(), clip.height()));
+    qp.setClipRect(QRectF(QPointF(clip.min.x, clip.min.y), QPointF(clip.max.x, clip.max.y)));
 }
 
 struct Cell {
@@ -80,8 +80,9 @@ struct Cell {
     Color fill;
 };
 
-// The copies as the platform made them before: each cell painted into an
-// image of its own pixels, that image drawn, inside the clip.
+// The copies as the platform makes them: each cell painted into an image
+// of its own pixels, at the one place the toolkit paints its cells, that
+// image drawn, inside the clip.
 QImage platform_copies(QImage want, float scale, const std::vector<Cell>& cells, Rect clip) {
     QPainter qp(&want);
     clip_as_layer(qp, scale, clip);
@@ -96,9 +97,9 @@ QImage platform_copies(QImage want, float scale, const std::vector<Cell>& cells,
             cp.setRenderHint(QPainter::Antialiasing);
             cp.setPen(Qt::NoPen);
             cp.setBrush(qt::to_qcolor(c.fill));
-            cp.setTransform(QTransform(scale, 0, 0, scale, -area.x(), -area.y()));
-            cp.drawRoundedRect(QRectF(c.rect.min.x, c.rect.min.y, c.rect.width(), c.rect.height()), c.radius,
-                               c.radius);
+            const qreal at = qt::kRoundedCellPlace;
+            cp.setTransform(QTransform(scale, 0, 0, scale, -scale * at, -scale * at));
+            cp.drawRoundedRect(QRectF(at, at, c.rect.width(), c.rect.height()), c.radius, c.radius);
         }
         qp.drawImage(area.topLeft(), copy);
     }
@@ -118,12 +119,11 @@ TEST(UiToolkitCopyBlend, RoundedCellsLeaveThePlatformCopysBytes) {
     };
     // A few cells apart, painted one after the other; and a dense grid of
     // cells overlapping their neighbours, at 2x enough pixels to be shared
-    // among threads, where a cell painted out of turn would show. (At 1x
-    // the reference, which paints each cell where it lies, is a level off
-    // the toolkit's copies there, the platform's as much as the own: a cell
-    // painted elsewhere and copied is not always the same to the level.)
-    for (const Grid& grid : {Grid{{180, 100}, 13, {1, 2}, 12, 5, 3, kClip, "apart"},
-                             Grid{{400, 300}, 12, {2}, 4, 12, 5, {{13.3f, 7.6f}, {390.5f, 293.25f}}, "overlapping"}}) {
+    // among threads (and painted in bands of rows), where a cell painted
+    // out of turn would show.
+    for (const Grid& grid :
+         {Grid{{180, 100}, 13, {1, 2}, 12, 5, 3, kClip, "apart"},
+          Grid{{400, 300}, 12, {1, 2}, 4, 12, 5, {{13.3f, 7.6f}, {390.5f, 293.25f}}, "overlapping"}}) {
         std::vector<Cell> cells;
         int n = 0;
         // Sizes and radii the copies are made for, in every fill, across the

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "covered_page.hpp"
 #include "headless_app.hpp"
 #include "ui_toolkit/application.hpp"
 #include "ui_toolkit/style.hpp"
@@ -23,45 +24,10 @@ long pixels_apart(const Image& a, const Image& b) {
     return n;
 }
 
-// A page of cards with a text each, and over it, while `covered`, a scrim
-// with a dialog box on it.
-struct CoveredPage {
-    bool covered = false;
-    bool dark = false;
-    Color changing_card = Color::rgb(255, 255, 255);
-    float box_x = 60;
-
-    void draw(Ui& ui) {
-        Style s;
-        s.visuals = dark ? Visuals::dark() : Visuals::light();
-        set_style(ui.ctx(), s);
-        const Rect screen = ui.screen_rect();
-        Painter p = ui.painter();
-        p.rect(screen, 0, s.visuals.window_fill);
-        for (int i = 0; i < 6; ++i) {
-            const Rect card = Rect::from_min_size({10 + 95.0f * static_cast<float>(i % 3), 12 + 70.0f * static_cast<float>(i / 3)},
-                                                  {85, 60});
-            p.shadow(card.translate({0, 2}), 8, 10, Color{0, 0, 0, 50});
-            p.rect(card, 8, i == 4 ? changing_card : s.visuals.panel_fill, {1, s.visuals.window_stroke.color});
-            p.text(card.min + Vec2{8, 8}, ui.layout(TextJob::simple("host-" + std::to_string(i), {.size = 13})));
-        }
-        if (!covered) return;
-        ui.area({.id = Id::from("scrim"), .order = Order::Foreground, .fixed_pos = screen.min, .size = screen.size(),
-                 .modal = true, .constrain = false},
-                [&](Ui& a) {
-                    Painter cp = a.painter();
-                    cp.rect(screen, 0, Color{0, 0, 0, 110});
-                    const Rect box = Rect::from_min_size({box_x, 40}, {150, 90});
-                    cp.rect(box, 10, s.visuals.panel_fill, {1, s.visuals.window_stroke.color});
-                    cp.text(box.min + Vec2{12, 12}, a.layout(TextJob::simple("Edit host", {.size = 14})));
-                });
-    }
-};
-
 TEST(UiToolkitLayersBelow, TheWindowUnderAndAfterACoverShowsWhatAWholePaintShows) {
     auto app = testing::make_app();
     ASSERT_TRUE(app);
-    CoveredPage page;
+    testing::CoveredPage page;
     const WindowHandle w = app->open_window({.title = "cover", .size = {300, 200}}, [&](Ui& ui) { page.draw(ui); });
     auto* window = static_cast<QWindow*>(app->native_window(w));
     app->step(true);
@@ -88,13 +54,7 @@ TEST(UiToolkitLayersBelow, TheWindowUnderAndAfterACoverShowsWhatAWholePaintShows
     };
     for (const CoverStep& step : steps) {
         step.change();
-        // Until a frame draws what the one before drew: the new drawing has
-        // reached the window.
-        for (int f = 0; f < 10; ++f) {
-            const auto presents = app->paint_stats(w).presents;
-            app->step(true);
-            if (app->paint_stats(w).presents > presents && app->paint_stats(w).painted_pixels == 0) break;
-        }
+        testing::step_until_shown(*app, w);
         const auto shown = app->presented(w);
         const auto whole = app->screenshot(w, 1);
         ASSERT_TRUE(shown && whole) << step.what;

@@ -74,11 +74,14 @@ public:
 
     // What reached the screen: frames painted, the logical pixels the last
     // one painted (only where its drawing changed) and how long painting
-    // them into the backing store and flushing it to the window took.
+    // them into the backing store and flushing it to the window took; and
+    // how many parts of the window, presented or in a screenshot, were
+    // painted in bands of rows (see set_paint_bands).
     struct PaintStats {
         std::uint64_t presents = 0;
         std::uint64_t painted_pixels = 0;
         std::chrono::steady_clock::duration last_paint{};
+        std::uint64_t banded_parts = 0;
     };
     PaintStats paint_stats(WindowHandle window) const;
 
@@ -95,6 +98,11 @@ public:
     // Paints the window's last frame into an image at a scale (physical
     // pixels per logical pixel); runs a first frame if there was none.
     std::expected<Image, Error> screenshot(WindowHandle window, float scale);
+    // At most how many bands of rows a large part of a window (or of a
+    // screenshot) is painted in side by side, one per painting thread at a
+    // time; 1 paints it on the calling thread alone. The pixels are the
+    // same either way.
+    void set_paint_bands(int most);
     // What the window's backing store holds: the parts of its frames that
     // were painted and flushed, at the window's own scale.
     std::expected<Image, Error> presented(WindowHandle window);

@@ -108,7 +108,7 @@ std::optional<WindowHandle> Application::window_of(Id viewport) const {
 Application::PaintStats Application::paint_stats(WindowHandle window) const {
     auto it = impl_->windows.find(window.value);
     if (it == impl_->windows.end()) return {};
-    return {it->second.presents, it->second.painted_pixels, it->second.last_paint};
+    return {it->second.presents, it->second.painted_pixels, it->second.last_paint, it->second.banded_parts};
 }
 
 bool Application::is_open(WindowHandle window) const {
@@ -200,6 +200,10 @@ std::expected<Image, Error> Application::screenshot(WindowHandle window, float s
     image.setDevicePixelRatio(scale);
     impl_->paint(*w, image, logical, {QRect(QPoint(), logical)});
     return to_image(image);
+}
+
+void Application::set_paint_bands(int most) {
+    impl_->most_paint_bands = std::max(1, most);
 }
 
 std::expected<Image, Error> Application::presented(WindowHandle window) {

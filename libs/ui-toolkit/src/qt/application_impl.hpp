@@ -61,6 +61,7 @@ struct Application::Impl : ViewportHost {
         std::unordered_map<std::uint64_t, std::uint64_t> painted_textures{};
         std::uint64_t presents = 0;
         std::uint64_t painted_pixels = 0;  // logical pixels of the last present
+        std::uint64_t banded_parts = 0;
         Clock::duration last_paint{};      // the last present's painting and flush
         // The pixels under a cover (a dialog's scrim) while it shows.
         std::optional<qt::LayersBelow> below{};
@@ -75,6 +76,10 @@ struct Application::Impl : ViewportHost {
     qt::ShadowCache shadows;
     qt::GlyphSprites glyph_sprites;
     std::uint64_t sprites_fonts_generation = 0;
+    // Bands a large part of a window is painted in at most (see
+    // Application::set_paint_bands).
+    static constexpr int kMostPaintBands = 8;
+    int most_paint_bands = kMostPaintBands;
     std::map<std::uint64_t, Window> windows;
     std::uint64_t next_window = 1;
     // The windows whose frames run now, innermost last.

@@ -121,6 +121,7 @@ void paint_galley(QPainter& p, QPointF origin, const Galley& galley, float opaci
     for (const auto& line : g->underlines)
         p.fillRect(snapped(p, line.rect.translated(origin)), colour(line.color));
     if (!g->grid) sprites = nullptr;
+    const std::lock_guard fonts(glyph_painting_lock());
     for (const auto& run : g->runs) {
         const QColor c = colour(run.color);
         if (sprites && sprites->paint(p, origin, run.glyphs, c)) continue;

@@ -241,6 +241,7 @@ bool plain_scale(const QTransform& device) {
 
 bool GlyphSprites::paint(QPainter& painter, QPointF origin, const QGlyphRun& run, QColor color) {
     if (run.glyphIndexes().size() < min_run) return false;
+    const std::lock_guard lock(glyph_painting_lock());
     const QTransform device = painter.deviceTransform();
     if (!plain_scale(device)) return false;
     const QRawFont font = run.rawFont();
@@ -254,6 +255,7 @@ bool GlyphSprites::paint(QPainter& painter, QPointF origin, const QGlyphRun& run
 }
 
 bool GlyphSprites::paint_each(QPainter& painter, std::span<const Placed> runs) {
+    const std::lock_guard lock(glyph_painting_lock());
     const QTransform device = painter.deviceTransform();
     if (!plain_scale(device)) return false;
     std::vector<QRawFont> fonts;
@@ -285,7 +287,11 @@ bool GlyphSprites::paint_each(QPainter& painter, std::span<const Placed> runs) {
     return true;
 }
 
+// The sprites landed stay where they are until the frame ends (a sprite
+// made for another band is a new node of the table), so the caller blends
+// them without the lock.
 bool GlyphSprites::land_each(const QTransform& device, std::span<const Placed> runs, std::vector<Landed>& out) {
+    const std::lock_guard lock(glyph_painting_lock());
     if (!plain_scale(device)) return false;
     std::vector<QRawFont> fonts;
     fonts.reserve(runs.size());
@@ -307,6 +313,11 @@ bool GlyphSprites::land_each(const QTransform& device, std::span<const Placed> r
         if (!sprite->image.isNull()) out.push_back({&sprite->image, g.at - sprite->origin});
     }
     return true;
+}
+
+std::recursive_mutex& glyph_painting_lock() {
+    static std::recursive_mutex lock;
+    return lock;
 }
 
 void GlyphSprites::end_frame() {

@@ -8,12 +8,19 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <span>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
 
 namespace ui_toolkit::qt {
+
+// Held while glyphs are drawn or their sprites made or looked up: the
+// platform's font engines and their glyph caches are shared by every
+// painter, and bands of one window are painted side by side. Recursive: a
+// text's runs go through the sprites, which draw glyphs.
+std::recursive_mutex& glyph_painting_lock();
 
 // Whether blend_sprite can paint into `target`: premultiplied ARGB or RGB,
 // 32 bits a pixel.

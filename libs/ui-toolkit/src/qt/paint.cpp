@@ -26,6 +26,12 @@ namespace {
 QRectF to_q(Rect r) {
     return QRectF(r.min.x, r.min.y, r.width(), r.height());
 }
+// A clip's edges where its points are, not its top-left and a size worked
+// out in floats: a part of the window that cuts a clip keeps that clip's
+// other edges, so a part painted alone rounds them as a whole paint does.
+QRectF clip_to_q(Rect r) {
+    return QRectF(QPointF(r.min.x, r.min.y), QPointF(r.max.x, r.max.y));
+}
 QPointF to_q(Vec2 v) {
     return QPointF(v.x, v.y);
 }
@@ -54,8 +60,9 @@ struct PixelGrid {
         return pixels % 2 ? (std::floor(y * sy + dy) + 0.5f - dy) / sy : edge_y(y);
     }
     Vec2 point(Vec2 p) const { return {edge_x(p.x), edge_y(p.y)}; }
+    // Each edge mapped on its own, as clip_to_q keeps them.
     QRectF to_device(Rect r) const {
-        return QRectF(r.min.x * sx + dx, r.min.y * sy + dy, r.width() * sx, r.height() * sy);
+        return QRectF(QPointF(r.min.x * sx + dx, r.min.y * sy + dy), QPointF(r.max.x * sx + dx, r.max.y * sy + dy));
     }
 };
 
@@ -430,6 +437,7 @@ public:
         if (queue_glyphs()) return;
         settle();
         if (caches_.glyphs && caches_.glyphs->paint_each(p_, placed_runs_)) return;
+        const std::lock_guard fonts(glyph_painting_lock());
         for (const GlyphSprites::Placed& run : placed_runs_) {
             p_.setPen(run.color);
             p_.drawGlyphRun(run.origin, *run.run);
@@ -458,8 +466,7 @@ public:
 private:
     // A small rounded rectangle on whole pixels looks the same wherever it
     // is, so one painted in a size and colour seen before in this paint is
-    // copied from the first (a grid of thousands of cells costs copies, not
-    // path fills).
+    // copied (a grid of thousands of cells costs copies, not path fills).
     const QImage* rounded_image(Rect r, float radius, Color fill, QRect& area) {
         const QRectF exact = grid_.to_device(r);
         area = exact.toAlignedRect();
@@ -479,9 +486,10 @@ private:
                 rp.setRenderHint(QPainter::Antialiasing);
                 rp.setPen(Qt::NoPen);
                 rp.setBrush(to_qcolor(fill));
-                // The same transform as on the target, moved to the image.
-                rp.setTransform(QTransform(grid_.sx, 0, 0, grid_.sy, grid_.dx - area.x(), grid_.dy - area.y()));
-                rp.drawRoundedRect(to_q(r), radius, radius);
+                // The target's scale, the cell at its one place.
+                rp.setTransform(
+                    QTransform(grid_.sx, 0, 0, grid_.sy, -grid_.sx * kRoundedCellPlace, -grid_.sy * kRoundedCellPlace));
+                rp.drawRoundedRect(QRectF(kRoundedCellPlace, kRoundedCellPlace, r.width(), r.height()), radius, radius);
             }
             rounded_.push_back({area.size(), radius, fill, std::move(img)});
             found = &rounded_.back();
@@ -923,7 +931,7 @@ private:
                       std::min(area.left() + area.width(), target.width),
                       std::min(area.top() + area.height(), target.height)};
         if (clip_ == Rect::everything()) return b;
-        const QRectF c = p_.deviceTransform().mapRect(to_q(clip_));
+        const QRectF c = p_.deviceTransform().mapRect(clip_to_q(clip_));
         const auto edge = [](qreal v, int hi) { return qRound(std::clamp<qreal>(v, -1, hi + 1)); };
         b.x0 = std::max(b.x0, edge(c.left(), target.width));
         b.y0 = std::max(b.y0, edge(c.top(), target.height));
@@ -1007,6 +1015,7 @@ QColor to_qcolor(Color c) {
 const QImage* TextureCache::get(const Context& ctx, TextureId id) {
     const std::uint64_t version = ctx.texture_version(id);
     if (version == 0) return nullptr;
+    const std::lock_guard lock(mutex_);
     auto it = images_.find(id.value);
     if (it != images_.end() && it->second.version == version) return &it->second.image;
     const Image* src = ctx.texture(id);
@@ -1016,6 +1025,7 @@ const QImage* TextureCache::get(const Context& ctx, TextureId id) {
 }
 
 void TextureCache::sweep(const Context& ctx) {
+    const std::lock_guard lock(mutex_);
     std::erase_if(images_, [&](const auto& e) { return ctx.texture_version(TextureId{e.first}) != e.second.version; });
 }
 
@@ -1049,7 +1059,7 @@ void paint_layers(QPainter& painter, std::span<const LayerPaint> layers, const C
                 continue;
             if (clip != c) {
                 clip = c;
-                painter.setClipRect(to_q(c));
+                painter.setClipRect(clip_to_q(c));
                 shapes.set_clip(c);
             }
             shapes.before(cs.shape, c);

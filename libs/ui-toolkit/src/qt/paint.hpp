@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <mutex>
 #include <span>
 #include <unordered_map>
 
@@ -13,15 +14,21 @@
 namespace ui_toolkit::qt {
 
 // QImages made from the context's textures, built once per version of a
-// texture.
+// texture. Bands of one window painted side by side share it; an image
+// stays where it is until its texture changes, which it does not while a
+// frame is painted.
 class TextureCache {
 public:
     const QImage* get(const Context& ctx, TextureId id);
     // Drops the images of textures that were freed or replaced.
     void sweep(const Context& ctx);
-    std::size_t size() const { return images_.size(); }
+    std::size_t size() const {
+        const std::lock_guard lock(mutex_);
+        return images_.size();
+    }
 
 private:
+    mutable std::mutex mutex_;
     struct Entry {
         std::uint64_t version = 0;
         QImage image;
@@ -30,6 +37,13 @@ private:
 };
 
 QColor to_qcolor(Color premultiplied);
+
+// Where, in points, a small rounded cell is painted once to be copied
+// wherever cells of its size and colour lie: one place, so a band of rows
+// painted on its own copies the corners a whole paint copies (a path's
+// arithmetic, and so its corners' coverage, differs a little from place
+// to place).
+inline constexpr qreal kRoundedCellPlace = 64;
 
 struct PaintCaches {
     TextureCache& textures;

@@ -10,6 +10,22 @@
 namespace ui_toolkit::qt {
 namespace {
 
+// Whether this thread is running a share: a job shared again from inside
+// one (a band of a window whose fill is shared by rows) runs on the thread
+// that has it, as the kept threads are taken.
+thread_local bool in_share = false;
+
+class Sharing {
+public:
+    Sharing() : was_(in_share) { in_share = true; }
+    ~Sharing() { in_share = was_; }
+    Sharing(const Sharing&) = delete;
+    Sharing& operator=(const Sharing&) = delete;
+
+private:
+    bool was_;
+};
+
 class PaintingThreads {
 public:
     PaintingThreads() {
@@ -33,8 +49,13 @@ public:
     int size() const { return static_cast<int>(threads_.size()) + 1; }
 
     void run(int shares, const std::function<void(int)>& job) {
+        if (in_share || shares <= 1 || threads_.empty()) {
+            for (int i = 0; i < shares; ++i)
+                job(i);
+            return;
+        }
         std::unique_lock busy(running_, std::try_to_lock);
-        if (shares <= 1 || threads_.empty() || !busy.owns_lock()) {
+        if (!busy.owns_lock()) {
             for (int i = 0; i < shares; ++i)
                 job(i);
             return;
@@ -48,6 +69,7 @@ public:
             ++round_;
         }
         wake_.notify_all();
+        const Sharing sharing;
         job(0);
         // Shares no thread has taken yet are walked here too.
         for (;;) {
@@ -78,7 +100,10 @@ private:
                 const int share = next_share_++;
                 const std::function<void(int)>* job = job_;
                 lock.unlock();
-                (*job)(share);
+                {
+                    const Sharing sharing;
+                    (*job)(share);
+                }
                 lock.lock();
                 if (--left_ == 0) done_.notify_one();
             }

@@ -3,9 +3,11 @@
 #include <QBackingStore>
 #include <QRegion>
 #include <cmath>
+#include <optional>
 #include <span>
 
 #include "qt/application_impl.hpp"
+#include "qt/banded_paint.hpp"
 #include "ui_toolkit/damage.hpp"
 
 namespace ui_toolkit {
@@ -76,10 +78,9 @@ void Application::Impl::paint(Window& w, QPaintDevice& device, QSize logical, co
         glyph_sprites.clear();
         sprites_fonts_generation = text->fonts_generation();
     }
-    QPainter p(&device);
     const float zoom = ctx.zoom();
     const bool skip_clear = under || covers_window(layers, logical, zoom);
-    for (const QRect& part : parts) {
+    const auto paint_part = [&](QPainter& p, const QRect& part) {
         p.setClipRect(part);
         if (under) {
             // The kept pixels copied one to one, in device pixels.
@@ -101,6 +102,20 @@ void Application::Impl::paint(Window& w, QPaintDevice& device, QSize logical, co
                             zoom};
         qt::paint_layers(p, layers, ctx, {textures, shadows, &glyph_sprites}, area);
         p.restore();
+    };
+    auto* image = device.devType() == QInternal::Image ? static_cast<QImage*>(&device) : nullptr;
+    std::optional<QPainter> one;
+    for (const QRect& part : parts) {
+        const int bands = image ? qt::paint_bands(*image, part, layers, most_paint_bands) : 1;
+        if (bands > 1) {
+            // No painter over the whole image while the bands paint its rows.
+            one.reset();
+            qt::paint_in_bands(*image, part, bands, paint_part);
+            ++w.banded_parts;
+            continue;
+        }
+        if (!one) one.emplace(&device);
+        paint_part(*one, part);
     }
 }
 

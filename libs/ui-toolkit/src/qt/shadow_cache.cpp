@@ -74,8 +74,9 @@ QImage make_shadow(int radius, int spread, int width, int height, Color color) {
 
 }  // namespace
 
-const QImage& ShadowCache::get(int radius, int spread, int width, int height, Color color) {
+QImage ShadowCache::get(int radius, int spread, int width, int height, Color color) {
     const auto key = std::make_tuple(radius, spread, width, height, std::bit_cast<std::uint32_t>(color));
+    const std::lock_guard lock(mutex_);
     if (auto it = images_.find(key); it != images_.end()) return it->second;
     if (images_.size() >= max_images) images_.clear();
     return images_.emplace(key, make_shadow(radius, spread, width, height, color)).first->second;
@@ -93,7 +94,7 @@ void draw_shadow(QPainter& painter, ShadowCache& cache, const QRectF& rect, floa
         painter.drawImage(d.topLeft(), cache.get(r, e, d.width(), d.height(), color));
         return;
     }
-    const QImage& img = cache.get(r, e, side, side, color);
+    const QImage img = cache.get(r, e, side, side, color);
     // Columns and rows of the target and of the image: corner, stretched
     // middle, corner.
     const int tx[4] = {d.left(), d.left() + corner, d.left() + d.width() - corner, d.left() + d.width()};
