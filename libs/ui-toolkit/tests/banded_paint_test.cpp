@@ -4,13 +4,13 @@
 // under a cover.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 
 #include "covered_page.hpp"
 #include "gallery_scene.hpp"
 #include "headless_app.hpp"
+#include "image_difference.hpp"
 #include "qt/painting_threads.hpp"
 #include "ui_toolkit/application.hpp"
 #include "ui_toolkit/style.hpp"
@@ -18,26 +18,8 @@
 namespace ui_toolkit {
 namespace banded_paint_test {
 
+using testing::image_difference;
 using testing::make_app;
-
-// The first pixel where two images differ, as "x,y", and how many do.
-std::string difference(const Image& a, const Image& b) {
-    if (a.width != b.width || a.height != b.height)
-        return "sizes " + std::to_string(a.width) + "x" + std::to_string(a.height) + " and " + std::to_string(b.width) +
-               "x" + std::to_string(b.height);
-    std::string first;
-    long n = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 4;
-            bool same = true;
-            for (int c = 0; c < 4; ++c)
-                same = same && a.rgba[i + c] == b.rgba[i + c];
-            if (same) continue;
-            if (n++ == 0) first = std::to_string(x) + "," + std::to_string(y);
-        }
-    return n == 0 ? std::string{} : std::to_string(n) + " pixels, the first at " + first;
-}
 
 // The window painted at `scale` in at most `bands` bands; with more than
 // one, where the machine has threads to paint on, it must have been banded
@@ -125,7 +107,7 @@ TEST(UiToolkitBandedPaint, EveryShapeAcrossTheBandsLeavesTheBytesOfOnePainter) {
         for (float scale : {1.0f, 2.0f}) {
             const Image one = shot(*app, w, scale, 1);
             const Image banded = shot(*app, w, scale, 8);
-            EXPECT_EQ(difference(banded, one), "") << c.what << " at " << scale << "x";
+            EXPECT_EQ(image_difference(banded, one), "") << c.what << " at " << scale << "x";
         }
     }
 }
@@ -161,7 +143,7 @@ TEST(UiToolkitBandedPaint, TheWindowUnderACoverShowsWhatOnePainterShows) {
         EXPECT_TRUE(qt::painting_threads() == 1 || app->paint_stats(w).banded_parts > 0) << s.what;
         const auto shown = app->presented(w);
         ASSERT_TRUE(shown);
-        EXPECT_EQ(difference(*shown, shot(*app, w, 1, 1)), "") << s.what;
+        EXPECT_EQ(image_difference(*shown, shot(*app, w, 1, 1)), "") << s.what;
     }
 }
 

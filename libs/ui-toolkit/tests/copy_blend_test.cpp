@@ -119,8 +119,7 @@ TEST(UiToolkitCopyBlend, RoundedCellsLeaveThePlatformCopysBytes) {
     };
     // A few cells apart, painted one after the other; and a dense grid of
     // cells overlapping their neighbours, at 2x enough pixels to be shared
-    // among threads (and painted in bands of rows), where a cell painted
-    // out of turn would show.
+    // among threads, where a cell painted out of turn would show.
     for (const Grid& grid :
          {Grid{{180, 100}, 13, {1, 2}, 12, 5, 3, kClip, "apart"},
           Grid{{400, 300}, 12, {1, 2}, 4, 12, 5, {{13.3f, 7.6f}, {390.5f, 293.25f}}, "overlapping"}}) {

@@ -6,13 +6,13 @@
 // fill makes the painter write it whole there, which is the reference.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "headless_app.hpp"
+#include "image_difference.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace ui_toolkit {
@@ -77,28 +77,13 @@ Image shot(float scale, const std::function<void(Painter&)>& after_fill) {
     return img ? *img : Image{};
 }
 
-// The first pixel where the two differ, as "x,y: got, want".
-std::string first_difference(const Image& got, const Image& want) {
-    if (got.width != want.width || got.height != want.height) return "size";
-    for (int y = 0; y < got.height; ++y)
-        for (int x = 0; x < got.width; ++x)
-            if (got.pixel(x, y) != want.pixel(x, y)) {
-                const Color g = got.pixel(x, y), w = want.pixel(x, y);
-                char text[96];
-                std::snprintf(text, sizeof text, "%d,%d: %d %d %d %d, want %d %d %d %d", x, y, g.r, g.g, g.b, g.a, w.r,
-                              w.g, w.b, w.a);
-                return text;
-            }
-    return {};
-}
-
 TEST(UiToolkitHeldFill, WhatPaintsOverALargeFillLandsAsOverAFillWrittenAtOnce) {
     const auto nothing = std::make_shared<const PaintCallback>([](const PaintCallbackInfo&) {});
     for (const float scale : {1.0F, 2.0F}) {
         SCOPED_TRACE(scale);
         const Image held = shot(scale, [](Painter&) {});
         const Image written = shot(scale, [&](Painter& p) { p.callback({{0, 0}, kWindow}, nothing); });
-        EXPECT_EQ(first_difference(held, written), "");
+        EXPECT_EQ(testing::image_difference(held, written), "");
         // The case paints what it means to over the gradient: the caption's
         // row and a cell differ from the ground beside them.
         const auto at = [&](float x, float y) {

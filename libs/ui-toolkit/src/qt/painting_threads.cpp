@@ -49,13 +49,9 @@ public:
     int size() const { return static_cast<int>(threads_.size()) + 1; }
 
     void run(int shares, const std::function<void(int)>& job) {
-        if (in_share || shares <= 1 || threads_.empty()) {
-            for (int i = 0; i < shares; ++i)
-                job(i);
-            return;
-        }
-        std::unique_lock busy(running_, std::try_to_lock);
-        if (!busy.owns_lock()) {
+        // Tried only outside a share: the thread running one may own it.
+        std::unique_lock busy(running_, std::defer_lock);
+        if (in_share || shares <= 1 || threads_.empty() || !busy.try_lock()) {
             for (int i = 0; i < shares; ++i)
                 job(i);
             return;
