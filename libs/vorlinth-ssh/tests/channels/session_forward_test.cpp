@@ -81,9 +81,13 @@ protected:
     std::shared_ptr<SessionChannelOpener> opener_;
 };
 
+// Most of the body goes from the session's thread straight to the client's
+// socket, through a copy of its descriptor: every byte still counts, and no
+// socket outlives the connection.
 TEST_F(SessionForward, LocalForwardDeliversAFileByteIdenticalAndCountsEveryByte) {
     auto forward = testing::start(runtime_, opener_, local_spec(http_port_));
     ASSERT_TRUE(forward.has_value()) << forward.error().message();
+    const auto sockets = testing::open_sockets();
 
     const std::string request = "GET /payload.bin HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
     const std::string response = get(forward->port(), request);
@@ -101,6 +105,7 @@ TEST_F(SessionForward, LocalForwardDeliversAFileByteIdenticalAndCountsEveryByte)
     EXPECT_EQ(stats.bytes_sent, request.size());
     EXPECT_EQ(stats.bytes_received, response.size());  // head plus body, as the client got them
     EXPECT_FALSE(stats.last_error.has_value());
+    EXPECT_TRUE(eventually([&] { return testing::open_sockets() == sockets; })) << testing::describe_open_descriptors();
 }
 
 // A client with a tiny receive window takes the relay's chunks a few
