@@ -10,9 +10,11 @@
 #include <dirent.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
 #include <chrono>
@@ -220,6 +222,20 @@ auto wait(Runtime& runtime, Awaitable awaitable) {
     return asio::co_spawn(runtime.io(), std::move(awaitable), asio::use_future).get();
 }
 
+// The remote command of the plain channel download: `count` bytes on its
+// standard output.
+std::string cat_command(std::uint64_t count) {
+    return "head -c " + std::to_string(count) + " /dev/zero";
+}
+
+// Processor time of the children this process has reaped, in seconds.
+double reaped_children_cpu_seconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 struct Setup;
 Setup& setup();
 
@@ -292,6 +308,35 @@ struct Setup {
 
     SshCommandHandle handle() const { return SshCommandHandle::of(*hop, std::chrono::seconds(15)); }
 
+    // Our side of the plain channel download: the command's output read off
+    // a session channel, as a terminal or a remote command reads it.
+    std::uint64_t cat_ours(std::uint64_t count) {
+        auto run = [&]() -> asio::awaitable<std::uint64_t> {
+            auto channel = co_await SshChannel::open_session(handle(), "opening a command channel");
+            if (!channel) co_return 0;
+            if (!co_await (*channel)->request_exec(cat_command(count), "starting a remote command")) co_return 0;
+            std::uint64_t total = 0;
+            while (true) {
+                auto chunk = co_await (*channel)->read_chunk(CancellationToken{});
+                if (!chunk || !*chunk) break;
+                if (!(*chunk)->extended) total += (*chunk)->bytes.size();
+            }
+            co_return total;
+        };
+        return wait(runtime, run());
+    }
+
+    // OpenSSH's side: "ssh host command" with its standard output on
+    // /dev/null (ours drops what it reads too), the shell replaced by ssh so
+    // that only ssh's time is counted. Each run connects and logs in anew.
+    test_support::ProcessResult openssh_command(const std::string& command) const {
+        const std::string ssh = "exec ssh -o BatchMode=yes -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null "
+                                "-F /dev/null -i '" +
+                                sshd.user_key_path().string() + "' -p " + std::to_string(sshd.port()) + " " +
+                                sshd.user() + "@127.0.0.1 '" + command + "' > /dev/null";
+        return test_support::run_process({"/bin/sh", "-c", ssh}, std::chrono::seconds(120));
+    }
+
     ForwardHandle start_forward(std::shared_ptr<ChannelOpener> opener, std::uint16_t target) {
         ForwardSpec spec;
         spec.bind_host = "127.0.0.1";
@@ -315,26 +360,38 @@ std::map<std::string, std::map<std::string, double>> cpu_per_megabyte;
 enum Side { Ours, OpenSsh };
 const char* side_name(Side side) { return side == Ours ? "vorlinth" : "openssh"; }
 
-template <class Transfer>
-void measure(benchmark::State& state, const std::string& kind, Side side, Transfer transfer) {
-    const auto cpu = [&] {
-        return side == Ours ? our_cpu_seconds()
-                            : stat_cpu_seconds("/proc/" + std::to_string(setup().openssh->pid()) + "/stat");
-    };
+// The same with the processor time counted by `cpu` (seconds so far), and
+// `overhead` seconds of each run's wall time (a login) left out of the
+// throughput.
+template <class Transfer, class Cpu>
+void measure_with(benchmark::State& state, const std::string& kind, Side side, Transfer transfer, Cpu cpu,
+                  double overhead = 0) {
     std::uint64_t bytes = 0;
+    std::uint64_t runs = 0;
     const double cpu_before = cpu();
     const auto started = Clock::now();
     for (auto _ : state) {
         const auto moved = transfer();
         if (moved == 0) state.SkipWithError("transfer failed");
         bytes += moved;
+        ++runs;
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    const double seconds =
+        std::chrono::duration<double>(Clock::now() - started).count() - overhead * static_cast<double>(runs);
     const double megabytes = static_cast<double>(bytes) / 1e6;
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
     throughput[kind][side_name(side)] = megabytes / seconds;
     cpu_per_megabyte[kind][side_name(side)] = (cpu() - cpu_before) * 1000 / megabytes;
     state.counters["cpu_ms_per_MB"] = cpu_per_megabyte[kind][side_name(side)];
+}
+
+template <class Transfer>
+void measure(benchmark::State& state, const std::string& kind, Side side, Transfer transfer) {
+    const auto cpu = [&] {
+        return side == Ours ? our_cpu_seconds()
+                            : stat_cpu_seconds("/proc/" + std::to_string(setup().openssh->pid()) + "/stat");
+    };
+    measure_with(state, kind, side, transfer, cpu);
 }
 
 Setup* instance = nullptr;
@@ -365,6 +422,37 @@ void BM_HttpFetch50MB(benchmark::State& state, Side side) {
     });
 }
 
+// The plain channel download. OpenSSH's processor time per run is that of
+// the ssh process less what connecting and logging in cost it (the median of
+// three runs of "true"), so both sides count only the transfer.
+void BM_CatDownload(benchmark::State& state, Side side) {
+    auto& s = setup();
+    if (side == Ours) {
+        measure(state, "cat 64 MiB", side, [&] { return s.cat_ours(pump_bytes); });
+        return;
+    }
+    std::vector<double> login_cpu;
+    std::vector<double> login_time;
+    for (int i = 0; i < 3; ++i) {
+        const double before = reaped_children_cpu_seconds();
+        const auto started = Clock::now();
+        if (!s.openssh_command("true").ok()) state.SkipWithError("ssh true failed");
+        login_time.push_back(std::chrono::duration<double>(Clock::now() - started).count());
+        login_cpu.push_back(reaped_children_cpu_seconds() - before);
+    }
+    std::sort(login_cpu.begin(), login_cpu.end());
+    std::sort(login_time.begin(), login_time.end());
+    std::uint64_t runs = 0;
+    const auto cpu = [&] { return reaped_children_cpu_seconds() - login_cpu[1] * static_cast<double>(runs); };
+    const auto transfer = [&]() -> std::uint64_t {
+        // The remote command's exit status (head's) says that it wrote them all.
+        const bool ok = s.openssh_command(cat_command(pump_bytes)).ok();
+        ++runs;
+        return ok ? pump_bytes : 0;
+    };
+    measure_with(state, "cat 64 MiB", side, transfer, cpu, login_time[1]);
+}
+
 void BM_RemoteCommand(benchmark::State& state) {
     auto& s = setup();
     for (auto _ : state) {
@@ -379,6 +467,8 @@ BENCHMARK_CAPTURE(BM_Upload, vorlinth, Ours)->Iterations(4)->UseRealTime()->Unit
 BENCHMARK_CAPTURE(BM_Upload, openssh, OpenSsh)->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HttpFetch50MB, vorlinth, Ours)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HttpFetch50MB, openssh, OpenSsh)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CatDownload, vorlinth, Ours)->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CatDownload, openssh, OpenSsh)->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoteCommand)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

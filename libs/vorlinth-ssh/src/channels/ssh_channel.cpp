@@ -296,7 +296,11 @@ asio::awaitable<std::expected<std::optional<ChannelChunk>, SshError>> SshChannel
             if (!core->stdout_in.empty() || !core->stderr_in.empty()) {
                 ChannelChunk chunk;
                 chunk.extended = core->stdout_in.empty();
-                chunk.bytes.swap(chunk.extended ? core->stderr_in : core->stdout_in);
+                auto& in = chunk.extended ? core->stderr_in : core->stdout_in;
+                chunk.bytes.swap(in);
+                // The next chunk is likely as large: room for it now spares
+                // the session regrowing (and copying) the buffer packet by packet.
+                in.reserve(chunk.bytes.size());
                 const bool stalled = std::exchange(core->receive_stalled, false);
                 lock.unlock();
                 if (stalled) detail::wake(handle_);
