@@ -1,11 +1,61 @@
-// Forward throughput next to OpenSSH, in one run against one loopback sshd:
+// Channel and forward throughput next to OpenSSH, in one run against one
+// loopback sshd:
 //   - a byte pump of our own behind both forwards (download and upload of
 //     64 MiB per transfer);
 //   - a 50 MB file fetched over HTTP from python3's http.server;
+//   - the plain channel download: a remote command's 64 MiB of output read
+//     off a session channel ("cat"), next to "ssh host command" with its
+//     output on /dev/null (OpenSSH's login, measured alone, left out);
 //   - the latency of one remote command ("true") on an open session.
 // After the runs it prints each pair's throughput and the ratio ours/OpenSSH,
 // and the processor time each client spent per megabyte (our session and
 // runtime threads; the ssh process), which a busy machine disturbs less.
+//
+// Where our client's time went in the download through a forward (perf,
+// Release, load 5-15 on 15 cores shared by other work): libssh takes at most
+// 4 KiB off the socket per read and polls before each one (66,000 polls and
+// 66,000 reads per 256 MiB against OpenSSH's 11,000 polls and 6,700 reads),
+// copies each packet twice and decrypts it: about three quarters of the
+// session thread. On top of that, ours: each packet copied into the channel's
+// buffer, handed to the runtime's thread (a wake), copied into the relay's
+// 8 KiB buffer and sent in 8 KiB pieces, about a quarter of the client's time.
+// Now the session thread sends what one pass of its loop received straight to
+// the forward's socket while the relay waits (one send per pass, about 160 KiB
+// at full speed), and the relay's buffers hold 32 KiB. The window, the packets
+// and every byte sent are as before.
+//
+// Figures, ratio ours/OpenSSH, side by side in one run each, three runs:
+//   the whole benchmark under "taskset -c 4-9" (both clients, sshd and the
+//   peers on the same six cores), before (main at 2f8c66fc) and after, runs
+//   interleaved, load 16.5-17.8:
+//     client CPU per MB  download 1.46 1.64 1.40 -> 1.10 1.17 1.27
+//                        http     1.24 1.32 1.36 -> 1.00 0.92 1.04
+//                        cat      1.19 1.17 1.18 -> 1.21 1.21 1.14
+//                        upload   0.97 1.05 1.13 -> 0.88 1.02 1.09
+//     throughput         download 0.89 0.83 0.70 -> 0.74 0.93 1.01
+//                        http     0.87 0.91 0.65 -> 1.12 1.10 0.81
+//                        cat      0.99 1.07 1.11 -> 0.94 1.07 1.11
+//                        upload   1.17 0.84 0.89 -> 1.21 1.24 0.93
+//   after, load 8.3-12.2, pinned as above / not pinned:
+//     client CPU per MB  download 1.11 1.13 1.09 / 0.98 0.97 1.02
+//                        http     1.10 0.90 0.97 / 1.19 0.93 0.97
+//                        cat      1.24 1.10 1.28 / 1.03 1.27 1.31
+//                        upload   0.97 1.04 0.86 / 1.07 0.93 0.91
+//     throughput         download 0.98 0.84 1.05 / 1.17 0.80 0.83
+//                        http     1.22 1.02 0.93 / 0.77 1.08 0.77
+//                        cat      0.98 1.03 1.17 / 1.15 0.94 1.14
+// (ours: download about 2.0-2.3 ms per MB, was 2.5-3.1; http 1.5-2.1, was
+// 2.2-2.6; OpenSSH 1.7-2.2 for both). What is left over OpenSSH's client is
+// libssh's own: its reads and copies per packet are fixed inside the library.
+// The SFTP and tree benchmarks (vorlinth-cli-bench with 256 MiB,
+// vorlinth-cli-tree-bench and vorlinth-sftp-sshd-bench with three runs),
+// before -> after, two rounds each, load 6.1-8.9: console put 1.15 1.19 ->
+// 1.19 1.19 of OpenSSH's throughput at 0.72 0.72 -> 0.74 0.74 of its CPU per
+// MB, get 1.12 1.15 -> 1.09 1.18 at 0.98 0.93 -> 0.96 0.95; console get -r
+// time 0.46 0.51 -> 0.49 0.48 of OpenSSH's, put -r 0.66 0.76 -> 0.66 0.66;
+// library get -r 2.25 2.04 -> 2.15 2.19 times OpenSSH's speed, put -r 1.58
+// 1.44 -> 1.62 1.56, client CPU per file 0.62 0.62 -> 0.62 0.63 and 0.90 0.98
+// -> 0.90 0.91 of OpenSSH's.
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <benchmark/benchmark.h>
