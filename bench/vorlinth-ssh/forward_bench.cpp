@@ -57,8 +57,8 @@
 // 1.44 -> 1.62 1.56, client CPU per file 0.62 0.62 -> 0.62 0.63 and 0.90 0.98
 // -> 0.90 0.91 of OpenSSH's.
 #include <arpa/inet.h>
-#include <dirent.h>
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -380,10 +380,11 @@ struct Setup {
     // /dev/null (ours drops what it reads too), the shell replaced by ssh so
     // that only ssh's time is counted. Each run connects and logs in anew.
     test_support::ProcessResult openssh_command(const std::string& command) const {
-        const std::string ssh = "exec ssh -o BatchMode=yes -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null "
-                                "-F /dev/null -i '" +
-                                sshd.user_key_path().string() + "' -p " + std::to_string(sshd.port()) + " " +
-                                sshd.user() + "@127.0.0.1 '" + command + "' > /dev/null";
+        const std::string ssh =
+            "exec ssh -o BatchMode=yes -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null "
+            "-F /dev/null -i '" +
+            sshd.user_key_path().string() + "' -p " + std::to_string(sshd.port()) + " " + sshd.user() + "@127.0.0.1 '" +
+            command + "' > /dev/null";
         return test_support::run_process({"/bin/sh", "-c", ssh}, std::chrono::seconds(120));
     }
 

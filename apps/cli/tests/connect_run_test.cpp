@@ -352,8 +352,8 @@ TEST_F(CliJumpChain, DestinationIsReachedThroughItsJumpHost) {
 // hop, and the same host reached directly is told without one.
 TEST_F(CliJumpChain, AFailingDestinationNamesItsHopOnlyBehindAJumpHost) {
     add_host("bastion", jump_server_->port());
-    ASSERT_TRUE(vault.create_host_in_default_vault("web", "127.0.0.1", server_->port(), "nobody-logs-in-here",
-                                                   std::nullopt));
+    ASSERT_TRUE(
+        vault.create_host_in_default_vault("web", "127.0.0.1", server_->port(), "nobody-logs-in-here", std::nullopt));
     ASSERT_TRUE(vault.set_host_authentication(
         "web", *vd::HostAuthentication::agent(vd::SshAgentBackend::OpenSsh, std::nullopt)));
     const std::string summary =

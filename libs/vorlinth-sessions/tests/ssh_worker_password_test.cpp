@@ -161,9 +161,10 @@ TEST_F(SshWorkerPasswords, WithoutAReachableStoreThePasswordIsAskedForAndLogsIn)
 // host the text names the destination's hop, a direct connection's does not,
 // and either way the refused host is the one asked about next time.
 TEST_F(SshWorkerPasswords, ARefusedDestinationBehindAJumpHostIsNamedWithItsHop) {
-    const auto jump_id =
-        vault.add_host("bastion", "127.0.0.1", sshd_->port(), sshd_->user(), {vorlinth_domain::HostAuthentication::Password{}})
-            .id;
+    const auto jump_id = vault
+                             .add_host("bastion", "127.0.0.1", sshd_->port(), sshd_->user(),
+                                       {vorlinth_domain::HostAuthentication::Password{}})
+                             .id;
     auto& inner = vault.add_host("inner", "127.0.0.1", sshd_->port(), sshd_->user(),
                                  {vorlinth_domain::HostAuthentication::Password{}});
     inner.jump_host_ids = {jump_id};

@@ -64,9 +64,9 @@ int ChannelCore::on_data(ssh_session, ssh_channel, void* data, std::uint32_t len
 bool ChannelCore::flush_pass() {
     std::lock_guard lock(mutex);
     if (pass_pending.empty()) return false;
-    const auto sent = pass_armed ? ::send(pass_socket.get(), pass_pending.data(), pass_pending.size(),
-                                          MSG_DONTWAIT | MSG_NOSIGNAL)
-                                 : 0;
+    const auto sent =
+        pass_armed ? ::send(pass_socket.get(), pass_pending.data(), pass_pending.size(), MSG_DONTWAIT | MSG_NOSIGNAL)
+                   : 0;
     const auto taken = sent > 0 ? static_cast<std::size_t>(sent) : std::size_t{0};
     passed += taken;
     if (taken < pass_pending.size()) {
