@@ -44,9 +44,10 @@
 //     throughput         download 0.98 0.84 1.05 / 1.17 0.80 0.83
 //                        http     1.22 1.02 0.93 / 0.77 1.08 0.77
 //                        cat      0.98 1.03 1.17 / 1.15 0.94 1.14
-// (ours: download about 2.0-2.3 ms per MB, was 2.5-3.1; http 1.5-2.1, was
-// 2.2-2.6; OpenSSH 1.7-2.2 for both). What is left over OpenSSH's client is
-// libssh's own: its reads and copies per packet are fixed inside the library.
+// In the interleaved runs ours took 1.97-2.12 ms per MB for the download
+// (2.46-2.76 before) and 1.53-1.73 for http (2.20-2.40 before), OpenSSH
+// 1.67-1.93 for either. What is left over OpenSSH's client is libssh's own:
+// its reads and copies per packet are fixed inside the library.
 // The SFTP and tree benchmarks (vorlinth-cli-bench with 256 MiB,
 // vorlinth-cli-tree-bench and vorlinth-sftp-sshd-bench with three runs),
 // before -> after, two rounds each, load 6.1-8.9: console put 1.15 1.19 ->
