@@ -36,6 +36,12 @@ void remove_private_home() {
     if (!made_home || ::getpid() != made_by) return;
     std::error_code ignored;
     std::filesystem::remove_all(made_home->root, ignored);
+    std::filesystem::remove_all(made_home->runtime_dir, ignored);
+}
+
+std::filesystem::path made_folder(std::string pattern) {
+    if (::mkdtemp(pattern.data()) == nullptr) private_home_failed("cannot make the folder " + pattern);
+    return pattern;
 }
 
 bool started_by_a_guarded_program() {
@@ -52,13 +58,13 @@ void install_private_home() {
     std::error_code failed;
     const std::filesystem::path temp = std::filesystem::temp_directory_path(failed);
     if (failed) private_home_failed("no temporary folder");
-    std::string pattern = (temp / "vorlinth-test-home-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) private_home_failed("cannot make a folder in " + temp.string());
-    made_home = new PrivateHome{.root = pattern};
+    made_home = new PrivateHome{.root = made_folder((temp / "vorlinth-test-home-XXXXXX").string()),
+                                // Not below TMPDIR, which may be long.
+                                .runtime_dir = made_folder("/tmp/vt-run-XXXXXX")};
     made_by = ::getpid();
     std::atexit(remove_private_home);
     const PrivateHome& home = *made_home;
-    for (const auto& folder : {home.data(), home.config(), home.cache(), home.state(), home.runtime()})
+    for (const auto& folder : {home.data(), home.config(), home.cache(), home.state()})
         make_private_folder(folder);
     const std::pair<const char*, std::filesystem::path> places[] = {
         {"HOME", home.home()},

@@ -4,7 +4,10 @@
 #include "test_support/private_home.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -62,9 +65,13 @@ TEST(PrivateHome, ReplacesTheUsersFoldersAndGoesWithTheProgram) {
             options.env[std::string(name)] = (user / "session").string();
         const auto result = ts::rerun_current_test(options);
         ASSERT_TRUE(ts::rerun_passed(result));
-        const fs::path root = ts::read_file(user / "report");
+        const std::string report = ts::read_file(user / "report");
+        const fs::path root = report.substr(0, report.find('\n'));
+        const fs::path runtime = report.substr(report.find('\n') + 1);
         EXPECT_FALSE(root.empty());
+        EXPECT_FALSE(runtime.empty());
         EXPECT_FALSE(fs::exists(root)) << "the private home outlived its program";
+        EXPECT_FALSE(fs::exists(runtime)) << "the runtime folder outlived its program";
         std::vector<fs::path> left;
         for (const auto& entry : fs::directory_iterator(user.path()))
             left.push_back(entry.path().filename());
@@ -73,7 +80,7 @@ TEST(PrivateHome, ReplacesTheUsersFoldersAndGoesWithTheProgram) {
     }
     const auto home = ts::own_private_home();
     ASSERT_TRUE(home) << "a program started without a guarded parent makes its own private home";
-    ts::write_file(private_home_env(kPrivateHomeReport), home->root.string());
+    ts::write_file(private_home_env(kPrivateHomeReport), home->root.string() + "\n" + home->runtime().string());
     EXPECT_EQ(private_home_env(ts::kPrivateHomeVariable.data()), home->root.string());
     for (const auto& [name, place] : private_home_places(*home)) {
         EXPECT_EQ(private_home_env(name), place.string()) << name;
@@ -84,6 +91,26 @@ TEST(PrivateHome, ReplacesTheUsersFoldersAndGoesWithTheProgram) {
     struct stat runtime {};
     ASSERT_EQ(::stat(home->runtime().c_str(), &runtime), 0);
     EXPECT_EQ(runtime.st_mode & 0777, 0700u) << "a D-Bus or keyring socket folder is the user's alone";
+}
+
+// The programs put their sockets a few folders deep in the runtime folder
+// (the administrator helper's: a folder of its own, then a name with a
+// 32-digit id), and a socket's path has at most 107 bytes.
+TEST(PrivateHome, ASocketAFewFoldersDeepInTheRuntimeFolderFits) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    ASSERT_NE(runtime, nullptr);
+    const fs::path folder = fs::path(runtime) / "vorlinth-elevation-abcdef";
+    fs::create_directories(folder);
+    const std::string path = (folder / ("vorlinth-admin-" + std::string(32, 'a'))).string();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path) << path;
+    path.copy(address.sun_path, path.size());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    EXPECT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+    ::close(listener);
+    fs::remove_all(folder);
 }
 
 // A program that a test starts with an environment of its choice (a rerun

@@ -12,9 +12,12 @@ namespace test_support {
 // configuration by default (the guard in `guard/` calls
 // `install_private_home` before any other code of the program runs):
 //
-// - HOME, XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_STATE_HOME and
-//   XDG_RUNTIME_DIR (0700, for the sockets of a private D-Bus, keyring or
-//   agent) name folders below it, laid out as the XDG defaults under HOME;
+// - HOME, XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME and XDG_STATE_HOME
+//   name folders below it, laid out as the XDG defaults under HOME;
+// - XDG_RUNTIME_DIR names a folder of its own (0700, for the sockets of a
+//   private D-Bus, keyring, agent or helper) directly in /tmp, about as
+//   short as the system's /run/user/<uid>: a socket's path has at most 107
+//   bytes, and the programs put theirs a few folders deep in it;
 // - KESTRUNE_DATA_HOME names its XDG_DATA_HOME, so the data folder is
 //   "<private>/home/.local/share/kestrune/ssh";
 // - the variables that would still lead to the user's files or session are
@@ -34,15 +37,16 @@ inline constexpr std::string_view kUserSessionVariables[] = {
     "SSH_AUTH_SOCK", "VORLINTH_PAGEANT_SOCK", "DISPLAY",    "WAYLAND_DISPLAY",    "XAUTHORITY",
 };
 
-// The folders of one private home below `root`.
+// The folders of one private home: below `root`, and the runtime folder.
 struct PrivateHome {
     std::filesystem::path root;
+    std::filesystem::path runtime_dir;
     std::filesystem::path home() const { return root / "home"; }
     std::filesystem::path data() const { return home() / ".local" / "share"; }
     std::filesystem::path config() const { return home() / ".config"; }
     std::filesystem::path cache() const { return home() / ".cache"; }
     std::filesystem::path state() const { return home() / ".local" / "state"; }
-    std::filesystem::path runtime() const { return root / "runtime"; }
+    std::filesystem::path runtime() const { return runtime_dir; }
 };
 
 // Makes a private home and points this process's environment at it, unless
