@@ -109,9 +109,10 @@ TEST(HostsToolbarOnX11, TheNewItemMenuMakesAGroupWhoseCardShows) {
     // editor stayed open. So the click waits for the save button's accent
     // where the settled editor draws it: a frame has begun with the name in
     // the form, and the button takes the click.
-    ASSERT_TRUE(run.wait_for_shot(
-        [&](const ui_toolkit::Image& shot) { return hosts_toolbar_x11_save_enabled(shot, *save); }))
-        << "the typed name enables the save button\n" << run.log();
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
+        return hosts_toolbar_x11_save_enabled(shot, *save);
+    })) << "the typed name enables the save button\n"
+        << run.log();
     ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
         return testing::pixels_where(shot, static_cast<int>(name->min.x) + 4, static_cast<int>(name->min.y) + 4,
                                      static_cast<int>(name->max.x) - 4, static_cast<int>(name->max.y) - 4,
@@ -121,7 +122,8 @@ TEST(HostsToolbarOnX11, TheNewItemMenuMakesAGroupWhoseCardShows) {
     const auto [sx, sy] = hosts_toolbar_x11_center(save);
     x.click(sx, sy);
     ASSERT_TRUE(run.wait_for_shot([](const ui_toolkit::Image& shot) { return !hosts_toolbar_x11_dialog_open(shot); }))
-        << "the save closes the editor\n" << run.log();
+        << "the save closes the editor\n"
+        << run.log();
 
     ui_toolkit::Image after;
     const bool shown = run.wait_for_shot([&](const ui_toolkit::Image& shot) {

@@ -33,8 +33,16 @@ inline constexpr std::string_view kPrivateHomeVariable = "VORLINTH_TEST_PRIVATE_
 // session: its D-Bus (whose keyring holds the user's secrets), its SSH agent
 // and its display. A test that needs one starts its own.
 inline constexpr std::string_view kUserSessionVariables[] = {
-    "LOCALAPPDATA", "APPDATA",      "VORLINTH_CONFIG_DIR", "KESTRUNE_DATA_FILE", "DBUS_SESSION_BUS_ADDRESS",
-    "SSH_AUTH_SOCK", "VORLINTH_PAGEANT_SOCK", "DISPLAY",    "WAYLAND_DISPLAY",    "XAUTHORITY",
+    "LOCALAPPDATA",
+    "APPDATA",
+    "VORLINTH_CONFIG_DIR",
+    "KESTRUNE_DATA_FILE",
+    "DBUS_SESSION_BUS_ADDRESS",
+    "SSH_AUTH_SOCK",
+    "VORLINTH_PAGEANT_SOCK",
+    "DISPLAY",
+    "WAYLAND_DISPLAY",
+    "XAUTHORITY",
 };
 
 // The folders of one private home: below `root`, and the runtime folder.
