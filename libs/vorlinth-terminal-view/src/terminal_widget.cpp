@@ -217,11 +217,14 @@ void show_search_bar(Frame& f) {
 TerminalWidgetOutput TerminalWidget::show(ui_toolkit::Ui& ui, ui_toolkit::Id id, vorlinth_terminal::TerminalScreen& screen,
                                           bool interactive, const TerminalWidgetConfig& config) {
     // Reverse video (DECSCNM, a visual bell's flash) swaps the default
-    // foreground and background, as xterm draws it.
+    // foreground and background, as xterm draws it; a cursor in the
+    // foreground's colour follows it, so that it still shows.
     std::optional<TerminalWidgetConfig> reversed;
     if (screen.reverse_video()) {
         reversed = config;
-        std::swap(reversed->colors.background, reversed->colors.foreground);
+        auto& colors = reversed->colors;
+        if (colors.cursor == colors.foreground) colors.cursor = colors.background;
+        std::swap(colors.background, colors.foreground);
     }
     Frame f{.ui = ui, .id = id, .screen = screen, .config = reversed ? *reversed : config, .interactive = interactive};
     f.output.id = id;

@@ -163,8 +163,11 @@ TEST_F(TerminalWidgetPixelTest, NoCursorWhileScrolledBackButThePreeditIsDrawn) {
 }
 
 // Reverse video (DECSCNM, a visual bell) swaps the default colours; cells of
-// their own colours keep them, and an inverse cell shows the normal look.
+// their own colours keep them, an inverse cell shows the normal look, and a
+// cursor in the foreground's colour still shows.
 TEST_F(TerminalWidgetPixelTest, ReverseVideoSwapsTheDefaultColours) {
+    w.config.cursor_shape = CursorShape::Block;
+    w.config.colors.cursor = w.config.colors.foreground;
     w.screen.feed("\x1b[48;5;196m \x1b[0m\x1b[7m \x1b[0m \x1b[?5h");
     w.step();
     const Image image = w.shot();
@@ -174,6 +177,7 @@ TEST_F(TerminalWidgetPixelTest, ReverseVideoSwapsTheDefaultColours) {
     EXPECT_EQ(pixel_at(image, corner(0, 1)), Color::rgb(10, 10, 10)) << "inverse over reverse";
     EXPECT_EQ(pixel_at(image, corner(0, 2)), Color::rgb(200, 200, 200)) << "the default background";
     EXPECT_EQ(pixel_at(image, {2, 2}), Color::rgb(200, 200, 200)) << "the margin too";
+    EXPECT_NE(pixel_at(image, corner(0, 3) + Vec2{0, 4}), Color::rgb(200, 200, 200)) << "the cursor";
     w.screen.feed("\x1b[?5l");
     w.step();
     EXPECT_EQ(pixel_at(w.shot(), corner(0, 2)), Color::rgb(10, 10, 10));
