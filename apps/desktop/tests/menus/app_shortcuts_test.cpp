@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -212,6 +213,49 @@ TEST(AppShortcuts, TheLockHotKeyAsksForTheLockEvenOnATerminalAndFollowsItsPrefer
     w.press(Key::L, kShortcutCtrlAlt);
     EXPECT_FALSE(w.app->lock_requested);
     EXPECT_TRUE(w.app->toasts().items().empty());
+}
+
+// An open modal layer keeps the keys: nothing opens over the scene market
+// or the settings window, and the help that F1 opened takes only F1 (which
+// closes it) while it is open.
+TEST(AppShortcuts, NoShortcutOpensAnythingOverAModalLayer) {
+    struct Case {
+        const char* what;
+        std::function<void(DesktopApp&)> open;
+        std::function<bool(const DesktopApp&)> still_open;
+    };
+    const Case cases[] = {
+        {"the scene market", [](DesktopApp& app) { app.scene_market.open = true; },
+         [](const DesktopApp& app) { return app.scene_market.open; }},
+        {"the settings window", [](DesktopApp& app) { app.settings_open = true; },
+         [](const DesktopApp& app) { return app.settings_open; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::FrameWindow w;
+        c.open(*w.app);
+        w.frame();
+        ASSERT_TRUE(w.app->any_modal_open());
+        w.press(Key::F1);
+        w.press(Key::N, kShortcutCtrl);
+        w.press(Key::T, kShortcutCtrl);
+        w.press(Key::P, kShortcutCtrlShift);
+        EXPECT_FALSE(w.app->help_open);
+        EXPECT_FALSE(w.app->host_editor_open);
+        EXPECT_FALSE(w.app->new_tab_open);
+        EXPECT_FALSE(w.app->palette_open);
+        EXPECT_TRUE(c.still_open(*w.app)) << "and it is still the one open";
+    }
+
+    testing::FrameWindow w;
+    w.press(Key::F1);
+    ASSERT_TRUE(w.app->help_open);
+    w.press(Key::N, kShortcutCtrl);
+    EXPECT_FALSE(w.app->host_editor_open) << "not behind the help";
+    w.press(Key::F1);
+    EXPECT_FALSE(w.app->help_open);
+    w.press(Key::N, kShortcutCtrl);
+    EXPECT_TRUE(w.app->host_editor_open);
 }
 
 // Ctrl+Q ends the program as the window's close does, but with a live
