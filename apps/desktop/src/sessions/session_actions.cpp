@@ -7,6 +7,7 @@
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
+#include "vorlinth_desktop/sessions/session_page.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -35,7 +36,7 @@ void show_opened_session(DesktopApp& app, const std::expected<std::size_t, vorli
         app.set_status(opened.error().user_text(), true);
         return;
     }
-    app.current_tab = DesktopTab{DesktopTab::Session{*opened}};
+    open_session_page(app, *opened);
 }
 
 }  // namespace
@@ -128,7 +129,7 @@ void open_selected_host(DesktopApp& app, ui_toolkit::Ui& ui) {
         if (running != sessions.end()) {
             // The session it was typed for has its password already.
             registry.one_use_passwords.erase(*app.selected_host);
-            app.current_tab = DesktopTab{DesktopTab::Session{static_cast<std::size_t>(running - sessions.begin())}};
+            open_session_page(app, static_cast<std::size_t>(running - sessions.begin()));
             return;
         }
     }
