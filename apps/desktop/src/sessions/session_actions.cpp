@@ -202,11 +202,15 @@ void request_quit(DesktopApp& app, ui_toolkit::Ui& ui) {
     std::vector<Uuid> live;
     for (std::size_t i = 0; i < sessions.size(); ++i)
         if (confirms_disconnect(app, i)) live.push_back(sessions[i].session_id);
-    if (live.empty()) {
+    // The SFTP browser's connection ends with the program too, and with it
+    // any transfer under way.
+    const bool sftp = app.session_registry.terminal.confirm_disconnect && app.sftp.has_session() &&
+                      app.sftp.connected_host().has_value();
+    if (live.empty() && !sftp) {
         ui.send(ui_toolkit::command::Close{});
         return;
     }
-    app.pending_session_action = PendingSessionAction{PendingSessionAction::Quit{std::move(live)}};
+    app.pending_session_action = PendingSessionAction{PendingSessionAction::Quit{std::move(live), sftp}};
 }
 
 void run_pending_close(DesktopApp& app) {

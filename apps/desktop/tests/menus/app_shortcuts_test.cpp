@@ -9,8 +9,11 @@
 
 #include "app_state_fixture.hpp"
 #include "frame_window.hpp"
+#include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
+#include "vorlinth_sessions/sftp_requests.hpp"
+#include "vorlinth_vault_service/vault_service.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -302,6 +305,43 @@ TEST(AppShortcuts, CtrlQAsksFirstWhileASessionIsLive) {
         other.press(Key::Q, kShortcutCtrl);
         EXPECT_FALSE(other.platform().is_open(other.window())) << (ask ? "nothing live" : "the question is off");
         EXPECT_FALSE(other.app->pending_session_action);
+    }
+}
+
+// Quitting asks about every connection that ends with the program, in words
+// of its own (nothing was selected): the SFTP browser's connection is listed
+// too, by its host's name and connection text, and alone it asks as well.
+TEST(AppShortcuts, TheQuitQuestionSaysTheProgramEndsAndListsTheSftpConnection) {
+    test_support::TempDir data{"quit-question"};
+    const auto host = vorlinth_vault_service::VaultService::open(data / "vault.json")
+                          .create_host_in_default_vault("files", "10.0.0.9", 22, "ops", std::nullopt);
+    ASSERT_TRUE(host);
+    for (const bool with_terminal : {true, false}) {
+        SCOPED_TRACE(with_terminal ? "with a live terminal" : "the SFTP connection alone");
+        testing::FrameWindow w(open_named_data_file(data / "vault.json"), 1280);
+        auto [handle, ends] = vorlinth_sessions::make_sftp_session();
+        w.app->sftp.link.handle.emplace(std::move(handle));
+        w.app->sftp.link.host_id = host->id;
+        auto live = testing::live_session();
+        if (with_terminal) w.app->session_registry.sessions.push_back(std::move(live.session));
+        w.frame();
+        w.press(Key::Q, kShortcutCtrl);
+        ASSERT_TRUE(w.platform().is_open(w.window()));
+        ASSERT_TRUE(w.app->pending_session_action);
+        w.frame();
+        EXPECT_NE(w.node("앱을 끝내면 아래 연결이 모두 끊깁니다. 끝낼까요?"), nullptr);
+        EXPECT_EQ(w.node("선택한 세션의 연결이 끊깁니다. 계속할까요?"), nullptr) << "nothing was selected";
+        EXPECT_NE(w.node(with_terminal ? "세션 2개" : "세션 1개"), nullptr);
+        EXPECT_NE(w.node("SFTP \u00b7 files"), nullptr);
+        EXPECT_NE(w.node("ops@10.0.0.9:22"), nullptr);
+        if (with_terminal)
+            for (const float scale : {1.0F, 1.5F, 2.0F})
+                testing::keep_screenshot(w.platform().screenshot(w.window(), scale).value_or(ui_toolkit::Image{}),
+                                         "quit-with-sftp-" + std::to_string(static_cast<int>(scale * 10)));
+        ASSERT_TRUE(w.click(w.button("취소")));
+        EXPECT_FALSE(w.app->pending_session_action);
+        EXPECT_TRUE(w.platform().is_open(w.window()));
+        if (with_terminal) w.shoot("quit-with-sftp-cancelled");
     }
 }
 
