@@ -38,6 +38,10 @@ vorlinth_local::LocalTerminalSpec local_shell_spec() {
 
 }  // namespace
 
+std::string ssh_connection_text(std::string_view username, std::string_view address, std::uint16_t port) {
+    return fmt::format("{}@{}:{}", username, address, port);
+}
+
 std::expected<std::size_t, SessionsError> connect_host_terminal(std::vector<TerminalSession>& sessions,
                                                                 std::vector<vorlinth_domain::Uuid>& recent_hosts,
                                                                 std::shared_ptr<GuiContext> gui,
@@ -53,7 +57,7 @@ std::expected<std::size_t, SessionsError> connect_host_terminal(std::vector<Term
     auto& session = sessions.emplace_back(std::move(receiver), std::move(*handle), prefs.scrollback, false);
     session.host_id = request.host_id;
     session.title = request.name;
-    session.subtitle = fmt::format("{}@{}:{}", request.username, request.address, request.port);
+    session.subtitle = ssh_connection_text(request.username, request.address, request.port);
     session.theme_choice = theme;
     session.started_at_ms = vorlinth_vault_service::now_unix_ms();
     remember_recent_host(recent_hosts, request.host_id);

@@ -200,10 +200,8 @@ void DesktopApp::run_dialogs(ui_toolkit::Ui& ui) {
          step < static_cast<std::uint8_t>(FrameStep::EndOfFrame); ++step) {
         const auto dialog = static_cast<FrameStep>(step);
         // The settings surface runs while closed too: it drops the update
-        // and about requests made without it. The scene market keeps its
-        // open flag in the GUI context, where its step reads it.
-        if (dialog == FrameStep::SettingsWindow || dialog == FrameStep::SceneMarketDialog ||
-            steps_->dialog_open(dialog, *this))
+        // and about requests made without it.
+        if (dialog == FrameStep::SettingsWindow || steps_->dialog_open(dialog, *this))
             steps_->run(dialog, *this, ui);
     }
     steps_->run(FrameStep::EndOfFrame, *this, ui);

@@ -127,7 +127,7 @@ void show_scene_market(DesktopApp& app, ui_toolkit::Ui& ui) {
                 app.run_app_command(ui, AppCommand::Settings, 0);
             },
     };
-    scene_market_frame(ui, scene_market_state(ui.ctx()), context);
+    scene_market_frame(ui, app.scene_market, context);
 }
 
 }  // namespace
@@ -289,7 +289,7 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             show_session_confirm_dialogs(ui, app);
             return false;
         case FrameStep::SceneMarketDialog:
-            if (scene_market_state(ui.ctx()).open) show_scene_market(app, ui);
+            show_scene_market(app, ui);
             return false;
         case FrameStep::SettingsWindow:
             show_settings_window(app, ui);
@@ -313,6 +313,7 @@ bool FrameSteps::dialog_open(FrameStep dialog, const DesktopApp& app) const {
     if (dialog == FrameStep::GroupEditorDialog) return app.editors.group.open;
     if (dialog == FrameStep::SnippetEditorDialog) return app.editors.snippet.open;
     if (dialog == FrameStep::ForwardEditorDialog) return app.editors.forward.open;
+    if (dialog == FrameStep::SceneMarketDialog) return app.scene_market.open;
     return (dialog == FrameStep::SettingsWindow && app.settings_open) ||
            (dialog == FrameStep::LogViewerDialog && app.log_viewer.has_value()) ||
            (dialog == FrameStep::HostDeleteDialog && app.pending_host_delete.has_value()) ||

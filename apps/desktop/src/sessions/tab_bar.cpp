@@ -10,6 +10,7 @@
 #include "vorlinth_desktop/serial/serial_panel.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
+#include "vorlinth_desktop/sessions/session_page.hpp"
 #include "vorlinth_desktop/sessions/session_windows.hpp"
 #include "vorlinth_desktop/sessions/tab_bar_controls.hpp"
 #include "vorlinth_desktop/sessions/tab_groups.hpp"
@@ -397,7 +398,7 @@ void carry_out_tab_action(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripAct
             } else if constexpr (std::is_same_v<A, tab_action::DetachFromWorkspace>) {
                 clear_session_from_layouts(app, a.session);
                 if (const auto index = vorlinth_sessions::session_index(sessions, a.session))
-                    app.current_tab = {DesktopTab::Session{*index}};
+                    open_session_page(app, *index);
             } else if constexpr (std::is_same_v<A, tab_action::CloseMonitor>) {
                 app.close_host_monitor_tab(a.host);
             } else if constexpr (std::is_same_v<A, tab_action::Select>) {

@@ -10,6 +10,7 @@
 #include "kestrune_ui_kit/widgets/button.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sessions/session_page.hpp"
 #include "vorlinth_desktop/workspace/menu_rows.hpp"
 #include "vorlinth_desktop/workspace/session_placement.hpp"
 #include "vorlinth_desktop/workspace/tool_panel.hpp"
@@ -162,7 +163,7 @@ bool carry_out_area_requests(DesktopApp& app, const AreaMenuRequests& requests) 
         if (auto* found = vorlinth_sessions::find_session(sessions, *requests.send_back)) {
             // Filling the areas passes it over until it is placed again.
             found->out_of_workspace = true;
-            app.current_tab = {DesktopTab::Session{static_cast<std::size_t>(found - sessions.data())}};
+            open_session_page(app, static_cast<std::size_t>(found - sessions.data()));
         }
         changed = true;
     }

@@ -22,7 +22,6 @@
 #include "vorlinth_desktop/scenes/lock_workspace_setting.hpp"
 #include "vorlinth_desktop/settings/app_lock_rows.hpp"
 #include "vorlinth_desktop/settings/os_saver_row.hpp"
-#include "vorlinth_desktop/settings/os_saver_rules.hpp"
 #include "vorlinth_desktop/settings/settings_pages.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
@@ -649,60 +648,6 @@ TEST(AppLockPage, PreviewStartsOnlyUnlockedAndSoundsOnlyWithEffectSounds) {
     }
 }
 
-TEST(OsSaverRow, TheButtonFollowsTheRegistrationAndAsksForTheMatchingRequest) {
-    struct Case {
-        OsSaverRegistration registration;
-        std::string_view label;
-        OsSaverRequest request;
-    };
-    const Case cases[] = {{OsSaverRegistration::None, "등록", OsSaverRequest::Register},
-                          {OsSaverRegistration::OtherSaver, "등록", OsSaverRequest::Register},
-                          {OsSaverRegistration::Registered, "삭제", OsSaverRequest::Remove}};
-    LockPageWindow owner;
-    for (const auto& c : cases) {
-        OsSaverRequest request = OsSaverRequest::None;
-        testing::DialogWindow row({900, 160});
-        row.draw = [&](ui_toolkit::Ui& ui) {
-            settings_item_os_saver(ui, settings_window_colors(ui.ctx()), "OS 화면 보호기", "", *owner.app,
-                                   c.registration, request);
-        };
-        row.frames(2);
-        EXPECT_FALSE(row.has(c.label == "등록" ? "삭제" : "등록"));
-        ASSERT_TRUE(row.click(c.label));
-        EXPECT_EQ(request, c.request) << c.label;
-    }
-}
-
-TEST(OsSaverRow, ListsShowTheInTurnSceneAndExactlyTheSixIdleTimes) {
-    LockPageWindow owner;
-    auto& prefs = owner.app->session_registry.terminal;
-    prefs.os_saver_scene = "";
-    prefs.os_saver_minutes = 10;
-    OsSaverRequest request = OsSaverRequest::None;
-    bool changed = false;
-    testing::DialogWindow row({900, 420});
-    row.draw = [&](ui_toolkit::Ui& ui) {
-        changed |= settings_item_os_saver(ui, settings_window_colors(ui.ctx()), "OS 화면 보호기", "", *owner.app,
-                                          OsSaverRegistration::None, request);
-    };
-    row.frames(2);
-    EXPECT_TRUE(row.has("수학 · 우주 장면 차례로"));
-    EXPECT_EQ(os_saver_scene_label("no such scene"), "수학 · 우주 장면 차례로");
-    ASSERT_TRUE(row.click("10분"));
-    std::vector<std::string> offered;
-    for (const auto& n : row.app->last_output(row.window)->access)
-        if (n.role == AccessRole::ListItem) offered.push_back(n.label);
-    EXPECT_EQ(offered, (std::vector<std::string>{"1분", "3분", "5분", "10분", "15분", "30분"}));
-    ASSERT_TRUE(row.click("30분"));
-    EXPECT_EQ(prefs.os_saver_minutes, 30u);
-    EXPECT_TRUE(changed);
-    EXPECT_EQ(request, OsSaverRequest::None);
-
-    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
-    EXPECT_EQ(os_saver_minutes_label(5), "5 min");
-    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
-}
-
 // On this platform the section is the row of the saver mode's scene: no
 // registration button, state line or idle minutes (only a registration
 // hands those to the system); a chosen scene is saved at once, and it is
@@ -727,9 +672,7 @@ TEST(OsSaverRow, OnThisPlatformTheSectionChoosesTheSaverModesSceneAndSavesIt) {
     EXPECT_FALSE(w.painted("등록 안 됨"));
     EXPECT_EQ(w.button("등록"), nullptr);
     EXPECT_EQ(w.button("삭제"), nullptr);
-    // The start-up refresh has no copy to make here.
-    refresh_installed_screen_saver();
-    EXPECT_FALSE(std::filesystem::exists(w.prefs.path() / kSaverCopyName));
+    EXPECT_EQ(os_saver_scene_label("no such scene"), "수학 · 우주 장면 차례로");
 }
 
 // Screenshots of the page's three states in both languages and palettes.

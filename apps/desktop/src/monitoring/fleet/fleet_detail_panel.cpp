@@ -19,6 +19,7 @@
 #include "vorlinth_desktop/monitoring/fleet/table/fleet_table.hpp"
 #include "vorlinth_desktop/monitoring/host_monitor_start.hpp"
 #include "vorlinth_desktop/monitoring/metric_row.hpp"
+#include "vorlinth_desktop/sessions/session_page.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_monitoring/fleet_cells.hpp"
@@ -249,7 +250,7 @@ static void fleet_detail_footer(DesktopApp& app, ui_toolkit::Ui& ui, const Fleet
                                           vorlinth_i18n::translate_current("SSH 세션 열기"), source.has_value(), 28);
                      if (!source) buttons.mark_access_disabled(session.id);
                      if (session.clicked && source) {
-                         app.current_tab = {DesktopTab::Session{*source}};
+                         open_session_page(app, *source);
                          app.rail_page = RailPage::Monitoring;
                          app.drawer_open = true;
                      }
