@@ -68,6 +68,10 @@ void update_event_log(DesktopApp& app, std::span<const vorlinth_triggers::Sessio
     update_event_log(app.scene_event_log, app.session_status_seen, sessions, rows, event_log_stamp());
 }
 
+void follow_sessions_in_event_log(DesktopApp& app) {
+    update_event_log(app, scene_session_rows(app));
+}
+
 std::vector<std::string> scene_terminal_lines(const DesktopApp& app) {
     std::vector<std::string> lines;
     for (const auto& session : app.session_registry.sessions) {

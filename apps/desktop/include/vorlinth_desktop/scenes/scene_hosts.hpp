@@ -30,6 +30,10 @@ kestrune_ui_kit::SceneTheme current_scene_theme(const DesktopApp& app);
 std::vector<vorlinth_triggers::SessionMetricsRow> scene_session_rows(const DesktopApp& app);
 // Appends the rows' new lines to the app's event log.
 void update_event_log(DesktopApp& app, std::span<const vorlinth_triggers::SessionMetricsRow> rows);
+// The same from the sessions as they are now: run every frame, whether a
+// scene shows or not, so that a line carries the time its event was seen
+// rather than the time a scene was next shown.
+void follow_sessions_in_event_log(DesktopApp& app);
 // The visible screen of the first connected session, a text per row; none
 // without a connected session.
 std::vector<std::string> scene_terminal_lines(const DesktopApp& app);
