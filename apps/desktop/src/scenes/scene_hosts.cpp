@@ -113,7 +113,11 @@ void show_hacker_pane(DesktopApp& app, ui_toolkit::Ui& ui, ws::SceneKind kind) {
     canvas = canvas.clipped(rect);
     paint_scene_with_feed(app, canvas, rect, k, t);
     ui.allocate(rect.size());
-    ui.request_repaint_after(kSceneRepaintSeconds);
+    ask_scene_refresh(ui);
+}
+
+void ask_scene_refresh(ui_toolkit::Ui& ui) {
+    if (!ui.viewport().minimized) ui.request_repaint();
 }
 
 SceneTickRule scene_tick_rule(std::uint8_t kind) {

@@ -272,7 +272,7 @@ TEST(SceneFeed, WorkspaceScenePanesShowTheConsoleAndTheirScene) {
         texts.push_back(label.text);
     EXPECT_EQ(std::ranges::count(texts, std::string("SESSIONS 0/0")), 1) << "the console in the first area";
     EXPECT_EQ(std::ranges::count(texts, std::string("RADAR")), 1) << "the radar in the second";
-    EXPECT_LE(w.last_output().repaint_after.value_or(1), 0.034);
+    EXPECT_TRUE(w.last_output().repaint) << "a scene area asks for a frame at every refresh";
     w.shoot("workspace-scene-panes");
 }
 
