@@ -26,6 +26,7 @@
 #include "vorlinth_desktop/hosts/host_delete.hpp"
 #include "vorlinth_desktop/library/known_hosts_import.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
+#include "vorlinth_desktop/scenes/scene_hosts.hpp"
 #include "vorlinth_desktop/scenes/scene_market.hpp"
 #include "vorlinth_desktop/scenes/scene_themes.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
@@ -141,6 +142,9 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
         case FrameStep::Intake:
             run_frame_intake(app, ui);
             run_app_lock_intake(app, ui);
+            // Locked or not, a scene shown or not: each line of the scenes'
+            // event log carries the time its event was seen.
+            follow_sessions_in_event_log(app);
             return false;
         case FrameStep::LockScreen:
             run_lock_screen_frame(app, ui);
