@@ -211,7 +211,7 @@ bool DesktopApp::any_modal_open() const {
     if (pending_session_action || pending_paste || new_host_form_open || host_editor_open || settings_open || help_open ||
         sftp_quick_preview)
         return true;
-    if (periphery_modal_open(periphery)) return true;
+    if (periphery_modal_open(periphery) || triggers.restored_rules) return true;
     for (auto step = static_cast<std::uint8_t>(FrameStep::HostEditorDialog);
          step < static_cast<std::uint8_t>(FrameStep::EndOfFrame); ++step) {
         if (steps_->dialog_open(static_cast<FrameStep>(step), *this)) return true;

@@ -192,7 +192,10 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             run_reconnects_unless_confirming(app, ui);
             return false;
         case FrameStep::SftpEvents:
-            (void)apply_sftp_events(app.sftp, sftp_app_lines(app));
+            app.failure_reports.sftp += apply_sftp_events(app.sftp, sftp_app_lines(app));
+            // The failures of the frame, the sessions' included, each to a
+            // report job of its own while automatic reports are on.
+            queue_failure_reports(app.failure_reports, app.diagnostics.settings, app.error_report.services);
             return false;
         case FrameStep::PruneSelection:
             run_prune_selection(app);

@@ -123,6 +123,8 @@ vorlinth_sessions::LifecycleOutcome poll_sessions(DesktopApp& app) {
     const auto outcome = vorlinth_sessions::poll_session_lifecycle(registry.sessions, registry.rotating_start,
                                                                    lifecycle_settings(app), notices);
     if (outcome.log_recorded) app.refresh_vault_view();
+    // Each failed connection is a report of its own (the frame's report step).
+    app.failure_reports.sessions += outcome.failures;
     return outcome;
 }
 

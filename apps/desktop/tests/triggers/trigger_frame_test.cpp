@@ -126,7 +126,8 @@ TEST(TriggerFrame, TheShutdownSavesTheHistorysUnsavedRuns) {
     test_support::TempDir dir{"vorlinth-desktop-trigger-shutdown"};
     const testing::PrefsFolder prefs;
     const auto made = testing::make_desktop_app_with_trigger_files(
-        std::string("no data file"), {.rules = dir / "triggers.json", .history = dir / "trigger-history.json"});
+        std::string("no data file"),
+        {.rules = dir / "triggers.json", .history = dir / "trigger-history.json", .script_runs = std::nullopt});
     DesktopApp& app = *made;
     vorlinth_triggers::ensure_triggers_loaded(app.triggers, *app.trigger_clock);
     vorlinth_triggers::record_trigger_run(app.triggers,

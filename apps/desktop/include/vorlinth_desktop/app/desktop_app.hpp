@@ -349,6 +349,8 @@ public:
     SerialPortLister serial_port_lister;
     vorlinth_sessions::SerialConsole serial_console;
     DiagnosticsState diagnostics;
+    // The session and SFTP failures since the last frame's report step.
+    FailureReportCounts failure_reports;
     SyncSettingsState sync;
     KeptScreenPrefs kept;
     // Status line.
