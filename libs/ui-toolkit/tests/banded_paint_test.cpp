@@ -37,8 +37,12 @@ Image shot(Application& app, WindowHandle w, float scale, int bands) {
     const auto banded = app.paint_stats(w).banded_parts;
     auto img = app.screenshot(w, scale);
     EXPECT_TRUE(img) << (img ? "" : img.error().message());
-    if (bands > 1 && qt::painting_threads() > 1) EXPECT_GT(app.paint_stats(w).banded_parts, banded);
-    if (bands == 1) EXPECT_EQ(app.paint_stats(w).banded_parts, banded);
+    if (bands > 1 && qt::painting_threads() > 1) {
+        EXPECT_GT(app.paint_stats(w).banded_parts, banded);
+    }
+    if (bands == 1) {
+        EXPECT_EQ(app.paint_stats(w).banded_parts, banded);
+    }
     app.set_paint_bands(8);
     return img ? *img : Image{};
 }
@@ -195,10 +199,11 @@ TEST(UiToolkitBandedPaint, TheWindowUnderACoverShowsAWholePaintAtEveryRatio) {
         // Whole-number ratios only: at a fractional one a band's rows of
         // points would not end on whole device rows.
         const auto banded = app->paint_stats(w).banded_parts;
-        if (bands == 1)
+        if (bands == 1) {
             EXPECT_EQ(banded, 0U) << ratio << "x";
-        else if (ratio == std::round(ratio) && qt::painting_threads() > 1)
+        } else if (ratio == std::round(ratio) && qt::painting_threads() > 1) {
             EXPECT_GT(banded, 0U) << ratio << "x";
+        }
         app->close_window(w);
     }
     app->set_paint_bands(8);
