@@ -24,7 +24,6 @@
 #include "vorlinth_monitoring/host_monitor.hpp"
 #include "vorlinth_monitoring/monitor_status.hpp"
 #include "vorlinth_serial/serial_port_list.hpp"
-#include "vorlinth_sessions/remote_os.hpp"
 #include "vorlinth_sessions/session_lookup.hpp"
 
 namespace vorlinth_desktop {
@@ -119,11 +118,7 @@ TabItem tab_bar_item(const DesktopApp& app, const DesktopTab& tab, const kestrun
         face.has_dot = true;
         face.dot_color = session_state_color(record.status, palette);
         face.pulsing = session_receiving_output(record, now);
-        // Local terminals (the administrator one too) show this machine's
-        // system, by the same word a remote session's finding is kept under.
-        face.os_logo = record.is_local ? vorlinth_app_widgets::os_logo_from_key(
-                                             vorlinth_sessions::remote_os_text(vorlinth_sessions::local_system_os()))
-                                       : session_os_logo(app, session->index);
+        face.os_logo = record.is_local ? local_os_logo() : session_os_logo(app, session->index);
         face.access_label = session_tab_access_label(face.title, record.subtitle, face.pulsing);
         if (const auto place = locate_tab(app, record.session_id)) {
             item.workspace_label = text("작업 공간") + ": " + place->name + " \u00b7 " + text("영역") + " " +
