@@ -57,11 +57,21 @@ struct HostMenuRow {
     bool submenu = false;
 };
 
+// The row's label as the menu shows it. The catalogue's "     그룹으로 이동"
+// (and each translation of it) begins with five spaces; the row's icon
+// column already sets every label in, so they would push this one further
+// right than its neighbours.
+std::string host_menu_label(std::string_view key) {
+    std::string label = vorlinth_i18n::translate_current(key);
+    if (const auto first = label.find_first_not_of(' '); first != std::string::npos) label.erase(0, first);
+    return label;
+}
+
 ui_toolkit::Response host_menu_item(ui_toolkit::Ui& ui, const HostMenuRow& row) {
     const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
     return host_menu_kit::item(ui, theme,
                                {.icon = kestrune_ui_kit::icon_callback(ui.ctx(), row.icon),
-                                .label = vorlinth_i18n::translate_current(row.label),
+                                .label = host_menu_label(row.label),
                                 .height = kHostMenuRowHeight,
                                 .check_state = row.check,
                                 .danger = row.danger,
