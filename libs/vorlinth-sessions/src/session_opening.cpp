@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "vorlinth_domain/endpoint_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_local/local_shell.hpp"
@@ -53,7 +54,7 @@ std::expected<std::size_t, SessionsError> connect_host_terminal(std::vector<Term
     auto& session = sessions.emplace_back(std::move(receiver), std::move(*handle), prefs.scrollback, false);
     session.host_id = request.host_id;
     session.title = request.name;
-    session.subtitle = fmt::format("{}@{}:{}", request.username, request.address, request.port);
+    session.subtitle = vorlinth_domain::ssh_target_text(request.username, request.address, request.port);
     session.theme_choice = theme;
     session.started_at_ms = vorlinth_vault_service::now_unix_ms();
     remember_recent_host(recent_hosts, request.host_id);
