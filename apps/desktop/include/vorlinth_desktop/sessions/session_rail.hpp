@@ -86,6 +86,8 @@ float rail_snippet_search_width(float available);
 // "내 스니펫" or "기본 제공", shared by every terminal's rail; whether the
 // user's own snippets are shown.
 bool rail_snippet_source_switch(ui_toolkit::Ui& ui);
+// The rails' switch on "내 스니펫".
+void show_user_snippets_on_rails(ui_toolkit::Context& ctx);
 void rail_info_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, const kestrune_ui_kit::Palette& palette);
 // `tall`: the page is shown unscrolled, and the theme list takes the height
 // left.
