@@ -93,7 +93,8 @@ endfunction()
 #
 # Builds every .cpp below libs/<library>/tests/ into one GoogleTest program <library>-tests
 # and registers every test case with CTest (discovered when CTest runs, so the
-# build never waits on running tests).
+# build never waits on running tests). The program starts with the user's
+# folders pointed at a private one (test_support/private_home.hpp).
 function(vorlinth_tests name)
   if(NOT VORLINTH_TESTS)
     return()
@@ -106,7 +107,7 @@ function(vorlinth_tests name)
   endif()
   add_executable(${name}-tests ${test_sources})
   target_include_directories(${name}-tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-  target_link_libraries(${name}-tests PRIVATE ${name} ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name}-tests PRIVATE ${name} ${ARG_DEPS} test-support-private-home GTest::gmock GTest::gtest_main)
   # Test bodies are mostly macro-expanded tables and coroutine glue: optimising
   # them costs more build time than it saves at run time, where the work is in
   # the (optimised) libraries.

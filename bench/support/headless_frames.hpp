@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <expected>
 #include <filesystem>
@@ -27,6 +28,23 @@ inline double timed_step(ui_toolkit::Application& app) {
     const auto t = BenchClock::now();
     app.step(true);
     return ms_since(t);
+}
+
+// One step of every window of `app`, its time split into the frames' work
+// and the toolkit's painting of `window` (0 when it presented nothing), and
+// the logical pixels that painting covered.
+struct TimedPresent {
+    double work = 0;
+    double painted = 0;
+    std::uint64_t pixels = 0;
+};
+inline TimedPresent timed_present(ui_toolkit::Application& app, ui_toolkit::WindowHandle window) {
+    const std::uint64_t presents = app.paint_stats(window).presents;
+    const double total = timed_step(app);
+    const auto stats = app.paint_stats(window);
+    const double painted =
+        stats.presents > presents ? std::chrono::duration<double, std::milli>(stats.last_paint).count() : 0;
+    return {total - painted, painted, stats.painted_pixels};
 }
 
 // `count` such steps' times, in order.

@@ -86,30 +86,45 @@ inline std::string bench_desktop_program(const std::string& built) {
     return other && *other ? other : built;
 }
 
+// The X server's screen in points.
+struct ProgramScreen {
+    int width = 1600;
+    int height = 1000;
+};
+
 // The program on Xvfb (1600 x 1000), its dark Korean window of 1500 x 950 at
 // the screen's top left, its settings, data ("data/kestrune/ssh" there) and
-// log in `home`, and XTest input to drive it.
+// log in `home`, and XTest input to drive it. A bench that gives its own
+// settings may ask for a larger screen (`screen`, in points) and a `scale`
+// (Qt's QT_SCALE_FACTOR): the screen is then as many times larger in device
+// pixels, the window's points the same.
 class ProgramOnXvfb {
 public:
     static constexpr int kWidth = 1500;
     static constexpr int kHeight = 950;
+    static constexpr const char* kUiJson = R"({"lang": "ko", "theme": "dark", "window": [1500, 950],)"
+                                           R"( "window_place": "0,0;1500,950;1"})";
+    explicit ProgramOnXvfb(std::filesystem::path home, int scale = 1, ProgramScreen screen = {})
+        : home_(std::move(home)),
+          scale_(scale),
+          server_(std::to_string(screen.width * scale) + "x" + std::to_string(screen.height * scale) + "x24") {}
 
-    explicit ProgramOnXvfb(std::filesystem::path home) : home_(std::move(home)) {}
-
-    // Starts `program` with `env` added and waits until its window is ready;
-    // false (the reason printed) when the server or the window never comes.
-    bool start(const std::string& program, const std::map<std::string, std::string>& env) {
+    // Starts `program` with `env` added and its settings `ui_json`, and waits
+    // until its window is ready; false (the reason printed) when the server
+    // or the window never comes.
+    bool start(const std::string& program, const std::map<std::string, std::string>& env,
+               const std::string& ui_json = kUiJson) {
         if (!server_.ok()) {
             std::fprintf(stderr, "%s\n", server_.error().c_str());
             return false;
         }
         for (const auto& [k, v] : server_.env())
             ::setenv(k.c_str(), v.c_str(), 1);
-        test_support::write_file(home_ / "ui.json", R"({"lang": "ko", "theme": "dark", "window": [1500, 950],)"
-                                                    R"( "window_place": "0,0;1500,950;1"})");
+        test_support::write_file(home_ / "ui.json", ui_json);
         test_support::ProcessOptions options;
         options.env = server_.env();
         options.env["QT_QPA_PLATFORM"] = "xcb";
+        if (scale_ != 1) options.env["QT_SCALE_FACTOR"] = std::to_string(scale_);
         options.env["VORLINTH_CONFIG_DIR"] = home_.string();
         options.env["KESTRUNE_DATA_HOME"] = (home_ / "data").string();
         options.env["KESTRUNE_HANDOFF_TRACE"] = (home_ / "handoff.txt").string();
@@ -151,7 +166,8 @@ private:
     static constexpr const char* kProgramTitle = "VORLINTH - 안전한 원격 작업 공간";
 
     std::filesystem::path home_;
-    test_support::XvfbServer server_{"1600x1000x24"};
+    int scale_ = 1;
+    test_support::XvfbServer server_;
     std::optional<test_support::X11Probe> probe_;
     std::optional<test_support::ChildProcess> child_;
     std::optional<vorlinth_desktop::testing::XTestInput> x_;

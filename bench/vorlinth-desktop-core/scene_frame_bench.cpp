@@ -765,6 +765,7 @@
 #include <string>
 #include <vector>
 
+#include "headless_frames.hpp"
 #include "kestrune_ui_kit/scenes/scene_packs.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_desktop/scenes/hacker_console.hpp"
@@ -772,12 +773,6 @@
 #include "vorlinth_desktop_prefs/workspace/scene_kind.hpp"
 
 namespace {
-
-using SceneBenchClock = std::chrono::steady_clock;
-
-double scene_bench_ms_since(SceneBenchClock::time_point t) {
-    return std::chrono::duration<double, std::milli>(SceneBenchClock::now() - t).count();
-}
 
 struct SceneBenchFigures {
     double median = 0;
@@ -817,14 +812,8 @@ struct SceneBenchTimes {
 };
 
 SceneBenchFrame scene_bench_frame(ui_toolkit::Application& app, ui_toolkit::WindowHandle window) {
-    const std::uint64_t presents = app.paint_stats(window).presents;
-    const auto started = SceneBenchClock::now();
-    app.step(true);
-    const double total = scene_bench_ms_since(started);
-    const auto stats = app.paint_stats(window);
-    const double painted =
-        stats.presents > presents ? std::chrono::duration<double, std::milli>(stats.last_paint).count() : 0;
-    return {total - painted, painted, static_cast<double>(stats.painted_pixels) / (1920.0 * 1080.0)};
+    const bench_support::TimedPresent t = bench_support::timed_present(app, window);
+    return {t.work, t.painted, static_cast<double>(t.pixels) / (1920.0 * 1080.0)};
 }
 
 // "frame median .. p90 .., painted median .. p90 .. (share of the window)",
@@ -909,7 +898,10 @@ int run(const char* scale, int frames_per_kind, bool console_only) {
     const auto wanted = [&](std::size_t k) {
         if (!only || !*only) return true;
         const std::string list = std::string(",") + only + ",";
-        return list.find("," + std::to_string(k) + ",") != std::string::npos;
+        std::string item = ",";
+        item += std::to_string(k);
+        item += ',';
+        return list.find(item) != std::string::npos;
     };
     const bool each = std::getenv("SCENE_BENCH_EACH") != nullptr;
     const char* shots = std::getenv("SCENE_BENCH_SHOTS");

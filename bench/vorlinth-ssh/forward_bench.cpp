@@ -1,18 +1,71 @@
-// Forward throughput next to OpenSSH, in one run against one loopback sshd:
+// Channel and forward throughput next to OpenSSH, in one run against one
+// loopback sshd:
 //   - a byte pump of our own behind both forwards (download and upload of
 //     64 MiB per transfer);
 //   - a 50 MB file fetched over HTTP from python3's http.server;
+//   - the plain channel download: a remote command's 64 MiB of output read
+//     off a session channel ("cat"), next to "ssh host command" with its
+//     output on /dev/null (OpenSSH's login, measured alone, left out);
 //   - the latency of one remote command ("true") on an open session.
 // After the runs it prints each pair's throughput and the ratio ours/OpenSSH,
 // and the processor time each client spent per megabyte (our session and
 // runtime threads; the ssh process), which a busy machine disturbs less.
+//
+// Where our client's time went in the download through a forward (perf,
+// Release, load 5-15 on 15 cores shared by other work): libssh takes at most
+// 4 KiB off the socket per read and polls before each one (66,000 polls and
+// 66,000 reads per 256 MiB against OpenSSH's 11,000 polls and 6,700 reads),
+// copies each packet twice and decrypts it: about three quarters of the
+// session thread. On top of that, ours: each packet copied into the channel's
+// buffer, handed to the runtime's thread (a wake), copied into the relay's
+// 8 KiB buffer and sent in 8 KiB pieces, about a quarter of the client's time.
+// Now the session thread sends what one pass of its loop received straight to
+// the forward's socket while the relay waits (one send per pass, about 160 KiB
+// at full speed), and the relay's buffers hold 32 KiB. The window, the packets
+// and every byte sent are as before.
+//
+// Figures, ratio ours/OpenSSH, side by side in one run each, three runs:
+//   the whole benchmark under "taskset -c 4-9" (both clients, sshd and the
+//   peers on the same six cores), before (main at 2f8c66fc) and after, runs
+//   interleaved, load 16.5-17.8:
+//     client CPU per MB  download 1.46 1.64 1.40 -> 1.10 1.17 1.27
+//                        http     1.24 1.32 1.36 -> 1.00 0.92 1.04
+//                        cat      1.19 1.17 1.18 -> 1.21 1.21 1.14
+//                        upload   0.97 1.05 1.13 -> 0.88 1.02 1.09
+//     throughput         download 0.89 0.83 0.70 -> 0.74 0.93 1.01
+//                        http     0.87 0.91 0.65 -> 1.12 1.10 0.81
+//                        cat      0.99 1.07 1.11 -> 0.94 1.07 1.11
+//                        upload   1.17 0.84 0.89 -> 1.21 1.24 0.93
+//   after, load 8.3-12.2, pinned as above / not pinned:
+//     client CPU per MB  download 1.11 1.13 1.09 / 0.98 0.97 1.02
+//                        http     1.10 0.90 0.97 / 1.19 0.93 0.97
+//                        cat      1.24 1.10 1.28 / 1.03 1.27 1.31
+//                        upload   0.97 1.04 0.86 / 1.07 0.93 0.91
+//     throughput         download 0.98 0.84 1.05 / 1.17 0.80 0.83
+//                        http     1.22 1.02 0.93 / 0.77 1.08 0.77
+//                        cat      0.98 1.03 1.17 / 1.15 0.94 1.14
+// In the interleaved runs ours took 1.97-2.12 ms per MB for the download
+// (2.46-2.76 before) and 1.53-1.73 for http (2.20-2.40 before), OpenSSH
+// 1.67-1.93 for either. What is left over OpenSSH's client is libssh's own:
+// its reads and copies per packet are fixed inside the library.
+// The SFTP and tree benchmarks (vorlinth-cli-bench with 256 MiB,
+// vorlinth-cli-tree-bench and vorlinth-sftp-sshd-bench with three runs),
+// before -> after, two rounds each, load 6.1-8.9: console put 1.15 1.19 ->
+// 1.19 1.19 of OpenSSH's throughput at 0.72 0.72 -> 0.74 0.74 of its CPU per
+// MB, get 1.12 1.15 -> 1.09 1.18 at 0.98 0.93 -> 0.96 0.95; console get -r
+// time 0.46 0.51 -> 0.49 0.48 of OpenSSH's, put -r 0.66 0.76 -> 0.66 0.66;
+// library get -r 2.25 2.04 -> 2.15 2.19 times OpenSSH's speed, put -r 1.58
+// 1.44 -> 1.62 1.56, client CPU per file 0.62 0.62 -> 0.62 0.63 and 0.90 0.98
+// -> 0.90 0.91 of OpenSSH's.
 #include <arpa/inet.h>
-#include <dirent.h>
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
 #include <chrono>
@@ -220,6 +273,20 @@ auto wait(Runtime& runtime, Awaitable awaitable) {
     return asio::co_spawn(runtime.io(), std::move(awaitable), asio::use_future).get();
 }
 
+// The remote command of the plain channel download: `count` bytes on its
+// standard output.
+std::string cat_command(std::uint64_t count) {
+    return "head -c " + std::to_string(count) + " /dev/zero";
+}
+
+// Processor time of the children this process has reaped, in seconds.
+double reaped_children_cpu_seconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 struct Setup;
 Setup& setup();
 
@@ -292,6 +359,36 @@ struct Setup {
 
     SshCommandHandle handle() const { return SshCommandHandle::of(*hop, std::chrono::seconds(15)); }
 
+    // Our side of the plain channel download: the command's output read off
+    // a session channel, as a terminal or a remote command reads it.
+    std::uint64_t cat_ours(std::uint64_t count) {
+        auto run = [&]() -> asio::awaitable<std::uint64_t> {
+            auto channel = co_await SshChannel::open_session(handle(), "opening a command channel");
+            if (!channel) co_return 0;
+            if (!co_await (*channel)->request_exec(cat_command(count), "starting a remote command")) co_return 0;
+            std::uint64_t total = 0;
+            while (true) {
+                auto chunk = co_await (*channel)->read_chunk(CancellationToken{});
+                if (!chunk || !*chunk) break;
+                if (!(*chunk)->extended) total += (*chunk)->bytes.size();
+            }
+            co_return total;
+        };
+        return wait(runtime, run());
+    }
+
+    // OpenSSH's side: "ssh host command" with its standard output on
+    // /dev/null (ours drops what it reads too), the shell replaced by ssh so
+    // that only ssh's time is counted. Each run connects and logs in anew.
+    test_support::ProcessResult openssh_command(const std::string& command) const {
+        const std::string ssh =
+            "exec ssh -o BatchMode=yes -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null "
+            "-F /dev/null -i '" +
+            sshd.user_key_path().string() + "' -p " + std::to_string(sshd.port()) + " " + sshd.user() + "@127.0.0.1 '" +
+            command + "' > /dev/null";
+        return test_support::run_process({"/bin/sh", "-c", ssh}, std::chrono::seconds(120));
+    }
+
     ForwardHandle start_forward(std::shared_ptr<ChannelOpener> opener, std::uint16_t target) {
         ForwardSpec spec;
         spec.bind_host = "127.0.0.1";
@@ -315,26 +412,38 @@ std::map<std::string, std::map<std::string, double>> cpu_per_megabyte;
 enum Side { Ours, OpenSsh };
 const char* side_name(Side side) { return side == Ours ? "vorlinth" : "openssh"; }
 
-template <class Transfer>
-void measure(benchmark::State& state, const std::string& kind, Side side, Transfer transfer) {
-    const auto cpu = [&] {
-        return side == Ours ? our_cpu_seconds()
-                            : stat_cpu_seconds("/proc/" + std::to_string(setup().openssh->pid()) + "/stat");
-    };
+// The same with the processor time counted by `cpu` (seconds so far), and
+// `overhead` seconds of each run's wall time (a login) left out of the
+// throughput.
+template <class Transfer, class Cpu>
+void measure_with(benchmark::State& state, const std::string& kind, Side side, Transfer transfer, Cpu cpu,
+                  double overhead = 0) {
     std::uint64_t bytes = 0;
+    std::uint64_t runs = 0;
     const double cpu_before = cpu();
     const auto started = Clock::now();
     for (auto _ : state) {
         const auto moved = transfer();
         if (moved == 0) state.SkipWithError("transfer failed");
         bytes += moved;
+        ++runs;
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    const double seconds =
+        std::chrono::duration<double>(Clock::now() - started).count() - overhead * static_cast<double>(runs);
     const double megabytes = static_cast<double>(bytes) / 1e6;
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
     throughput[kind][side_name(side)] = megabytes / seconds;
     cpu_per_megabyte[kind][side_name(side)] = (cpu() - cpu_before) * 1000 / megabytes;
     state.counters["cpu_ms_per_MB"] = cpu_per_megabyte[kind][side_name(side)];
+}
+
+template <class Transfer>
+void measure(benchmark::State& state, const std::string& kind, Side side, Transfer transfer) {
+    const auto cpu = [&] {
+        return side == Ours ? our_cpu_seconds()
+                            : stat_cpu_seconds("/proc/" + std::to_string(setup().openssh->pid()) + "/stat");
+    };
+    measure_with(state, kind, side, transfer, cpu);
 }
 
 Setup* instance = nullptr;
@@ -365,6 +474,37 @@ void BM_HttpFetch50MB(benchmark::State& state, Side side) {
     });
 }
 
+// The plain channel download. OpenSSH's processor time per run is that of
+// the ssh process less what connecting and logging in cost it (the median of
+// three runs of "true"), so both sides count only the transfer.
+void BM_CatDownload(benchmark::State& state, Side side) {
+    auto& s = setup();
+    if (side == Ours) {
+        measure(state, "cat 64 MiB", side, [&] { return s.cat_ours(pump_bytes); });
+        return;
+    }
+    std::vector<double> login_cpu;
+    std::vector<double> login_time;
+    for (int i = 0; i < 3; ++i) {
+        const double before = reaped_children_cpu_seconds();
+        const auto started = Clock::now();
+        if (!s.openssh_command("true").ok()) state.SkipWithError("ssh true failed");
+        login_time.push_back(std::chrono::duration<double>(Clock::now() - started).count());
+        login_cpu.push_back(reaped_children_cpu_seconds() - before);
+    }
+    std::sort(login_cpu.begin(), login_cpu.end());
+    std::sort(login_time.begin(), login_time.end());
+    std::uint64_t runs = 0;
+    const auto cpu = [&] { return reaped_children_cpu_seconds() - login_cpu[1] * static_cast<double>(runs); };
+    const auto transfer = [&]() -> std::uint64_t {
+        // The remote command's exit status (head's) says that it wrote them all.
+        const bool ok = s.openssh_command(cat_command(pump_bytes)).ok();
+        ++runs;
+        return ok ? pump_bytes : 0;
+    };
+    measure_with(state, "cat 64 MiB", side, transfer, cpu, login_time[1]);
+}
+
 void BM_RemoteCommand(benchmark::State& state) {
     auto& s = setup();
     for (auto _ : state) {
@@ -379,6 +519,8 @@ BENCHMARK_CAPTURE(BM_Upload, vorlinth, Ours)->Iterations(4)->UseRealTime()->Unit
 BENCHMARK_CAPTURE(BM_Upload, openssh, OpenSsh)->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HttpFetch50MB, vorlinth, Ours)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HttpFetch50MB, openssh, OpenSsh)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CatDownload, vorlinth, Ours)->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CatDownload, openssh, OpenSsh)->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoteCommand)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -262,6 +262,16 @@
 //   959, 1174, 1182 ms; colour text 3413, 3283, 3250 against 2391, 3426,
 //   2978 ms; Hangul 4007, 4291, 2782 against 3675, 4538, 4257 ms. No change
 //   beyond the load's swings.
+// - The saved cursor per screen with its character sets and modes, the
+//   alternate screen's modes, REP only after a graphic character and the
+//   Special Graphics blank followed by the guard (Release, 100 MB, medians
+//   of 3 runs, three pairs one after the other at load 8.8 to 15.8, st not
+//   installed): before 1.69, 1.93 and 2.41 s, 34.2, 26.9 and 29.7 ms per MB;
+//   after 1.62, 1.90 and 2.10 s, 33.5, 29.6 and 24.9 ms per MB. The screen
+//   bench (5,000 lines of scrollback, five pairs on one pinned core, load 8
+//   to 10), medians: plain text 698 against 697 ms, colour text 1775
+//   against 1755 ms, Hangul 2113 against 2131 ms. No change beyond the
+//   load's swings.
 #include <unistd.h>
 
 #include <algorithm>

@@ -1,12 +1,15 @@
 // Feeds arbitrary bytes to the reader of "trigger-history.json". A refusal
 // must name its place; a history that reads must write compact JSON that
 // reads back equal and writes the same bytes again, and must survive the
-// retention and the time labels of its entries.
+// retention and the time labels of its entries. A summary that reads as a
+// case writes back as the same text and is put into words in every language.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "vorlinth_i18n/languages.hpp"
 #include "vorlinth_triggers/history.hpp"
+#include "vorlinth_triggers/history_summary.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -27,5 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (kept.entries.size() > vorlinth_triggers::kHistoryMaxEntries) __builtin_trap();
     for (const auto& entry : kept.entries)
         (void)vorlinth_triggers::history_time_label(entry.at_ms, 1'704'877'200'000);
+    for (const auto& entry : read->entries) {
+        const auto summary = vorlinth_triggers::read_stored_summary(entry.summary);
+        if (summary && vorlinth_triggers::stored_summary(*summary) != entry.summary) __builtin_trap();
+        for (std::size_t i = 0; i < vorlinth_i18n::kLanguageCount; ++i) {
+            const auto language = static_cast<vorlinth_i18n::UiLanguage>(i);
+            (void)vorlinth_triggers::shown_history_summary(entry, language);
+            (void)vorlinth_triggers::shown_history_terminal(entry, language);
+        }
+    }
     return 0;
 }

@@ -41,7 +41,9 @@ protected:
         args.insert(args.begin(), VORLINTH_CLI_PROGRAM);
         test_support::ProcessOptions options;
         options.env = {{"HOME", home.path().string()}, {"XDG_DATA_HOME", (home / "share").string()}};
-        options.unset_env = {"SPDLOG_LEVEL", "LOCALAPPDATA"};
+        // A data home the environment names (the test program's private one)
+        // would win over this home's.
+        options.unset_env = {"SPDLOG_LEVEL", "LOCALAPPDATA", "KESTRUNE_DATA_HOME"};
         options.stdin_data = std::move(stdin_data);
         options.cwd = std::move(folder);
         for (auto& [name, value] : extra_env) {

@@ -348,6 +348,33 @@ TEST_F(CliJumpChain, DestinationIsReachedThroughItsJumpHost) {
     EXPECT_TRUE(server_->wait_for_log("Accepted publickey"));
 }
 
+// The destination's login fails: behind a jump host the details name its
+// hop, and the same host reached directly is told without one.
+TEST_F(CliJumpChain, AFailingDestinationNamesItsHopOnlyBehindAJumpHost) {
+    add_host("bastion", jump_server_->port());
+    ASSERT_TRUE(
+        vault.create_host_in_default_vault("web", "127.0.0.1", server_->port(), "nobody-logs-in-here", std::nullopt));
+    ASSERT_TRUE(vault.set_host_authentication(
+        "web", *vd::HostAuthentication::agent(vd::SshAgentBackend::OpenSsh, std::nullopt)));
+    const std::string summary =
+        "Error: Authentication failed\n"
+        "Phase/category: authenticate/authentication\n";
+
+    ASSERT_TRUE(vault.set_host_jump_chain("web", {"bastion"}));
+    const auto chained = connect({"web"});
+    EXPECT_EQ(chained.exit_code, 1);
+    EXPECT_EQ(chained.err.rfind(summary, 0), 0u) << chained.err;
+    EXPECT_NE(chained.err.find("\nDetails: SSH chain failed at hop 2 (web): authentication failed\n"),
+              std::string::npos)
+        << chained.err;
+
+    ASSERT_TRUE(vault.set_host_jump_chain("web", {}));
+    const auto direct = connect({"web"});
+    EXPECT_EQ(direct.exit_code, 1);
+    EXPECT_EQ(direct.err.rfind(summary, 0), 0u) << direct.err;
+    EXPECT_NE(direct.err.find("\nDetails: authentication failed\n"), std::string::npos) << direct.err;
+}
+
 TEST_F(CliJumpChain, JumpHostWithoutItsStoredPasswordFailsBeforeAnyTraffic) {
     auto& secrets = test_support::SecretServiceSession::shared();
     ASSERT_TRUE(secrets.ok()) << secrets.error();

@@ -91,9 +91,10 @@ protected:
         options.env = {{"HOME", home.path().string()},
                        {"XDG_DATA_HOME", (home / "share").string()},
                        {"PROGRAM_INPUT", file.string()}};
-        options.unset_env = {"SPDLOG_LEVEL",    "LOCALAPPDATA", "DBUS_SESSION_BUS_ADDRESS",
-                             "XDG_RUNTIME_DIR", "DISPLAY",      "WAYLAND_DISPLAY",
-                             "SSH_AUTH_SOCK"};
+        // KESTRUNE_DATA_HOME (the test program's private one) would win over
+        // this home's data folder.
+        options.unset_env = {"SPDLOG_LEVEL",    "LOCALAPPDATA", "KESTRUNE_DATA_HOME", "DBUS_SESSION_BUS_ADDRESS",
+                             "XDG_RUNTIME_DIR", "DISPLAY",      "WAYLAND_DISPLAY",    "SSH_AUTH_SOCK"};
         if (agent) {
             options.env["SSH_AUTH_SOCK"] = agent_->socket().string();
             std::erase(options.unset_env, "SSH_AUTH_SOCK");

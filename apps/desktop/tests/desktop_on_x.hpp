@@ -25,9 +25,16 @@ namespace vorlinth_desktop::testing {
 // that follows input by itself: the waits only look, and nothing moves the
 // pointer unless a test asks for it with `wiggle`.
 struct DesktopOnXRun {
-    test_support::XvfbServer server;
+    DesktopOnXRun() = default;
+    // The program at `scale` (Qt's QT_SCALE_FACTOR): the screen and the
+    // window are as many times larger in device pixels, the layout in
+    // points is the same.
+    explicit DesktopOnXRun(int scale) : scale(scale) {}
+
+    const int scale = 1;
+    test_support::XvfbServer server{std::to_string(1280 * scale) + "x" + std::to_string(800 * scale) + "x24"};
     test_support::TempDir home{"vorlinth-desktop-on-x"};
-    const test_support::X11Probe::Geometry place{0, 0, 1180, 760};
+    const test_support::X11Probe::Geometry place{0, 0, 1180 * scale, 760 * scale};
     std::optional<ProbesOnX> probes_on_x;
     std::optional<test_support::ChildProcess> child;
     std::optional<test_support::X11Probe> probe;

@@ -129,6 +129,7 @@ public:
         frames(2);
     }
     ui_toolkit::Application& platform() { return *platform_; }
+    ui_toolkit::WindowHandle window() const { return window_; }
     ui_toolkit::Image shot() { return platform_->screenshot(window_, 1).value_or(ui_toolkit::Image{}); }
 
     PrefsFolder prefs;

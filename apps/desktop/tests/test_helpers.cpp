@@ -66,6 +66,7 @@ bool DesktopOnXRun::start(const std::map<std::string, std::string>& env, const s
                                                R"( "window_place": "0,0;1180,760;1")" +
                                                    ui_json_extra + "}");
     test_support::ProcessOptions options = program_on_x_options(server, home.path());
+    if (scale != 1) options.env["QT_SCALE_FACTOR"] = std::to_string(scale);
     for (const auto& [k, v] : env)
         options.env[k] = v;
     probes_on_x.emplace(server);

@@ -113,6 +113,15 @@ public:
         fake(XCB_BUTTON_RELEASE, 1);
         xcb_flush(c_);
     }
+    // A key pressed or let go by its keysym (Alt_L is 0xffe9), for a key
+    // held across frames.
+    bool hold_key(xcb_keysym_t sym, bool down) {
+        const auto found = find(sym);
+        if (!found) return false;
+        fake(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, found->first);
+        xcb_flush(c_);
+        return true;
+    }
     // Control pressed or let go, for a drag with it held.
     bool hold_control(bool down) {
         const auto control = find(0xffe3);

@@ -178,14 +178,16 @@ void SshdServer::write_config() {
         {"AllowTcpForwarding", "yes"},
         {"AllowAgentForwarding", "yes"},
         {"AcceptEnv", "LANG LC_*"},
-        {"Subsystem", "sftp internal-sftp"},
+        // SFTP sessions start in the shells' home too: what a test puts
+        // there lands in this server's folder, not in the account's own home.
+        {"Subsystem", "sftp internal-sftp -d " + shell_home().string()},
         {"LogLevel", "DEBUG1"},
         // The account's own start-up files are no part of what the tests
         // exercise, and they can stall or break a test: a login shell killed
         // while its profile runs may leave a lock behind that makes every
         // later login wait a minute. Test shells get an empty home of their
         // own (sshd sets HOME before the configured variables, so this one
-        // wins; keys and the SFTP root still come from the account), bash
+        // wins; the keys still come from the account's configuration), bash
         // skips ~/.bashrc for commands when it believes it is nested, and no
         // history is written. (sshd takes only the first SetEnv line, so all
         // live here.)

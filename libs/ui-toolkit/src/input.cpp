@@ -56,9 +56,13 @@ void InputQueue::push(Event event) {
 
 namespace {
 
-// What a frame must see only once the frame before it acted on a click.
-bool waits_for_click(const Event& e) {
-    if (auto* b = std::get_if<PointerButtonEvent>(&e)) return b->pressed;
+bool is_press(const Event& e) {
+    auto* b = std::get_if<PointerButtonEvent>(&e);
+    return b && b->pressed;
+}
+
+// Keys and text: what the focused widget takes when it is drawn.
+bool is_typing(const Event& e) {
     return std::holds_alternative<KeyEvent>(e) || std::holds_alternative<TextEvent>(e) ||
            std::holds_alternative<ImePreedit>(e) || std::holds_alternative<ImeCommit>(e) ||
            std::holds_alternative<CopyEvent>(e) || std::holds_alternative<CutEvent>(e) ||
@@ -70,9 +74,17 @@ bool waits_for_click(const Event& e) {
 std::vector<Event> InputQueue::take_frame() {
     std::size_t end = 0;
     bool clicked = false;
+    bool typed = false;
     for (; end < events_.size(); ++end) {
-        if (clicked && waits_for_click(events_[end])) break;
-        if (std::holds_alternative<PointerButtonEvent>(events_[end])) clicked = true;
+        const Event& e = events_[end];
+        // What follows a click must see where the click left the focus and
+        // what it opened; a click that follows keys must see what they
+        // changed: a button laid out before the field that takes the keys
+        // would still be disabled in their frame, and the click lost.
+        if (clicked && (is_press(e) || is_typing(e))) break;
+        if (typed && is_press(e)) break;
+        if (std::holds_alternative<PointerButtonEvent>(e)) clicked = true;
+        if (auto* k = std::get_if<KeyEvent>(&e); is_typing(e) && (!k || k->pressed)) typed = true;
     }
     if (end == events_.size()) return take();
     std::vector<Event> out(std::make_move_iterator(events_.begin()),

@@ -1,17 +1,25 @@
 // A large part of a window painted in bands of rows side by side leaves the
 // bytes one painter over the whole image leaves: every kind of shape across
-// the bands' edges, at 1x and 2x, on the window itself and in the pixels kept
-// under a cover.
+// the bands' edges, at 1x and 2x; and a window whose dialog's scrim keeps
+// the pixels under it shows, at every device pixel ratio, in bands or not,
+// what one painter painting each frame whole shows.
 #include <gtest/gtest.h>
 
+#include <QWindow>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "covered_page.hpp"
 #include "gallery_scene.hpp"
 #include "headless_app.hpp"
 #include "image_difference.hpp"
 #include "qt/painting_threads.hpp"
+#include "test_support/process.hpp"
 #include "ui_toolkit/application.hpp"
 #include "ui_toolkit/style.hpp"
 
@@ -29,8 +37,12 @@ Image shot(Application& app, WindowHandle w, float scale, int bands) {
     const auto banded = app.paint_stats(w).banded_parts;
     auto img = app.screenshot(w, scale);
     EXPECT_TRUE(img) << (img ? "" : img.error().message());
-    if (bands > 1 && qt::painting_threads() > 1) EXPECT_GT(app.paint_stats(w).banded_parts, banded);
-    if (bands == 1) EXPECT_EQ(app.paint_stats(w).banded_parts, banded);
+    if (bands > 1 && qt::painting_threads() > 1) {
+        EXPECT_GT(app.paint_stats(w).banded_parts, banded);
+    }
+    if (bands == 1) {
+        EXPECT_EQ(app.paint_stats(w).banded_parts, banded);
+    }
     app.set_paint_bands(8);
     return img ? *img : Image{};
 }
@@ -112,7 +124,28 @@ TEST(UiToolkitBandedPaint, EveryShapeAcrossTheBandsLeavesTheBytesOfOnePainter) {
     }
 }
 
-TEST(UiToolkitBandedPaint, TheWindowUnderACoverShowsWhatOnePainterShows) {
+// The window's device pixel ratio is the application's (QT_SCALE_FACTOR,
+// read once per process): each ratio runs the test again in a child
+// process of its own.
+constexpr const char* kRatioVariable = "UI_TOOLKIT_BANDED_RATIO";
+
+void run_at_every_ratio() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    for (const char* ratio : {"1", "1.25", "1.5", "2", "3"}) {
+        test_support::ProcessOptions options;
+        options.env = {{"QT_QPA_PLATFORM", "offscreen"}, {"QT_SCALE_FACTOR", ratio}, {kRatioVariable, ratio}};
+        const auto result =
+            test_support::run_process({std::filesystem::read_symlink("/proc/self/exe").string(),
+                                       std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name()},
+                                      std::chrono::minutes(4), options);
+        EXPECT_TRUE(result.ok()) << "at " << ratio << "x:\n" << result.out << result.err;
+    }
+}
+
+TEST(UiToolkitBandedPaint, TheWindowUnderACoverShowsAWholePaintAtEveryRatio) {
+    const char* ratio_text = std::getenv(kRatioVariable);
+    if (!ratio_text) return run_at_every_ratio();
+    const double ratio = std::strtod(ratio_text, nullptr);
     auto app = make_app();
     ASSERT_TRUE(app);
     // Enough cards (a text each) for the page to be painted in bands.
@@ -125,26 +158,57 @@ TEST(UiToolkitBandedPaint, TheWindowUnderACoverShowsWhatOnePainterShows) {
                                          .box = Rect::from_min_size({0, 120}, {420, 380}),
                                          .box_text_size = 16},
                               .box_x = 300};
-    const WindowHandle w = app->open_window({.title = "cover", .size = {1220, 700}}, [&](Ui& ui) { page.draw(ui); });
-    app->step(true);
     struct Step {
         const char* what;
         std::function<void()> change;
     };
     const Step steps[] = {
+        {"the page", [] {}},
         {"the cover comes", [&] { page.covered = true; }},
         {"the box over it moves far", [&] { page.box_x -= 260; }},
         {"a card under it changes", [&] { page.changing_card = Color::rgb(250, 220, 120); }},
         {"the cover goes", [&] { page.covered = false; }},
+        {"the cover comes again", [&] { page.covered = true; }},
+        {"and goes with nothing changed under it", [&] { page.covered = false; }},
     };
-    for (const Step& s : steps) {
-        s.change();
-        testing::step_until_shown(*app, w);
-        EXPECT_TRUE(qt::painting_threads() == 1 || app->paint_stats(w).banded_parts > 0) << s.what;
-        const auto shown = app->presented(w);
-        ASSERT_TRUE(shown);
-        EXPECT_EQ(image_difference(*shown, shot(*app, w, 1, 1)), "") << s.what;
+    // The same frames painted in bands and then by one painter, each run in
+    // a window of its own: each step's window against the frame painted
+    // whole by one painter at the window's ratio, and the two runs against
+    // each other.
+    const testing::CoveredPage first = page;
+    std::vector<Image> shown_by[2];
+    for (const int bands : {8, 1}) {
+        page = first;
+        app->set_paint_bands(bands);
+        const WindowHandle w =
+            app->open_window({.title = "cover", .size = {1220, 700}}, [&](Ui& ui) { page.draw(ui); });
+        ASSERT_EQ(static_cast<QWindow*>(app->native_window(w))->devicePixelRatio(), ratio);
+        for (const Step& s : steps) {
+            s.change();
+            testing::step_until_shown(*app, w);
+            const auto shown = app->presented(w);
+            ASSERT_TRUE(shown) << s.what;
+            shown_by[bands == 1].push_back(*shown);
+            app->set_paint_bands(1);
+            const auto whole = app->screenshot(w, static_cast<float>(ratio));
+            app->set_paint_bands(bands);
+            ASSERT_TRUE(whole) << s.what;
+            EXPECT_EQ(image_difference(*shown, *whole), "")
+                << s.what << " with " << bands << " bands at " << ratio << "x";
+        }
+        // Whole-number ratios only: at a fractional one a band's rows of
+        // points would not end on whole device rows.
+        const auto banded = app->paint_stats(w).banded_parts;
+        if (bands == 1) {
+            EXPECT_EQ(banded, 0U) << ratio << "x";
+        } else if (ratio == std::round(ratio) && qt::painting_threads() > 1) {
+            EXPECT_GT(banded, 0U) << ratio << "x";
+        }
+        app->close_window(w);
     }
+    app->set_paint_bands(8);
+    for (std::size_t i = 0; i < shown_by[0].size() && i < shown_by[1].size(); ++i)
+        EXPECT_EQ(image_difference(shown_by[0][i], shown_by[1][i]), "") << steps[i].what << " at " << ratio << "x";
 }
 
 }  // namespace banded_paint_test

@@ -22,7 +22,7 @@ using testing::make_app;
 char letter(const Event& e) {
     if (std::holds_alternative<PointerMoved>(e)) return 'm';
     if (auto* b = std::get_if<PointerButtonEvent>(&e)) return b->pressed ? 'p' : 'r';
-    if (std::holds_alternative<KeyEvent>(e)) return 'k';
+    if (auto* k = std::get_if<KeyEvent>(&e)) return k->pressed ? 'k' : 'u';
     if (std::holds_alternative<TextEvent>(e)) return 't';
     if (std::holds_alternative<WheelEvent>(e)) return 'w';
     if (std::holds_alternative<PasteEvent>(e)) return 'v';
@@ -41,6 +41,9 @@ void push(InputQueue& q, char c) {
             break;
         case 'k':
             q.push(KeyEvent{Key::A});
+            break;
+        case 'u':
+            q.push(KeyEvent{.key = Key::A, .pressed = false});
             break;
         case 't':
             q.push(TextEvent{"a"});
@@ -69,10 +72,11 @@ TEST(UiToolkitInputBatches, AFrameEndsBeforeWhatMustFollowAClick) {
         {"mprmpr", {"mprm", "pr"}},    // a second click waits for the frame after the first
         {"mprkt", {"mpr", "kt"}},      // keys typed after a click reach where it left the focus
         {"mprv", {"mpr", "v"}},        // so does a paste
-        {"ktmpr", {"ktmpr"}},          // keys before a click go with it
+        {"ktmpr", {"ktm", "pr"}},      // a click after keys sees what they changed
         {"pmmrw", {"pmmrw"}},          // a drag, and a wheel turn after it
         {"rk", {"r", "k"}},            // a release whose press came earlier
         {"mprfm", {"mprfm"}},          // the window's focus and moves do not wait
+        {"umpr", {"umpr"}},            // a key's release is no typing a click waits for
         {"", {}},
     };
     for (const Case& c : cases) {
@@ -88,6 +92,40 @@ TEST(UiToolkitInputBatches, AFrameEndsBeforeWhatMustFollowAClick) {
         }
         EXPECT_EQ(frames, c.frames) << "arrived: " << c.arrived;
     }
+}
+
+// A dialog lays its buttons out before the form that takes the keys: its
+// save button is enabled once the name field holds text. Typing a name and
+// clicking save in one batch (a slow frame) saves: the click is judged by
+// the frame after the keys.
+TEST(UiToolkitInputBatches, AClickAfterKeysSeesWhatTheKeysChanged) {
+    auto app = make_app();
+    ASSERT_TRUE(app);
+    const Rect save{{10, 10}, {110, 40}};
+    std::string name;
+    int saved = 0;
+    const WindowHandle w = app->open_window({.title = "keys then click", .size = {400, 300}}, [&](Ui& ui) {
+        const Response r = ui.interact(save, Id::from("save"), Sense::clickable());
+        if (r.clicked && !name.empty()) ++saved;
+        ui.child({{10, 60}, {210, 90}}, Id::from("name-box"), [&](Ui& c) { text_edit(c, Id::from("name"), name, {}); });
+    });
+    InputQueue& q = *app->input(w);
+    auto settle = [&] {
+        for (int i = 0; i < 8; ++i)
+            app->step(true);
+    };
+    settle();
+    q.push(PointerMoved{{20, 75}});
+    q.pointer_button({20, 75}, PointerButton::Primary, true, 1);
+    q.pointer_button({20, 75}, PointerButton::Primary, false, 1);
+    settle();
+    q.push(TextEvent{"ops"});
+    q.push(PointerMoved{save.center()});
+    q.pointer_button(save.center(), PointerButton::Primary, true, 5);
+    q.pointer_button(save.center(), PointerButton::Primary, false, 5);
+    settle();
+    EXPECT_EQ(name, "ops");
+    EXPECT_EQ(saved, 1) << "the click on save came after the name was typed";
 }
 
 // A field at the top with the focus, a second field under it, a button

@@ -194,7 +194,7 @@ TEST(UiToolkitFrames, LargeOpaqueFillsAndGradientsLeaveThePlatformPaintersBytes)
     const Rect band{{10, 20}, {710, 470}}, sky{{0, 40}, {720, 520}}, clip{{0, 0}, {720, 480}};
     const auto q = [](Rect r) { return QRectF(r.min.x, r.min.y, r.width(), r.height()); };
     const auto qc = [](Color c) { return QColor(c.r, c.g, c.b, c.a); };
-    WindowHandle w = app->open_window({.title = "fills", .size = {size.width(), size.height()}}, [&](Ui& ui) {
+    WindowHandle w = app->open_window({.title = "fills", .size = {static_cast<float>(size.width()), static_cast<float>(size.height())}}, [&](Ui& ui) {
         Painter p = ui.painter();
         p.rect(ui.screen_rect(), 0, ground);
         p.rect(band, 0, fill);

@@ -17,6 +17,14 @@ std::optional<std::array<float, 4>> trigger_column_widths(std::span<const float>
     return widths;
 }
 
+namespace {
+
+// What the when and target columns keep while the name takes its room: a
+// short word and its ellipsis.
+constexpr float kCutColumnFloor = 72;
+
+}  // namespace
+
 TriggerTableColumns trigger_table_columns(std::span<const float> stored, float pane_width, TriggerColumnFit fit) {
     constexpr float box = 32;
     constexpr float gap = 12;
@@ -43,16 +51,16 @@ TriggerTableColumns trigger_table_columns(std::span<const float> stored, float p
                 for (std::size_t i = 0; i < 3; ++i)
                     columns.width[i] = needs[i] + shares[i] * (c - needed);
             } else {
-                // The smallest needs are met first; the others share what
-                // is left alike, so one long text does not cut the others.
-                std::array<std::size_t, 3> order{0, 1, 2};
-                std::ranges::sort(order, [&](std::size_t a, std::size_t b) { return needs[a] < needs[b]; });
-                float left = c;
-                for (std::size_t k = 0; k < 3; ++k) {
-                    const std::size_t i = order[k];
-                    columns.width[i] = std::min(needs[i], left / static_cast<float>(3 - k));
-                    left -= columns.width[i];
-                }
+                // The name first, which the row is known by: all it needs
+                // while the other two keep what a short text takes. Then
+                // the smaller of those needs is met first and the other
+                // gets what is left, so one long text does not cut both.
+                const float reserve = std::min(needs[1], kCutColumnFloor) + std::min(needs[2], kCutColumnFloor);
+                columns.width[0] = std::min(needs[0], std::max(c - reserve, shares[0] * c));
+                float left = c - columns.width[0];
+                const std::size_t smaller = needs[1] <= needs[2] ? 1 : 2;
+                columns.width[smaller] = std::min(needs[smaller], left / 2);
+                columns.width[3 - smaller] = left - columns.width[smaller];
             }
         }
     }

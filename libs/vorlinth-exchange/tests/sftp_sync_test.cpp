@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,7 +13,8 @@
 #include "vorlinth_storage/vault_store.hpp"
 
 // The sync over SFTP against OpenSSH's sshd on loopback, logged in with the
-// fixture's key; the login folder is this user's home.
+// fixture's key; the login folder is the server's own (where its SFTP sessions
+// start), not the account's home.
 using namespace vorlinth_exchange;
 using namespace vorlinth_domain;
 using vorlinth_vault_service::VaultService;
@@ -56,7 +56,7 @@ protected:
             vorlinth_ssh::testing::connect(runtime_, known_hosts_, hop(), vorlinth_ssh::HostKeyPolicy::AcceptNew);
         ASSERT_TRUE(known) << known.error().message();
         (*known)->close();
-        login_folder_ = fs::canonical(::getpwuid(::geteuid())->pw_dir);
+        login_folder_ = fs::canonical(sshd_->shell_home());
         folder_ = ".vorlinth-sync-test-" + Uuid::new_v4().hyphenated();
     }
     void TearDown() override {

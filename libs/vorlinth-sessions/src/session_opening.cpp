@@ -1,7 +1,5 @@
 #include "vorlinth_sessions/session_opening.hpp"
 
-#include <fmt/format.h>
-
 #include "vorlinth_domain/endpoint_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -39,6 +37,10 @@ vorlinth_local::LocalTerminalSpec local_shell_spec() {
 
 }  // namespace
 
+std::string ssh_connection_text(std::string_view username, std::string_view address, std::uint16_t port) {
+    return vorlinth_domain::ssh_target_text(username, address, port);
+}
+
 std::expected<std::size_t, SessionsError> connect_host_terminal(std::vector<TerminalSession>& sessions,
                                                                 std::vector<vorlinth_domain::Uuid>& recent_hosts,
                                                                 std::shared_ptr<GuiContext> gui,
@@ -54,7 +56,7 @@ std::expected<std::size_t, SessionsError> connect_host_terminal(std::vector<Term
     auto& session = sessions.emplace_back(std::move(receiver), std::move(*handle), prefs.scrollback, false);
     session.host_id = request.host_id;
     session.title = request.name;
-    session.subtitle = vorlinth_domain::ssh_target_text(request.username, request.address, request.port);
+    session.subtitle = ssh_connection_text(request.username, request.address, request.port);
     session.theme_choice = theme;
     session.started_at_ms = vorlinth_vault_service::now_unix_ms();
     remember_recent_host(recent_hosts, request.host_id);

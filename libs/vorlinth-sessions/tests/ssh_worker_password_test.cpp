@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "language_scope.hpp"
 #include "ssh_worker_fixture.hpp"
 #include "test_support/pam_matrix.hpp"
 #include "test_support/sshd.hpp"
@@ -154,6 +155,42 @@ TEST_F(SshWorkerPasswords, WithoutAReachableStoreThePasswordIsAskedForAndLogsIn)
     EXPECT_EQ(std::count(screen.names.begin(), screen.names.end(), "StoreUnreachable"), 1);
     EXPECT_EQ(secrets->accounts_read, std::vector<std::string>{vorlinth_secrets::host_password_account(host_id)})
         << "the store is tried once, for the host's password";
+}
+
+// What the session's failure card says of a refused login: behind a jump
+// host the text names the destination's hop, a direct connection's does not,
+// and either way the refused host is the one asked about next time.
+TEST_F(SshWorkerPasswords, ARefusedDestinationBehindAJumpHostIsNamedWithItsHop) {
+    const auto jump_id = vault
+                             .add_host("bastion", "127.0.0.1", sshd_->port(), sshd_->user(),
+                                       {vorlinth_domain::HostAuthentication::Password{}})
+                             .id;
+    auto& inner = vault.add_host("inner", "127.0.0.1", sshd_->port(), sshd_->user(),
+                                 {vorlinth_domain::HostAuthentication::Password{}});
+    inner.jump_host_ids = {jump_id};
+    const auto inner_id = inner.id;
+    secrets->entries[vorlinth_secrets::host_password_account(jump_id)] = kRightPassword;
+    secrets->entries[vorlinth_secrets::host_password_account(inner_id)] = "an old password";
+    secrets->entries[vorlinth_secrets::host_password_account(host_id)] = "an old password";
+    const testing::LanguageScope korean(vorlinth_i18n::UiLanguage::Ko);
+    const auto failure_of = [&](const vorlinth_domain::Uuid& host) -> std::optional<ConnectionFailure> {
+        WorkerScreen screen;
+        screen.start(vault.save(), secrets, known_hosts(), host);
+        auto end = screen.end();
+        EXPECT_TRUE(end && std::holds_alternative<session_events::Failed>(*end)) << testing::describe_end(end);
+        if (!end || !std::holds_alternative<session_events::Failed>(*end)) return std::nullopt;
+        return std::get<session_events::Failed>(*end).failure;
+    };
+
+    const auto direct = failure_of(host_id);
+    const auto chained = failure_of(inner_id);
+    ASSERT_TRUE(direct && chained);
+    EXPECT_EQ(direct->message, "authentication failed");
+    EXPECT_EQ(direct->user_text.find("경로의"), std::string::npos) << direct->user_text;
+    EXPECT_EQ(direct->refused_password_host, host_id);
+    EXPECT_EQ(chained->message, "SSH chain failed at hop 2 (inner): authentication failed");
+    EXPECT_EQ(chained->user_text, "inner에 연결하지 못했습니다(경로의 2번째): " + direct->user_text);
+    EXPECT_EQ(chained->refused_password_host, inner_id);
 }
 
 }  // namespace

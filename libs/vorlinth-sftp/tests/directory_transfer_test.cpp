@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -407,8 +406,8 @@ TEST_F(DirectoriesOverSsh, UploadsAndDownloadsATree) {
     vorlinth_ssh::SshSession ssh(std::move(hop_));
     auto opened = wait(SftpRootSession::open(ssh));
     ASSERT_TRUE(opened) << opened.error().message();
-    const fs::path home = fs::canonical(::getpwuid(::geteuid())->pw_dir);
-    // The session is confined to the login folder, so the upload lands there.
+    const fs::path home = fs::canonical(sshd_->shell_home());
+    // The session is confined to the folder it starts in, so the upload lands there.
     const fs::path remote_folder = home / (".vorlinth-sftp-tree-" + std::to_string(::getpid()));
     struct Cleanup {
         fs::path path;

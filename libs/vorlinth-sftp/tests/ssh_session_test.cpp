@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,7 +15,8 @@ TEST_F(SftpOverSsh, OpensOnTheLoginFolderAndWorksThroughTheChannel) {
     vorlinth_ssh::SshSession ssh(std::move(hop_));
     auto opened = wait(SftpRootSession::open(ssh));
     ASSERT_TRUE(opened) << opened.error().message();
-    const std::string home = std::filesystem::canonical(::getpwuid(::geteuid())->pw_dir).string();
+    // The test server's SFTP sessions start in its shells' home.
+    const std::string home = std::filesystem::canonical(sshd_->shell_home()).string();
     EXPECT_EQ(opened->root(), home);
     EXPECT_TRUE(opened->client().extensions().limits);
 

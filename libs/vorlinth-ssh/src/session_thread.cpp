@@ -143,7 +143,7 @@ void settle_output(ssh_event event, ssh_session session) {
 }
 
 // Polls of the socket in one pass of the loop while input keeps coming.
-constexpr int max_read_rounds = 16;
+constexpr int max_read_rounds = 64;
 // What libssh reads off the socket at most per poll.
 constexpr std::uint64_t libssh_read_size = 4096;
 

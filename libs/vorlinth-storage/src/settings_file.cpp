@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "file_times.hpp"
 #include "posix/observed_read.hpp"
 #include "storage_errors.hpp"
 #include "vorlinth_storage/companion_paths.hpp"
@@ -26,7 +27,8 @@ bool exists_quietly(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::expected<bool, StorageError> load_settings(const std::filesystem::path& path, const SettingsParser& parse) {
+std::expected<bool, StorageError> load_settings(const std::filesystem::path& path, const SettingsParser& parse,
+                                                std::optional<BackupRecovery>* restored) {
     auto main = read_file_limited(path, kSettingsSizeLimit, kSettingsEntity);
     bool main_missing = false;
     std::optional<StorageError> main_error;
@@ -47,13 +49,19 @@ std::expected<bool, StorageError> load_settings(const std::filesystem::path& pat
     const std::filesystem::path backup = backup_path(path);
     auto backup_bytes = read_file_limited(backup, kSettingsSizeLimit, kSettingsBackupEntity);
     if (!backup_bytes || parse(*backup_bytes)) return std::unexpected(std::move(*main_error));
+    // Looked at before the restore, which leaves the backup as it is.
+    const auto backup_saved = modification_time(backup);
 
     if (main_missing) {
         if (auto written = write_file_atomic(path, *backup_bytes); !written) return std::unexpected(written.error());
+        if (restored) *restored = BackupRecovery{path, backup, {}, backup_saved};
         return true;
     }
-    if (auto set_aside = quarantine_corrupt_file(path, backup, *backup_bytes); !set_aside) {
-        return std::unexpected(set_aside.error());
+    auto set_aside = quarantine_corrupt_file(path, backup, *backup_bytes);
+    if (!set_aside) return std::unexpected(set_aside.error());
+    if (restored) {
+        set_aside->backup_saved = backup_saved;
+        *restored = std::move(*set_aside);
     }
     return true;
 }

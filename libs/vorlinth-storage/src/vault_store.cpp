@@ -12,6 +12,7 @@
 #include "background_writer.hpp"
 #include "data_file_target.hpp"
 #include "data_file_write.hpp"
+#include "file_times.hpp"
 #include "host_index.hpp"
 #include "kestrune_paths/app_dirs.hpp"
 #include "kestrune_paths/data_home.hpp"
@@ -64,21 +65,13 @@ StorageResult<std::string> serialize_capped(const AppData& data, const std::file
     return std::move(*bytes);
 }
 
-// When the file was last written; none when it cannot be looked at.
-std::optional<std::chrono::system_clock::time_point> modification_time(const std::filesystem::path& file) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
-    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
-}
-
 // The damaged (or missing) data file replaced from the backup. Nothing when
 // the backup cannot be used; then the caller reports the data file's state.
 StorageResult<std::optional<AppData>> restore_from_backup(const VaultHandle& handle, const std::filesystem::path& file,
                                                           bool data_missing) {
     const std::filesystem::path backup = backup_path(file);
     // Looked at before the read: the restore leaves the backup as it is.
-    const auto backup_saved = modification_time(backup);
+    const auto backup_saved = detail::modification_time(backup);
     auto backup_bytes = read_file_limited(backup, kVaultSizeLimit, kVaultBackupEntity);
     if (!backup_bytes) return std::nullopt;
     auto migrated = parse_and_migrate_vault(*backup_bytes);

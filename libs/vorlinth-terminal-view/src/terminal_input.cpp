@@ -48,9 +48,9 @@ EventUse on_key(const ui_toolkit::KeyEvent& key, const TerminalInputFlags& flags
     }
     // Shift+F10 opens the context menu from the keyboard.
     if (key.key == Key::F10 && m.shift && !m.ctrl && !m.alt) return EventUse::Consume;
-    const bool encoded = vorlinth_terminal::encode_terminal_key(terminal_key_of(key.key),
-                                                                {.alt = m.alt, .ctrl = m.ctrl, .shift = m.shift},
-                                                                flags.application_cursor, frame.input);
+    const bool encoded = vorlinth_terminal::encode_terminal_key(
+        terminal_key_of(key.key), {.alt = m.alt, .ctrl = m.ctrl, .shift = m.shift},
+        {.application_cursor = flags.application_cursor, .new_line = flags.new_line}, frame.input);
     return encoded ? EventUse::Consume : EventUse::Keep;
 }
 

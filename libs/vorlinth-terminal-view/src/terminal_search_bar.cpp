@@ -115,8 +115,19 @@ SearchBarRequests search_bar(ui_toolkit::Ui& ui, ui_toolkit::Id widget, vorlinth
                                             terminal_icon_callback(ui.ctx(), icon), tr(hover), true)
             .clicked;
     };
-    if (button(TerminalIcon::SearchUp, "위로 찾기 (Enter)", "search-up")) requests.step = SearchStep::Up;
-    if (button(TerminalIcon::SearchDown, "아래로 찾기 (Shift+Enter)", "search-down")) requests.step = SearchStep::Down;
+    bool stepped = false;
+    if (button(TerminalIcon::SearchUp, "위로 찾기 (Enter)", "search-up")) {
+        requests.step = SearchStep::Up;
+        stepped = true;
+    }
+    if (button(TerminalIcon::SearchDown, "아래로 찾기 (Shift+Enter)", "search-down")) {
+        requests.step = SearchStep::Down;
+        stepped = true;
+    }
+    // The keyboard goes back to the field, as after Enter: Enter steps on and
+    // Escape closes the bar (with no focus left, the terminal would take it
+    // and send Escape to the program).
+    if (stepped) ui.request_focus(field);
     paint_bar_separator(ui, next_box(1), palette.separator);
     if (button(TerminalIcon::Close, "닫기 (Esc)", "search-close")) requests.close = true;
     ui.mark_used(Rect{origin, {x - kBarGap, origin.y + kBarRowHeight}});

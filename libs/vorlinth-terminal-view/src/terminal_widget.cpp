@@ -1,9 +1,11 @@
 #include "vorlinth_terminal_view/terminal_widget.hpp"
 
+#include <optional>
 #include <type_traits>
 #include <utility>
 
 #include "kestrune_ui_kit/menus/context_menu.hpp"
+#include "kestrune_ui_kit/menus/menu.hpp"
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "kestrune_ui_kit/widgets/focus.hpp"
 #include "terminal_widget_parts.hpp"
@@ -64,7 +66,11 @@ void take_focus(Frame& f) {
     if (!f.interactive) return;
     if (f.config.focus_on_show && !f.ui.focused()) f.ui.request_focus(f.id);
     f.focused = f.ui.has_focus(f.id);
-    if (f.focused) kestrune_ui_kit::focus::set_keyboard_mode(f.ui.ctx(), false);
+    if (f.focused) {
+        kestrune_ui_kit::focus::set_keyboard_mode(f.ui.ctx(), false);
+        // F10 is a program's key here (htop's and mc's Quit), as F1 is.
+        kestrune_ui_kit::menu::claim_f10(f.ui, f.id);
+    }
     const auto menu = kestrune_ui_kit::menu::track_context_anchor(f.ui, f.response);
     if (menu.open_now) f.ui.open_popup(menu.id);
 }
@@ -75,6 +81,7 @@ TerminalInputRequests handle_keys(Frame& f, std::string& preedit) {
     input.preedit = preedit;
     if (f.interactive && f.focused && f.ui.open_popups().empty()) {
         TerminalInputFlags flags{.application_cursor = f.screen.application_cursor(),
+                                 .new_line = f.screen.new_line_mode(),
                                  .bracketed_paste = f.screen.bracketed_paste(),
                                  .alternate_screen = f.screen.alternate_screen(),
                                  .copy_on_select = f.config.copy_on_select,
@@ -209,7 +216,17 @@ void show_search_bar(Frame& f) {
 
 TerminalWidgetOutput TerminalWidget::show(ui_toolkit::Ui& ui, ui_toolkit::Id id, vorlinth_terminal::TerminalScreen& screen,
                                           bool interactive, const TerminalWidgetConfig& config) {
-    Frame f{.ui = ui, .id = id, .screen = screen, .config = config, .interactive = interactive};
+    // Reverse video (DECSCNM, a visual bell's flash) swaps the default
+    // foreground and background, as xterm draws it; a cursor in the
+    // foreground's colour follows it, so that it still shows.
+    std::optional<TerminalWidgetConfig> reversed;
+    if (screen.reverse_video()) {
+        reversed = config;
+        auto& colors = reversed->colors;
+        if (colors.cursor == colors.foreground) colors.cursor = colors.background;
+        std::swap(colors.background, colors.foreground);
+    }
+    Frame f{.ui = ui, .id = id, .screen = screen, .config = reversed ? *reversed : config, .interactive = interactive};
     f.output.id = id;
     f.palette = kestrune_ui_kit::current_palette(ui.ctx());
     auto& memory = ui.memory();

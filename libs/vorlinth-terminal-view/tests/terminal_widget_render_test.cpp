@@ -162,6 +162,27 @@ TEST_F(TerminalWidgetPixelTest, NoCursorWhileScrolledBackButThePreeditIsDrawn) {
     EXPECT_EQ(w.screen.scroll_offset(), 3u) << "an uncommitted pre-edit sends nothing";
 }
 
+// Reverse video (DECSCNM, a visual bell) swaps the default colours; cells of
+// their own colours keep them, an inverse cell shows the normal look, and a
+// cursor in the foreground's colour still shows.
+TEST_F(TerminalWidgetPixelTest, ReverseVideoSwapsTheDefaultColours) {
+    w.config.cursor_shape = CursorShape::Block;
+    w.config.colors.cursor = w.config.colors.foreground;
+    w.screen.feed("\x1b[48;5;196m \x1b[0m\x1b[7m \x1b[0m \x1b[?5h");
+    w.step();
+    const Image image = w.shot();
+    save_terminal_shot(image, "terminal-reverse-video");
+    const auto corner = [&](std::uint16_t row, std::uint16_t col) { return w.cell_center(row, col) - Vec2{0, 5}; };
+    EXPECT_EQ(pixel_at(image, corner(0, 0)), Color::rgb(255, 0, 0)) << "a colour of its own";
+    EXPECT_EQ(pixel_at(image, corner(0, 1)), Color::rgb(10, 10, 10)) << "inverse over reverse";
+    EXPECT_EQ(pixel_at(image, corner(0, 2)), Color::rgb(200, 200, 200)) << "the default background";
+    EXPECT_EQ(pixel_at(image, {2, 2}), Color::rgb(200, 200, 200)) << "the margin too";
+    EXPECT_NE(pixel_at(image, corner(0, 3) + Vec2{0, 4}), Color::rgb(200, 200, 200)) << "the cursor";
+    w.screen.feed("\x1b[?5l");
+    w.step();
+    EXPECT_EQ(pixel_at(w.shot(), corner(0, 2)), Color::rgb(10, 10, 10));
+}
+
 TEST(TerminalWidgetRenderTest, TheSearchBarAndContextMenuOverTheScreen) {
     TerminalWidgetWindow w({720, 400});
     w.config.scroll_buttons = true;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kestrune_ui_kit/menus/menu.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "terminal_widget_window.hpp"
 #include "vorlinth_terminal_view/scroll_geometry.hpp"
 #include "vorlinth_terminal_view/search_view.hpp"
@@ -65,6 +67,19 @@ TEST(TerminalWidgetTest, TypingSendsBytesAndReturnsToTheLiveScreen) {
     w.step();
     EXPECT_EQ(w.typed, "ls\r");
     EXPECT_EQ(w.screen.scroll_offset(), 0u);
+}
+
+// New-line mode (LNM, CSI 20 h): Return sends CR LF until it is reset.
+TEST(TerminalWidgetTest, ReturnSendsCrLfInNewLineMode) {
+    TerminalWidgetWindow w;
+    w.step();
+    w.screen.feed("\x1b[20h");
+    w.key(Key::Enter);
+    w.step();
+    w.screen.feed("\x1b[20l");
+    w.key(Key::Enter);
+    w.step();
+    EXPECT_EQ(w.typed, "\r\n\r");
 }
 
 TEST(TerminalWidgetTest, ANonInteractiveWidgetTakesNoKeysOrFocus) {
@@ -197,16 +212,22 @@ TEST(TerminalWidgetTest, ADragHeldAboveTheWidgetScrollsALinePerFiftyMilliseconds
     EXPECT_TRUE(terminal_has_selection(w.app->context(), w.id));
 }
 
-TEST(TerminalWidgetTest, TheSearchBarJumpsAndCloses) {
-    TerminalWidgetWindow w;
+// `lines`, then 60 lines of hay scrolling them back; the search bar opened
+// and `query` typed into it.
+void search_back(TerminalWidgetWindow& w, std::string_view lines, std::string_view query) {
     w.step();
-    w.screen.feed("needle one\r\n");
+    w.screen.feed(lines);
     for (int i = 0; i < 60; ++i)
         w.screen.feed("hay\r\n");
     send_terminal_command(w.app->context(), w.id, TerminalCommand::Find);
     w.settle();
-    w.push(ui_toolkit::TextEvent{"NEEDLE"});
+    w.push(ui_toolkit::TextEvent{std::string(query)});
     w.step();
+}
+
+TEST(TerminalWidgetTest, TheSearchBarJumpsAndCloses) {
+    TerminalWidgetWindow w;
+    search_back(w, "needle one\r\n", "NEEDLE");
     w.key(Key::Enter);
     w.settle();
     const auto* search = w.app->context().memory().get<vorlinth_terminal::TerminalSearchState>(w.id.with(kSearchKey));
@@ -232,6 +253,71 @@ TEST(TerminalWidgetTest, TheSearchBarJumpsAndCloses) {
     w.push(ui_toolkit::TextEvent{"x"});
     w.step();
     EXPECT_EQ(w.typed, "x") << "the terminal has the keyboard again";
+}
+
+// After a step by the bar's up or down button the keyboard is the bar's
+// again: Enter steps on and Escape closes the bar. Before, no widget kept the
+// focus, the terminal took it and Escape went to the program, the bar staying
+// open over it.
+TEST(TerminalWidgetTest, AfterTheSearchBarsButtonsEnterStepsOnAndEscapeClosesTheBar) {
+    TerminalWidgetWindow w;
+    search_back(w, "needle one\r\nneedle two\r\n", "needle");
+    const ui_toolkit::Rect card = search_bar_box({{0, 0}, w.window_size});
+    const Vec2 up{card.min.x + 4 + 200 + 4 + 64 + 4 + 14, card.min.y + 4 + 14};
+    w.click(up);
+    w.settle();
+    EXPECT_EQ(w.screen.top_visible_line(), 1u) << "the nearest match above";
+    w.key(Key::Enter);
+    w.settle();
+    EXPECT_EQ(w.screen.top_visible_line(), 0u) << "Enter steps on to the next older match";
+    w.click(up);
+    w.settle();
+    w.key(Key::Escape);
+    w.settle();
+    const auto* search = w.app->context().memory().get<vorlinth_terminal::TerminalSearchState>(w.id.with(kSearchKey));
+    ASSERT_TRUE(search);
+    EXPECT_FALSE(search->open) << "Escape closes the bar";
+    EXPECT_EQ(w.typed, "") << "no Escape reached the program";
+    w.push(ui_toolkit::TextEvent{"q"});
+    w.step();
+    EXPECT_EQ(w.typed, "q") << "the terminal has the keyboard again";
+}
+
+// F10 is a program's key on a focused terminal (htop's and mc's Quit), as
+// F1 is; the menu bar takes it only when the terminal has no focus, and an
+// Alt tap still opens the bar.
+TEST(TerminalWidgetTest, F10GoesToAFocusedTerminalAndOtherwiseToTheMenuBar) {
+    TerminalWidgetWindow w;
+    const ui_toolkit::Id bar = ui_toolkit::Id::from("menu-bar-over-the-terminal");
+    const std::vector<std::string> titles = {"파일", "보기"};
+    w.above = [&](ui_toolkit::Ui& ui) {
+        kestrune_ui_kit::menu::bar(ui, bar, titles,
+                                   kestrune_ui_kit::to_kit_colors(kestrune_ui_kit::builtin_light_palette()), true,
+                                   kestrune_ui_kit::menu::Placement::Separate, [](ui_toolkit::Ui&, std::size_t) {});
+    };
+    w.settle();
+    w.key(Key::F10);
+    w.settle();
+    EXPECT_EQ(w.typed, "\x1b[21~");
+    EXPECT_FALSE(kestrune_ui_kit::menu::highlighted_title(w.app->context(), bar));
+
+    w.push(ui_toolkit::KeyEvent{Key::Unknown, {.alt = true}, true, false});
+    w.step();
+    w.push(ui_toolkit::KeyEvent{Key::Unknown, {}, false, false});
+    w.settle();
+    EXPECT_EQ(kestrune_ui_kit::menu::highlighted_title(w.app->context(), bar), 0u) << "an Alt tap";
+    w.key(Key::Escape);
+    w.settle();
+    ASSERT_FALSE(kestrune_ui_kit::menu::highlighted_title(w.app->context(), bar));
+
+    // A read-only rendering takes no focus and no keys.
+    w.interactive = false;
+    w.settle();
+    w.typed.clear();
+    w.key(Key::F10);
+    w.settle();
+    EXPECT_EQ(kestrune_ui_kit::menu::highlighted_title(w.app->context(), bar), 0u);
+    EXPECT_EQ(w.typed, "");
 }
 
 TEST(TerminalWidgetTest, TheContextMenuShowsItsEntriesByState) {

@@ -2,6 +2,7 @@
 
 // A headless window showing one terminal widget, for tests that drive it
 // as a person would: keys, pastes, the pointer and the wheel.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@ struct TerminalWidgetWindow {
         config.focus_on_show = true;
         app->context().set_clock([this] { return now; });
         window = app->open_window({.title = "terminal", .size = window_size}, [this](ui_toolkit::Ui& ui) {
+            if (above) above(ui);
             if (!shown) return;
             last = TerminalWidget::show(ui, id, screen, interactive, config);
             typed += last.input;
@@ -66,6 +68,8 @@ struct TerminalWidgetWindow {
     ui_toolkit::Id id = ui_toolkit::Id::from("terminal-widget-under-test");
     bool interactive = true;
     bool shown = true;
+    // Drawn before the terminal, above it (a menu bar).
+    std::function<void(ui_toolkit::Ui&)> above;
     double now = 100;
     TerminalWidgetOutput last;
     std::string typed;

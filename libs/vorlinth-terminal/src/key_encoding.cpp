@@ -22,7 +22,8 @@ void encode_cursor_key(char final_letter, KeyModifiers modifiers, bool applicati
     out.push_back(final_letter);
 }
 
-bool encode_terminal_key(TerminalKey key, KeyModifiers modifiers, bool application_cursor, std::string& out) {
+bool encode_terminal_key(TerminalKey key, KeyModifiers modifiers, TerminalKeyModes modes, std::string& out) {
+    const bool application_cursor = modes.application_cursor;
     const char letter = terminal_key_letter(key);
     if (modifiers.ctrl && !modifiers.alt) {
         if (letter != 0) {
@@ -68,7 +69,7 @@ bool encode_terminal_key(TerminalKey key, KeyModifiers modifiers, bool applicati
             out += "\x7f";
             return true;
         case TerminalKey::Enter:
-            out += "\r";
+            out += modes.new_line ? "\r\n" : "\r";
             return true;
         case TerminalKey::Insert:
             out += "\x1b[2~";

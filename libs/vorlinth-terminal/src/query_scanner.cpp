@@ -20,14 +20,16 @@ bool params_are(const std::vector<std::uint8_t>& params, std::string_view text) 
 
 // The reply to a complete sequence, or nothing when it is not a query we
 // answer (a reply arriving from the far side included).
-std::string reply_to(const std::vector<std::uint8_t>& params, std::uint8_t final_byte, const TerminalScreen& screen) {
+// The cursor reports count from the scroll region's top and the left margin
+// in origin mode, as DEC's terminals and xterm do.
+std::string reply_to(const std::vector<std::uint8_t>& params, std::uint8_t final_byte, TerminalScreen& screen) {
     if (final_byte == 'c' && (params.empty() || params_are(params, "0"))) return "\x1b[?1;2c";
     if (final_byte != 'n') return {};
     if (params_are(params, "5")) return "\x1b[0n";
-    const CursorPosition cursor = screen.cursor();
-    if (params_are(params, "6")) return fmt::format("\x1b[{};{}R", cursor.row + 1, cursor.col + 1);
-    if (params_are(params, "?6")) return fmt::format("\x1b[?{};{}R", cursor.row + 1, cursor.col + 1);
-    return {};
+    const bool plain = params_are(params, "6");
+    if (!plain && !params_are(params, "?6")) return {};
+    const CursorPosition cursor = screen.reported_cursor();
+    return fmt::format("\x1b[{}{};{}R", plain ? "" : "?", cursor.row + 1, cursor.col + 1);
 }
 
 }  // namespace

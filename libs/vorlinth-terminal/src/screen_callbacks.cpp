@@ -79,6 +79,9 @@ int on_settermprop(VTermProp prop, VTermValue* value, void* user) {
             }
             s.pending_wrap = 0;
             break;
+        case VTERM_PROP_REVERSE:
+            s.reverse_video = value->boolean != 0;
+            break;
         default:
             break;
     }

@@ -2,12 +2,15 @@
 
 #include <vterm.h>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "grid.hpp"
+#include "own_sequences.hpp"
 #include "scrollback.hpp"
 #include "sequence_guard.hpp"
 #include "vorlinth_terminal/terminal_screen.hpp"
@@ -39,12 +42,21 @@ struct TerminalScreen::Impl : detail::GuardSink {
     void pass(std::string_view bytes) override { feed_raw(bytes); }
     void soft_reset() override;
     void set_title(std::string_view title) override;
-    bool can_repeat() const override { return last_glyph_width > 0; }
+    int repeat_width() const override { return last_glyph_width; }
     bool takes_plain_text() const override { return plain_text_shortcut; }
     std::size_t plain_text(std::string_view run) override;
     bool move_vertically(std::uint8_t final_byte, std::uint32_t count) override;
     void column_mode() override;
     void margins_may_change() override { margins_known = false; }
+    void save_cursor(const detail::CharacterSets& sets) override;
+    detail::RestoredCursor restore_cursor() override;
+    std::optional<detail::RestoredCursor> screen_mode(std::uint16_t mode, bool set,
+                                                      const detail::CharacterSets& sets) override;
+    void saved_cursor_unsure() override { vehicle = kNoSlot; }
+    void after_full_reset() override;
+    // Switches libvterm and the grids to the alternate screen or back; a
+    // switch to it erases it only with `erase`.
+    void switch_screen(bool to_alternate, bool erase);
     // How many of a plain run's first bytes can be written straight into the
     // grid (plain_text.cpp).
     std::size_t plain_cells(std::size_t run_size) const;
@@ -64,6 +76,10 @@ struct TerminalScreen::Impl : detail::GuardSink {
     // The scroll region and origin mode as libvterm has them, asked again
     // after anything that may have changed them (vt_rules.cpp).
     void learn_margins();
+    // Whether libvterm has a DEC private mode set (DECRQM).
+    bool dec_mode_set(int mode);
+    // The left margin (0-based) while left and right margins are on, else 0.
+    int left_margin();
 
     VTerm* vt = nullptr;
     VTermState* state = nullptr;
@@ -77,6 +93,29 @@ struct TerminalScreen::Impl : detail::GuardSink {
     bool cursor_visible = true;
     bool cursor_blink = true;
     int cursor_shape = VTERM_PROP_CURSORSHAPE_BLOCK;
+    bool reverse_video = false;  // DECSCNM
+    // An erase libvterm makes that the screen leaves out (switching to the
+    // alternate screen without erasing it).
+    bool keep_cells = false;
+
+    // A saved cursor (DECSC), one per screen, as DEC's terminals and xterm
+    // keep it. libvterm's own slot (one for both screens, position, pen and
+    // cursor look only) carries the position and pen to a restore:
+    // `vehicle` names the saved cursor it holds, if any.
+    struct SavedCursor {
+        VTermPos pos{0, 0};
+        std::string pen = "\x1b[0m";
+        std::string look = detail::cursor_look_sequence(VTERM_PROP_CURSORSHAPE_BLOCK, true, true);
+        bool origin = false;
+        bool autowrap = true;
+        detail::CharacterSets sets;
+    };
+    static constexpr int kPrimarySlot = 0;
+    static constexpr int kAlternateSlot = 1;
+    static constexpr int kNoSlot = -1;
+    std::array<SavedCursor, 2> saved{};
+    int vehicle = kNoSlot;
+    int active_slot() const { return alternate_on ? kAlternateSlot : kPrimarySlot; }
     std::string title;
     // The primary grid's cursor row while the alternate screen is on.
     std::uint16_t primary_cursor_row = 0;

@@ -102,7 +102,7 @@ void move_cells(Impl& s, VTermRect dest, VTermRect src, VTermRect fill_area) {
 int on_erase(VTermRect rect, int, void* user) {
     Impl& s = screen_of(user);
     Grid& grid = s.active();
-    if (!clip(rect, grid)) return 1;
+    if (s.keep_cells || !clip(rect, grid)) return 1;
     for (int r = rect.start_row; r < rect.end_row; ++r) {
         GridRow& row = grid.row(static_cast<std::uint16_t>(r));
         fill(row, rect.start_col, rect.end_col, s.pen.bg, ++s.stamps, true);

@@ -1,5 +1,7 @@
 #include "sequence_guard.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -14,6 +16,17 @@ constexpr std::uint8_t kSub = 0x1A;
 constexpr std::uint8_t kShiftOut = 0x0E;      // SO: G1 into GL
 constexpr std::uint8_t kShiftIn = 0x0F;       // SI: G0 back
 constexpr std::string_view kCancel = "\x18";  // libvterm abandons the sequence or escape it is in
+// DEC Special Graphics: 0x5F is a blank there (DEC's VT100 and VT220 tables).
+constexpr char kDecGraphics = '0';
+constexpr char kGraphicsBlank = 0x5F;
+// The intermediate that designates each of G0 to G3.
+constexpr std::array<char, 4> kSetSelectors{'(', ')', '*', '+'};
+// What libvterm 0.1.4 designates; it ignores any other final byte.
+bool known_set(std::uint8_t final_byte) {
+    return final_byte == 'B' || final_byte == kDecGraphics || final_byte == 'A';
+}
+// The shifts that put G0 to G3 into GL: SI, SO, LS2, LS3.
+constexpr std::array<std::string_view, 4> kLockingShifts{"\x0f", "\x0e", "\x1bn", "\x1bo"};
 
 bool starts_string(std::uint8_t b) {
     return b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_';
@@ -39,6 +52,12 @@ std::size_t printable_end(const std::uint8_t* data, std::size_t at, std::size_t 
     while (at < size && printable(data[at]))
         ++at;
     return at;
+}
+
+// The alternate screen's DEC private modes: 47 and 1047 switch screens, 1048
+// saves or restores the cursor, 1049 does both.
+bool is_screen_mode(std::uint16_t mode) {
+    return mode == 47 || mode == 1047 || mode == 1048 || mode == 1049;
 }
 
 // Parameters from five digits on may be read modulo 2^31 by libvterm.
@@ -142,19 +161,28 @@ std::size_t SequenceGuard::ground_bytes(std::string_view bytes, std::size_t at, 
         const std::uint8_t b = data[at];
         if (printable(b)) {
             const std::size_t end = printable_end(data, at + 1, size);
-            if (run.text_starts_at(at) && !shifted_ && !single_shift_ && !g0_not_ascii_) {
+            after_graphic_ = true;
+            // libvterm reads text that starts with ASCII through GL's set
+            // (or the single shift's), and text that starts from 0x80 up, to
+            // its end, as UTF-8.
+            if (run.text_starts_at(at) && !shifted() && !single_shift_ && !g0_not_ascii()) {
                 if (!g0_unfinished_ && end - at >= kShortestPlainRun && plain_text_lands_plainly() &&
                     run.sink().takes_plain_text()) {
                     run.pass_until(at);
                     run.resume_at(at + run.sink().plain_text(bytes.substr(at, end - at)));
                 }
                 g0_unfinished_ = false;  // its decoder took ASCII
+            } else if (run.text_starts_at(at)) {
+                blank_graphics_underscores(bytes, at, end, run);
             }
+            single_shift_next_ = 0;
             at = end;
             continue;
         }
         if (b >= 0x80) {
             g0_unfinished_ = true;
+            after_graphic_ = true;
+            single_shift_next_ = 0;
             do {
                 ++at;
             } while (at < size && data[at] >= 0x80);
@@ -163,9 +191,12 @@ std::size_t SequenceGuard::ground_bytes(std::string_view bytes, std::size_t at, 
         if (b == kEsc) {
             state_ = State::Escape;
             escape_intermediates_ = 0;
+            rep_ready_ = after_graphic_;
+            after_graphic_ = false;
             return at;
         }
         control_byte(b);
+        after_graphic_ = false;
         ++at;
     }
     return size;
@@ -196,9 +227,53 @@ std::size_t SequenceGuard::sequence_bytes(std::string_view bytes, std::size_t at
 // control sequences).
 void SequenceGuard::control_byte(std::uint8_t b) {
     if (b == kShiftOut)
-        shifted_ = true;
+        sets_.gl = 1;
     else if (b == kShiftIn)
-        shifted_ = false;
+        sets_.gl = 0;
+}
+
+void SequenceGuard::blank_graphics_underscores(std::string_view bytes, std::size_t at, std::size_t end, Run& run) {
+    if (single_shift_next_ != 0) {
+        if (bytes[at] == kGraphicsBlank && sets_.g[single_shift_next_] == kDecGraphics) run.replace(at, " ");
+        ++at;
+    }
+    if (sets_.g[sets_.gl] != kDecGraphics) return;
+    for (; at < end; ++at)
+        if (bytes[at] == kGraphicsBlank) run.replace(at, " ");
+}
+
+void SequenceGuard::designate(std::size_t set, char final_byte) {
+    sets_.g[set] = final_byte;
+    // A designation gives G0 a decoder of its own.
+    if (set == 0) g0_unfinished_ = g0_unfinished_ && g0_not_ascii();
+}
+
+void SequenceGuard::apply_restored(const RestoredCursor& restored, GuardSink& sink) {
+    std::string steps;
+    for (std::size_t set = 0; set < restored.sets.g.size(); ++set) {
+        const char wanted = restored.sets.g[set];
+        if (wanted == CharacterSets::kUnknown || sets_.g[set] == CharacterSets::kUnknown || wanted == sets_.g[set])
+            continue;
+        steps += {'\x1b', kSetSelectors[set], wanted};
+        designate(set, wanted);
+    }
+    if (restored.sets.gl != sets_.gl) {
+        steps += kLockingShifts[restored.sets.gl];
+        sets_.gl = restored.sets.gl;
+    }
+    if (!steps.empty()) sink.pass(steps);
+    origin_ = restored.origin;
+}
+
+void SequenceGuard::save_or_restore(std::uint8_t final_byte, std::size_t at, Run& run) {
+    if (final_byte == '7') {
+        run.pass_until(at + 1);
+        run.sink().save_cursor(sets_);
+        return;
+    }
+    run.pass_until(at);
+    run.replace(at, kCancel);
+    apply_restored(run.sink().restore_cursor(), run.sink());
 }
 
 void SequenceGuard::escape_byte(std::uint8_t b, std::size_t at, Run& run) {
@@ -216,15 +291,21 @@ void SequenceGuard::escape_byte(std::uint8_t b, std::size_t at, Run& run) {
     } else if (b >= 0x30 && b <= 0x7E) {
         state_ = State::Ground;
         end_escape(b);
-        // RIS resets the margins; DECRC restores origin mode.
-        if (escape_intermediates_ == 0 && (b == 'c' || b == '8')) run.sink().margins_may_change();
+        if (escape_intermediates_ == 0 && (b == '7' || b == '8')) save_or_restore(b, at, run);
+        if (escape_intermediates_ == 0 && b == 'c') {
+            run.pass_until(at + 1);
+            run.sink().margins_may_change();
+            run.sink().after_full_reset();
+        }
     } else if (b == kEsc) {
         escape_intermediates_ = 0;
+        rep_ready_ = false;
     } else if (b >= 0x20 && b <= 0x2F) {
         if (escape_intermediates_ == 0) escape_first_ = b;
         if (escape_intermediates_ < 0xFF) ++escape_intermediates_;
     } else if (b < 0x20) {
         control_byte(b);
+        rep_ready_ = false;
     } else {
         note_high_byte(b);
     }
@@ -235,29 +316,39 @@ void SequenceGuard::end_escape(std::uint8_t final_byte) {
     if (escape_intermediates_ == 0) {
         switch (final_byte) {
             case 'c':  // RIS
-                insert_ = origin_ = side_margins_ = g0_not_ascii_ = shifted_ = single_shift_ = false;
+                insert_ = origin_ = side_margins_ = single_shift_ = false;
+                sets_ = CharacterSets{};
+                single_shift_next_ = 0;
                 g0_unfinished_ = false;
                 break;
             case 'n':  // LS2
+                sets_.gl = 2;
+                break;
             case 'o':  // LS3
-                shifted_ = true;
+                sets_.gl = 3;
                 break;
             case 'N':  // SS2
             case 'O':  // SS3
                 single_shift_ = true;
+                single_shift_next_ = final_byte == 'N' ? 2 : 3;
                 break;
             default:
                 break;
         }
         return;
     }
-    // ESC ( B puts ASCII back into G0. Intermediates that designate G1 to G3,
-    // line sizes (#) or control forms (space) leave G0 alone; any other
-    // escape with intermediates may designate it.
+    // ESC ( x to ESC + x designate G0 to G3 when libvterm knows the set x,
+    // and are ignored otherwise, as are the 96-character sets (ESC - x to
+    // ESC / x) and designations with more intermediates. Line sizes (#) and
+    // control forms (space) leave the sets alone; any other escape with
+    // intermediates may designate G0.
+    const auto* selector = std::find(kSetSelectors.begin(), kSetSelectors.end(), static_cast<char>(escape_first_));
+    if (selector != kSetSelectors.end()) {
+        if (escape_intermediates_ == 1 && known_set(final_byte))
+            designate(static_cast<std::size_t>(selector - kSetSelectors.begin()), static_cast<char>(final_byte));
+        if (escape_intermediates_ == 1 || escape_first_ != '(') return;
+    }
     switch (escape_first_) {
-        case ')':
-        case '*':
-        case '+':
         case '-':
         case '.':
         case '/':
@@ -265,9 +356,7 @@ void SequenceGuard::end_escape(std::uint8_t final_byte) {
         case ' ':
             return;
         default:
-            g0_not_ascii_ = !(escape_first_ == '(' && escape_intermediates_ == 1 && final_byte == 'B');
-            // A designation gives G0 a decoder of its own.
-            g0_unfinished_ = g0_unfinished_ && g0_not_ascii_;
+            designate(0, CharacterSets::kUnknown);
     }
 }
 
@@ -308,10 +397,11 @@ void SequenceGuard::sequence_parameter_byte(std::uint8_t b) {
 }
 
 // Set (h) or reset (l) modes. libvterm 0.1.4 takes only the first
-// parameter; the others follow as sequences of their own, in order, and
-// DECCOLM, which it ignores, goes to the sink. A set that cannot be read
-// counts as setting every mode followed here, and such a reset as
-// resetting none.
+// parameter; the others follow as sequences of their own, in order. DECCOLM,
+// which it ignores, and the alternate screen's modes, which the sink keeps,
+// go to the sink; where one comes first libvterm reads none of the sequence.
+// A set that cannot be read counts as setting every mode followed here, and
+// such a reset as resetting none.
 void SequenceGuard::end_mode_sequence(std::uint8_t final_byte, std::size_t at, Run& run) {
     constexpr std::uint16_t kInsert = 4;        // IRM
     constexpr std::uint16_t kColumns = 3;       // DECCOLM
@@ -324,31 +414,41 @@ void SequenceGuard::end_mode_sequence(std::uint8_t final_byte, std::size_t at, R
     const bool sure = sequence_is_sure() && (plain || dec);
     if (!sure) {
         if (set) insert_ = origin_ = side_margins_ = true;
-        if (csi_.leaders > 0 || csi_.intermediates) run.sink().margins_may_change();
+        if (csi_.leaders > 0 || csi_.intermediates) {
+            run.sink().margins_may_change();
+            run.sink().saved_cursor_unsure();
+        }
         return;
     }
+    const auto own = [&](std::uint16_t mode) { return dec && (mode == kColumns || is_screen_mode(mode)); };
     const std::size_t count = std::min<std::size_t>(csi_.parameters, csi_.values.size());
     bool whole_sequence_passed = false;
+    if (count > 0 && own(csi_.values[0])) {
+        run.pass_until(at);
+        run.replace(at, kCancel);
+        whole_sequence_passed = true;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint16_t mode = csi_.values[i];
         if (mode == 0) continue;  // a missing parameter names no mode
         if (plain && mode == kInsert) insert_ = set;
         if (dec && mode == kOrigin) origin_ = set;
         if (dec && mode == kSideMargins) side_margins_ = set;
-        const bool columns = dec && mode == kColumns;
-        if (i == 0 && !columns) continue;  // libvterm's own
+        if (i == 0 && !own(mode)) continue;  // libvterm's own
         if (!whole_sequence_passed) {
             run.pass_until(at + 1);
             whole_sequence_passed = true;
         }
-        if (columns) {
+        if (dec && mode == kColumns) {
             run.sink().column_mode();
+        } else if (own(mode)) {
+            if (const auto restored = run.sink().screen_mode(mode, set, sets_)) apply_restored(*restored, run.sink());
         } else {
-            char own[16] = "\x1b[?";
-            char* end = own + (dec ? 3 : 2);
-            end = std::to_chars(end, own + sizeof own - 1, mode).ptr;
+            char own_sequence[16] = "\x1b[?";
+            char* end = own_sequence + (dec ? 3 : 2);
+            end = std::to_chars(end, own_sequence + sizeof own_sequence - 1, mode).ptr;
             *end++ = static_cast<char>(final_byte);
-            run.sink().pass(std::string_view(own, static_cast<std::size_t>(end - own)));
+            run.sink().pass(std::string_view(own_sequence, static_cast<std::size_t>(end - own_sequence)));
         }
     }
     if (dec) run.sink().margins_may_change();
@@ -367,6 +467,7 @@ void SequenceGuard::sequence_byte(std::uint8_t b, std::size_t at, Run& run) {
     if (b == kEsc) {
         state_ = State::Escape;
         escape_intermediates_ = 0;
+        rep_ready_ = false;
     } else if (b == kCan || b == kSub || b >= 0x80) {
         state_ = State::Ground;
         note_high_byte(b);
@@ -391,12 +492,28 @@ void SequenceGuard::sequence_byte(std::uint8_t b, std::size_t at, Run& run) {
             run.pass_until(at + 1);
             run.sink().soft_reset();
         } else if (b == 'b') {
-            run.pass_until(at);  // what came before decides what REP repeats
-            if (!run.sink().can_repeat()) run.replace(at, kCancel);
+            end_repeat(at, run);
         }
     } else if (b < 0x20) {
         control_byte(b);
+        rep_ready_ = false;
     }
+}
+
+// REP: only right after a graphic character, and only when libvterm has a
+// glyph with a width; a wide one's count goes to libvterm in columns.
+void SequenceGuard::end_repeat(std::size_t at, Run& run) {
+    if (!csi_.intermediates) end_parameter();
+    run.pass_until(at);  // what came before decides what REP repeats
+    const int width = run.sink().repeat_width();
+    if (!rep_ready_ || csi_.intermediates || csi_.leaders != 0 || width <= 0) {
+        run.replace(at, kCancel);
+        return;
+    }
+    if (width == 1 || !sequence_is_sure()) return;
+    run.replace(at, kCancel);
+    run.sink().pass(
+        fmt::format("\x1b[{}b", std::max<std::uint32_t>(csi_.first, 1) * static_cast<std::uint32_t>(width)));
 }
 
 void SequenceGuard::dropping_byte(std::uint8_t b, std::size_t at, Run& run) {

@@ -139,6 +139,14 @@ bool TerminalScreen::application_keypad() const {
     return impl_->probe_keyboard(VTERM_KEY_KP_0) != "0";
 }
 
+bool TerminalScreen::new_line_mode() const {
+    return impl_->probe_keyboard(VTERM_KEY_ENTER) == "\r\n";
+}
+
+bool TerminalScreen::reverse_video() const {
+    return impl_->reverse_video;
+}
+
 bool TerminalScreen::cursor_hidden() const {
     return !impl_->cursor_visible;
 }

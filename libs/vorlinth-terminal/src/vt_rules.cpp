@@ -6,9 +6,14 @@
 //   it, CUD and CNL at the bottom margin when it starts at or above it;
 //   elsewhere at the screen's edge. libvterm stops them at the screen's
 //   edges unless origin mode is on.
-// - DECCOLM: xterm by default does not switch to 132 (or back to 80)
-//   columns but still erases the screen, resets the margins and homes the
-//   cursor, as DEC's terminals do around a switch. libvterm ignores it.
+// - DECCOLM: DEC's terminals switch to 132 (or back to 80) columns and
+//   erase the screen, reset the margins and home the cursor; xterm ignores
+//   it unless CSI ? 40 h allows it, and then resizes its window. A tab
+//   cannot resize its window, so the width stays here but the rest is done
+//   as DEC's terminals do. libvterm ignores it.
+// - The cursor position report counts from the scroll region's top and the
+//   left margin while origin mode is on; libvterm's and the plain report
+//   count from the screen's corner.
 //
 // libvterm keeps the scroll region and origin mode to itself; it reports
 // them to DECRQSS and DECRQM, which the screen asks (its answers never leave
@@ -29,9 +34,10 @@ constexpr std::string_view kCancel = "\x18";
 // DECRQSS for DECSTBM; the answer is "ESC P 1 $ r <top> ; <bottom> r ESC \".
 constexpr std::string_view kAskRegion = "\x1bP$qr\x1b\\";
 constexpr std::string_view kRegionAnswer = "\x1bP1$r";
-// DECRQM for DECOM and DECLRMM; the answer is "CSI ? <mode> ; <1 set, 2 reset> $ y".
-constexpr std::string_view kAskOrigin = "\x1b[?6$p";
-constexpr std::string_view kAskSideMargins = "\x1b[?69$p";
+// DECRQSS for DECSLRM; the answer is "ESC P 1 $ r <left> ; <right> s ESC \".
+constexpr std::string_view kAskSideMargins = "\x1bP$qs\x1b\\";
+constexpr int kOriginMode = 6;        // DECOM
+constexpr int kSideMarginsMode = 69;  // DECLRMM
 
 // The numbers of an answer from `from` on, separated by ";".
 std::vector<int> answer_numbers(std::string_view answer, std::size_t from) {
@@ -75,8 +81,21 @@ void TerminalScreen::Impl::learn_margins() {
             region_bottom = std::clamp(numbers[1] - 1, region_top, rows - 1);
         }
     }
-    origin_mode = mode_set(probe_query(kAskOrigin));
+    origin_mode = dec_mode_set(kOriginMode);
     margins_known = true;
+}
+
+// DECRQM; the answer is "CSI ? <mode> ; <1 set, 2 reset> $ y".
+bool TerminalScreen::Impl::dec_mode_set(int mode) {
+    return mode_set(probe_query(fmt::format("\x1b[?{}$p", mode)));
+}
+
+int TerminalScreen::Impl::left_margin() {
+    if (!dec_mode_set(kSideMarginsMode)) return 0;
+    const std::string margins = probe_query(kAskSideMargins);
+    if (!margins.starts_with(kRegionAnswer)) return 0;
+    const std::vector<int> numbers = answer_numbers(margins, kRegionAnswer.size());
+    return numbers.size() == 2 ? std::clamp(numbers[0] - 1, 0, active().cols() - 1) : 0;
 }
 
 bool TerminalScreen::Impl::move_vertically(std::uint8_t final_byte, std::uint32_t count) {
@@ -115,10 +134,19 @@ bool TerminalScreen::Impl::move_vertically(std::uint8_t final_byte, std::uint32_
 void TerminalScreen::Impl::column_mode() {
     std::string steps = "\x1b[2J\x1b[r";
     // With left and right margins on, CSI s (no parameters) resets them.
-    if (mode_set(probe_query(kAskSideMargins))) steps += "\x1b[s";
+    if (dec_mode_set(kSideMarginsMode)) steps += "\x1b[s";
     steps += "\x1b[H";
     feed_raw(steps);
     margins_known = false;
+}
+
+CursorPosition TerminalScreen::reported_cursor() {
+    CursorPosition pos = cursor();
+    if (!impl_->margins_known) impl_->learn_margins();
+    if (!impl_->origin_mode) return pos;
+    pos.row = static_cast<std::uint16_t>(std::max(pos.row - impl_->region_top, 0));
+    pos.col = static_cast<std::uint16_t>(std::max(pos.col - impl_->left_margin(), 0));
+    return pos;
 }
 
 }  // namespace vorlinth_terminal

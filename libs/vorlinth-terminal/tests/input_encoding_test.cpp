@@ -58,7 +58,8 @@ TEST(KeyEncoding, KeysWithModifiers) {
     };
     for (const auto& c : cases) {
         std::string out = "pre";
-        const bool handled = encode_terminal_key(c.key, {c.mods.alt, c.mods.ctrl, c.mods.shift}, c.app_cursor, out);
+        const bool handled = encode_terminal_key(c.key, {c.mods.alt, c.mods.ctrl, c.mods.shift},
+                                                 {.application_cursor = c.app_cursor}, out);
         EXPECT_EQ(handled, c.bytes.has_value()) << static_cast<int>(c.key);
         EXPECT_EQ(out, "pre" + c.bytes.value_or("")) << static_cast<int>(c.key);
     }

@@ -45,8 +45,8 @@ TEST(ScreenGuard, RepeatWithoutAPrecedingCharacterIsDropped) {
     EXPECT_EQ(testing_helpers::visible_text(screen, 0), "abbbb");
     screen.feed(
         "\x1b"
-        "c\x1b[2b");  // a reset keeps libvterm's last character
-    EXPECT_EQ(testing_helpers::visible_text(screen, 0), "bb");
+        "c\x1b[2b");  // REP repeats only right after a character
+    EXPECT_EQ(testing_helpers::visible_text(screen, 0), "");
 }
 
 TEST(ScreenGuard, StringsNeverReachTheScreenAndOscSetsTheTitle) {

@@ -7,16 +7,26 @@
 // The output is made of pieces: printable text (runs long enough for the
 // plain-text shortcut), UTF-8 (wide, combining, two-byte), controls and the
 // escape and control sequences that move the cursor, scroll, erase, set
-// modes, margins, tab stops and colours. Our screen gets the pieces joined
-// and cut anywhere; libvterm gets each piece as it is, except where libvterm
-// 0.1.4 departs from the VT100 and xterm rules our screen follows (see
-// src/vt_rules.cpp): there it gets the sequences that do what the rule
-// says in terms it carries out right (the vertical moves as CUP where they
-// stop at a margin, DECCOLM as erase, margins reset and home, a mode
-// sequence of several parameters as one per parameter).
+// modes, margins, tab stops, colours and character sets, save and restore
+// the cursor and switch screens. Our screen gets the pieces joined and cut
+// anywhere; libvterm gets each piece as it is, except where libvterm 0.1.4
+// departs from the VT100 and xterm rules our screen follows (see
+// src/vt_rules.cpp and src/saved_cursor.cpp): there it gets the sequences
+// that do what the rule says in terms it carries out right:
+// - the vertical moves as CUP where they stop at a margin;
+// - DECCOLM as erase, margins reset and home;
+// - a mode sequence of several parameters as one per parameter;
+// - DECSC and DECRC (ESC 7 and 8, 1048) with a saved cursor per screen that
+//   keeps origin mode, autowrap and the character sets: libvterm's own
+//   slot carries position and pen, the modes and sets that differ are set
+//   before its DECRC;
+// - 1049 as that DECSC and 1047 (switch and erase), its reset as 1047's
+//   and that DECRC;
+// - text in DEC Special Graphics with 0x5F as a blank.
 #include <vterm.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -55,7 +65,10 @@ private:
 };
 
 struct Piece {
-    enum class Kind : std::uint8_t { Bytes, VerticalMove, Modes };
+    // Text: printable ASCII; Save and Restore: DECSC and DECRC; Alternate
+    // and Main: 1049 set and reset; Reset: 1049's reset then RIS; Sets: a
+    // designation of G0 or G1, or SO or SI.
+    enum class Kind : std::uint8_t { Bytes, Text, VerticalMove, Modes, Save, Restore, Alternate, Main, Reset, Sets };
     Kind kind = Kind::Bytes;
     std::string bytes;  // what the far side writes
     // VerticalMove: the final byte and count; Modes: the leader ('?' or 0),
@@ -75,7 +88,7 @@ inline Piece next_piece(PieceSource& source, int rows, int cols) {
     const auto pick = [&](std::uint32_t bound) { return static_cast<int>(source.next(bound)); };
     const auto number = [&](int most) { return std::to_string(pick(static_cast<std::uint32_t>(most) + 1)); };
     Piece piece;
-    switch (pick(24)) {
+    switch (pick(26)) {
         case 0:
         case 1:
         case 2:
@@ -83,6 +96,7 @@ inline Piece next_piece(PieceSource& source, int rows, int cols) {
             const int length = 1 + pick(pick(2) ? 48 : 8);
             for (int i = 0; i < length; ++i)
                 piece.bytes += static_cast<char>(0x20 + pick(0x5F));
+            piece.kind = Piece::Kind::Text;
             break;
         }
         case 4: {
@@ -107,6 +121,8 @@ inline Piece next_piece(PieceSource& source, int rows, int cols) {
             static constexpr std::string_view kEscapes[] = {"\x1b" "D", "\x1b" "E", "\x1bM", "\x1bH", "\x1b" "7",
                                                             "\x1b" "8", "\x1b#8"};
             piece.bytes = kEscapes[pick(std::size(kEscapes))];
+            if (piece.bytes == "\0337") piece.kind = Piece::Kind::Save;     // ESC 7
+            if (piece.bytes == "\0338") piece.kind = Piece::Kind::Restore;  // ESC 8
             break;
         }
         case 7:
@@ -176,13 +192,33 @@ inline Piece next_piece(PieceSource& source, int rows, int cols) {
             // RIS from the primary screen: in the alternate one libvterm's
             // screen layer stays on the alternate buffer, where ours (as
             // xterm) returns to the primary one.
-            piece.bytes = pick(8) == 0 ? csi("?1049l") + "\x1b" "c" : csi(pick(2) ? "?1049h" : "?1049l");
+            if (pick(8) == 0) {
+                piece.bytes = csi("?1049l") + "\033c";
+                piece.kind = Piece::Kind::Reset;
+            } else {
+                const bool set = pick(2) != 0;
+                piece.bytes = csi(set ? "?1049h" : "?1049l");
+                piece.kind = set ? Piece::Kind::Alternate : Piece::Kind::Main;
+            }
             break;
+        case 20: {  // DEC Special Graphics and ASCII into G0 or G1, SO and SI
+            static constexpr std::string_view kSets[] = {"\x1b(0", "\x1b(B", "\x1b)0", "\x1b)B", "\x0e", "\x0f"};
+            piece.bytes = kSets[pick(std::size(kSets))];
+            piece.kind = Piece::Kind::Sets;
+            break;
+        }
+        case 21: {  // 1048: DECSC and DECRC as a mode
+            const bool set = pick(2) != 0;
+            piece.bytes = csi(set ? "?1048h" : "?1048l");
+            piece.kind = set ? Piece::Kind::Save : Piece::Kind::Restore;
+            break;
+        }
         default: {  // a short line of text and a line end, as most output is
             const int length = 1 + pick(static_cast<std::uint32_t>(cols + cols / 2));
             for (int i = 0; i < length; ++i)
                 piece.bytes += static_cast<char>('a' + pick(26));
             piece.bytes += "\r\n";
+            piece.kind = Piece::Kind::Text;
             break;
         }
     }
@@ -210,6 +246,41 @@ public:
                 write(std::string_view(piece.bytes).substr(0, cut));
                 write(std::string_view(piece.bytes).substr(cut));
                 break;
+            case Piece::Kind::Text: {
+                std::string text = piece.bytes;
+                if (sets_.g[sets_.gl] == '0') std::replace(text.begin(), text.end(), '_', ' ');
+                write(std::string_view(text).substr(0, cut));
+                write(std::string_view(text).substr(cut));
+                break;
+            }
+            case Piece::Kind::Sets:
+                follow_sets(piece.bytes);
+                write(piece.bytes);
+                break;
+            case Piece::Kind::Save:
+                write("\0337");
+                save_cursor();
+                break;
+            case Piece::Kind::Restore:
+                restore_cursor();
+                break;
+            case Piece::Kind::Alternate:
+                write("\0337");
+                save_cursor();
+                if (!alternate_) write(csi("?1047h"));
+                alternate_ = true;
+                break;
+            case Piece::Kind::Main:
+            case Piece::Kind::Reset:
+                if (alternate_) write(csi("?1047l"));
+                alternate_ = false;
+                restore_cursor();
+                if (piece.kind == Piece::Kind::Main) break;
+                write("\033c");
+                saved_ = {};
+                vehicle_ = kNoSlot;
+                sets_ = {};
+                break;
             case Piece::Kind::VerticalMove:
                 vertical_move(piece);
                 break;
@@ -236,9 +307,10 @@ public:
     // xterm does, where libvterm takes all of it), then the cursor.
     //
     // libvterm's screen layer leaves half of a wide character behind when a
-    // glyph covers the other half; ours (as xterm) erases it. Such a half
-    // (a right half after a narrow glyph, a wide glyph whose right half was
-    // covered) counts as a blank cell.
+    // glyph or an erase covers the other half; ours (as xterm) erases it.
+    // Such a half (a right half after a narrow glyph, a wide glyph whose
+    // right half was covered) counts as a blank cell; a right half's
+    // background is left out (libvterm keeps no colours for a right half).
     std::optional<std::string> difference(const TerminalScreen& ours) const {
         for (int r = 0; r < rows_; ++r) {
             bool after_wide_start = false;
@@ -246,8 +318,12 @@ public:
                 VTermScreenCell theirs;
                 vterm_screen_get_cell(screen_, VTermPos{r, c}, &theirs);
                 const VTermScreenCell blank{.chars = {}, .width = 1, .attrs = {}, .fg = theirs.fg, .bg = theirs.bg};
+                Cell mine = ours.cell(static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(c));
                 if (theirs.chars[0] == static_cast<std::uint32_t>(-1)) {
-                    if (!after_wide_start) theirs = blank;  // its left half was covered
+                    if (!after_wide_start) {  // its left half was covered
+                        theirs = blank;
+                        mine.bg = color_of(theirs.bg);
+                    }
                     after_wide_start = false;
                 } else {
                     const bool wide = theirs.chars[0] != 0 && wide_character(theirs.chars[0]);
@@ -257,7 +333,6 @@ public:
                     else
                         theirs.width = wide ? 2 : 1;
                 }
-                const Cell mine = ours.cell(static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(c));
                 if (auto what = cell_difference(mine, theirs))
                     return "row " + std::to_string(r) + " column " + std::to_string(c) + ": " + *what;
             }
@@ -303,6 +378,74 @@ private:
         output_.clear();
         write(query);
         return output_;
+    }
+
+    bool dec_mode(int mode) {
+        return ask(csi("?" + std::to_string(mode) + "$p")) == csi("?" + std::to_string(mode) + ";1$y");
+    }
+
+    // G0's and G1's sets and the shift, as the pieces set them.
+    struct Sets {
+        std::array<char, 2> g{'B', 'B'};
+        std::uint8_t gl = 0;
+    };
+
+    void follow_sets(std::string_view bytes) {
+        if (bytes == "\x0e") sets_.gl = 1;
+        if (bytes == "\x0f") sets_.gl = 0;
+        if (bytes.size() == 3) sets_.g[bytes[1] == '(' ? 0 : 1] = bytes[2];
+    }
+
+    // The pen as SGR, of what the pieces set.
+    std::string pen() const {
+        VTermValue v;
+        std::string out = csi("0");
+        const auto flag = [&](VTermAttr attr, const char* code) {
+            if (vterm_state_get_penattr(state_, attr, &v) && v.boolean) out += code;
+        };
+        flag(VTERM_ATTR_BOLD, ";1");
+        flag(VTERM_ATTR_ITALIC, ";3");
+        flag(VTERM_ATTR_REVERSE, ";7");
+        if (vterm_state_get_penattr(state_, VTERM_ATTR_UNDERLINE, &v) && v.number != 0) out += ";4";
+        const auto color = [&](VTermAttr attr, int base) {
+            if (!vterm_state_get_penattr(state_, attr, &v) || (v.color.type & VTERM_COLOR_DEFAULT_MASK)) return;
+            if (VTERM_COLOR_IS_INDEXED(&v.color))
+                out += ";" + std::to_string(base) + ";5;" + std::to_string(v.color.indexed.idx);
+            else
+                out += ";" + std::to_string(base) + ";2;" + std::to_string(v.color.rgb.red) + ";" +
+                       std::to_string(v.color.rgb.green) + ";" + std::to_string(v.color.rgb.blue);
+        };
+        color(VTERM_ATTR_FOREGROUND, 38);
+        color(VTERM_ATTR_BACKGROUND, 48);
+        return out + "m";
+    }
+
+    // After libvterm's own DECSC of the same moment.
+    void save_cursor() {
+        Saved& slot = saved_[alternate_ ? 1 : 0];
+        slot = {cursor(), pen(), dec_mode(6), dec_mode(7), sets_};
+        vehicle_ = alternate_ ? 1 : 0;
+    }
+
+    void restore_cursor() {
+        const int screen = alternate_ ? 1 : 0;
+        const Saved& slot = saved_[static_cast<std::size_t>(screen)];
+        bool origin = dec_mode(6);
+        std::string steps;
+        if (vehicle_ != screen) {
+            if (origin) steps += csi("?6l");
+            origin = false;
+            steps += csi(std::to_string(slot.pos.row + 1) + ";" + std::to_string(slot.pos.col + 1) + "H");
+            steps += slot.pen + "\0337";
+            vehicle_ = screen;
+        }
+        if (slot.origin != origin) steps += csi(slot.origin ? "?6h" : "?6l");
+        if (slot.autowrap != dec_mode(7)) steps += csi(slot.autowrap ? "?7h" : "?7l");
+        if (slot.sets.g[0] != sets_.g[0]) steps += std::string("\x1b(") + slot.sets.g[0];
+        if (slot.sets.g[1] != sets_.g[1]) steps += std::string("\x1b)") + slot.sets.g[1];
+        if (slot.sets.gl != sets_.gl) steps += slot.sets.gl ? "\x0e" : "\x0f";
+        sets_ = slot.sets;
+        write(steps + "\0338");
     }
 
     // The rule: CUU and CPL stop at the top margin when they start at or
@@ -371,12 +514,27 @@ private:
         return out + "\"";
     }
 
+    struct Saved {
+        VTermPos pos{0, 0};
+        std::string pen = csi("0m");
+        bool origin = false;
+        bool autowrap = true;
+        Sets sets;
+    };
+    static constexpr int kNoSlot = -1;
+
     int rows_;
     int cols_;
     std::unique_ptr<VTerm, Free> vt_;
     VTermScreen* screen_ = nullptr;
     VTermState* state_ = nullptr;
     std::string output_;
+    // The saved cursor of each screen (main, alternate), the one libvterm's
+    // slot holds, the screen shown and the sets.
+    std::array<Saved, 2> saved_{};
+    int vehicle_ = kNoSlot;
+    bool alternate_ = false;
+    Sets sets_;
 };
 
 }  // namespace vorlinth_terminal::testing_helpers

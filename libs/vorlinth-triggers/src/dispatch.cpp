@@ -4,6 +4,7 @@
 
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_triggers/history_summary.hpp"
 
 namespace vorlinth_triggers {
 
@@ -34,23 +35,33 @@ SendChoice choose_send_terminal(std::span<const SendCandidate> sessions, const v
     if (session_id.is_nil()) {
         // A test run types into no terminal; to a host it says so.
         if (!host) return {};
-        return {.kind = SendChoice::Kind::Note, .session = 0,
-                .note = std::string(vorlinth_i18n::translate(language, "시험 실행은 터미널에 글을 보내지 않습니다.")),
-                .ok = true};
+        return {.kind = SendChoice::Kind::Note,
+                .session = 0,
+                .note = std::string(vorlinth_i18n::translate(language, kTestTypesNothingNote)),
+                .ok = true,
+                .history = stored_summary({.kind = HistoryCase::TestTypesNothing, .value = {}})};
     }
     const auto takes_input = [](const SendCandidate& s) { return s.connected && s.has_input; };
     if (!host) {
         const auto same = std::ranges::find(sessions, session_id, &SendCandidate::session_id);
         if (same == sessions.end() || !takes_input(*same)) return {};
-        return {.kind = SendChoice::Kind::Deliver, .session = static_cast<std::size_t>(same - sessions.begin()), .note = {}, .ok = true};
+        return {.kind = SendChoice::Kind::Deliver,
+                .session = static_cast<std::size_t>(same - sessions.begin()),
+                .note = {},
+                .ok = true,
+                .history = {}};
     }
     for (std::size_t i = 0; i < sessions.size(); ++i)
         if (sessions[i].host_id == host->id && takes_input(sessions[i]))
-            return {.kind = SendChoice::Kind::Deliver, .session = i, .note = {}, .ok = true};
+            return {.kind = SendChoice::Kind::Deliver, .session = i, .note = {}, .ok = true, .history = {}};
     const std::string name = scope_label(Scope{Scope::Host{host->id}}, hosts, {}, language);
-    return {.kind = SendChoice::Kind::Note, .session = 0,
-            .note = vorlinth_i18n::translate_fmt(language, "{0} 에 연결된 터미널이 없어 보내지 않았습니다.", name),
-            .ok = false};
+    // The history keeps the name as it is now, or none once the host is gone.
+    const bool known = std::ranges::any_of(hosts, [&](const vorlinth_domain::Host& h) { return h.id == host->id; });
+    return {.kind = SendChoice::Kind::Note,
+            .session = 0,
+            .note = vorlinth_i18n::translate_fmt(language, kNoTerminalNote, name),
+            .ok = false,
+            .history = stored_summary({.kind = HistoryCase::NoTerminal, .value = known ? name : std::string()})};
 }
 
 std::string script_first_line(std::string_view output) {

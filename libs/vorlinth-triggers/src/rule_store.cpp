@@ -1,10 +1,15 @@
 #include "vorlinth_triggers/rule_store.hpp"
 
+#include <algorithm>
+
 #include "vorlinth_domain/json/document.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_storage/companion_paths.hpp"
+#include "vorlinth_storage/file_safety.hpp"
 #include "vorlinth_storage/settings_file.hpp"
 #include "vorlinth_triggers/trigger_json.hpp"
+#include "vorlinth_triggers/webhook_secret.hpp"
 
 namespace vorlinth_triggers {
 
@@ -24,15 +29,34 @@ std::optional<std::filesystem::path> trigger_rules_path(const kestrune_paths::Ap
     return dirs->file_path(kestrune_paths::file_names::kTriggers);
 }
 
+namespace {
+
+// Whether the backup beside `file` still holds a webhook secret written out.
+bool backup_holds_clear_secrets(const std::filesystem::path& file) {
+    auto bytes = vorlinth_storage::read_file_limited(vorlinth_storage::backup_path(file),
+                                                     vorlinth_storage::kSettingsSizeLimit, "settings backup");
+    if (!bytes) return false;
+    auto backup = read_store(*bytes);
+    if (!backup) return false;
+    return std::ranges::any_of(backup->triggers,
+                               [](const Trigger& rule) { return webhook_secret_in(rule.actions.webhook).has_value(); });
+}
+
+}  // namespace
+
 LoadedTriggerRules load_trigger_rules(const std::optional<std::filesystem::path>& file) {
     if (!file) return {};
-    auto loaded = vorlinth_storage::load_settings_with_backup<Store>(*file, read_store);
+    std::optional<vorlinth_storage::BackupRecovery> restored;
+    auto loaded = vorlinth_storage::load_settings_with_backup<Store>(*file, read_store, &restored);
     if (!loaded) return {.store = {}, .error = TriggersError::Unreadable{std::move(loaded.error())}};
     if (!*loaded) {
         return {.store = {.version = 1, .triggers = default_trigger_rules(), .python = {}, .node = {}},
                 .error = std::nullopt};
     }
-    return {.store = std::move(**loaded), .error = std::nullopt};
+    return {.store = std::move(**loaded),
+            .error = std::nullopt,
+            .restored = std::move(restored),
+            .backup_secrets_in_clear = backup_holds_clear_secrets(*file)};
 }
 
 std::string SavedTriggerRules::message() const {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "vorlinth_domain/text.hpp"
+#include "vorlinth_triggers/private_folders.hpp"
 
 namespace vorlinth_triggers {
 
@@ -17,7 +18,7 @@ std::vector<std::string> interpreter_candidates(ScriptRuntime runtime, const Sto
 
 std::optional<std::string> script_search_path() {
     const char* path = std::getenv("PATH");
-    return path ? std::optional<std::string>(path) : std::nullopt;
+    return path ? std::optional<std::string>(private_search_path(path)) : std::nullopt;
 }
 
 std::expected<ApprovedInterpreter, std::string> interpreter_binding(ScriptDigests& files,

@@ -43,8 +43,13 @@ std::vector<std::string> script_environment() {
         "PATH", "PATHEXT",  "SYSTEMROOT", "SYSTEMDRIVE",  "WINDIR", "TEMP", "TMP",
         "TMPDIR", "HOME", "USERPROFILE", "APPDATA", "LOCALAPPDATA", "LANG", "LC_ALL"};
     std::vector<std::string> environment;
-    for (const char* name : kPassed)
-        if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+    for (const char* name : kPassed) {
+        if (std::string_view(name) == "PATH") {
+            if (const auto path = script_search_path()) environment.push_back("PATH=" + *path);
+        } else if (const char* value = std::getenv(name)) {
+            environment.push_back(std::string(name) + "=" + value);
+        }
+    }
     environment.emplace_back("VORLINTH_TRIGGER=1");
     return environment;
 }
@@ -60,15 +65,17 @@ std::string script_exit_status_text(int wait_status) {
 
 ScriptOutcome run_trigger_script(std::span<const std::string> candidates, ScriptRuntime runtime,
                                  const std::filesystem::path& script, std::string_view event_text,
-                                 const ScriptLimits& limits) {
+                                 const ScriptLimits& limits, const std::optional<ScriptRunsPlace>& runs) {
     auto interpreter = resolve_script_interpreter(candidates, script_search_path());
     if (!interpreter) return {.output = {}, .ok = false, .error = std::move(interpreter).error()};
     auto content = read_script_content(script);
     if (!content) return {.output = {}, .ok = false, .error = script.string() + ": " + content.error().reason};
     return run_checked_script({.interpreter = std::move(*interpreter),
+                               .interpreter_sha256 = {},
                                .runtime = runtime,
                                .content = std::make_shared<const ScriptContent>(std::move(*content)),
-                               .path = script},
+                               .path = script,
+                               .runs = runs},
                               event_text, limits);
 }
 
@@ -120,10 +127,14 @@ ScriptStart spawn_trigger_script(TriggerState& state, const Trigger& rule, const
     std::error_code ignored;
     std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
     if (absolute.empty()) absolute = path;
+    // The interpreter is checked again from the file the run starts: it
+    // may be replaced between this check and the start.
     CheckedScript checked{.interpreter = std::move(*check.interpreter),
+                          .interpreter_sha256 = check.binding->sha256,
                           .runtime = script.runtime,
                           .content = std::move(check.content),
-                          .path = std::move(absolute)};
+                          .path = std::move(absolute),
+                          .runs = state.files.script_runs};
     try {
         std::thread([checked = std::move(checked), event_text = std::move(event_text), rule_id = rule.id,
                      session_id = firing.session_id, reply = script.reply_to_terminal,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_triggers/history_summary.hpp"
 #include "vorlinth_triggers/webhook_secret_store.hpp"
 
 namespace vorlinth_triggers {
@@ -29,7 +31,9 @@ void save_history_now(TriggerState& state, Instant now) {
 
 TriggerFiles shared_trigger_files() {
     const kestrune_paths::AppDirs* dirs = kestrune_paths::shared_app_dirs();
-    return {.rules = trigger_rules_path(dirs), .history = trigger_history_path(dirs)};
+    std::optional<ScriptRunsPlace> runs;
+    if (dirs != nullptr) runs = ScriptRunsPlace{.folder = dirs->data_dir / kScriptRunsFolder, .checked_below = {}};
+    return {.rules = trigger_rules_path(dirs), .history = trigger_history_path(dirs), .script_runs = std::move(runs)};
 }
 
 bool any_rule_enabled(const Store& store) {
@@ -42,7 +46,8 @@ void ensure_triggers_loaded(TriggerState& state, const TriggerClock& clock) {
     LoadedTriggerRules rules = load_trigger_rules(state.files.rules);
     state.store = std::move(rules.store);
     if (rules.error) state.store_error = rules.error->message();
-    remember_loaded_webhooks(state);
+    state.restored_rules = std::move(rules.restored);
+    remember_loaded_webhooks(state, rules.backup_secrets_in_clear);
     state.history = load_trigger_history(state.files.history, unix_millis(clock.wall_now()));
     rebuild_last_runs(state, clock);
     recent_runs_from_history(state, clock);
@@ -62,11 +67,12 @@ void recent_runs_from_history(TriggerState& state, const TriggerClock& clock) {
     state.recent_runs.clear();
     const std::uint64_t now_ms = unix_millis(clock.wall_now());
     const auto& entries = state.history.entries;
+    const auto language = vorlinth_i18n::current_language();
     for (auto entry = entries.rbegin(); entry != entries.rend() && state.recent_runs.size() < kRecentRunLimit;
          ++entry)
         state.recent_runs.push_back(RecentRun{.time = history_time_label(entry->at_ms, now_ms),
                                               .name = entry->name,
-                                              .summary = entry->summary,
+                                              .summary = shown_history_summary(*entry, language),
                                               .ok = entry->ok});
 }
 

@@ -111,6 +111,9 @@ WebhookStart spawn_trigger_webhook(TriggerState& state, const vorlinth_domain::U
             auto full = webhook_full_address(std::move(address), source);
             auto result = full ? send_trigger_webhook(*full, body, limits)
                                : std::expected<std::uint16_t, std::string>(std::unexpected(std::move(full).error()));
+            // The client may quote the address; its secrets stay out of the
+            // runs shown.
+            if (!result && full) result = std::unexpected(scrubbed_webhook_text(result.error(), *full));
             in_flight->fetch_sub(1);
             sender.send(WebhookCompletion{.rule_id = rule, .result = std::move(result)});
         }).detach();

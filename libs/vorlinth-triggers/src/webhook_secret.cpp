@@ -1,47 +1,84 @@
 #include "vorlinth_triggers/webhook_secret.hpp"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace vorlinth_triggers {
 
 namespace {
 
-// Where the two secret parts of an address lie, as [begin, end) of the
-// text; an empty part counts as none.
-struct WebhookSpans {
-    std::optional<std::pair<std::size_t, std::size_t>> userinfo;
-    std::optional<std::pair<std::size_t, std::size_t>> query;
+// The parts of an address that are secrets, by kind: the user part, the
+// path's secret segments in order, the query.
+enum class SpanKind : std::uint8_t { Userinfo, Segment, Query };
+
+// One secret part of an address, as [begin, end) of the text.
+struct WebhookSpan {
+    SpanKind kind;
+    std::size_t begin;
+    std::size_t end;
 };
 
-WebhookSpans webhook_spans(std::string_view address) {
-    WebhookSpans spans;
+// A path segment that reads as a token or an id rather than a word: long, or
+// of some length with a digit in it ("T0AB12CD3", a hook's key, a UUID).
+// "services", "api", "v1", "hook" and "200" stay as they are.
+constexpr std::size_t kTokenSegmentBytes = 16;
+constexpr std::size_t kNumberedSegmentBytes = 8;
+
+bool secret_segment(std::string_view segment) {
+    if (segment == kWebhookSecretMask) return true;
+    if (segment.size() >= kTokenSegmentBytes) return true;
+    return segment.size() >= kNumberedSegmentBytes &&
+           std::ranges::any_of(segment, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The secret parts in the order they appear; an empty part counts as none.
+std::vector<WebhookSpan> webhook_spans(std::string_view address) {
+    std::vector<WebhookSpan> spans;
     const std::size_t scheme = address.find("://");
     const std::size_t authority = scheme == std::string_view::npos ? 0 : scheme + 3;
+    const std::size_t question = address.find('?', authority);
+    const std::size_t hash = address.find('#', authority);
+    const bool query_before_hash =
+        question != std::string_view::npos && (hash == std::string_view::npos || question < hash);
+    const std::size_t path_end = std::min({question, hash, address.size()});
+    std::size_t path = path_end;
     if (scheme != std::string_view::npos) {
         const std::size_t end = std::min(address.find_first_of("/?#", authority), address.size());
         const std::size_t at = address.substr(authority, end - authority).rfind('@');
-        if (at != std::string_view::npos && at > 0) spans.userinfo = std::pair{authority, authority + at};
+        if (at != std::string_view::npos && at > 0) spans.push_back({SpanKind::Userinfo, authority, authority + at});
+        if (end < path_end && address[end] == '/') path = end;
     }
-    const std::size_t question = address.find('?', authority);
-    const std::size_t hash = address.find('#', authority);
-    if (question != std::string_view::npos && (hash == std::string_view::npos || question < hash)) {
+    for (std::size_t begin = path; begin < path_end;) {
+        const std::size_t slash = address.find('/', begin + 1);
+        const std::size_t end = std::min(slash, path_end);
+        const std::size_t first = begin + 1;
+        if (end > first && secret_segment(address.substr(first, end - first)))
+            spans.push_back({SpanKind::Segment, first, end});
+        begin = end;
+    }
+    if (query_before_hash) {
         const std::size_t end = hash == std::string_view::npos ? address.size() : hash;
-        if (end > question + 1) spans.query = std::pair{question + 1, end};
+        if (end > question + 1) spans.push_back({SpanKind::Query, question + 1, end});
     }
     return spans;
 }
 
-std::string_view span_text(std::string_view address, const std::pair<std::size_t, std::size_t>& span) {
-    return address.substr(span.first, span.second - span.first);
+std::string_view span_text(std::string_view address, const WebhookSpan& span) {
+    return address.substr(span.begin, span.end - span.begin);
 }
 
-// The address with the query's span and then the user's replaced (the later
-// span first, so the earlier one's place stands).
-std::string replaced_spans(std::string_view address, const WebhookSpans& spans, std::string_view userinfo,
-                           std::string_view query) {
+// The address with each span replaced by `text_of(span, index among its
+// kind)`, from the last span back so that the earlier ones keep their place.
+template <class TextOf>
+std::string replaced_spans(std::string_view address, const std::vector<WebhookSpan>& spans, TextOf text_of) {
+    std::vector<std::string> texts;
+    std::size_t segments = 0;
+    for (const WebhookSpan& span : spans)
+        texts.push_back(text_of(span, span.kind == SpanKind::Segment ? segments++ : 0));
     std::string out(address);
-    if (spans.query) out.replace(spans.query->first, spans.query->second - spans.query->first, query);
-    if (spans.userinfo) out.replace(spans.userinfo->first, spans.userinfo->second - spans.userinfo->first, userinfo);
+    for (std::size_t i = spans.size(); i-- > 0;)
+        out.replace(spans[i].begin, spans[i].end - spans[i].begin, texts[i]);
     return out;
 }
 
@@ -59,63 +96,121 @@ std::string escaped_line_breaks(std::string_view text) {
 }  // namespace
 
 std::optional<WebhookSecret> webhook_secret_in(std::string_view address) {
-    const WebhookSpans spans = webhook_spans(address);
     WebhookSecret secret;
-    if (spans.userinfo && span_text(address, *spans.userinfo) != kWebhookSecretMask)
-        secret.userinfo = span_text(address, *spans.userinfo);
-    if (spans.query && span_text(address, *spans.query) != kWebhookSecretMask)
-        secret.query = span_text(address, *spans.query);
-    if (secret.userinfo.empty() && secret.query.empty()) return std::nullopt;
+    bool any = false;
+    for (const WebhookSpan& span : webhook_spans(address)) {
+        const std::string_view text = span_text(address, span);
+        const bool mask = text == kWebhookSecretMask;
+        any = any || !mask;
+        switch (span.kind) {
+            case SpanKind::Userinfo:
+                if (!mask) secret.userinfo = text;
+                break;
+            case SpanKind::Query:
+                if (!mask) secret.query = text;
+                break;
+            case SpanKind::Segment:
+                // Kept by place, a mask too: the n-th segment stands for the
+                // n-th one of the secret.
+                secret.path.emplace_back(mask ? std::string_view() : text);
+                break;
+        }
+    }
+    if (!any) return std::nullopt;
     return secret;
 }
 
 bool webhook_address_masked(std::string_view address) {
-    const WebhookSpans spans = webhook_spans(address);
-    return (spans.userinfo && span_text(address, *spans.userinfo) == kWebhookSecretMask) ||
-           (spans.query && span_text(address, *spans.query) == kWebhookSecretMask);
+    return std::ranges::any_of(webhook_spans(address),
+                               [&](const WebhookSpan& span) { return span_text(address, span) == kWebhookSecretMask; });
 }
 
 std::string masked_webhook_address(std::string_view address) {
-    return replaced_spans(address, webhook_spans(address), kWebhookSecretMask, kWebhookSecretMask);
+    return replaced_spans(address, webhook_spans(address),
+                          [](const WebhookSpan&, std::size_t) { return std::string(kWebhookSecretMask); });
 }
 
 std::optional<std::string> unmasked_webhook_address(std::string_view address, const WebhookSecret& secret) {
-    const WebhookSpans spans = webhook_spans(address);
-    std::string userinfo = spans.userinfo ? std::string(span_text(address, *spans.userinfo)) : std::string();
-    std::string query = spans.query ? std::string(span_text(address, *spans.query)) : std::string();
-    if (userinfo == kWebhookSecretMask) {
-        if (secret.userinfo.empty()) return std::nullopt;
-        userinfo = secret.userinfo;
-    }
-    if (query == kWebhookSecretMask) {
-        if (secret.query.empty()) return std::nullopt;
-        query = secret.query;
-    }
-    return replaced_spans(address, spans, userinfo, query);
+    bool missing = false;
+    std::string full = replaced_spans(address, webhook_spans(address), [&](const WebhookSpan& span, std::size_t index) {
+        const std::string_view text = span_text(address, span);
+        if (text != kWebhookSecretMask) return std::string(text);
+        const std::string* part = nullptr;
+        if (span.kind == SpanKind::Userinfo) part = &secret.userinfo;
+        if (span.kind == SpanKind::Query) part = &secret.query;
+        if (span.kind == SpanKind::Segment && index < secret.path.size()) part = &secret.path[index];
+        if (part == nullptr || part->empty()) {
+            missing = true;
+            return std::string(text);
+        }
+        return *part;
+    });
+    if (missing) return std::nullopt;
+    return full;
 }
 
 std::string edited_webhook_address(std::string_view edited, std::string_view before) {
-    const WebhookSpans now = webhook_spans(edited);
-    const WebhookSpans was = webhook_spans(before);
-    const auto kept = [&](const auto& span_now, const auto& span_was) -> std::string {
-        if (!span_now) return {};
-        const std::string_view text = span_text(edited, *span_now);
-        if (text == kWebhookSecretMask && span_was) return std::string(span_text(before, *span_was));
-        return std::string(text);
+    const std::vector<WebhookSpan> was = webhook_spans(before);
+    const auto held = [&](SpanKind kind, std::size_t index) -> std::optional<std::string_view> {
+        std::size_t seen = 0;
+        for (const WebhookSpan& span : was) {
+            if (span.kind != kind) continue;
+            if (seen++ == index) return span_text(before, span);
+        }
+        return std::nullopt;
     };
-    return replaced_spans(edited, now, kept(now.userinfo, was.userinfo), kept(now.query, was.query));
+    return replaced_spans(edited, webhook_spans(edited), [&](const WebhookSpan& span, std::size_t index) {
+        const std::string_view text = span_text(edited, span);
+        if (text != kWebhookSecretMask) return std::string(text);
+        return std::string(held(span.kind, index).value_or(text));
+    });
+}
+
+std::string scrubbed_webhook_text(std::string_view text, std::string_view address) {
+    std::string out(text);
+    const auto secret = webhook_secret_in(address);
+    if (!secret) return out;
+    std::vector<std::string_view> parts{secret->userinfo, secret->query};
+    for (const std::string& segment : secret->path)
+        parts.push_back(segment);
+    for (const std::string_view part : parts) {
+        if (part.empty()) continue;
+        for (std::size_t at = out.find(part); at != std::string::npos;
+             at = out.find(part, at + kWebhookSecretMask.size()))
+            out.replace(at, part.size(), kWebhookSecretMask);
+    }
+    return out;
 }
 
 std::string encode_webhook_secret(const WebhookSecret& secret) {
-    return escaped_line_breaks(secret.userinfo) + "\n" + escaped_line_breaks(secret.query);
+    std::string text = escaped_line_breaks(secret.userinfo) + "\n" + escaped_line_breaks(secret.query);
+    if (secret.path.empty()) return text;
+    text += '\n';
+    for (std::size_t i = 0; i < secret.path.size(); ++i) {
+        if (i > 0) text += '/';
+        text += escaped_line_breaks(secret.path[i]);
+    }
+    return text;
 }
 
 std::optional<WebhookSecret> decode_webhook_secret(std::string_view text) {
-    const std::size_t line_break = text.find('\n');
-    if (line_break == std::string_view::npos || text.find('\n', line_break + 1) != std::string_view::npos)
-        return std::nullopt;
-    return WebhookSecret{.userinfo = std::string(text.substr(0, line_break)),
-                         .query = std::string(text.substr(line_break + 1))};
+    const std::size_t first = text.find('\n');
+    if (first == std::string_view::npos) return std::nullopt;
+    const std::size_t second = text.find('\n', first + 1);
+    if (second != std::string_view::npos && text.find('\n', second + 1) != std::string_view::npos) return std::nullopt;
+    WebhookSecret secret{.userinfo = std::string(text.substr(0, first)), .query = {}, .path = {}};
+    if (second == std::string_view::npos) {
+        secret.query = std::string(text.substr(first + 1));
+        return secret;
+    }
+    secret.query = std::string(text.substr(first + 1, second - first - 1));
+    for (std::string_view rest = text.substr(second + 1);;) {
+        const std::size_t slash = rest.find('/');
+        secret.path.emplace_back(rest.substr(0, slash));
+        if (slash == std::string_view::npos) break;
+        rest.remove_prefix(slash + 1);
+    }
+    return secret;
 }
 
 }  // namespace vorlinth_triggers

@@ -1,5 +1,7 @@
 #include "vorlinth_triggers/webhook_secret_store.hpp"
 
+#include <algorithm>
+
 #include "vorlinth_secrets/accounts.hpp"
 
 namespace vorlinth_triggers {
@@ -31,11 +33,30 @@ vorlinth_secrets::SecretStore& trigger_secret_store(TriggerState& state) {
     return *state.secrets;
 }
 
-void remember_loaded_webhooks(TriggerState& state) {
+void remember_loaded_webhooks(TriggerState& state, bool backup_in_clear) {
     state.webhooks_as_read.clear();
     for (const Trigger& rule : state.store.triggers)
         if (webhook_secret_in(rule.actions.webhook)) state.webhooks_as_read[rule.id] = rule.actions.webhook;
     state.named_webhook_secrets = named_entries(state.store);
+    state.backup_secrets_in_clear = backup_in_clear;
+    state.move_secrets_now = backup_in_clear || !state.webhooks_as_read.empty();
+}
+
+void commit_webhook_draft(TriggerState& state) {
+    if (!state.webhook_draft) return;
+    const WebhookDraft draft = std::move(*state.webhook_draft);
+    state.webhook_draft.reset();
+    const auto found = std::ranges::find(state.store.triggers, draft.rule, &Trigger::id);
+    if (found == state.store.triggers.end()) return;
+    std::string& address = found->actions.webhook;
+    address = edited_webhook_address(draft.text, address);
+    // At most the bound, cut where a character ends.
+    if (address.size() > limits::kWebhookMaxBytes) {
+        std::size_t cut = limits::kWebhookMaxBytes;
+        while (cut > 0 && (static_cast<unsigned char>(address[cut]) & 0xC0) == 0x80)
+            --cut;
+        address.resize(cut);
+    }
 }
 
 std::optional<WebhookSecretFailure> move_webhook_secrets_to_store(TriggerState& state) {
@@ -68,6 +89,9 @@ std::optional<WebhookSecretFailure> move_webhook_secrets_to_store(TriggerState& 
             if (from_file) continue;
         }
         state.webhook_secrets.insert_or_assign(id, std::move(secret));
+        // Known from now on, so that it goes once no rule names it, even
+        // when a later save replaces it before this one's outcome is in.
+        state.named_webhook_secrets.insert(id);
         actions.webhook = masked_webhook_address(actions.webhook);
         actions.webhook_secret = id;
         state.webhooks_as_read.erase(rule.id);

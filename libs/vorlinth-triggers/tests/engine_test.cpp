@@ -129,7 +129,8 @@ vorlinth_domain::Group saved_group(std::string name, std::optional<Uuid> parent 
 class TriggerEngineTest : public ::testing::Test {
 protected:
     TriggerEngineTest() {
-        state.files = {.rules = dir / "triggers.json", .history = dir / "trigger-history.json"};
+        state.files = {
+            .rules = dir / "triggers.json", .history = dir / "trigger-history.json", .script_runs = std::nullopt};
         // An empty store on file: no built-in rules.
         EXPECT_TRUE(save_trigger_rules(Store{}, state.files.rules));
     }

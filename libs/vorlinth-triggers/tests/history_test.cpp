@@ -7,6 +7,8 @@
 
 #include "engine_fixtures.hpp"
 #include "test_support/temp_dir.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_triggers/history_summary.hpp"
 #include "vorlinth_triggers/trigger_state.hpp"
 
 namespace vorlinth_triggers {
@@ -134,7 +136,9 @@ TEST(HistoryLabel, TodayShowsSecondsAndEarlierDaysTheDate) {
 // state the program keeps.
 class HistoryHome : public ::testing::Test {
 protected:
-    HistoryHome() { state.files = {.rules = dir / "triggers.json", .history = history_file()}; }
+    HistoryHome() {
+        state.files = {.rules = dir / "triggers.json", .history = history_file(), .script_runs = std::nullopt};
+    }
     std::filesystem::path history_file() const { return dir / "trigger-history.json"; }
     History file_history() const { return read_history(read_file(history_file())).value(); }
     void record(std::string name = "r") { record_trigger_run(state, run_of(rule, std::move(name)), clock); }
@@ -338,6 +342,87 @@ TEST_F(HistoryHome, TheRecentRunsOfARestartAreTheNewestKeptRuns) {
     record();
     EXPECT_EQ(state.recent_runs.front().name, "r") << "this run's own on top";
     EXPECT_EQ(state.recent_runs.size(), kRecentRunLimit);
+}
+
+TEST(HistorySummary, EachCaseIsKeptAsItsCaseAndSaidInTheLanguageItIsReadIn) {
+    using vorlinth_i18n::UiLanguage;
+    const struct {
+        HistorySummary summary;
+        std::string stored, terminal, english, korean;
+    } cases[] = {
+        {{HistoryCase::Fired, "disconnected"},
+         "case:fired:disconnected",
+         "web-1",
+         "web-1 · Disconnected",
+         "web-1 · 연결 끊김"},
+        {{HistoryCase::TestRun, "output"},
+         "case:test:output",
+         "시험",
+         "Test · Text appears in output",
+         "시험 · 출력에 글자가 나타남"},
+        {{HistoryCase::WebhookSent, "204"}, "case:webhook-sent:204", "", "Webhook sent: 204", "웹훅 보냄: 204"},
+        {{HistoryCase::WebhookFailed, ""}, "case:webhook-failed", "", "Webhook failed", "웹훅 실패"},
+        {{HistoryCase::ScriptNotApproved, ""},
+         "case:script-not-approved",
+         "",
+         "The script was not run because it has not been approved.",
+         "스크립트를 승인하지 않아 실행하지 않았습니다."},
+        {{HistoryCase::NoTerminal, "db: primary"},
+         "case:no-terminal:db: primary",
+         "",
+         "Not sent: no terminal is connected to db: primary.",
+         "db: primary 에 연결된 터미널이 없어 보내지 않았습니다."},
+        {{HistoryCase::NoTerminal, ""},
+         "case:no-terminal",
+         "",
+         "Not sent: no terminal is connected to Host not found.",
+         "호스트를 찾을 수 없습니다 에 연결된 터미널이 없어 보내지 않았습니다."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(stored_summary(c.summary), c.stored);
+        EXPECT_EQ(read_stored_summary(c.stored), c.summary) << c.stored;
+        HistoryEntry entry = entry_at(kNowMs);
+        entry.terminal = c.terminal;
+        entry.summary = c.stored;
+        EXPECT_EQ(shown_history_summary(entry, UiLanguage::En), c.english) << c.stored;
+        EXPECT_EQ(shown_history_summary(entry, UiLanguage::Ko), c.korean) << c.stored;
+    }
+    // Written by an older version (a sentence of its day), or not in any
+    // form a case is written in: shown as it stands.
+    for (std::string older :
+         {"T · 연결 끊김", "웹훅 보냄: 200", "case:", "case:nope", "case:fired:nope", "case:fired",
+          "case:webhook-sent:abc", "case:webhook-sent:", "case:script-failed:x", "case:no-terminal:"}) {
+        EXPECT_EQ(read_stored_summary(older), std::nullopt) << older;
+        HistoryEntry entry = entry_at(kNowMs);
+        entry.summary = older;
+        EXPECT_EQ(shown_history_summary(entry, UiLanguage::En), older);
+        EXPECT_EQ(shown_history_terminal(entry, UiLanguage::En), "T");
+    }
+}
+
+// A history recorded in Korean and read back by an English program: the
+// recent runs it starts with say each run in English.
+TEST_F(HistoryHome, TheRecentRunsOfARestartAreSaidInTheLanguageOfNow) {
+    struct LanguageBack {
+        ~LanguageBack() { vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko); }
+    } back;
+    History stored;
+    HistoryEntry fired = entry_at(kNowMs - 2000);
+    fired.summary = stored_summary({HistoryCase::Fired, "disconnected"});
+    HistoryEntry sent = entry_at(kNowMs - 1000);
+    sent.terminal = "";
+    sent.summary = stored_summary({HistoryCase::WebhookSent, "200"});
+    HistoryEntry older = entry_at(kNowMs);
+    older.summary = "웹훅 보냄: 200";
+    stored.entries = {fired, sent, older};
+    write_file(history_file(), write_history(stored).value());
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+    clock.wall = WallTime{} + std::chrono::milliseconds(kNowMs);
+    ensure_triggers_loaded(state, clock);
+    ASSERT_EQ(state.recent_runs.size(), 3u);
+    EXPECT_EQ(state.recent_runs[0].summary, "웹훅 보냄: 200") << "an older file's text as it stands";
+    EXPECT_EQ(state.recent_runs[1].summary, "Webhook sent: 200");
+    EXPECT_EQ(state.recent_runs[2].summary, "T · Disconnected");
 }
 
 // A folder that cannot be written loses nothing: the entries stay unsaved,

@@ -152,15 +152,33 @@ TEST_F(RuleStoreFile, AFileIsReadAsItStandsAndWrittenPretty) {
     EXPECT_EQ(read_file(file()), "{\n  \"version\": 1,\n  \"triggers\": [],\n  \"python\": \"\",\n  \"node\": \"\"\n}");
 }
 
-TEST_F(RuleStoreFile, ADamagedFileWithAGoodBackupLoadsTheBackup) {
+// The backup, one save older, stands in, and the load says so: where the
+// damaged file now lies, for the program's notice.
+TEST_F(RuleStoreFile, ADamagedFileWithAGoodBackupLoadsTheBackupAndSaysSo) {
     Store good;
     good.triggers.push_back(Trigger{});
     write_file(backup(), write_store(good).value());
-    write_file(file(), R"({"triggers": [{"cooldown_secs": -1}]})");
+    const std::string damaged = R"({"triggers": [{"cooldown_secs": -1}]})";
+    write_file(file(), damaged);
     const LoadedTriggerRules loaded = load_trigger_rules(file());
     EXPECT_FALSE(loaded.error);
     EXPECT_EQ(loaded.store, good);
     EXPECT_EQ(read_file(file()), write_store(good).value());
+    ASSERT_TRUE(loaded.restored);
+    EXPECT_EQ(loaded.restored->data_path, file());
+    EXPECT_EQ(loaded.restored->backup_path, backup());
+    ASSERT_TRUE(loaded.restored->corrupt_path.filename().string().starts_with("triggers.json.corrupt-"));
+    EXPECT_EQ(read_file(loaded.restored->corrupt_path), damaged) << "the damaged bytes kept";
+    EXPECT_TRUE(loaded.restored->backup_saved);
+
+    // Missing, with a backup: brought back too, nothing set aside.
+    std::filesystem::remove(file());
+    const LoadedTriggerRules again = load_trigger_rules(file());
+    ASSERT_TRUE(again.restored);
+    EXPECT_TRUE(again.restored->corrupt_path.empty());
+    EXPECT_EQ(again.store, good);
+    // A file that reads tells nothing.
+    EXPECT_FALSE(load_trigger_rules(file()).restored);
 }
 
 // Without a usable backup the rules are not lost without a word: the load

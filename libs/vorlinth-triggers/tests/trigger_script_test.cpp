@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "action_fixtures.hpp"
+#include "script_bench.hpp"
 #include "test_support/process.hpp"
 #include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
@@ -22,44 +23,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct ScriptBench {
-    ScriptBench() {
-        rule.name = "r";
-        // Short enough for a test, long enough for a loaded machine.
-        state.runners.scripts.time_limit = 30s;
-    }
-    // Approved as the editor's button approves: the file's digest and the
-    // interpreter the runtime resolves to now.
-    Script approved(const std::filesystem::path& path, ScriptRuntime runtime = ScriptRuntime::Python) {
-        Script script;
-        script.runtime = runtime;
-        script.path = path.string();
-        const ScriptCheck check = check_script(state.runners.digests, state.store, script);
-        EXPECT_TRUE(can_approve(check)) << check.problem;
-        approve_script(script, check);
-        return script;
-    }
-    ScriptStart start(const Script& script, std::string event = "{}") {
-        return spawn_trigger_script(state, rule, script, firing, std::move(event));
-    }
-    ScriptCompletion finished() {
-        auto got = testing::wait_for_messages(state.script_completions, 1);
-        EXPECT_EQ(got.size(), 1u);
-        return got.empty() ? ScriptCompletion{} : got[0];
-    }
+struct ScriptBench : testing::ScriptRunBench {
+    ScriptBench() : ScriptRunBench("vorlinth-trigger-script") {}
     ScriptOutcome run(const std::filesystem::path& script, std::string_view event = "{}",
                       std::vector<std::string> candidates = {"python3"},
                       ScriptRuntime runtime = ScriptRuntime::Python) {
-        return run_trigger_script(candidates, runtime, script, event, state.runners.scripts);
+        return run_trigger_script(candidates, runtime, script, event, state.runners.scripts, runs);
     }
-
-    // The distribution's interpreters: a version manager's shim first on
-    // PATH would be a user-owned script of its own, slow to start.
-    test_support::ScopedEnv path{"PATH", "/usr/bin:/bin"};
-    test_support::TempDir dir{"vorlinth-trigger-script"};
-    TriggerState state;
-    Trigger rule;
-    TriggerFiring firing{.detail = "d", .event = "output", .rule_id = rule.id, .session_id = vorlinth_domain::Uuid::new_v4()};
 };
 
 constexpr const char* kEnvironmentScript = R"(import json, os, sys
@@ -279,10 +249,11 @@ TEST(TriggerScript, AChildLeftHoldingTheOutputDoesNotKeepTheSlot) {
     ::kill(child, SIGKILL);
 }
 
-// A program standing in for an interpreter: it leaves a mark where it was
-// started and prints what it was given.
+// A program standing in for an interpreter: it leaves a mark beside itself
+// and prints what it was given.
 std::filesystem::path fake_interpreter(const test_support::TempDir& dir, const std::string& name) {
-    const auto path = testing::write_script(dir, name, "#!/bin/sh\necho ran > \"$0.ran\"\necho \"$@\"\n");
+    const auto mark = (dir.path() / (name + ".ran")).string();
+    const auto path = testing::write_script(dir, name, "#!/bin/sh\necho ran > '" + mark + "'\necho \"$@\"\n");
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     return path;
 }
@@ -394,9 +365,6 @@ TEST(TriggerScript, ASwappedFileNeverRunsBytesThatWereNotApproved) {
 
 TEST(TriggerScript, NothingBesideTheScriptIsLoadedAndTheCopyIsPrivate) {
     ScriptBench b;
-    const test_support::TempDir runtime("vorlinth-trigger-runtime");
-    std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all);
-    const test_support::ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.path().string());
     // A changed helper beside an approved script, and a package folder.
     testing::write_script(b.dir, "helper.py", "print('HELPER RAN')\n");
     testing::write_script(b.dir, "helper.js", "console.log('HELPER RAN')\n");
@@ -426,7 +394,7 @@ print(json.dumps({"helper": helper_loaded, "file": __file__, "cwd": os.getcwd(),
     EXPECT_EQ(std::filesystem::path(seen["cwd"].get<std::string>()), folder) << "the working folder stays";
     const std::filesystem::path copy = seen["file"].get<std::string>();
     EXPECT_EQ(copy.filename(), "s.py");
-    EXPECT_EQ(copy.parent_path().parent_path(), runtime.path()) << copy;
+    EXPECT_EQ(copy.parent_path().parent_path(), b.runs.folder) << copy;
     EXPECT_EQ(seen["folder_mode"], 0700);
     EXPECT_EQ(seen["file_mode"], 0600);
     EXPECT_FALSE(std::filesystem::exists(copy.parent_path())) << "the copy goes with its run";

@@ -32,14 +32,24 @@ TEST(WebhookSecret, TheUserPasswordAndQueryAreMaskedAndPutBack) {
     } cases[] = {
         {"https://hooks.example/services/T0", "https://hooks.example/services/T0", std::nullopt},
         {"https://ops:s3cret@hooks.example/in", "https://" + kMask + "@hooks.example/in",
-         WebhookSecret{.userinfo = "ops:s3cret", .query = ""}},
+         WebhookSecret{.userinfo = "ops:s3cret", .query = "", .path = {}}},
         {"https://hooks.example/in?token=abc&c=ops#top", "https://hooks.example/in?" + kMask + "#top",
-         WebhookSecret{.userinfo = "", .query = "token=abc&c=ops"}},
+         WebhookSecret{.userinfo = "", .query = "token=abc&c=ops", .path = {}}},
         {"http://bot@127.0.0.1:8080?k=1", "http://" + kMask + "@127.0.0.1:8080?" + kMask,
-         WebhookSecret{.userinfo = "bot", .query = "k=1"}},
+         WebhookSecret{.userinfo = "bot", .query = "k=1", .path = {}}},
         {"https://hooks.example/a@b/in", "https://hooks.example/a@b/in", std::nullopt},  // "@" in the path
         {"https://@hooks.example/?", "https://@hooks.example/?", std::nullopt},          // empty parts
         {"https://hooks.example/in#a?b", "https://hooks.example/in#a?b", std::nullopt},  // "?" in the fragment
+        // The path's tokens and ids, as a chat service's incoming webhook
+        // has them; its words, versions and short numbers stay.
+        {"https://hooks.example/services/T0AB12CD3/B0AB12CD3/abcdEFGHijklMNOPqrstUVWX",
+         "https://hooks.example/services/" + kMask + "/" + kMask + "/" + kMask,
+         WebhookSecret{.userinfo = "", .query = "", .path = {"T0AB12CD3", "B0AB12CD3", "abcdEFGHijklMNOPqrstUVWX"}}},
+        {"https://chat.example/api/v1/webhooks/123456789012345678/Zx9-token_abcdefghijkl?wait=true",
+         "https://chat.example/api/v1/webhooks/" + kMask + "/" + kMask + "?" + kMask,
+         WebhookSecret{.userinfo = "", .query = "wait=true", .path = {"123456789012345678", "Zx9-token_abcdefghijkl"}}},
+        {"http://127.0.0.1:8080/status/200", "http://127.0.0.1:8080/status/200", std::nullopt},
+        {"https://hooks.example/IncomingWebhook/deploy", "https://hooks.example/IncomingWebhook/deploy", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
@@ -53,9 +63,22 @@ TEST(WebhookSecret, TheUserPasswordAndQueryAreMaskedAndPutBack) {
     }
     EXPECT_EQ(unmasked_webhook_address("https://hooks.example/in?" + kMask, WebhookSecret{}), std::nullopt)
         << "a mask without its part";
-    const WebhookSecret odd{.userinfo = "a\nb", .query = "q"};
-    EXPECT_EQ(decode_webhook_secret(encode_webhook_secret(odd)), (WebhookSecret{.userinfo = "a%0Ab", .query = "q"}));
+    const WebhookSecret odd{.userinfo = "a\nb", .query = "q", .path = {}};
+    EXPECT_EQ(decode_webhook_secret(encode_webhook_secret(odd)),
+              (WebhookSecret{.userinfo = "a%0Ab", .query = "q", .path = {}}));
     EXPECT_EQ(decode_webhook_secret("no line break"), std::nullopt);
+    // An entry with the path's tokens has a third line; one written before
+    // them, two.
+    const WebhookSecret pathed{.userinfo = "", .query = "k=1", .path = {"T0AB12CD3", "abcdEFGHijklMNOPqrst"}};
+    EXPECT_EQ(encode_webhook_secret(pathed), "\nk=1\nT0AB12CD3/abcdEFGHijklMNOPqrst");
+    EXPECT_EQ(decode_webhook_secret(encode_webhook_secret(pathed)), pathed);
+    EXPECT_EQ(decode_webhook_secret("ops:pw\ntoken=abc"),
+              (WebhookSecret{.userinfo = "ops:pw", .query = "token=abc", .path = {}}));
+    EXPECT_EQ(decode_webhook_secret("a\nb\nc\nd"), std::nullopt);
+    // A client's error that quotes the address says nothing secret.
+    EXPECT_EQ(scrubbed_webhook_text("bad URL https://x.example/services/T0AB12CD3/abcdEFGHijklMNOPqrst?k=1",
+                                    "https://x.example/services/T0AB12CD3/abcdEFGHijklMNOPqrst?k=1"),
+              "bad URL https://x.example/services/" + kMask + "/" + kMask + "?" + kMask);
 }
 
 TEST(WebhookSecret, AnEditKeepsTheMaskedPartsAndTakesWhatWasTyped) {
@@ -70,6 +93,10 @@ TEST(WebhookSecret, AnEditKeepsTheMaskedPartsAndTakesWhatWasTyped) {
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(edited_webhook_address(c.edited, held), c.result) << c.edited;
+    // A path's masks keep the held tokens by their place.
+    EXPECT_EQ(edited_webhook_address("https://hooks.example/services/" + kMask + "/" + kMask + "?x=1",
+                                     "https://hooks.example/services/T0AB12CD3/abcdEFGHijklMNOPqrst"),
+              "https://hooks.example/services/T0AB12CD3/abcdEFGHijklMNOPqrst?x=1");
     // Masked as held (its secret in the store): the masks stay masks.
     EXPECT_EQ(edited_webhook_address("https://" + kMask + "@hooks.example/v2", "https://" + kMask + "@hooks.example/"),
               "https://" + kMask + "@hooks.example/v2");
@@ -191,6 +218,75 @@ TEST(WebhookSecret, ACopySharesTheEntryUntilOneOfThemIsEdited) {
     b.save();
     EXPECT_FALSE(edited.actions.webhook_secret);
     EXPECT_EQ(b.store->entries.size(), 1u);
+}
+
+TEST(WebhookSecret, EveryEntryMadeInARunGoesOnceNoRuleNamesIt) {
+    SecretBench b;
+    b.state.loaded = true;
+    Trigger rule;
+    b.state.store.triggers = {rule};
+    // Saves handed to the writer one after the other, each moving a new
+    // secret before the last one's outcome is in: only the last is named.
+    for (const char* token : {"token=a", "token=ab", "token=abc"}) {
+        b.rule().actions.webhook = std::string("https://hooks.example/in?") + token;
+        EXPECT_FALSE(move_webhook_secrets_to_store(b.state));
+    }
+    EXPECT_EQ(b.store->entries.size(), 3u);
+    ASSERT_TRUE(save_trigger_rules(b.state.store, b.state.files.rules));
+    forget_unnamed_webhook_secrets(b.state);
+    ASSERT_EQ(b.store->entries.size(), 1u) << "the entries the rule no longer names are gone";
+    EXPECT_EQ(b.entry(*b.rule().actions.webhook_secret), "\ntoken=abc");
+}
+
+TEST(WebhookSecret, ATypedAddressBecomesTheRulesOnlyWhenItsDraftIsTaken) {
+    SecretBench b;
+    b.state.loaded = true;
+    Trigger rule;
+    rule.actions.webhook = "https://" + kMask + "@hooks.example/in?" + kMask;
+    b.state.store.triggers = {rule};
+    const struct {
+        const char* what;
+        std::string draft, address;
+    } cases[] = {
+        {"the masks stand for what the rule held", "https://" + kMask + "@hooks.example/out?" + kMask,
+         "https://" + kMask + "@hooks.example/out?" + kMask},
+        {"typed anew", "https://hooks.example/in?token=typed", "https://hooks.example/in?token=typed"},
+        {"cut to 2,000 bytes where a character ends", "https://h.example/" + std::string(1981, 'a') + "\u00e9\u00e9",
+         "https://h.example/" + std::string(1981, 'a')},
+    };
+    for (const auto& c : cases) {
+        b.rule().actions.webhook = rule.actions.webhook;
+        b.state.webhook_draft = WebhookDraft{.rule = rule.id, .text = c.draft};
+        commit_webhook_draft(b.state);
+        EXPECT_EQ(b.rule().actions.webhook, c.address) << c.what;
+        EXPECT_FALSE(b.state.webhook_draft) << c.what;
+    }
+    // The draft of a rule deleted meanwhile changes nothing.
+    b.state.webhook_draft = WebhookDraft{.rule = Uuid::new_v4(), .text = "https://x.example/?k=1"};
+    commit_webhook_draft(b.state);
+    EXPECT_EQ(b.rule().actions.webhook, "https://h.example/" + std::string(1981, 'a'));
+    EXPECT_FALSE(b.state.webhook_draft);
+}
+
+TEST(WebhookSecret, AFileOrBackupWithASecretInTheClearAsksForASaveAtTheStart) {
+    const std::string address = "https://hooks.example/services/T0AB12CD3/B0AB12CD3/abcdEFGHijklMNOPqrstUVWX";
+    const struct {
+        const char* what;
+        bool file_in_clear, backup_in_clear;
+    } cases[] = {
+        {"both masked", false, false},
+        {"the file in the clear", true, false},
+        {"only the backup in the clear", false, true},
+    };
+    for (const auto& c : cases) {
+        SecretBench b;
+        // The backup holds what the file held before the last save.
+        write_old_rule_file(*b.state.files.rules, c.backup_in_clear ? address : masked_webhook_address(address));
+        write_old_rule_file(*b.state.files.rules, c.file_in_clear ? address : masked_webhook_address(address));
+        ensure_triggers_loaded(b.state, b.clock);
+        EXPECT_EQ(b.state.move_secrets_now, c.file_in_clear || c.backup_in_clear) << c.what;
+        EXPECT_EQ(b.state.backup_secrets_in_clear, c.backup_in_clear) << c.what;
+    }
 }
 
 TEST(WebhookSecret, TheRequestCarriesTheSecretFromTheStore) {

@@ -128,11 +128,12 @@ bool scene_matches_query(std::string_view query, SceneKind scene) {
 }
 
 std::vector<ToolPanelRow> open_session_rows(std::span<const OpenSessionEntry> sessions, std::string_view query,
-                                            const AreaContents& areas, const HostSystems& systems) {
+                                            const AreaContents& areas, const HostSystems& systems,
+                                            RowIcon local_system) {
     std::vector<ToolPanelRow> rows;
     for (const OpenSessionEntry& session : sessions) {
         if (!session_matches_query(query, session)) continue;
-        const RowIcon icon = session.local ? RowIcon{RowIcon::Kind::System, 0} : system_icon(systems, session.host);
+        const RowIcon icon = session.local ? local_system : system_icon(systems, session.host);
         rows.push_back({.label = session.title,
                         .detail = first_area_detail(areas, [&](std::size_t slot) { return areas.slots[slot] == session.id; }),
                         .dot = session_state_colour(session.state),
@@ -192,11 +193,12 @@ std::vector<ToolPanelSection> tool_panel_sections(const ToolPanelSources& source
         return query.empty() || contains_folded(label, query) ? std::optional(std::move(label)) : std::nullopt;
     };
     std::vector<ToolPanelSection> all;
-    all.push_back({"열린 세션", open_session_rows(sources.sessions, query, sources.areas, sources.systems)});
+    all.push_back({"열린 세션",
+                   open_session_rows(sources.sessions, query, sources.areas, sources.systems, sources.local_system)});
 
     ToolPanelSection connect{"새로 연결", {}};
     if (auto label = offered("로컬 터미널"))
-        connect.rows.push_back(plain_row(std::move(*label), row_key::LocalTerminal{}, {RowIcon::Kind::System, 0}));
+        connect.rows.push_back(plain_row(std::move(*label), row_key::LocalTerminal{}, sources.local_system));
     if (auto label = offered("관리자 터미널"))
         connect.rows.push_back(
             plain_row(std::move(*label), row_key::AdminTerminal{}, {RowIcon::Kind::App, kAdminTerminalAppIcon}));

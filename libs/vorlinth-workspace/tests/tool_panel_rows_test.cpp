@@ -151,7 +151,8 @@ TEST(ToolPanelRows, SessionRowsCarryStateDotsKeysAndSystemIcons) {
     sessions.push_back(local);
     const HostSystems systems{{id(1), 2}};
     const Areas areas;
-    const auto rows = open_session_rows(sessions, "", areas.view(), systems);
+    const RowIcon this_machine{RowIcon::Kind::System, 3};
+    const auto rows = open_session_rows(sessions, "", areas.view(), systems, this_machine);
     ASSERT_EQ(rows.size(), 5u);
     const std::array<std::uint8_t, 5> dots{17, 16, 11, 18, 16};
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -159,7 +160,7 @@ TEST(ToolPanelRows, SessionRowsCarryStateDotsKeysAndSystemIcons) {
     EXPECT_EQ(rows[0].key, RowKey{row_key::OpenSession{id(10)}});
     EXPECT_EQ(rows[0].icon, (RowIcon{RowIcon::Kind::System, 2}));
     EXPECT_EQ(rows[1].icon, RowIcon{}) << "a host whose system is unknown has no icon";
-    EXPECT_EQ(rows[4].icon, (RowIcon{RowIcon::Kind::System, 0})) << "a local shell";
+    EXPECT_EQ(rows[4].icon, this_machine) << "a local shell shows this machine's system";
 }
 
 TEST(ToolPanelRows, RowKeysCompareByKindAndWhatTheKindCarries) {
@@ -186,7 +187,8 @@ struct Sources {
     std::vector<Uuid> recent_hosts{};
     HostSystems systems{};
     Areas areas{};
-    ToolPanelSources view() const { return {sessions, hosts, recent_hosts, systems, areas.view()}; }
+    RowIcon local_system{RowIcon::Kind::System, 3};
+    ToolPanelSources view() const { return {sessions, hosts, recent_hosts, systems, areas.view(), local_system}; }
 };
 
 std::vector<std::string_view> titles(const std::vector<ToolPanelSection>& sections) {
@@ -202,6 +204,7 @@ TEST(ToolPanelSections, UnsearchedEverySectionWithItsRowsAndTheSceneGroups) {
     const auto sections = tool_panel_sections(sources.view(), "");
     ASSERT_EQ(titles(sections), (std::vector<std::string_view>{"열린 세션", "새로 연결", "모니터링", "연출"}));
     EXPECT_EQ(labels(sections[1].rows), (std::vector<std::string>{"로컬 터미널", "관리자 터미널", "db"}));
+    EXPECT_EQ(sections[1].rows[0].icon, sources.local_system) << "the local terminal shows this machine's system";
     EXPECT_EQ(sections[1].rows[1].icon, (RowIcon{RowIcon::Kind::App, kAdminTerminalAppIcon}));
     EXPECT_EQ(labels(sections[2].rows), (std::vector<std::string>{"전체 현황", "web"}));
     const ToolPanelSection& scenes = sections[3];

@@ -1,6 +1,8 @@
 // The app shell's jobs on the background I/O pool.
 #include "vorlinth_desktop/app/background_jobs.hpp"
 
+#include <utility>
+
 #include "vorlinth_diagnostics/report_builder.hpp"
 #include "vorlinth_diagnostics/settings_store.hpp"
 #include "vorlinth_diagnostics/utc_time.hpp"
@@ -47,14 +49,24 @@ void fetch_json_job(FetchJsonJob job, const JsonFetcher& fetch) {
 }
 
 void queue_failure_report(const OperationFailureJob& kind, const std::optional<std::string>& endpoint, bool enabled,
-                          bool automatic, const BackgroundSubmit& submit) {
+                          bool automatic, const BackgroundSubmit& submit, const ReportJobServices& services) {
     if (!enabled || !automatic) return;
     OperationFailureJob job = kind;
     job.endpoint = endpoint;
     job.enabled = enabled;
     job.automatic = automatic;
     // A full or stopped pool loses the report without a word.
-    (void)submit([job] { report_operation_failure_job(job); });
+    (void)submit([job, services] { report_operation_failure_job(job, services); });
+}
+
+void queue_failure_reports(FailureReportCounts& counts, const vd::TelemetrySettings& settings,
+                           const ReportJobServices& services, const BackgroundSubmit& submit) {
+    const FailureReportCounts taken = std::exchange(counts, {});
+    for (std::size_t i = 0; i < taken.sessions; ++i)
+        queue_failure_report(kSessionFailure, settings.endpoint, settings.enabled, settings.automatic, submit,
+                             services);
+    for (std::size_t i = 0; i < taken.sftp; ++i)
+        queue_failure_report(kSftpFailure, settings.endpoint, settings.enabled, settings.automatic, submit, services);
 }
 
 }  // namespace vorlinth_desktop

@@ -200,10 +200,8 @@ void DesktopApp::run_dialogs(ui_toolkit::Ui& ui) {
          step < static_cast<std::uint8_t>(FrameStep::EndOfFrame); ++step) {
         const auto dialog = static_cast<FrameStep>(step);
         // The settings surface runs while closed too: it drops the update
-        // and about requests made without it. The scene market keeps its
-        // open flag in the GUI context, where its step reads it.
-        if (dialog == FrameStep::SettingsWindow || dialog == FrameStep::SceneMarketDialog ||
-            steps_->dialog_open(dialog, *this))
+        // and about requests made without it.
+        if (dialog == FrameStep::SettingsWindow || steps_->dialog_open(dialog, *this))
             steps_->run(dialog, *this, ui);
     }
     steps_->run(FrameStep::EndOfFrame, *this, ui);
@@ -213,7 +211,7 @@ bool DesktopApp::any_modal_open() const {
     if (pending_session_action || pending_paste || new_host_form_open || host_editor_open || settings_open || help_open ||
         sftp_quick_preview)
         return true;
-    if (periphery_modal_open(periphery)) return true;
+    if (periphery_modal_open(periphery) || triggers.restored_rules) return true;
     for (auto step = static_cast<std::uint8_t>(FrameStep::HostEditorDialog);
          step < static_cast<std::uint8_t>(FrameStep::EndOfFrame); ++step) {
         if (steps_->dialog_open(static_cast<FrameStep>(step), *this)) return true;

@@ -23,10 +23,15 @@ void DesktopApp::shutdown() {
         kestrune_ui_kit::account::stop_account_services();
         exit_trace_step_end(step);
     }
-    // The trigger history's runs of the last 3 seconds are still unsaved.
+    // A webhook address still being typed is the rule's now; the trigger
+    // history's runs of the last 3 seconds are still unsaved.
+    commit_webhook_draft_and_save(triggers, trigger_writer());
     vorlinth_triggers::flush_trigger_history(triggers);
     trigger_rules_writer.wait();
     trigger_history_writer.wait();
+    // The credential store's entries the rules written last no longer name
+    // go now, not at a next start that would not know them.
+    take_in_trigger_rules_writes(triggers, trigger_rules_writer);
     save_prefs_step();
     {
         const ExitTraceStep step = exit_trace_step("save session logs");

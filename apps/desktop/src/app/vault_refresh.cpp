@@ -11,6 +11,7 @@
 
 #include "app/vault_lists.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sessions/session_names.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
@@ -153,6 +154,9 @@ void after_lists_read(DesktopApp& app, bool complete) {
             session.transcript = {};
     }
     const auto& hosts = app.vault_view.hosts;
+    // A host renamed or readdressed (here, by a sync, by another program)
+    // is named so at once on every open session of it.
+    follow_host_records(app.session_registry.sessions, hosts);
     if (app.selected_host &&
         std::none_of(hosts.begin(), hosts.end(), [&](const auto& host) { return host.id == *app.selected_host; }))
         app.selected_host.reset();
@@ -179,6 +183,7 @@ void DesktopApp::refresh_saved_host(const vorlinth_vault_service::Host& stored,
     if (vault_view.placed) vault_view.placed->revision = vault_view.revision;
     // Only the saved host can have left the list.
     if (!listed && selected_host == stored.id) selected_host.reset();
+    follow_host_records(session_registry.sessions, std::span(&stored, 1));
     // The drawer shows the saved host at once: its login is resolved from
     // the record as stored, without a search of the hosts.
     if (placed) {

@@ -66,6 +66,7 @@ SessionActionRequest session_action_request(const vorlinth_desktop::PendingSessi
                     .reconnect_flag = static_cast<std::uint8_t>(r.trust_new_key ? 1 : 0)};
         }
         SessionActionRequest operator()(const vorlinth_desktop::PendingSessionAction::Quit& q) const {
+            // The SFTP row is named by the shell, which knows the browser's host.
             return {.kind = SessionActionKind::Quit, .sessions = q.sessions};
         }
         SessionActionRequest operator()(const vorlinth_desktop::PendingSessionAction::Broadcast& b) const {
@@ -113,46 +114,67 @@ std::string_view session_action_label(SessionActionKind kind) {
     return "연결 끊기";
 }
 
+std::string_view session_action_question(SessionActionKind kind) {
+    switch (kind) {
+        case SessionActionKind::Broadcast:
+            return "아래 세션에 같은 입력을 전송합니다. 새 세션은 자동으로 포함되지 않습니다.";
+        case SessionActionKind::Quit:
+            return "앱을 끝내면 아래 연결이 모두 끊깁니다. 끝낼까요?";
+        case SessionActionKind::DisconnectSeveral:
+        case SessionActionKind::DisconnectOne:
+        case SessionActionKind::ReconnectOne:
+            break;
+    }
+    return "선택한 세션의 연결이 끊깁니다. 계속할까요?";
+}
+
 void session_confirm_dialog_body(Ui& ui, const SessionConfirmState& state) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
+    const bool broadcast = state.kind == SessionActionKind::Broadcast;
     ui.set_spacing(12);
-    kestrune_ui_kit::settings::wrapped_label(
-        ui,
-        dialog_text(state.broadcast ? "아래 세션에 같은 입력을 전송합니다. 새 세션은 자동으로 포함되지 않습니다."
-                                    : "선택한 세션의 연결이 끊깁니다. 계속할까요?"),
-        {.size = 13, .color = palette.text});
+    kestrune_ui_kit::settings::wrapped_label(ui, dialog_text(session_action_question(state.kind)),
+                                             {.size = 13, .color = palette.text});
     kestrune_ui_kit::settings::wrapped_label(
         ui,
         vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "세션 {0}개",
-                                     std::to_string(state.listed.size())),
+                                     std::to_string(state.listed.size() + state.others.size())),
         {.size = 13, .weight = ui_toolkit::FontWeight::Bold, .color = palette.text});
     // Rows are measured by drawing them once invisibly, so the scroll area
     // knows its content before it is shown.
     const float width = std::max(ui.available().width() - 24, 1.0f);
     auto rows = [&](Ui& list) {
         list.set_spacing(6);
-        for (std::size_t i = 0; i < state.listed.size(); ++i) {
-            const TerminalSession& s = *state.listed[i];
+        const auto row_at = [&](std::size_t i, ui_toolkit::Id id, std::string_view title, std::string_view detail,
+                                vorlinth_app_widgets::SessionRowState row_state, bool ssh) {
             if (i > 0) {
                 const ui_toolkit::Rect sep = list.allocate({list.available().width(), 1});
                 list.painter().line({sep.min.x, sep.center().y}, {sep.max.x, sep.center().y},
                                     {.width = 1, .color = palette.separator});
             }
-            const ui_toolkit::Rect used =
-                list.child(list.available(), salted_with(list.make_id("session-row"), s.session_id), [&](Ui& row) {
-                    vorlinth_app_widgets::session_row(
-                        row, {.position = i + 1,
-                              .title = s.title,
-                              .detail = s.subtitle,
-                              .state = session_row_state(s.status),
-                              .ssh = !s.is_local,
-                              .number_color = palette.text_faint,
-                              .title_color = palette.text,
-                              .detail_color = palette.text_muted,
-                              .status_color = palette.text_muted,
-                              .dot_colors = {palette.caution, palette.success, palette.text_faint, palette.danger}});
-                });
+            const ui_toolkit::Rect used = list.child(list.available(), id, [&](Ui& row) {
+                vorlinth_app_widgets::session_row(
+                    row, {.position = i + 1,
+                          .title = std::string(title),
+                          .detail = std::string(detail),
+                          .state = row_state,
+                          .ssh = ssh,
+                          .number_color = palette.text_faint,
+                          .title_color = palette.text,
+                          .detail_color = palette.text_muted,
+                          .status_color = palette.text_muted,
+                          .dot_colors = {palette.caution, palette.success, palette.text_faint, palette.danger}});
+            });
             list.allocate({list.available().width(), std::max(used.height(), 0.0f)});
+        };
+        for (std::size_t i = 0; i < state.listed.size(); ++i) {
+            const TerminalSession& s = *state.listed[i];
+            row_at(i, salted_with(list.make_id("session-row"), s.session_id), s.title, s.subtitle,
+                   session_row_state(s.status), !s.is_local);
+        }
+        for (std::size_t j = 0; j < state.others.size(); ++j) {
+            const OtherConnectionRow& other = state.others[j];
+            row_at(state.listed.size() + j, list.make_id("other-connection-row").with(static_cast<std::uint64_t>(j)),
+                   other.title, other.detail, vorlinth_app_widgets::SessionRowState::Connected, true);
         }
     };
     const float content_height =
@@ -163,7 +185,7 @@ void session_confirm_dialog_body(Ui& ui, const SessionConfirmState& state) {
                  })
             .height();
     confirm_scroll_box(ui, "session-confirmation-list", width, std::max(content_height, 1.0f), 20, rows);
-    if (state.broadcast && !state.valid)
+    if (broadcast && !state.valid)
         vorlinth_app_widgets::form_hint_text(
             ui, dialog_text("확인 대상의 연결 상태가 바뀌었습니다. 취소한 뒤 다시 선택하세요."));
 }
@@ -200,7 +222,7 @@ SessionActionAnswer session_action_modal(Ui& ui, const SessionActionRequest& act
     o.style = kestrune_ui_kit::dialog::DialogStyle{};
     o.enter = false;
     const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
-    const SessionConfirmState state{.broadcast = broadcast, .valid = valid, .listed = listed};
+    const SessionConfirmState state{.kind = action.kind, .valid = valid, .listed = listed, .others = action.others};
     const auto r =
         kestrune_ui_kit::dialog::open(ui, o, theme, [&](Ui& body) { session_confirm_dialog_body(body, state); });
     if (r.chosen == 0u && valid) return SessionActionAnswer::Confirmed;

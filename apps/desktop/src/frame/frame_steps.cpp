@@ -26,6 +26,7 @@
 #include "vorlinth_desktop/hosts/host_delete.hpp"
 #include "vorlinth_desktop/library/known_hosts_import.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
+#include "vorlinth_desktop/scenes/scene_hosts.hpp"
 #include "vorlinth_desktop/scenes/scene_market.hpp"
 #include "vorlinth_desktop/scenes/scene_themes.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
@@ -127,7 +128,7 @@ void show_scene_market(DesktopApp& app, ui_toolkit::Ui& ui) {
                 app.run_app_command(ui, AppCommand::Settings, 0);
             },
     };
-    scene_market_frame(ui, scene_market_state(ui.ctx()), context);
+    scene_market_frame(ui, app.scene_market, context);
 }
 
 }  // namespace
@@ -141,6 +142,9 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
         case FrameStep::Intake:
             run_frame_intake(app, ui);
             run_app_lock_intake(app, ui);
+            // Locked or not, a scene shown or not: each line of the scenes'
+            // event log carries the time its event was seen.
+            follow_sessions_in_event_log(app);
             return false;
         case FrameStep::LockScreen:
             run_lock_screen_frame(app, ui);
@@ -188,7 +192,10 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             run_reconnects_unless_confirming(app, ui);
             return false;
         case FrameStep::SftpEvents:
-            (void)apply_sftp_events(app.sftp, sftp_app_lines(app));
+            app.failure_reports.sftp += apply_sftp_events(app.sftp, sftp_app_lines(app));
+            // The failures of the frame, the sessions' included, each to a
+            // report job of its own while automatic reports are on.
+            queue_failure_reports(app.failure_reports, app.diagnostics.settings, app.error_report.services);
             return false;
         case FrameStep::PruneSelection:
             run_prune_selection(app);
@@ -289,7 +296,7 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             show_session_confirm_dialogs(ui, app);
             return false;
         case FrameStep::SceneMarketDialog:
-            if (scene_market_state(ui.ctx()).open) show_scene_market(app, ui);
+            show_scene_market(app, ui);
             return false;
         case FrameStep::SettingsWindow:
             show_settings_window(app, ui);
@@ -313,6 +320,7 @@ bool FrameSteps::dialog_open(FrameStep dialog, const DesktopApp& app) const {
     if (dialog == FrameStep::GroupEditorDialog) return app.editors.group.open;
     if (dialog == FrameStep::SnippetEditorDialog) return app.editors.snippet.open;
     if (dialog == FrameStep::ForwardEditorDialog) return app.editors.forward.open;
+    if (dialog == FrameStep::SceneMarketDialog) return app.scene_market.open;
     return (dialog == FrameStep::SettingsWindow && app.settings_open) ||
            (dialog == FrameStep::LogViewerDialog && app.log_viewer.has_value()) ||
            (dialog == FrameStep::HostDeleteDialog && app.pending_host_delete.has_value()) ||

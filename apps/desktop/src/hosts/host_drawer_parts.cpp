@@ -12,6 +12,7 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/hosts_page_parts.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
+#include "vorlinth_desktop/sessions/session_page.hpp"
 #include "vorlinth_desktop/sessions/session_row_actions.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -188,7 +189,7 @@ void disconnect_session_row(DesktopApp& app, const vorlinth_domain::Uuid& sessio
 
 void open_session_row_tab(DesktopApp& app, const vorlinth_domain::Uuid& session) {
     if (const auto index = vorlinth_sessions::session_index(app.session_registry.sessions, session))
-        app.current_tab = DesktopTab{DesktopTab::Session{*index}};
+        open_session_page(app, *index);
 }
 
 }  // namespace vorlinth_desktop

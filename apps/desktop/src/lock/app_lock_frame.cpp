@@ -68,8 +68,29 @@ void mark_lock(const std::filesystem::path& marker, bool configured) {
     if (fd >= 0) ::close(fd);
 }
 
+// A lock that cannot be read holds: the app stays as locked as it is (and
+// locked at start), the marker stays, and the card says why; the account
+// check's OpenWithOsAccount is the way in.
+void hold_unreadable_lock(AppLockController& lock, AppLockUnreadable why, std::string_view text) {
+    lock.unreadable = why;
+    lock.error_text = vorlinth_i18n::translate_current(text);
+    lock.focus_password = false;
+}
+
 void apply_app_lock_response(DesktopApp& app, AppLockResponse response, double now) {
     AppLockController& lock = app.app_lock;
+    if (const auto* loaded = std::get_if<AppLockResponse::Loaded>(&response.kind);
+        loaded && !loaded->state.configured && lock_marked(lock.lock_marker)) {
+        // The marker says a lock was set and the store has no record of it
+        // (a new keyring, or one emptied): a lock that cannot be read, not
+        // no lock. Nothing here may open the app or drop the marker.
+        lock.state = loaded->state;
+        lock.idle_timeout_edit = loaded->state.idle_timeout_seconds;
+        lock.lock_on_start_edit = loaded->state.lock_on_start;
+        wipe_lock_inputs(lock);
+        hold_unreadable_lock(lock, AppLockUnreadable::RecordMissing, kAppLockRecordMissingText);
+        return;
+    }
     std::visit(
         [&](auto& result) {
             using T = std::decay_t<decltype(result)>;
@@ -109,14 +130,16 @@ void apply_app_lock_response(DesktopApp& app, AppLockResponse response, double n
             }
         },
         response.kind);
-    // Opened by the account check, the lock still cannot be read: the
-    // settings page shows it as it was last known (set), and nothing of it
-    // can be changed until the store answers.
-    if (lock.store_unreachable && std::holds_alternative<AppLockResponse::Unlocked>(response.kind)) {
+    const bool unlocked = std::holds_alternative<AppLockResponse::Unlocked>(response.kind);
+    if (unlocked && lock.unreadable != AppLockUnreadable::No) {
         lock.loaded = true;
-        lock.state.configured = true;
+        // Opened by the account check while the store is away, the lock
+        // shows as it was last known (set) and nothing of it can be changed
+        // until the store answers. A lost record shows as lost: the settings
+        // page offers a new password or turning it off.
+        if (lock.unreadable == AppLockUnreadable::StoreUnreachable) lock.state.configured = true;
     }
-    if (!std::holds_alternative<AppLockResponse::Unlocked>(response.kind)) lock.store_unreachable = false;
+    if (!unlocked) lock.unreadable = AppLockUnreadable::No;
     lock.error_text.reset();
     wipe_lock_inputs(lock);
     lock.focus_password = app.locked;
@@ -276,13 +299,11 @@ void poll_app_lock_job(DesktopApp& app, ui_toolkit::Ui& ui) {
     }
     const std::string text = vorlinth_i18n::user_error_text(vorlinth_domain::ErrorView(result->error()));
     wipe_lock_inputs(lock);
-    if ((!lock.loaded || lock.store_unreachable) && store_unreachable(result->error()) &&
+    if ((!lock.loaded || lock.unreadable != AppLockUnreadable::No) && store_unreachable(result->error()) &&
         lock_marked(lock.lock_marker)) {
         // A lock was set here and cannot be read: it fails closed. The OS
         // account check (the reset's) opens it; "새로 고침" reads it again.
-        lock.store_unreachable = true;
-        lock.error_text = vorlinth_i18n::translate_current(kAppLockStoreUnreachableText);
-        lock.focus_password = false;
+        hold_unreadable_lock(lock, AppLockUnreadable::StoreUnreachable, kAppLockStoreUnreachableText);
         return;
     }
     if (!lock.loaded && store_unreachable(result->error())) {
@@ -316,6 +337,15 @@ void engage_app_lock(DesktopApp& app) {
     lock.focus_password = true;
     lock.prompt_shown_at.reset();
     wipe_lock_inputs(lock);
+}
+
+void forget_lost_app_lock(DesktopApp& app) {
+    AppLockController& lock = app.app_lock;
+    if (lock.unreadable != AppLockUnreadable::RecordMissing || app.locked) return;
+    mark_lock(lock.lock_marker, false);
+    lock.unreadable = AppLockUnreadable::No;
+    lock.error_text.reset();
+    app.set_status(vorlinth_i18n::translate_current("앱 잠금을 껐습니다"), false);
 }
 
 void wipe_lock_inputs(AppLockController& lock) {

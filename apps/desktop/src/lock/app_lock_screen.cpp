@@ -188,7 +188,7 @@ void start_unlock_or_reset(DesktopApp& app, ui_toolkit::Ui& ui) {
     vorlinth_secrets::SecretBuffer password(lock.current_password_input);
     ui_toolkit::wipe_string(lock.current_password_input);
     vorlinth_secrets::AppLockRequest request;
-    if (lock.store_unreachable && !lock.reset_form_open) {
+    if (lock.unreadable != AppLockUnreadable::No && !lock.reset_form_open) {
         password.clear();
         request.kind = vorlinth_secrets::AppLockRequest::OpenWithOsAccount{};
     } else if (lock.reset_form_open) {
@@ -226,7 +226,7 @@ void draw_prompt_card(DesktopApp& app, ui_toolkit::Ui& ui, const kestrune_ui_kit
 
     // A lock that cannot be read takes no password (there is nothing to check
     // it against): the account the OS check asks about stands in its place.
-    const bool os_only = lock.store_unreachable && !lock.reset_form_open;
+    const bool os_only = lock.unreadable != AppLockUnreadable::No && !lock.reset_form_open;
     kestrune_ui_kit::FieldOutput first;
     if (os_only) {
         const auto account = lock_text_galley(ui, lock_own_account_name(), 13, palette.text_muted);

@@ -75,9 +75,9 @@ void run_common_shortcuts(DesktopApp& app, ui_toolkit::Ui& ui) {
     if (consume_chord(ui, {Key::T, kCtrl})) app.run_app_command(ui, AppCommand::NewTab, 0);
     if (consume_chord(ui, {Key::W, kCtrl})) app.run_app_command(ui, AppCommand::CloseTab, 0);
     if (consume_chord(ui, {Key::Comma, kCtrl})) app.run_app_command(ui, AppCommand::Settings, 0);
-    // On a terminal F1 is the terminal's, unless it closes the open help.
-    if ((!terminal_tab_current(app) || app.help_open) && consume_chord(ui, {Key::F1, {}, true}))
-        app.help_open = !app.help_open;
+    // On a terminal F1 is the terminal's; the open help, a modal layer,
+    // takes it before this (above).
+    if (!terminal_tab_current(app) && consume_chord(ui, {Key::F1, {}, true})) app.help_open = true;
     if (consume_chord(ui, {Key::Q, kCtrl})) app.run_app_command(ui, AppCommand::Quit, 0);
     run_zoom_shortcuts(app, ui);
     run_tab_number_shortcuts(app, ui);
@@ -172,6 +172,13 @@ void run_app_shortcuts(DesktopApp& app, ui_toolkit::Ui& ui) {
         take_lock_shortcut_capture(app, ui);
     } else if (take_lock_shortcut(app, ui)) {
         app.lock_requested = true;
+    }
+    // A modal layer (a dialog, a prompt, the scene market, the help) keeps
+    // the keys: no shortcut opens anything over it or acts behind it. Only
+    // F1 still closes the shortcut help it opened.
+    if (app.any_modal_open()) {
+        if (app.help_open && consume_chord(ui, {Key::F1, {}, true})) app.help_open = false;
+        return;
     }
     // Ctrl+K belongs to a terminal or a text field while the palette is
     // closed; Ctrl+Shift+P opens it from anywhere.

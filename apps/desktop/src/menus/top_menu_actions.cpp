@@ -240,7 +240,7 @@ void execute_menu_command(DesktopApp& app, ui_toolkit::Ui& ui, const MenuCommand
             app.save_prefs();
             break;
         case MenuTag::GetColorBundles:
-            scene_market_state(ui.ctx()).open = true;
+            app.scene_market.open = true;
             break;
         case MenuTag::SoundEffects:
             toggle_sound_effects(app, ui);

@@ -23,6 +23,7 @@
 #include "vorlinth_desktop/monitoring/monitor_console_view.hpp"
 #include "vorlinth_desktop/monitoring/monitor_frame.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
+#include "vorlinth_desktop/sessions/session_page.hpp"
 #include "vorlinth_desktop/workspace/monitor_placement_menu.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -303,7 +304,7 @@ static HostMonitorRead host_monitor_toolbar(DesktopApp& app, ui_toolkit::Ui& ui,
     }
     if (open_tab) host_monitor_open_tab(app, host.id);
     if (clicks.session_info && read.source) {
-        app.current_tab = {DesktopTab::Session{*read.source}};
+        open_session_page(app, *read.source);
         app.rail_page = RailPage::SessionInfo;
         app.drawer_open = true;
     }

@@ -10,6 +10,7 @@
 #include "vorlinth_app_widgets/new_tab_filters.hpp"
 #include "vorlinth_app_widgets/text_search.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sessions/session_page.hpp"
 #include "vorlinth_desktop/shell/shell_utilities.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -118,7 +119,7 @@ NewTabChoice new_tab_enter_choice(const NewTabMatches& matches) {
 }
 
 void apply_new_tab_choice(DesktopApp& app, const NewTabChoice& choice) {
-    if (choice.session) app.current_tab = {DesktopTab::Session{*choice.session}};
+    if (choice.session) open_session_page(app, *choice.session);
     if (choice.host) {
         app.selected_host = *choice.host;
         app.new_tab_open = false;

@@ -19,6 +19,9 @@ namespace {
 constexpr float kCardTop = 22;
 constexpr float kCardHeight = 62;
 constexpr float kCardPitch = 68;
+// The count of the rows that have no card: 8 points down and a line of
+// 12-point text.
+constexpr float kCountLine = 8 + 15;
 constexpr float kLogLinePitch = 19;
 constexpr std::size_t kLinkMapNodes = 8;
 constexpr std::size_t kTrafficBars = 48;
@@ -142,15 +145,16 @@ void paint_sessions_panel(SceneCanvas& canvas, ui_toolkit::Rect rect, ConsoleRow
     float y = rect.min.y + kCardTop;
     const auto fitting = std::floor((rect.max.y - (rect.min.y + kCardTop)) / kCardPitch);
     const std::size_t slots = fitting >= 1 ? static_cast<std::size_t>(fitting) : 1;
+    // The count of the rows left over takes the last slot. With a single
+    // slot (a stacked console in a half-width area) that left no card at
+    // all where one fits: there the first card shows and the count takes
+    // the line under it, when that line fits.
+    const bool count_under_one_card = slots == 1 && total > 1 && y + kCardPitch + kCountLine <= rect.max.y;
+    const std::size_t cards = total <= slots ? total : count_under_one_card ? 1 : slots - 1;
     const float left = rect.min.x;
     const float right = rect.max.x;
-    for (std::size_t slot = 0; slot < total && slot < slots; ++slot) {
+    for (std::size_t slot = 0; slot < cards; ++slot) {
         const auto& row = rows[slot];
-        if (slot == slots - 1 && total > slots) {
-            console_text(canvas, {left + 10, y + 8}, SceneAnchor::LeftTop, "+" + std::to_string(total - slots + 1),
-                         12, kConsoleMint);
-            return;
-        }
         canvas.painter.rect({{left, y}, {right, y + kCardHeight}}, 0, kConsoleFaintGreen,
                             {1, kConsolePanelBorder, ui_toolkit::StrokeKind::Inside});
         SceneCanvas title = canvas.clipped({{left + 8, y}, {right - 8, y + kCardHeight}});
@@ -166,6 +170,9 @@ void paint_sessions_panel(SceneCanvas& canvas, ui_toolkit::Rect rect, ConsoleRow
                          vorlinth_i18n::translate_current("수집 안 함"), 12, kConsoleMutedNote);
         y += kCardPitch;
     }
+    if (cards < total)
+        console_text(canvas, {left + 10, y + 8}, SceneAnchor::LeftTop, "+" + std::to_string(total - cards), 12,
+                     kConsoleMint);
 }
 
 void paint_link_map_panel(SceneCanvas& canvas, ui_toolkit::Rect rect, ConsoleRows rows, double t) {

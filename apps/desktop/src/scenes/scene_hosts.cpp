@@ -68,6 +68,10 @@ void update_event_log(DesktopApp& app, std::span<const vorlinth_triggers::Sessio
     update_event_log(app.scene_event_log, app.session_status_seen, sessions, rows, event_log_stamp());
 }
 
+void follow_sessions_in_event_log(DesktopApp& app) {
+    update_event_log(app, scene_session_rows(app));
+}
+
 std::vector<std::string> scene_terminal_lines(const DesktopApp& app) {
     std::vector<std::string> lines;
     for (const auto& session : app.session_registry.sessions) {
@@ -109,7 +113,11 @@ void show_hacker_pane(DesktopApp& app, ui_toolkit::Ui& ui, ws::SceneKind kind) {
     canvas = canvas.clipped(rect);
     paint_scene_with_feed(app, canvas, rect, k, t);
     ui.allocate(rect.size());
-    ui.request_repaint_after(kSceneRepaintSeconds);
+    ask_scene_refresh(ui);
+}
+
+void ask_scene_refresh(ui_toolkit::Ui& ui) {
+    if (!ui.viewport().minimized) ui.request_repaint();
 }
 
 SceneTickRule scene_tick_rule(std::uint8_t kind) {

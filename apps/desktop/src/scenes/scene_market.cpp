@@ -108,10 +108,6 @@ std::optional<AccountCommand> scene_pack_row(ui_toolkit::Ui& ui, const AccountSn
 
 }  // namespace
 
-SceneMarketState& scene_market_state(ui_toolkit::Context& ctx) {
-    return ctx.memory().get_or<SceneMarketState>(ui_toolkit::Id::from("scene-market-state"), SceneMarketState{});
-}
-
 std::optional<std::string> take_over_owned_packs(SceneMarketState& state, const std::vector<std::string>& packs,
                                                  const std::function<void()>& reload) {
     if (packs == state.owned_packs) return std::nullopt;

@@ -50,10 +50,6 @@ SceneOverlayInput read_scene_overlay_input(DesktopApp& app, ui_toolkit::Ui& ui) 
     return read;
 }
 
-void ask_scene_pace(ui_toolkit::Ui& ui) {
-    if (!ui.viewport().minimized) ui.request_repaint_after(kSceneRepaintSeconds);
-}
-
 }  // namespace
 
 void draw_scene_badge(ui_toolkit::Ui& ui, ui_toolkit::Rect r, const std::string& text, float size,
@@ -102,7 +98,7 @@ void run_lock_preview(DesktopApp& app, ui_toolkit::Ui& ui) {
         return;
     }
     overlay_area(ui, "lock-preview", [&](ui_toolkit::Ui& inner) { paint_lock_preview_overlay(inner, app, inner.time()); });
-    ask_scene_pace(ui);
+    ask_scene_refresh(ui);
 }
 
 void run_operation_mode(DesktopApp& app, ui_toolkit::Ui& ui) {
@@ -114,7 +110,7 @@ void run_operation_mode(DesktopApp& app, ui_toolkit::Ui& ui) {
     const double t = ui.time();
     play_scene_tick_sound(app, ui.ctx(), static_cast<std::uint8_t>(kind), t);
     overlay_area(ui, "hacker-full", [&](ui_toolkit::Ui& inner) { paint_operation_mode_overlay(inner, app, kind, t); });
-    ask_scene_pace(ui);
+    ask_scene_refresh(ui);
 }
 
 bool saver_may_start(DesktopApp& app, ui_toolkit::Ui& ui) {
@@ -128,7 +124,7 @@ void show_idle_saver(DesktopApp& app, ui_toolkit::Ui& ui, double t, bool ticking
     swallow_overlay_input(ui);
     if (ticking) play_scene_tick_sound(app, ui.ctx(), kRainKind, t);
     overlay_area(ui, "hacker-saver", [&](ui_toolkit::Ui& inner) { paint_idle_saver_overlay(inner, app, t); });
-    ask_scene_pace(ui);
+    ask_scene_refresh(ui);
 }
 
 void run_idle_saver(DesktopApp& app, ui_toolkit::Ui& ui) {

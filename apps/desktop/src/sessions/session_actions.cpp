@@ -7,6 +7,7 @@
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
+#include "vorlinth_desktop/sessions/session_page.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -35,7 +36,7 @@ void show_opened_session(DesktopApp& app, const std::expected<std::size_t, vorli
         app.set_status(opened.error().user_text(), true);
         return;
     }
-    app.current_tab = DesktopTab{DesktopTab::Session{*opened}};
+    open_session_page(app, *opened);
 }
 
 }  // namespace
@@ -128,7 +129,7 @@ void open_selected_host(DesktopApp& app, ui_toolkit::Ui& ui) {
         if (running != sessions.end()) {
             // The session it was typed for has its password already.
             registry.one_use_passwords.erase(*app.selected_host);
-            app.current_tab = DesktopTab{DesktopTab::Session{static_cast<std::size_t>(running - sessions.begin())}};
+            open_session_page(app, static_cast<std::size_t>(running - sessions.begin()));
             return;
         }
     }
@@ -201,11 +202,15 @@ void request_quit(DesktopApp& app, ui_toolkit::Ui& ui) {
     std::vector<Uuid> live;
     for (std::size_t i = 0; i < sessions.size(); ++i)
         if (confirms_disconnect(app, i)) live.push_back(sessions[i].session_id);
-    if (live.empty()) {
+    // The SFTP browser's connection ends with the program too, and with it
+    // any transfer under way.
+    const bool sftp = app.session_registry.terminal.confirm_disconnect && app.sftp.has_session() &&
+                      app.sftp.connected_host().has_value();
+    if (live.empty() && !sftp) {
         ui.send(ui_toolkit::command::Close{});
         return;
     }
-    app.pending_session_action = PendingSessionAction{PendingSessionAction::Quit{std::move(live)}};
+    app.pending_session_action = PendingSessionAction{PendingSessionAction::Quit{std::move(live), sftp}};
 }
 
 void run_pending_close(DesktopApp& app) {

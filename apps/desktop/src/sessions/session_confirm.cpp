@@ -2,12 +2,15 @@
 // dialogs ask, this carries out the answer.
 #include "vorlinth_desktop/sessions/session_confirm.hpp"
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/dialogs/confirm_dialogs.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
+#include "vorlinth_sessions/session_opening.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -43,8 +46,24 @@ void carry_out_session_action(ui_toolkit::Ui& ui, DesktopApp& app, const dialogs
     run_prune_selection(app);
 }
 
+// The quit question's row for the SFTP browser's live connection: "SFTP · "
+// and its host's name, the connection text below; none once it ended.
+std::optional<dialogs::OtherConnectionRow> quit_sftp_row(const DesktopApp& app) {
+    const auto& host_id = app.sftp.connected_host();
+    if (!app.sftp.has_session() || !host_id) return std::nullopt;
+    const auto& hosts = app.vault_view.hosts;
+    const auto host = std::ranges::find(hosts, *host_id, &vorlinth_vault_service::Host::id);
+    if (host == hosts.end()) return dialogs::OtherConnectionRow{.title = "SFTP", .detail = {}};
+    return dialogs::OtherConnectionRow{
+        .title = "SFTP \u00b7 " + host->name,
+        .detail = vorlinth_sessions::ssh_connection_text(host->username, host->address, host->port)};
+}
+
 void show_session_action_confirm(ui_toolkit::Ui& ui, DesktopApp& app) {
-    const dialogs::SessionActionRequest action = dialogs::session_action_request(*app.pending_session_action);
+    dialogs::SessionActionRequest action = dialogs::session_action_request(*app.pending_session_action);
+    if (const auto* quit = std::get_if<PendingSessionAction::Quit>(&app.pending_session_action->action);
+        quit && quit->sftp)
+        if (auto row = quit_sftp_row(app)) action.others.push_back(std::move(*row));
     switch (dialogs::session_action_modal(ui, action, app.session_registry.sessions)) {
         case dialogs::SessionActionAnswer::Confirmed:
             app.pending_session_action.reset();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sessions/session_names.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_sessions/session_log.hpp"
@@ -122,6 +123,8 @@ vorlinth_sessions::LifecycleOutcome poll_sessions(DesktopApp& app) {
     const auto outcome = vorlinth_sessions::poll_session_lifecycle(registry.sessions, registry.rotating_start,
                                                                    lifecycle_settings(app), notices);
     if (outcome.log_recorded) app.refresh_vault_view();
+    // Each failed connection is a report of its own (the frame's report step).
+    app.failure_reports.sessions += outcome.failures;
     return outcome;
 }
 
@@ -157,7 +160,13 @@ void reconnect_by_user(DesktopApp& app, ui_toolkit::Ui& ui, std::size_t index) {
     auto started = vorlinth_sessions::reconnect_session(registry.sessions, session_gui_context(ui),
                                                         session_runtime_context(app), index, previous,
                                                         screen_prefs(registry.terminal));
-    if (!started) app.set_status(started.error().user_text(), true);
+    if (!started) {
+        app.set_status(started.error().user_text(), true);
+        return;
+    }
+    // The new run is named from the host's record as it is now: a
+    // remembered tab's record shows the connection text from here on.
+    follow_host_records(registry.sessions, app.vault_view.hosts);
 }
 
 void disconnect_session(DesktopApp& app, std::size_t index) {

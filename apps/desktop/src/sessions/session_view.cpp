@@ -34,15 +34,27 @@ TerminalColors colors_of(std::uint32_t background, std::uint32_t foreground, std
     return colors;
 }
 
-constexpr std::array<std::uint32_t, 16> kDarkAnsi{0x1d1f21, 0xcc6666, 0xb5bd68, 0xf0c674, 0x81a2be, 0xb294bb,
-                                                  0x8abeb7, 0xc5c8c6, 0x666666, 0xd54e53, 0xb9ca4a, 0xe7c547,
-                                                  0x7aa6da, 0xc397d8, 0x70c0b1, 0xeaeaea};
-constexpr std::array<std::uint32_t, 16> kLightAnsi{0x000000, 0xc91b00, 0x00a600, 0xa68a0d, 0x0225c7, 0xca30c7,
-                                                   0x00a6b2, 0xbfbfbf, 0x686868, 0xff6e67, 0x2fb41d, 0xb58900,
-                                                   0x6871ff, 0xff77ff, 0x00b5c2, 0xffffff};
-constexpr std::array<std::uint32_t, 16> kContrastAnsi{0x000000, 0xff5555, 0x55ff55, 0xffff55, 0x5c9cff, 0xff55ff,
+// The built-in ANSI sets. Full-screen programs draw on blue (mc's panels,
+// dialog's boxes), red (error boxes), cyan and white: white, bright white,
+// yellow and cyan (and their bright forms) on blue, black on cyan and on
+// white, and white on red keep a contrast of at least 4.5:1 in each set, so
+// blue and red are deep and white, yellow and cyan light, in the hues of the
+// theme around them.
+constexpr std::array<std::uint32_t, 16> kDarkAnsi{0x1d1f21, 0xab3939, 0xb5bd68, 0xf4d585, 0x385a96, 0xb294bb,
+                                                  0xa6e2da, 0xdcdfe2, 0x666666, 0xd54e53, 0xb9ca4a, 0xf6dc8c,
+                                                  0x7aa6da, 0xc397d8, 0xb0ebe3, 0xf5f6f7};
+constexpr std::array<std::uint32_t, 16> kMidnightAnsi{0x1b2233, 0xa83844, 0xa3c77a, 0xf2d386, 0x2b569c, 0xb48ddb,
+                                                      0x9fe0ea, 0xd6deeb, 0x5d6b85, 0xef5f6b, 0xc3e88d, 0xf7dc8e,
+                                                      0x82aaff, 0xc792ea, 0xaeebf4, 0xf4f7fb};
+constexpr std::array<std::uint32_t, 16> kLightAnsi{0x000000, 0xa4180d, 0x007d00, 0xb39614, 0x0d1a74, 0xa323a3,
+                                                   0x00a6b2, 0xc8c8c8, 0x5f5f5f, 0xd03a2f, 0x2b9a1a, 0xb58900,
+                                                   0x4550d6, 0xc040c0, 0x00b5c2, 0xffffff};
+constexpr std::array<std::uint32_t, 16> kContrastAnsi{0x000000, 0xd02020, 0x55ff55, 0xffff55, 0x2f54e6, 0xff55ff,
                                                       0x55ffff, 0xffffff, 0x808080, 0xff8080, 0x80ff80, 0xffff80,
                                                       0x80b0ff, 0xff80ff, 0x80ffff, 0xffffff};
+constexpr std::array<std::uint32_t, 16> kEffectAnsi{0x3f4452, 0xa83543, 0x98c379, 0xf0d092, 0x2a5593, 0xc678dd,
+                                                    0x94e0e8, 0xd7dae0, 0x5c6370, 0xff7a85, 0xa9dc8b, 0xf3d496,
+                                                    0x74bbff, 0xd48aeb, 0x9ae0e8, 0xf2f2f2};
 
 const TerminalColors* catalogue_colors(const std::optional<std::string>& id) {
     if (!id) return nullptr;
@@ -57,7 +69,7 @@ TerminalColors builtin_terminal_colors(vorlinth_desktop_prefs::TermThemePref the
     if (theme == TermThemePref::System) theme = dark ? TermThemePref::Dark : TermThemePref::Light;
     switch (theme) {
         case TermThemePref::Midnight:
-            return colors_of(0x0b1021, 0xd6deeb, 0x80a4c2, kDarkAnsi);
+            return colors_of(0x0b1021, 0xd6deeb, 0x80a4c2, kMidnightAnsi);
         case TermThemePref::Light:
             return colors_of(0xfafafa, 0x1f2328, 0x1f2328, kLightAnsi);
         case TermThemePref::Contrast:
@@ -68,9 +80,7 @@ TerminalColors builtin_terminal_colors(vorlinth_desktop_prefs::TermThemePref the
 }
 
 TerminalColors effect_terminal_colors() {
-    return colors_of(0x04100A, 0x7DFFB0, 0x39FF88,
-                     {0x3F4452, 0xE06C75, 0x98C379, 0xE5C07B, 0x61AFEF, 0xC678DD, 0x56B6C2, 0xABB2BF, 0x5C6370,
-                      0xFF7A85, 0xA9DC8B, 0xF0CC8B, 0x74BBFF, 0xD48AEB, 0x66C6D2, 0xE6E6E6});
+    return colors_of(0x04100A, 0x7DFFB0, 0x39FF88, kEffectAnsi);
 }
 
 TerminalColors session_terminal_colors(const DesktopApp& app, std::size_t index, bool dark) {

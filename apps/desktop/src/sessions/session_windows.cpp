@@ -10,10 +10,12 @@
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
+#include "vorlinth_desktop/sessions/session_page.hpp"
 #include "vorlinth_desktop/sessions/session_view.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
 #include "vorlinth_desktop/sessions/tab_bar.hpp"
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
+#include "vorlinth_desktop/workspace/workspace_lookups.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -40,7 +42,7 @@ void return_to_main_window(DesktopApp& app, std::size_t index) {
     if (locate_tab(app, session.session_id))
         reveal_tab(app, session.session_id);
     else
-        app.current_tab = DesktopTab{DesktopTab::Session{index}};
+        open_session_page(app, index);
 }
 
 void session_window_bar(DesktopApp& app, ui_toolkit::Ui& window, std::size_t index, ui_toolkit::Rect bar) {
@@ -165,16 +167,20 @@ void show_detached_sessions(DesktopApp& app, ui_toolkit::Ui& ui) {
     }
 }
 
-void detached_session_notice(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, ui_toolkit::Rect area) {
-    auto& sessions = app.session_registry.sessions;
-    if (index >= sessions.size()) return;
+namespace {
+
+// A note in the page's middle and one button under it, where the session's
+// terminal would be: the session is shown elsewhere. True when the button
+// was pressed.
+bool session_elsewhere_notice(ui_toolkit::Ui& ui, ui_toolkit::Rect area, std::string_view note_key,
+                              std::string_view button_key, vorlinth_app_widgets::AppIcon icon, std::string_view id) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     // No terminal is drawn here: the page's own ground, not the terminal
     // theme's, under the palette's text.
     ui.painter().rect(area, 0, palette.bg_app);
-    const std::string text = vorlinth_i18n::translate_current("이 세션은 별도 창에서 열려 있습니다.");
+    const std::string text = vorlinth_i18n::translate_current(note_key);
     auto note = ui.layout(ui_toolkit::TextJob::simple(text, {.size = 13, .color = palette.text_muted}));
-    const std::string label = vorlinth_i18n::translate_current("이 창으로 다시 붙이기");
+    const std::string label = vorlinth_i18n::translate_current(button_key);
     const ui_toolkit::Vec2 button = vorlinth_app_widgets::icon_text_button_size(ui, true, label);
     // The note, a 10-point gap and the 34-point button make 62 points, set
     // in the middle on a whole 1/32 point so the text does not shimmer.
@@ -182,16 +188,38 @@ void detached_session_notice(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t in
     const float middle = area.center().x;
     const ui_toolkit::Rect note_rect = ui_toolkit::Rect::from_min_size({middle - note->size.x / 2, top}, note->size);
     ui.painter().text(note_rect.min, note);
-    ui.describe(ui.make_id("detached-note"), ui_toolkit::AccessRole::Label, text, note_rect);
+    ui.describe(ui.make_id(id).with("note"), ui_toolkit::AccessRole::Label, text, note_rect);
     const ui_toolkit::Rect at =
         ui_toolkit::Rect::from_min_size({middle - button.x / 2, note_rect.max.y + 10}, {button.x, 34});
-    ui.child(at, ui.make_id("reattach-session"), [&](ui_toolkit::Ui& b) {
-        if (vorlinth_app_widgets::icon_text_button(b, vorlinth_app_widgets::ButtonStyle::Secondary,
-                                                   vorlinth_app_widgets::AppIcon::AppWindow, label, true, 34)
-                .clicked)
-            sessions[index].detached = false;
+    bool clicked = false;
+    ui.child(at, ui.make_id(id), [&](ui_toolkit::Ui& b) {
+        clicked = vorlinth_app_widgets::icon_text_button(b, vorlinth_app_widgets::ButtonStyle::Secondary, icon, label,
+                                                         true, 34)
+                      .clicked;
     });
     ui.mark_used(area);
+    return clicked;
+}
+
+}  // namespace
+
+void detached_session_notice(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, ui_toolkit::Rect area) {
+    auto& sessions = app.session_registry.sessions;
+    if (index >= sessions.size()) return;
+    if (session_elsewhere_notice(ui, area, "이 세션은 별도 창에서 열려 있습니다.", "이 창으로 다시 붙이기",
+                                 vorlinth_app_widgets::AppIcon::AppWindow, "reattach-session"))
+        sessions[index].detached = false;
+}
+
+void workspace_session_notice(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, ui_toolkit::Rect area) {
+    const auto& sessions = app.session_registry.sessions;
+    if (index >= sessions.size()) return;
+    const auto window = extra_window_for_session(app, sessions[index].session_id);
+    if (!window) return;
+    const bool clicked = session_elsewhere_notice(ui, area, "이 세션은 작업 공간에서 열려 있습니다", "작업 공간",
+                                                  vorlinth_app_widgets::AppIcon::GridView, "focus-session-workspace");
+    // In capture mode the windows sit off-screen and are never brought up.
+    if (clicked && !kestrune_ui_kit::capture_mode_enabled()) app.workspace_focus_request = *window;
 }
 
 }  // namespace vorlinth_desktop

@@ -12,6 +12,7 @@
 #include "vorlinth_app_widgets/app_fields.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
+#include "vorlinth_desktop/sessions/session_page.hpp"
 #include "vorlinth_desktop/sessions/session_windows.hpp"
 #include "vorlinth_desktop/sessions/snippet_typing.hpp"
 #include "vorlinth_desktop/sessions/tab_bar.hpp"
@@ -199,7 +200,7 @@ void reveal_snippet_target(DesktopApp& app, ui_toolkit::Ui& ui) {
     if (found == nullptr) return;
     // Its window, when it has one, takes the focus on its next frame.
     if (found->detached) ui.memory().insert(session_window_focus_request_id(found->session_id), true);
-    app.current_tab = DesktopTab{DesktopTab::Session{static_cast<std::size_t>(found - sessions.data())}};
+    open_session_page(app, static_cast<std::size_t>(found - sessions.data()));
 }
 
 }  // namespace vorlinth_desktop

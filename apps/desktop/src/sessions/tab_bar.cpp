@@ -10,6 +10,7 @@
 #include "vorlinth_desktop/serial/serial_panel.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
+#include "vorlinth_desktop/sessions/session_page.hpp"
 #include "vorlinth_desktop/sessions/session_windows.hpp"
 #include "vorlinth_desktop/sessions/tab_bar_controls.hpp"
 #include "vorlinth_desktop/sessions/tab_groups.hpp"
@@ -23,7 +24,6 @@
 #include "vorlinth_monitoring/host_monitor.hpp"
 #include "vorlinth_monitoring/monitor_status.hpp"
 #include "vorlinth_serial/serial_port_list.hpp"
-#include "vorlinth_sessions/remote_os.hpp"
 #include "vorlinth_sessions/session_lookup.hpp"
 
 namespace vorlinth_desktop {
@@ -118,11 +118,7 @@ TabItem tab_bar_item(const DesktopApp& app, const DesktopTab& tab, const kestrun
         face.has_dot = true;
         face.dot_color = session_state_color(record.status, palette);
         face.pulsing = session_receiving_output(record, now);
-        // Local terminals (the administrator one too) show this machine's
-        // system, by the same word a remote session's finding is kept under.
-        face.os_logo = record.is_local ? vorlinth_app_widgets::os_logo_from_key(
-                                             vorlinth_sessions::remote_os_text(vorlinth_sessions::local_system_os()))
-                                       : session_os_logo(app, session->index);
+        face.os_logo = record.is_local ? local_os_logo() : session_os_logo(app, session->index);
         face.access_label = session_tab_access_label(face.title, record.subtitle, face.pulsing);
         if (const auto place = locate_tab(app, record.session_id)) {
             item.workspace_label = text("작업 공간") + ": " + place->name + " \u00b7 " + text("영역") + " " +
@@ -397,7 +393,7 @@ void carry_out_tab_action(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripAct
             } else if constexpr (std::is_same_v<A, tab_action::DetachFromWorkspace>) {
                 clear_session_from_layouts(app, a.session);
                 if (const auto index = vorlinth_sessions::session_index(sessions, a.session))
-                    app.current_tab = {DesktopTab::Session{*index}};
+                    open_session_page(app, *index);
             } else if constexpr (std::is_same_v<A, tab_action::CloseMonitor>) {
                 app.close_host_monitor_tab(a.host);
             } else if constexpr (std::is_same_v<A, tab_action::Select>) {

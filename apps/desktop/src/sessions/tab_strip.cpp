@@ -26,6 +26,7 @@
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_sessions/remote_os.hpp"
 #include "vorlinth_sessions/session_lookup.hpp"
 #include "vorlinth_workspace/tab_drop_order.hpp"
 
@@ -51,6 +52,11 @@ std::optional<vorlinth_app_widgets::OsLogo> session_os_logo(const DesktopApp& ap
     if (const auto label = stored.find(*host); label != stored.end())
         return vorlinth_app_widgets::os_logo_from_key(label->second);
     return std::nullopt;
+}
+
+std::optional<vorlinth_app_widgets::OsLogo> local_os_logo() {
+    return vorlinth_app_widgets::os_logo_from_key(
+        vorlinth_sessions::remote_os_text(vorlinth_sessions::local_system_os()));
 }
 
 bool same_tab(const DesktopTab& a, const DesktopTab& b) {

@@ -76,6 +76,34 @@ void lock_page_line(ui_toolkit::Ui& ui, std::string_view text, ui_toolkit::Color
     kit_page::note_line(ui, text, color);
 }
 
+// "저장하지 않은 변경 사항이 있습니다." at the right end of the heading's band
+// [`top`, `bottom`), its last line's foot at the band's; cut, with the whole
+// text on hover, where the band is too narrow beside the heading.
+void lock_unsaved_notice(ui_toolkit::Ui& ui, const kit_page::SettingsColors& colors, float top, float bottom) {
+    constexpr float kHeadingRoom = 120;
+    const std::string text = lock_page_text("저장하지 않은 변경 사항이 있습니다.");
+    const ui_toolkit::Rect room = ui.available();
+    auto job = ui_toolkit::TextJob::simple(text, {.size = 12, .color = colors.warning});
+    job.wrap = false;
+    job.max_rows = 1;
+    job.wrap_width = std::max(room.width() - kHeadingRoom, 1.0F);
+    const auto galley = ui.layout(job);
+    const ui_toolkit::Rect at = ui_toolkit::Rect::from_min_size(
+        {room.max.x - galley->size.x, std::max(top, bottom - galley->size.y - 2)}, galley->size);
+    ui.painter().text(at.min, galley);
+    const ui_toolkit::Id id = ui.make_id("app-lock-unsaved");
+    ui.describe(id, ui_toolkit::AccessRole::Label, text, at);
+    if (galley->elided)
+        kestrune_ui_kit::hover_tooltip(ui, ui.interact(at, id.with("hover"), ui_toolkit::Sense::hover_only()),
+                                       kit_page::widget_theme_of(colors), text);
+}
+
+// What the page says of a lock whose record the store lost, once the account
+// check opened the app.
+constexpr std::string_view kLockRecordLostText =
+    "이 데이터 파일의 앱 잠금 기록이 자격 증명 저장소에 없습니다. 새 비밀번호를 저장하면 잠금이 다시 설정되고, "
+    "[앱 잠금 끄기]를 누르면 다음 시작부터 잠그지 않습니다.";
+
 }  // namespace
 
 std::optional<std::string_view> check_new_lock_password(bool configured, std::string_view current,
@@ -87,7 +115,7 @@ std::optional<std::string_view> check_new_lock_password(bool configured, std::st
 }
 
 void disable_app_lock_row(ui_toolkit::Ui& ui, const kit_page::SettingsColors& colors, bool& turn_off, bool configured,
-                          const std::string& current_password) {
+                          const std::string& current_password, bool lock_lost) {
     const auto theme = kit_page::widget_theme_of(colors);
     const std::string label = lock_page_text("앱 잠금 끄기");
     // The kit's text button is its label and 8 points on either side.
@@ -97,7 +125,8 @@ void disable_app_lock_row(ui_toolkit::Ui& ui, const kit_page::SettingsColors& co
                                                                 {width, kLockFooterHeight});
     ui.child(at, ui.make_id("app-lock-disable"), [&](ui_toolkit::Ui& right) {
         if (kestrune_ui_kit::button(right, theme, kestrune_ui_kit::ButtonKind::Danger, {}, label,
-                                    right.enabled() && configured && !current_password.empty(), kLockFooterHeight)
+                                    right.enabled() && ((configured && !current_password.empty()) || lock_lost),
+                                    kLockFooterHeight)
                 .clicked)
             turn_off = true;
     });
@@ -105,8 +134,8 @@ void disable_app_lock_row(ui_toolkit::Ui& ui, const kit_page::SettingsColors& co
 }
 
 void app_lock_save_row(ui_toolkit::Ui& ui, const kit_page::SettingsColors& colors, bool& save, bool& lock_now_clicked,
-                       bool& turn_off, bool configured, const std::string& account,
-                       const std::string& current_password) {
+                       bool& turn_off, bool configured, const std::string& account, const std::string& current_password,
+                       bool lock_lost) {
     const auto theme = kit_page::widget_theme_of(colors);
     const ui_toolkit::Rect row = ui.available();
     const ui_toolkit::Rect used = ui.child(
@@ -123,7 +152,7 @@ void app_lock_save_row(ui_toolkit::Ui& ui, const kit_page::SettingsColors& color
                                         lock_page_text("지금 잠금"), line.enabled() && configured, kLockFooterHeight)
                     .clicked)
                 lock_now_clicked = true;
-            disable_app_lock_row(line, colors, turn_off, configured, current_password);
+            disable_app_lock_row(line, colors, turn_off, configured, current_password, lock_lost);
         });
     ui.allocate({row.width(), std::max(used.height(), kLockFooterHeight)});
 }
@@ -183,20 +212,32 @@ void app_lock_settings_rows(ui_toolkit::Ui& ui, bool idle, DesktopApp& app) {
     bool save = false;
     bool lock_now_clicked = false;
     bool turn_off = false;
+    const bool lock_lost = lock.unreadable == AppLockUnreadable::RecordMissing && !app.locked;
     app_lock_save_row(ui, colors, save, lock_now_clicked, turn_off, configured, lock.account,
-                      lock.current_password_input);
+                      lock.current_password_input, lock_lost);
     if (save) run_lock_save(app, ui);
     if (lock_now_clicked) {
         lock_now(app);
         ui.request_repaint();
     }
-    if (turn_off) run_lock_turn_off(app, ui);
+    if (turn_off && lock_lost) {
+        forget_lost_app_lock(app);
+    } else if (turn_off) {
+        run_lock_turn_off(app, ui);
+    }
 }
 
 void app_lock_settings_page(DesktopApp& app, ui_toolkit::Ui& ui) {
     AppLockController& lock = app.app_lock;
     const kit_page::SettingsColors colors = settings_window_colors(ui.ctx());
+    const float heading_top = ui.available().min.y;
     kit_page::section_title(ui, colors, lock_page_text("앱 잠금"));
+    // Unsaved options are told on the heading's line, right-aligned: a line
+    // of its own would come and go with a choice and move the fields and
+    // rows below it under the pointer.
+    if (lock.idle_timeout_edit != lock.state.idle_timeout_seconds ||
+        lock.lock_on_start_edit != lock.state.lock_on_start)
+        lock_unsaved_notice(ui, colors, heading_top, ui.available().min.y);
     // What applies now: without a lock nothing does, and the choices below
     // are what a new lock starts with.
     lock_page_line(ui,
@@ -208,9 +249,8 @@ void app_lock_settings_page(DesktopApp& app, ui_toolkit::Ui& ui) {
                        : lock_page_text("앱 잠금이 꺼져 있습니다. 비밀번호를 정해 저장하면 아래 자동 잠금과 시작할 때 "
                                         "잠금으로 켜집니다."),
                    colors.text_muted);
-    if (lock.idle_timeout_edit != lock.state.idle_timeout_seconds ||
-        lock.lock_on_start_edit != lock.state.lock_on_start)
-        lock_page_line(ui, lock_page_text("저장하지 않은 변경 사항이 있습니다."), colors.warning);
+    if (lock.unreadable == AppLockUnreadable::RecordMissing && !app.locked)
+        lock_page_line(ui, lock_page_text(kLockRecordLostText), colors.warning);
     const bool idle = !lock.pending_job.has_value();
     const ui_toolkit::Rect rows = ui.child(ui.available(), ui.make_id("app-lock-rows"),
                                            [&](ui_toolkit::Ui& scope) { app_lock_settings_rows(scope, idle, app); });

@@ -155,10 +155,10 @@ DiagnosticsRowAction diagnostics_action_row(ui_toolkit::Ui& ui, const Diagnostic
                                     kRowHeight)
                 .clicked)
             action = DiagnosticsRowAction::Preview;
-        if (kestrune_ui_kit::button(row, theme, kestrune_ui_kit::ButtonKind::Secondary, {}, send, state.send_allowed,
-                                    kRowHeight)
-                .clicked)
-            action = DiagnosticsRowAction::Send;
+        const auto send_button = kestrune_ui_kit::button(row, theme, kestrune_ui_kit::ButtonKind::Secondary, {}, send,
+                                                         state.send_allowed, kRowHeight);
+        if (send_button.clicked) action = DiagnosticsRowAction::Send;
+        if (!state.send_allowed) kestrune_ui_kit::hover_tooltip(row, send_button, theme, state.send_blocked);
         if (kestrune_ui_kit::button(row, theme, kestrune_ui_kit::ButtonKind::Danger,
                                     kestrune_ui_kit::icon_callback(row.ctx(), kestrune_ui_kit::Icon::Trash), clear,
                                     state.clear_allowed, kRowHeight)

@@ -115,17 +115,22 @@ QueueStatus queue_status_line(std::size_t queued, vorlinth_diagnostics::Telemetr
     const auto language = vorlinth_i18n::current_language();
     const std::string count = std::to_string(queued);
     const bool any = queued > 0;
+    // A status that says why nothing can be sent is the reason itself.
+    const auto blocked = [](std::string text, ui_toolkit::Color color, bool clear) {
+        return QueueStatus{text, color, false, clear, text};
+    };
     if (readiness == R::Disabled)
-        return {vorlinth_i18n::translate_fmt(language, "사용 안 함 · 보낼 보고서 {0}건", count), palette.text_faint, false,
-                false};
-    if (sending) return {error_report_text("보내는 중…"), palette.success, false, false};
+        return {vorlinth_i18n::translate_fmt(language, "사용 안 함 · 보낼 보고서 {0}건", count), palette.text_faint,
+                false, false, error_report_text("오류 보고 사용에 동의하면 보낼 수 있습니다")};
+    if (sending) return blocked(error_report_text("보내는 중…"), palette.success, false);
     if (readiness == R::Ready && build_present)
         return {vorlinth_i18n::translate_fmt(language, "보낼 준비 됨 · 대기 중인 보고서 {0}건", count), palette.success,
-                any, any};
+                any, any, any ? std::string() : error_report_text("대기 중인 보고서가 없어 보낼 것이 없습니다")};
     if (readiness == R::Ready)
-        return {error_report_text("빌드 식별자가 없어 보낼 수 없습니다"), palette.warning, false, any};
-    if (readiness == R::InvalidEndpoint) return {error_report_text("수집 주소를 확인하세요"), palette.warning, false, any};
-    return {error_report_text("수집 주소를 기다리는 중"), palette.warning, false, any};
+        return blocked(error_report_text("빌드 식별자가 없어 보낼 수 없습니다"), palette.warning, any);
+    if (readiness == R::InvalidEndpoint)
+        return blocked(error_report_text("수집 주소를 확인하세요"), palette.warning, any);
+    return blocked(error_report_text("수집 주소를 기다리는 중"), palette.warning, any);
 }
 
 std::vector<std::string> sent_fields_list() {
@@ -196,9 +201,11 @@ void error_report_settings_page(DesktopApp& app, ui_toolkit::Ui& ui, SettingsUiS
     const bool sending = app.error_report.manual.send_job != nullptr;
     const QueueStatus status = queue_status_line(queued, readiness, build_present, sending, palette);
     ui.add_space(14);
-    const DiagnosticsRowAction action = diagnostics_action_row(
-        ui, {.status = status.text, .status_color = status.color, .send_allowed = status.send_enabled,
-             .clear_allowed = status.clear_enabled});
+    const DiagnosticsRowAction action = diagnostics_action_row(ui, {.status = status.text,
+                                                                    .status_color = status.color,
+                                                                    .send_allowed = status.send_enabled,
+                                                                    .clear_allowed = status.clear_enabled,
+                                                                    .send_blocked = status.send_blocked});
     switch (action) {
         case DiagnosticsRowAction::Preview:
             prepare_report_preview(app);

@@ -8,7 +8,6 @@
 
 #include "kestrune_ui_kit/menus/combo_box.hpp"
 #include "kestrune_ui_kit/settings/settings_notes.hpp"
-#include "kestrune_ui_kit/widgets/button.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/settings/display_pages.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -18,7 +17,6 @@ namespace vorlinth_desktop {
 namespace {
 
 constexpr float kOsSaverSceneWidth = 160;
-constexpr float kOsSaverMinutesWidth = 90;
 constexpr float kOsSaverControlHeight = 32;
 constexpr float kOsSaverChoiceHeight = 22;
 constexpr std::string_view kOsSaverInTurn = "수학 · 우주 장면 차례로";
@@ -52,10 +50,6 @@ std::string os_saver_scene_label(std::string_view scene) {
     return vorlinth_i18n::translate_current(kOsSaverInTurn);
 }
 
-std::string os_saver_minutes_label(std::uint32_t minutes) {
-    return vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0}분", std::to_string(minutes));
-}
-
 bool show_os_saver_scene_choice(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings::SettingsColors& colors,
                                 std::string& scene) {
     const std::string scene_before = scene;
@@ -69,44 +63,11 @@ bool show_os_saver_scene_choice(ui_toolkit::Ui& ui, const kestrune_ui_kit::setti
     return scene != scene_before;
 }
 
-bool show_os_saver_scene_settings(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings::SettingsColors& colors,
-                                  std::string& scene, std::uint32_t& minutes) {
-    const std::uint32_t minutes_before = minutes;
-    const bool scene_changed = show_os_saver_scene_choice(ui, colors, scene);
-    os_saver_combo(ui, colors, "os-saver-minutes", kOsSaverMinutesWidth, os_saver_minutes_label(minutes),
-                   kSaverMinuteChoices.size(), [&](ui_toolkit::Ui& list) {
-                       const std::uint32_t before = minutes;
-                       saver_minutes_choices(minutes, list);
-                       return minutes != before;
-                   });
-    return scene_changed || minutes != minutes_before;
-}
-
-bool settings_item_os_saver(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings::SettingsColors& colors,
-                            std::string_view title, std::string_view description, DesktopApp& app,
-                            OsSaverRegistration registration, OsSaverRequest& request) {
-    bool changed = false;
-    auto& prefs = app.session_registry.terminal;
-    (void)kestrune_ui_kit::settings::item(
-        ui, colors, title, description, std::nullopt, kestrune_ui_kit::settings::TextClick::HoverOnly,
-        [&](ui_toolkit::Ui& area) {
-            area.set_spacing(8);
-            changed = show_os_saver_scene_settings(area, colors, prefs.os_saver_scene, prefs.os_saver_minutes);
-            const bool registered = registration == OsSaverRegistration::Registered;
-            const auto pressed = kestrune_ui_kit::button(
-                area, kestrune_ui_kit::settings::widget_theme_of(colors), kestrune_ui_kit::ButtonKind::Secondary, {},
-                vorlinth_i18n::translate_current(registered ? "삭제" : "등록"), area.enabled(), kOsSaverControlHeight);
-            if (pressed.clicked) request = registered ? OsSaverRequest::Remove : OsSaverRequest::Register;
-            return pressed;
-        });
-    return changed;
-}
-
 void show_os_screen_saver_section(DesktopApp& app, ui_toolkit::Ui& ui,
                                   const kestrune_ui_kit::settings::SettingsColors& colors) {
     // This platform has no system screen-saver values to register the
-    // program under, so neither the button nor the idle minutes (which only
-    // the registration hands to the system) are offered: the row chooses
+    // program under, so neither a register button nor idle minutes (which
+    // only a registration hands to the system) are offered: the row chooses
     // the scene that the saver mode ("vorlinth /s") plays.
     bool changed = false;
     auto& prefs = app.session_registry.terminal;
@@ -120,5 +81,7 @@ void show_os_screen_saver_section(DesktopApp& app, ui_toolkit::Ui& ui,
         });
     if (changed) app.save_prefs();
 }
+
+void refresh_installed_screen_saver() {}
 
 }  // namespace vorlinth_desktop

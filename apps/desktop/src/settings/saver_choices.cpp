@@ -1,4 +1,4 @@
-// The screen-saver settings' scene and idle-minute lists.
+// The screen-saver settings' scene list.
 #include <array>
 
 #include "kestrune_ui_kit/menus/menu_choices.hpp"
@@ -37,16 +37,6 @@ void saver_scene_choices(std::string& scene, std::string_view in_turn_label, ui_
                                                scene == choice.id)
                 .clicked)
             scene = std::string(choice.id);
-    }
-}
-
-void saver_minutes_choices(std::uint32_t& minutes, ui_toolkit::Ui& ui) {
-    kestrune_ui_kit::apply_form_style(ui);
-    const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
-    for (const std::uint32_t offered : kSaverMinuteChoices) {
-        const std::string label =
-            vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0}분", std::to_string(offered));
-        if (kestrune_ui_kit::menu::choice_item(ui, theme, label, nullptr, minutes == offered).clicked) minutes = offered;
     }
 }
 

@@ -31,6 +31,9 @@ constexpr float kSyncGap = 8;
 constexpr float kSyncStatusRowHeight = 36;
 constexpr float kSyncFrameRadius = 8;
 constexpr float kSyncSpinnerSize = 16;
+// What must be in view of the results under the buttons: the space above
+// the progress line and the line itself.
+constexpr float kSyncRevealLine = 10 + 18;
 // The spinner turns at about 30 frames a second while a job runs.
 constexpr double kSyncSpinnerRepaintSeconds = 1.0 / 30;
 
@@ -164,10 +167,18 @@ std::string_view sync_progress_text(SyncJobKind kind) {
     return "내려받는 중";
 }
 
-// The running job's spinner and what it does, or the last outcome.
+// The running job's spinner and what it does, or the last outcome. Its
+// line is kept while there is neither: a job that starts under the buttons
+// then fills room the page already had, and nothing scrolls the buttons
+// away from under the pointer to show it.
 void sync_progress_line(ui_toolkit::Ui& ui, const kit_page::SettingsColors& colors, const SyncSettingsState& sync) {
-    if (!sync.job && !sync.outcome) return;
     ui.add_space(10);
+    if (!sync.job && !sync.outcome) {
+        const auto sample = ui.layout(
+            ui_toolkit::TextJob::simple(sync_page_text("확인 중…"), {.size = 12.5F, .color = colors.text_muted}));
+        ui.allocate({ui.available().width(), std::max(sample->size.y, kSyncSpinnerSize)});
+        return;
+    }
     const std::string text = sync.job ? sync_page_text(sync_progress_text(sync.job->request.kind)) : sync.outcome->text;
     const ui_toolkit::Color color =
         sync.job ? colors.text_muted : (sync.outcome->is_error ? colors.danger : colors.text_muted);
@@ -385,12 +396,15 @@ void show_sync_settings_page(DesktopApp& app, ui_toolkit::Ui& ui) {
     const float results_top = ui.available().min.y;
     sync_progress_line(ui, colors, sync);
     std::optional<SyncConfirm> confirmed;
+    std::optional<Rect> question_card;
     // While a job runs its question waits: the answer may close or replace it.
     if (sync.confirm && !busy) {
         ui.add_space(12);
         const SyncConfirm question = *sync.confirm;
+        const float card_top = ui.available().min.y;
         const SyncConfirmAnswer answer = sync_confirm_card(ui, sync_page_text(sync_question_text(question)),
                                                            sync_page_text(sync_confirm_label(question)));
+        question_card = Rect{{ui.available().min.x, card_top}, {ui.available().max.x, ui.available().min.y}};
         if (answer.cancelled) {
             sync.confirm.reset();
             sync.granted = {};
@@ -406,7 +420,17 @@ void show_sync_settings_page(DesktopApp& app, ui_toolkit::Ui& ui) {
     if (std::exchange(sync.reveal, false)) sync.reveal_until = ui.frame() + 1;
     if (sync.reveal_until != 0 && ui.frame() <= sync.reveal_until) {
         const Rect room = ui.available();
-        ui.scroll_to_rect(Rect{{room.min.x, results_top}, {room.max.x, std::max(room.min.y, results_top + 1)}});
+        // A question is what the person answers next: it comes into view.
+        // Else what is new comes into view only when its first line is not
+        // already (the line kept under the buttons): the page would centre it
+        // and move the buttons away from under the pointer.
+        const Rect clip = ui.clip_rect();
+        const float first_line = results_top + kSyncRevealLine;
+        if (question_card) {
+            ui.scroll_to_rect(*question_card);
+        } else if (results_top < clip.min.y || first_line > clip.max.y) {
+            ui.scroll_to_rect(Rect{{room.min.x, results_top}, {room.max.x, std::max(room.min.y, results_top + 1)}});
+        }
     }
     if (confirmed == SyncConfirm::ResetState) {
         sync.confirm.reset();

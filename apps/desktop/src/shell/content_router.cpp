@@ -22,6 +22,7 @@
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
 #include "vorlinth_desktop/sftp/sftp_screen.hpp"
 #include "vorlinth_desktop/triggers/trigger_page.hpp"
+#include "vorlinth_desktop/workspace/workspace_lookups.hpp"
 #include "vorlinth_desktop/workspace/workspace_window.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -31,15 +32,23 @@ namespace vorlinth_desktop {
 namespace {
 
 void router_session_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t current, ui_toolkit::Rect area) {
-    const std::size_t sessions = app.session_registry.sessions.size();
-    // A session detached into a window of its own is drawn there, never in
-    // the split.
-    const auto detached = [&](std::size_t index) { return app.session_registry.sessions[index].detached; };
-    check_terminal_split(app.terminal_split, sessions, detached);
+    const auto& list = app.session_registry.sessions;
+    const std::size_t sessions = list.size();
+    // A session shown in an extra workspace window, or detached into a
+    // window of its own, is drawn there: its page holds a note, and the
+    // split gives it up.
+    const auto in_extra_window = [&](std::size_t index) {
+        return extra_window_for_session(app, list[index].session_id).has_value();
+    };
+    const auto elsewhere = [&](std::size_t index) { return list[index].detached || in_extra_window(index); };
+    check_terminal_split(app.terminal_split, sessions, elsewhere);
     if (!shows_terminal_split(app.terminal_split, current, sessions)) {
-        if (current < sessions && detached(current)) {
+        if (current >= sessions) return;
+        if (in_extra_window(current)) {
+            workspace_session_notice(ui, app, current, area);
+        } else if (list[current].detached) {
             detached_session_notice(ui, app, current, area);
-        } else if (current < sessions) {
+        } else {
             terminal_view(ui, app, current, {});
         }
         return;

@@ -22,7 +22,7 @@
 #include "vorlinth_desktop/start/frame_report.hpp"
 #include "vorlinth_desktop/app/product.hpp"
 #include "vorlinth_desktop/scenes/screen_saver_app.hpp"
-#include "vorlinth_desktop/settings/os_saver_rules.hpp"
+#include "vorlinth_desktop/settings/os_saver_row.hpp"
 #include "vorlinth_desktop/start/self_checks.hpp"
 #include "vorlinth_desktop/start/start_mode.hpp"
 #include "vorlinth_desktop/start/top_level_app.hpp"

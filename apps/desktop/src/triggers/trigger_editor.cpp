@@ -85,8 +85,9 @@ void rule_editor_row(ui_toolkit::Ui& ui, RuleEditorFrame& f, std::string_view sa
     trigger_editor_row(ui, salt, f.width, height, body);
 }
 
-void rule_editor_text_field(ui_toolkit::Ui& ui, RuleEditorFrame& f, std::string& text, std::string_view salt,
-                            std::string label, std::string hint, bool monospace) {
+kestrune_ui_kit::FieldOutput rule_editor_text_field(ui_toolkit::Ui& ui, RuleEditorFrame& f, std::string& text,
+                                                    std::string_view salt, std::string label, std::string hint,
+                                                    bool monospace) {
     kestrune_ui_kit::TextField field{.text = text,
                                      .id = ui.make_id(salt),
                                      .label = std::move(label),
@@ -94,7 +95,7 @@ void rule_editor_text_field(ui_toolkit::Ui& ui, RuleEditorFrame& f, std::string&
                                      .width = f.width};
     if (!hint.empty()) field.hint = std::move(hint);
     if (monospace) field.monospace();
-    kestrune_ui_kit::field::text_edit(ui, std::move(field), f.theme);
+    return kestrune_ui_kit::field::text_edit(ui, std::move(field), f.theme);
 }
 
 // A number field and its caption after it on one line.
@@ -280,6 +281,41 @@ void rule_editor_scope_menu(ui_toolkit::Ui& ui, RuleEditorFrame& f) {
     });
 }
 
+// The webhook address. While the field has the focus it edits the typed
+// text as it is (`webhook_draft`), nothing masked and nothing stored; once
+// the field is left the rule takes it, so its user, password, path tokens
+// and query go to the credential store once, when the rule is saved, and
+// show masked from then on. A mask left standing keeps what it stood for.
+void rule_editor_webhook_field(ui_toolkit::Ui& ui, RuleEditorFrame& f, const std::string& caption) {
+    auto& state = f.app.triggers;
+    auto& actions = f.rule().actions;
+    // A draft of another rule (the editor moved on) is that rule's now.
+    if (state.webhook_draft && state.webhook_draft->rule != f.rule().id) vt::commit_webhook_draft(state);
+    const bool drafting = state.webhook_draft.has_value();
+    std::string shown = drafting ? state.webhook_draft->text : vt::masked_webhook_address(actions.webhook);
+    const std::string shown_before = shown;
+    const auto field =
+        rule_editor_text_field(ui, f, shown, "trigger-webhook", caption, std::string(kRuleEditorWebhookExample), true);
+    cut_text_to_bytes(shown, vt::limits::kWebhookMaxBytes);
+    if (field.response.has_focus) {
+        if (drafting || shown != shown_before)
+            state.webhook_draft = vt::WebhookDraft{.rule = f.rule().id, .text = shown};
+    } else if (drafting) {
+        state.webhook_draft->text = shown;
+        vt::commit_webhook_draft(state);
+    } else if (shown != shown_before) {
+        actions.webhook = vt::edited_webhook_address(shown, actions.webhook);
+    }
+    if (vt::webhook_secret_in(shown) || vt::webhook_address_masked(shown))
+        trigger_editor_label(ui,
+                             rule_editor_text("주소의 사용자 · 비밀번호 · 경로의 토큰 · 쿼리는 OS 자격 증명 저장소에 "
+                                              "두고, 입력을 마치면 ••• 로 보여 줍니다."),
+                             12, f.colors.muted, f.width);
+    if (webhook_address_is_wrong(shown))
+        trigger_editor_label(ui, rule_editor_text("웹훅 주소는 http:// 또는 https:// 로 시작해야 합니다."), 12,
+                             f.colors.danger, f.width);
+}
+
 void rule_editor_actions(ui_toolkit::Ui& ui, RuleEditorFrame& f) {
     auto& actions = f.rule().actions;
     kestrune_ui_kit::choice::checkbox(ui, f.theme, actions.notify, rule_editor_text("알림 띄우기"));
@@ -296,20 +332,7 @@ void rule_editor_actions(ui_toolkit::Ui& ui, RuleEditorFrame& f) {
     }
     const std::string webhook_caption = rule_editor_text("웹훅 주소(비우면 보내지 않음)");
     trigger_editor_label(ui, webhook_caption, 13, f.colors.secondary, f.width);
-    // Its user, password and query are shown masked: they are kept in the
-    // credential store, and typed ones go there when the rule is saved.
-    std::string shown_webhook = vt::masked_webhook_address(actions.webhook);
-    const std::string shown_before = shown_webhook;
-    rule_editor_text_field(ui, f, shown_webhook, "trigger-webhook", webhook_caption,
-                           std::string(kRuleEditorWebhookExample), true);
-    if (shown_webhook != shown_before) actions.webhook = vt::edited_webhook_address(shown_webhook, actions.webhook);
-    cut_text_to_bytes(actions.webhook, vt::limits::kWebhookMaxBytes);
-    if (vt::webhook_address_masked(vt::masked_webhook_address(actions.webhook)))
-        trigger_editor_label(ui, rule_editor_text("주소의 사용자 · 비밀번호 · 쿼리는 OS 자격 증명 저장소에 두고 ••• 로 보여 줍니다."),
-                             12, f.colors.muted, f.width);
-    if (webhook_address_is_wrong(actions.webhook))
-        trigger_editor_label(ui, rule_editor_text("웹훅 주소는 http:// 또는 https:// 로 시작해야 합니다."), 12,
-                          f.colors.danger, f.width);
+    rule_editor_webhook_field(ui, f, webhook_caption);
     kestrune_ui_kit::choice::checkbox(ui, f.theme, actions.webhook_detail,
                                       rule_editor_text("웹훅에 맞은 출력 줄 · 명령도 담기"));
     script_action_block(ui, f.app, f.colors, f.index, f.width, f.targets);
@@ -436,6 +459,8 @@ void show_rule_editor(DesktopApp& app, ui_toolkit::Ui& ui, const TriggerPageColo
     if (f.requests.open_monitoring)
         queue_app_command(app, {.command = AppCommand::GoToSection,
                                 .value = static_cast<std::uint8_t>(VaultSection::Monitoring)});
+    // The footer acts on the rule as typed so far, a webhook address too.
+    if (f.requests.action != RuleEditorAction::None) vt::commit_webhook_draft(state);
     switch (f.requests.action) {
         case RuleEditorAction::Delete:
             delete_trigger_rule(state, index);

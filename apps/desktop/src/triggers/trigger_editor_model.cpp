@@ -4,15 +4,16 @@
 // requests.
 #include "vorlinth_desktop/triggers/trigger_editor_model.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/triggers/trigger_actions.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_triggers/history_summary.hpp"
 #include "vorlinth_triggers/output_pattern.hpp"
 #include "vorlinth_triggers/trigger_engine.hpp"
 
@@ -301,11 +302,11 @@ void test_run_trigger_rule(DesktopApp& app, std::size_t index) {
     const auto& rules = app.triggers.store.triggers;
     if (index >= rules.size()) return;
     const vt::TriggerFiring firing{.detail = vorlinth_i18n::translate_current("시험 실행"),
-                                   .event = "test",
+                                   .event = std::string(vt::kTestRunEvent),
                                    .rule_id = rules[index].id,
                                    .session_id = vorlinth_domain::Uuid{}};
     vt::TriggerContext context;
-    context.terminal_title = vorlinth_i18n::translate_current("시험");
+    context.terminal_title = vorlinth_i18n::translate_current(vt::kTestRunTerminal);
     context.session_id = vorlinth_domain::Uuid{};
     run_trigger_actions(app, firing, context);
 }

@@ -19,6 +19,7 @@
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_triggers/history_summary.hpp"
 
 namespace vorlinth_desktop {
 
@@ -196,6 +197,10 @@ void show_history_rows(ui_toolkit::Ui& ui, const TriggerPageColors& colors,
                    [&](ui_toolkit::Ui& body, std::size_t first, std::size_t last) {
                        for (std::size_t i = first; i < last; ++i) {
                            const auto& entry = *listed[i];
+                           // Kept as its case, said in the language of now.
+                           const auto language = vorlinth_i18n::current_language();
+                           const std::string terminal = vorlinth_triggers::shown_history_terminal(entry, language);
+                           const std::string summary = vorlinth_triggers::shown_history_summary(entry, language);
                            const Rect slot = body.allocate({width, pitch});
                            const Rect row = Rect::from_min_size(slot.min, {width, 26});
                            auto painter = body.painter();
@@ -208,13 +213,12 @@ void show_history_rows(ui_toolkit::Ui& ui, const TriggerPageColors& colors,
                            paint_trigger_cell_text(body, painter, x + 120, y, 0.24f * width - 8, entry.name,
                                                    {.size = 13}, colors.text);
                            paint_trigger_cell_text(body, painter, x + 120 + 0.24f * width, y, 0.22f * width - 8,
-                                                   entry.terminal, {.size = 13}, colors.secondary);
+                                                   terminal, {.size = 13}, colors.secondary);
                            const float summary_x = x + 120 + 0.46f * width;
-                           paint_trigger_cell_text(body, painter, summary_x, y, row.max.x - summary_x - 4,
-                                                   entry.summary, {.size = 13},
-                                                   entry.ok ? colors.secondary : colors.danger);
+                           paint_trigger_cell_text(body, painter, summary_x, y, row.max.x - summary_x - 4, summary,
+                                                   {.size = 13}, entry.ok ? colors.secondary : colors.danger);
                            body.describe(body.next_auto_id(), ui_toolkit::AccessRole::ListItem,
-                                         entry.name + " · " + entry.terminal + " · " + entry.summary, row);
+                                         entry.name + " · " + terminal + " · " + summary, row);
                        }
                    });
 }
@@ -240,7 +244,10 @@ bool history_row_matches(std::string_view needle, const vorlinth_triggers::Histo
     const auto has = [&](const std::string& text) {
         return kestrune_ui_kit::lower_text(text).find(needle) != std::string::npos;
     };
-    return has(entry.name) || has(entry.terminal) || has(entry.summary);
+    // The texts as the rows show them.
+    const auto language = vorlinth_i18n::current_language();
+    return has(entry.name) || has(vorlinth_triggers::shown_history_terminal(entry, language)) ||
+           has(vorlinth_triggers::shown_history_summary(entry, language));
 }
 
 bool clear_all_history_armed(const vorlinth_triggers::TriggerState& state,

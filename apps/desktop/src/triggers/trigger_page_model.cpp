@@ -68,8 +68,11 @@ void save_trigger_store(vorlinth_triggers::TriggerState& state, TriggerRulesWrit
     // with their masks.
     const std::size_t written_out = state.webhooks_as_read.size();
     auto secrets = vorlinth_triggers::move_webhook_secrets_to_store(state);
-    const bool moved_from_file =
-        state.webhooks_as_read.size() < written_out || (writer != nullptr && writer->masking_owed);
+    // The backup too is written over when the file's secrets just moved or
+    // it still holds some an older version wrote out.
+    const bool moved_from_file = state.webhooks_as_read.size() < written_out || state.backup_secrets_in_clear ||
+                                 (writer != nullptr && writer->masking_owed);
+    state.backup_secrets_in_clear = false;
     auto write = [store = state.store, file = state.files.rules, moved_from_file, secrets = std::move(secrets)] {
         TriggerRulesWritten written{.saved = vorlinth_triggers::save_trigger_rules(store, file), .secrets = secrets};
         // A save keeps the file's previous content as "triggers.json.bak":
@@ -100,6 +103,20 @@ void take_in_trigger_rules_writes(vorlinth_triggers::TriggerState& state, Trigge
     // written, so the secrets they no longer name may go.
     if (outcomes.empty() || outcomes.back().save != writer.last_queued()) return;
     finish_trigger_save(state, outcomes.back().result);
+}
+
+bool save_secrets_left_in_clear(vorlinth_triggers::TriggerState& state, TriggerRulesWriter* writer) {
+    if (!state.loaded || !state.move_secrets_now) return false;
+    state.move_secrets_now = false;
+    save_trigger_store(state, writer);
+    return true;
+}
+
+void commit_webhook_draft_and_save(vorlinth_triggers::TriggerState& state, TriggerRulesWriter* writer) {
+    if (!state.webhook_draft) return;
+    const TriggerStoreCheck check = check_trigger_store(state);
+    vorlinth_triggers::commit_webhook_draft(state);
+    (void)save_trigger_store_if_changed(state, check, writer);
 }
 
 TriggerStoreCheck check_trigger_store(const vorlinth_triggers::TriggerState& state) {

@@ -151,6 +151,25 @@ vorlinth_app_widgets::TriggerColumnFit rule_table_fit(ui_toolkit::Ui& ui, const 
     return {.actions = std::max(icon_run + kCellPadding, header("동작")), .last_run = last_run, .needs = needs};
 }
 
+// A cell's whole text over it while the pointer is on it, when the column
+// cuts one of its lines (each with its font).
+void rule_table_cell_tooltip(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme,
+                             const ui_toolkit::Response& row, ui_toolkit::Rect cell,
+                             std::initializer_list<std::pair<std::string_view, ui_toolkit::TextFormat>> lines) {
+    if (!row.hovered) return;
+    const auto pointer = ui.input().pointer();
+    if (!pointer || !cell.contains(*pointer)) return;
+    bool cut = false;
+    std::string whole;
+    for (const auto& [text, font] : lines) {
+        if (text.empty()) continue;
+        cut = cut || ui.layout(ui_toolkit::TextJob::simple(std::string(text), font))->size.x > cell.width();
+        if (!whole.empty()) whole += " · ";
+        whole += text;
+    }
+    if (cut) kestrune_ui_kit::hover_tooltip(ui, row, theme, whole);
+}
+
 void rule_table_action_icons(ui_toolkit::Ui& ui, ui_toolkit::Painter& painter, const vorlinth_triggers::Trigger& rule,
                              float left, float width, float y, ui_toolkit::Color color) {
     float x = left;
@@ -214,8 +233,12 @@ void show_rule_rows(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageColors
             const float y = row.center().y;
             const float x0 = row.min.x;
             const std::string name = rule_table_name(rule);
-            paint_trigger_cell_text(body, painter, x0 + 40, y, columns.width[0] - 10, name, {.size = 13},
+            const float name_room = columns.width[0] - 10;
+            paint_trigger_cell_text(body, painter, x0 + 40, y, name_room, name, {.size = 13},
                                     rule.enabled ? colors.text : colors.muted);
+            // What a column cuts shows whole under the pointer.
+            rule_table_cell_tooltip(body, theme, response, {{x0 + 40, row.min.y}, {x0 + 40 + name_room, row.max.y}},
+                                    {{name, {.size = 13}}});
             const std::string summary = rule_table_summary(rule);
             const std::string kind = rule_table_text(vorlinth_triggers::condition_kind_label(rule.condition.kind()));
             const float when_x = x0 + columns.left[1];
@@ -224,8 +247,15 @@ void show_rule_rows(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageColors
             if (!summary.empty())
                 paint_trigger_cell_text(body, painter, when_x, y + 8, columns.width[1] - 10, summary,
                                         trigger_mono_font(12), colors.muted);
-            paint_trigger_cell_text(body, painter, x0 + columns.left[2], y, columns.width[2] - 10, facts[i].scope,
-                                    {.size = 13}, colors.secondary);
+            rule_table_cell_tooltip(body, theme, response,
+                                    {{when_x, row.min.y}, {when_x + columns.width[1] - 10, row.max.y}},
+                                    {{kind, {.size = 13}}, {summary, trigger_mono_font(12)}});
+            const float target_x = x0 + columns.left[2];
+            paint_trigger_cell_text(body, painter, target_x, y, columns.width[2] - 10, facts[i].scope, {.size = 13},
+                                    colors.secondary);
+            rule_table_cell_tooltip(body, theme, response,
+                                    {{target_x, row.min.y}, {target_x + columns.width[2] - 10, row.max.y}},
+                                    {{facts[i].scope, {.size = 13}}});
             rule_table_action_icons(body, painter, rule, x0 + columns.left[3], columns.width[3], y, colors.secondary);
             const auto [last, last_color] = rule_table_last_run(state, rule, facts[i], colors);
             paint_trigger_cell_text(body, painter, x0 + columns.left[4], y, columns.width[4] - 8, last, {.size = 12},

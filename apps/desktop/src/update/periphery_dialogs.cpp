@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "kestrune_crash_report/crash_outbox.hpp"
 #include "kestrune_ui_kit/dialogs/dialog.hpp"
 #include "kestrune_ui_kit/dialogs/help.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
@@ -18,11 +19,11 @@
 #include "vorlinth_desktop/settings/about_page.hpp"
 #include "vorlinth_desktop/settings/update_card.hpp"
 #include "vorlinth_desktop/shell/title_bar.hpp"
+#include "vorlinth_desktop/triggers/trigger_recovery_notice.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 #include "vorlinth_diagnostics/report_queue.hpp"
 #include "vorlinth_diagnostics/settings_store.hpp"
 #include "vorlinth_domain/text.hpp"
-#include "kestrune_crash_report/crash_outbox.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -148,7 +149,9 @@ void run_crash_consent(DesktopApp& app, ui_toolkit::Ui& ui) {
 }
 
 bool update_dialog_blocked(DesktopApp& app) {
-    if (app.periphery.data_recovery || app.periphery.crash_prompt.log || app.palette_open) return true;
+    if (app.periphery.data_recovery || app.triggers.restored_rules || app.periphery.crash_prompt.log ||
+        app.palette_open)
+        return true;
     const bool shown = std::exchange(app.periphery.update_dialog_shown, false);
     const bool other_modal = app.any_modal_open();
     app.periphery.update_dialog_shown = shown;
@@ -187,6 +190,11 @@ void run_crash_update_notices(DesktopApp& app, ui_toolkit::Ui& ui) {
     // The restore is told first, alone: the other start-up dialogs wait.
     if (auto& recovery = app.periphery.data_recovery) {
         if (dialogs::data_recovery_modal(ui, *recovery)) recovery.reset();
+        return;
+    }
+    // Then the rule file's, whose rules run scripts and webhooks.
+    if (auto& rules = app.triggers.restored_rules) {
+        if (trigger_rules_recovery_modal(ui, *rules, app.triggers.store)) rules.reset();
         return;
     }
     run_crash_consent(app, ui);

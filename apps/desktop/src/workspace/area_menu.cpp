@@ -6,8 +6,11 @@
 #include "kestrune_ui_kit/menus/menu.hpp"
 #include "kestrune_ui_kit/system/sounds.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sessions/session_page.hpp"
 #include "vorlinth_desktop/workspace/menu_rows.hpp"
 #include "vorlinth_desktop/workspace/session_placement.hpp"
 #include "vorlinth_desktop/workspace/tool_panel.hpp"
@@ -103,14 +106,22 @@ void area_menu(DesktopApp& app, ui_toolkit::Ui& menu, std::uint8_t area, std::op
     if (session) {
         if (clicked(menu_item_row(menu, {.label = vorlinth_i18n::translate_current("일반 탭으로 돌려보내기")})))
             requests.send_back = *session;
-        menu_submenu(menu,
-                     {.icon = app_icon(menu, vorlinth_app_widgets::AppIcon::Columns),
-                      .label = vorlinth_i18n::translate_current("다른 작업 공간으로 이동")},
-                     [&](ui_toolkit::Ui& sub) {
-                         std::optional<AreaMoveRequest> move;
-                         move_to_space_list(sub, app, move, *session);
-                         if (move && acts) requests.move = move;
-                     });
+        // With no space but this one the list would be empty: the entry is
+        // disabled and says why.
+        const bool elsewhere = other_space_exists(app);
+        const auto move_entry = menu_submenu(menu,
+                                             {.icon = app_icon(menu, vorlinth_app_widgets::AppIcon::Columns),
+                                              .label = vorlinth_i18n::translate_current("다른 작업 공간으로 이동"),
+                                              .enabled = elsewhere},
+                                             [&](ui_toolkit::Ui& sub) {
+                                                 std::optional<AreaMoveRequest> move;
+                                                 move_to_space_list(sub, app, move, *session);
+                                                 if (move && acts) requests.move = move;
+                                             });
+        if (!elsewhere)
+            kestrune_ui_kit::hover_tooltip(menu, move_entry,
+                                           kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(menu.ctx())),
+                                           vorlinth_i18n::translate_current("다른 작업 공간이 없습니다"));
         menu_separator(menu);
     }
 
@@ -152,7 +163,7 @@ bool carry_out_area_requests(DesktopApp& app, const AreaMenuRequests& requests) 
         if (auto* found = vorlinth_sessions::find_session(sessions, *requests.send_back)) {
             // Filling the areas passes it over until it is placed again.
             found->out_of_workspace = true;
-            app.current_tab = {DesktopTab::Session{static_cast<std::size_t>(found - sessions.data())}};
+            open_session_page(app, static_cast<std::size_t>(found - sessions.data()));
         }
         changed = true;
     }

@@ -59,23 +59,30 @@ void menu_frame(ui_toolkit::Ui& ui, ui_toolkit::Id popup, float min_width,
     });
 }
 
-void menu_submenu(ui_toolkit::Ui& ui, kestrune_ui_kit::menu::MenuItem entry, const std::function<void(ui_toolkit::Ui&)>& rows) {
+ui_toolkit::Response menu_submenu(ui_toolkit::Ui& ui, kestrune_ui_kit::menu::MenuItem entry,
+                                  const std::function<void(ui_toolkit::Ui&)>& rows) {
     entry.submenu = true;
+    const bool enabled = entry.enabled;
     const ui_toolkit::Response r = menu_item_row(ui, std::move(entry));
     const ui_toolkit::Id sub = r.id.with("submenu");
-    if ((r.clicked || (r.hovered && r.pointer_moved)) && !ui.is_popup_open(sub))
+    // A disabled entry is still hovered (its reason may show): it opens
+    // nothing.
+    if (enabled && (r.clicked || (r.hovered && r.pointer_moved)) && !ui.is_popup_open(sub))
         kestrune_ui_kit::menu::open_submenu_state(ui, ui.layer().id, sub);
     ui.popup(
         sub, {r.rect.max.x, r.rect.min.y},
         [&](ui_toolkit::Ui& inner) { menu_frame(inner, sub, kSubmenuMinWidth, rows); }, false);
+    return r;
 }
 
-void menu_submenu(ui_toolkit::Ui& ui, const MenuRow& row, const std::function<void(ui_toolkit::Ui&)>& rows) {
-    menu_submenu(ui,
-                 {.icon = row.icon ? kestrune_ui_kit::icon_callback(ui.ctx(), *row.icon) : kestrune_ui_kit::IconCallback{},
-                  .label = vorlinth_i18n::translate_current(row.label),
-                  .enabled = row.enabled},
-                 rows);
+ui_toolkit::Response menu_submenu(ui_toolkit::Ui& ui, const MenuRow& row,
+                                  const std::function<void(ui_toolkit::Ui&)>& rows) {
+    return menu_submenu(
+        ui,
+        {.icon = row.icon ? kestrune_ui_kit::icon_callback(ui.ctx(), *row.icon) : kestrune_ui_kit::IconCallback{},
+         .label = vorlinth_i18n::translate_current(row.label),
+         .enabled = row.enabled},
+        rows);
 }
 
 ui_toolkit::Response create_workspace_row(ui_toolkit::Ui& ui, bool enabled) {

@@ -12,6 +12,7 @@
 #include "vorlinth_app_widgets/os_logo.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
+#include "vorlinth_desktop/sessions/tab_strip.hpp"
 #include "vorlinth_desktop/workspace/drag_previews.hpp"
 #include "vorlinth_desktop/workspace/session_placement.hpp"
 #include "vorlinth_desktop/workspace/tool_panel.hpp"
@@ -188,8 +189,11 @@ void tool_panel_list(DesktopApp& app, ui_toolkit::Ui& ui) {
     const auto& layout = workspace.settings.current;
     const rows::AreaContents areas{workspace.slots, layout.panes, layout.scenes,
                                    workspace_records::area_count(layout.arrangement)};
+    const auto local = local_os_logo();
+    const rows::RowIcon local_system =
+        local ? rows::RowIcon{rows::RowIcon::Kind::System, static_cast<std::uint8_t>(*local)} : rows::RowIcon{};
     const std::vector<rows::ToolPanelSection> sections = rows::tool_panel_sections(
-        {sessions, app.vault_view.hosts, app.session_registry.recent_hosts, systems, areas}, query);
+        {sessions, app.vault_view.hosts, app.session_registry.recent_hosts, systems, areas, local_system}, query);
 
     auto& memory = ui.ctx().memory();
     const ListMemory ids{ui.make_id("tool-panel-open-section"), ui.make_id("tool-panel-cursor"),

@@ -62,12 +62,16 @@ std::optional<std::size_t> current_session_index(const DesktopApp& app) {
     return std::nullopt;
 }
 
-std::optional<ui_toolkit::Id> workspace_viewport_for_session(const DesktopApp& app, const Uuid& session) {
+std::optional<Uuid> extra_window_for_session(const DesktopApp& app, const Uuid& session) {
     for (const WorkspaceWindow& w : app.workspace.windows) {
         // A stopped or paused window shows nothing: a later one may.
-        if (lookup_visible_slot_holds(w.workspace, session) && workspace_window_active(w.workspace))
-            return workspace_window_viewport_id(w.id);
+        if (lookup_visible_slot_holds(w.workspace, session) && workspace_window_active(w.workspace)) return w.id;
     }
+    return std::nullopt;
+}
+
+std::optional<ui_toolkit::Id> workspace_viewport_for_session(const DesktopApp& app, const Uuid& session) {
+    if (const auto window = extra_window_for_session(app, session)) return workspace_window_viewport_id(*window);
     if (!lookup_visible_slot_holds(app.workspace, session)) return std::nullopt;
     // The main window's viewport is the toolkit's root, whose id is the empty one.
     if (workspace_window_active(app.workspace)) return ui_toolkit::Id{};

@@ -1,5 +1,6 @@
 #include "vorlinth_desktop/workspace/workspace_pickers.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "kestrune_ui_kit/toasts/toasts.hpp"
@@ -53,6 +54,11 @@ void space_placement_picker(ui_toolkit::Ui& ui, DesktopApp& app, const Uuid& ses
         place_session_in_pane(app, 0, session);
         ui.close_all_popups();
     }
+}
+
+bool other_space_exists(const DesktopApp& app) {
+    return std::ranges::any_of(app.desktop.spaces,
+                               [&](const workspace_records::Space& space) { return app.selected_space != space.id; });
 }
 
 void move_to_space_list(ui_toolkit::Ui& ui, DesktopApp& app, std::optional<AreaMoveRequest>& move,

@@ -8,6 +8,7 @@
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/scenes/scene_overlays.hpp"
 #include "vorlinth_desktop/workspace/workspace_window.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -33,6 +34,28 @@ bool fullscreen_toolbar(DesktopApp& app, ui_toolkit::Ui& ui, const FullscreenToo
     return vorlinth_app_widgets::app_icon_button(ui, vorlinth_app_widgets::AppIcon::PaneRestore,
                                                  vorlinth_i18n::translate_current("취소") + " (F11)", true, 26, false)
         .clicked;
+}
+
+void fullscreen_notice(ui_toolkit::Ui& ui, ui_toolkit::Rect drawing, double shown_for) {
+    if (shown_for >= kFullscreenNoticeSeconds) return;
+    // The look of the full-screen scene's notice; at the bottom, where the
+    // screen saver says how to leave it, clear of the areas' header
+    // buttons at the top. F11 is the one way out that needs nothing on
+    // screen.
+    ui.area({.id = ui_toolkit::Id::from("workspace-fullscreen-notice"),
+             .order = ui_toolkit::Order::Foreground,
+             .fixed_pos = drawing.min,
+             .size = drawing.size(),
+             .interactable = false,
+             .constrain = false},
+            [&](ui_toolkit::Ui& over) {
+                draw_scene_badge(
+                    over, drawing,
+                    vorlinth_i18n::translate_current(
+                        "전체 화면 — F11 로 돌아갑니다. 포인터를 화면 맨 위로 옮기면 도구와 [취소]가 나옵니다."),
+                    12, {22, 10}, BadgePlace::BottomCentre);
+            });
+    ui.request_repaint_after(kFullscreenNoticeSeconds - shown_for);
 }
 
 void pause_notice(ui_toolkit::Ui& ui, ui_toolkit::Rect area) {

@@ -383,6 +383,14 @@ void workspace_window(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect draw
     } else {
         fullscreen_handle(app, ui, drawing, key);
     }
+    if (!workspace->fullscreen) {
+        workspace->fullscreen_since.reset();
+    } else {
+        if (!workspace->fullscreen_since) workspace->fullscreen_since = ui.time();
+        // Under a revealed toolbar the notice would cover it.
+        if (!workspace->toolbar_revealed && !toolbar_popup)
+            fullscreen_notice(ui, drawing, ui.time() - *workspace->fullscreen_since);
+    }
     if (chosen) {
         apply_saved_configuration(app, ui, *chosen);
         // The configuration may have brought another space's state in.

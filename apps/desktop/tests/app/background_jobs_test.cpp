@@ -91,6 +91,39 @@ TEST(BackgroundJobs, TheFrameQueuesAReportOnlyWhileReportingAndAutomaticSendingA
     queue_failure_report(kSessionFailure, std::string(kJobsEndpoint), true, true, refuse);  // dropped silently
 }
 
+// The frame's step: one job per failure it counted, each of its kind, with
+// the settings in force; the counts start again either way.
+TEST(BackgroundJobs, TheFrameQueuesOneReportJobPerFailureOfItsKind) {
+    std::vector<vorlinth_sessions::BackgroundJob> held;
+    const BackgroundSubmit hold =
+        [&](vorlinth_sessions::BackgroundJob job) -> std::expected<void, vorlinth_domain::IoError> {
+        held.push_back(std::move(job));
+        return {};
+    };
+    ReportJobRig rig;
+    vorlinth_diagnostics::TelemetrySettings settings{
+        .enabled = true, .automatic = false, .endpoint = std::string(kJobsEndpoint)};
+    FailureReportCounts counts{.sessions = 2, .sftp = 1};
+    queue_failure_reports(counts, settings, rig.services(), hold);
+    EXPECT_TRUE(held.empty()) << "automatic reports off";
+    EXPECT_EQ(counts.sessions + counts.sftp, 0u) << "not kept for later";
+    settings.automatic = true;
+    counts = {.sessions = 2, .sftp = 1};
+    queue_failure_reports(counts, settings, rig.services(), hold);
+    ASSERT_EQ(held.size(), 3u);
+    EXPECT_EQ(counts.sessions + counts.sftp, 0u);
+    for (auto& job : held)
+        job();
+    // A second report the same as one waiting is not queued twice.
+    std::size_t connects = 0, sftp = 0;
+    for (const std::string& body : rig.sent) {
+        connects += body.find("\"connect\"") != std::string::npos ? 1 : 0;
+        sftp += body.find("\"sftp\"") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GE(connects, 1u) << "each job queues its report and sends the queue";
+    EXPECT_GE(sftp, 1u);
+}
+
 class CountingRepaint final : public vorlinth_sessions::GuiContext {
 public:
     void request_repaint() override { ++requests; }

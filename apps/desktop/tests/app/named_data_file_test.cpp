@@ -62,6 +62,7 @@ TEST(NamedDataFile, EverySpellingSavesFromTheFirstChangeOfANewFileOn) {
         const auto file = folder / form.lands;
         {
             const NamedDataFileSetting setting(folder.path(), given);
+            const testing::PrefsFolder prefs;
             auto app = testing::make_desktop_app(data_location_from_environment());
             ASSERT_TRUE(app->store) << app->store_error.value_or("");
             // The first read of a file that does not exist gives it its

@@ -271,8 +271,9 @@ TEST(SavesInBackground, TheHostsListingKeptAcrossAHostsSaveEqualsAFreshOne) {
                 app.hosts_frame.listing = before[at++];
                 const auto builds = app.hosts_frame.listing.builds;
                 const HostsListing kept = listing_for(sort, open);
-                if (sort == HostSort::Newest || sort == HostSort::Oldest)
+                if (sort == HostSort::Newest || sort == HostSort::Oldest) {
                     EXPECT_EQ(app.hosts_frame.listing.builds, builds) << "the stored orders hold as they were";
+                }
                 app.hosts_frame.listing = {};
                 const HostsListing& fresh = listing_for(sort, open);
                 EXPECT_EQ(kept.order, fresh.order);

@@ -197,7 +197,9 @@ public:
             ++same;
         while (w.app->header_search.size() > same) {
             w.press(ui_toolkit::Key::Backspace);
-            if (settle) EXPECT_TRUE(settled());
+            if (settle) {
+                EXPECT_TRUE(settled());
+            }
         }
         // One key a character, as typed (a character beyond ASCII is one).
         for (std::size_t at = same; at < text.size();) {
@@ -207,7 +209,9 @@ public:
             w.type(std::string(text.substr(at, next - at)));
             EXPECT_EQ(w.app->header_search, text.substr(0, next)) << "the field shows the key at once";
             at = next;
-            if (settle) EXPECT_TRUE(settled());
+            if (settle) {
+                EXPECT_TRUE(settled());
+            }
         }
     }
     // Frames until the lists are those of the text typed; false when they

@@ -20,6 +20,7 @@
 #include "vorlinth_cloud/connections_file.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/cloud/cloud_page_state.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop::testing {
 
@@ -88,7 +89,7 @@ public:
 
     // Goes to the cloud page by its entry in the sidebar, as a person would.
     void open_cloud_page() {
-        const ui_toolkit::AccessNode* entry = node("클라우드");
+        const ui_toolkit::AccessNode* entry = node(vorlinth_i18n::translate_current("클라우드"));
         ASSERT_NE(entry, nullptr);
         ASSERT_TRUE(click(entry));
         ASSERT_EQ(app->vault_section, VaultSection::Cloud);

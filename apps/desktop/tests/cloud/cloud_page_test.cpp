@@ -194,6 +194,73 @@ TEST(CloudPageTexts, PreviewSectionsKeepTheMergeOrderWithinEach) {
     EXPECT_EQ(cloud_apply_count(changes), 2u);
 }
 
+// A row's long error never runs into its own buttons: it takes lines of its
+// own under the summary, cut after the last with the whole text on hover;
+// a short status stays beside the name. Korean and English, at the
+// default window and at 800 points, at each scale a person may use.
+TEST(CloudPageLooks, ALongErrorStaysClearOfTheRowsButtons) {
+    const std::string korean_error =
+        "OS 키체인에 이 연결의 비밀이 없어 공급자에 아무것도 보내지 않았습니다. 연결을 편집해 비밀을 다시 넣으세요";
+    struct Case {
+        vorlinth_i18n::UiLanguage language;
+        float width;
+        const char* name;
+    };
+    struct KoreanAgain {
+        ~KoreanAgain() { vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko); }
+    } korean_again;
+    for (const Case c :
+         {Case{vorlinth_i18n::UiLanguage::Ko, 800, "ko-800"}, Case{vorlinth_i18n::UiLanguage::Ko, 1180, "ko-1180"},
+          Case{vorlinth_i18n::UiLanguage::En, 800, "en-800"}, Case{vorlinth_i18n::UiLanguage::En, 1180, "en-1180"}}) {
+        SCOPED_TRACE(c.name);
+        vorlinth_i18n::set_ui_language(c.language);
+        CloudPageWindow w(c.width, 760);
+        w.open_cloud_page();
+        vc::Connection secretless = cloud_test_droplets("droplets");
+        secretless.last_error = vc::CloudError{vc::CloudError::SecretMissing{}}.stored_form();
+        w.add_connection(secretless);
+        vc::Connection offline = cloud_test_droplets("offline provider with a rather long connection name");
+        offline.last_error = vc::CloudError{vc::CloudError::Network{"connect"}}.stored_form();
+        w.add_connection(offline);
+        vc::Connection fine = cloud_test_droplets("fine");
+        fine.last_sync_ms = CloudPageWindow::kNowMs;
+        w.add_connection(fine);
+        w.frame();
+        w.frame();
+        const std::string sync = vorlinth_i18n::translate_current("지금 동기화");
+        std::vector<const ui_toolkit::AccessNode*> buttons;
+        for (const auto& n : w.last_output().access)
+            if (n.role == ui_toolkit::AccessRole::Button && n.label == sync) buttons.push_back(&n);
+        ASSERT_EQ(buttons.size(), 3u);
+        // "지금 동기화" is the leftmost of a row's buttons: no text of the
+        // page beside it reaches it.
+        int beside = 0;
+        for (const auto& n : w.last_output().access) {
+            if (n.role != ui_toolkit::AccessRole::Label) continue;
+            for (const auto* button : buttons) {
+                if (n.rect.max.y <= button->rect.min.y || n.rect.min.y >= button->rect.max.y) continue;
+                ++beside;
+                EXPECT_LE(n.rect.max.x, button->rect.min.x) << "\"" << n.label << "\" runs into the row's buttons";
+            }
+        }
+        EXPECT_GE(beside, 3) << "each row's texts were looked at";
+        for (const auto& connection : w.state().connections) {
+            if (connection.last_error) {
+                EXPECT_NE(w.node(cloud_last_error_text(c.language, connection)), nullptr) << "the whole error is told";
+            }
+        }
+        if (c.language == vorlinth_i18n::UiLanguage::Ko) {
+            EXPECT_NE(w.node(korean_error), nullptr);
+        }
+        for (const float scale : {1.0F, 1.5F, 2.0F}) {
+            const auto shot = w.platform().screenshot(w.window(), scale);
+            ASSERT_TRUE(shot);
+            testing::keep_screenshot(*shot, std::string("cloud-row-long-error-") + c.name + "-" +
+                                                std::to_string(static_cast<int>(scale * 10)));
+        }
+    }
+}
+
 TEST(CloudPageLooks, EmptyListEditorsAndPreviewInBothThemes) {
     CloudPageWindow w(1000, 1400);
     w.open_cloud_page();

@@ -80,17 +80,7 @@ std::vector<std::string> unlocked_frame_steps(const std::vector<std::string>& di
     for (const char* step :
          {"sftp focus", "keyboard", "auto placement", "command palette", "window output", "panel layout"})
         steps.emplace_back(step);
-    // The scene market runs open or closed too (its open flag lives in the
-    // GUI context), in its place among the dialogs.
-    std::vector<std::string> drawn = dialogs;
-    if (std::ranges::find(drawn, "scene-market") == drawn.end()) {
-        const auto later = std::ranges::find_if(drawn, [](const std::string& step) {
-            const bool later_editor = step.starts_with("new-") && step != "new-group-modal";
-            return step.starts_with("host-key") || step == "host-delete-confirm" || later_editor || step == "settings";
-        });
-        drawn.insert(later, "scene-market");
-    }
-    steps.insert(steps.end(), drawn.begin(), drawn.end());
+    steps.insert(steps.end(), dialogs.begin(), dialogs.end());
     // The settings surface runs open or closed (closed, it drops the update
     // and about requests), as the last of the dialogs.
     if (steps.back() != "settings") steps.emplace_back("settings");
@@ -162,9 +152,9 @@ TEST(FrameSpineTest, APendingCloseRunsOnceAndIsCleared) {
     frames.app->pending_close_session = vorlinth_domain::Uuid::new_v4();
     frames.frame();
     std::vector<std::string> expected = unlocked_frame_steps({});
-    // After the panels, before the first dialog (the market's, drawn open
-    // or closed).
-    expected.insert(std::ranges::find(expected, "scene-market"), "pending close");
+    // After the panels, before the dialogs (the settings surface's, drawn
+    // open or closed).
+    expected.insert(std::ranges::find(expected, "settings"), "pending close");
     EXPECT_EQ(frames.spy->steps, expected);
     EXPECT_FALSE(frames.app->pending_close_session);
     frames.frame();

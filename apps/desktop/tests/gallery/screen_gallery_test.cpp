@@ -1,17 +1,23 @@
 // Every page and dialog of the main window drawn headless at 1280 x 800, in
-// Korean and English, light and dark, at scale 1 and 2, kept for people to
-// look at: "screen-gallery/<lang>-<theme>-<scale>/<screen>.png" below the
-// test's working folder (the build folder under CTest), or below
-// UI_TOOLKIT_SCREENSHOTS when that is set.
+// Korean and English, light and dark, at scales 1, 1.25, 1.5 and 2, kept for
+// people to look at: "screen-gallery/<lang>-<theme>-<scale>/<screen>.png"
+// below the test's working folder (the build folder under CTest), or below
+// UI_TOOLKIT_SCREENSHOTS when that is set. Beside them, at 1.5 and 2, the
+// window's own pixels, painted frame by frame as it presents them, with a
+// dialog open and just closed ("dialog-open.png", "dialog-closed.png").
 #include <gtest/gtest.h>
 
+#include <QWindow>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "../../../../libs/ui-toolkit/tests/image_difference.hpp"
 #include "frame_window.hpp"
+#include "test_support/process.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
 #include "vorlinth_desktop/lock/app_lock_frame.hpp"
@@ -77,6 +83,14 @@ std::filesystem::path gallery_folder() {
     return (own ? std::filesystem::path(own) : std::filesystem::current_path()) / "screen-gallery";
 }
 
+// "2x", "1.25x": the scale as a folder's name ends.
+std::string scale_name(float scale) {
+    std::string text = std::to_string(scale);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text + "x";
+}
+
 // Pixels unlike the top-left one: a screen that drew nothing has none.
 int drawn_pixels(const ui_toolkit::Image& image) {
     const auto first = image.pixel(0, 0);
@@ -108,27 +122,54 @@ struct GalleryVariant {
     std::string_view theme_name;
 };
 
+constexpr GalleryVariant kGalleryVariants[] = {
+    {UiLanguage::Ko, "ko", ThemeMode::Light, "light"},
+    {UiLanguage::Ko, "ko", ThemeMode::Dark, "dark"},
+    {UiLanguage::En, "en", ThemeMode::Light, "light"},
+    {UiLanguage::En, "en", ThemeMode::Dark, "dark"},
+};
+
+std::filesystem::path variant_folder(const GalleryVariant& v, float scale) {
+    return gallery_folder() / (std::string(v.lang) + "-" + std::string(v.theme_name) + "-" + scale_name(scale));
+}
+
+// The main window of the sample data in the variant's language and theme.
+struct GalleryWindow {
+    explicit GalleryWindow(const GalleryVariant& v)
+        : w(open_named_data_file(data / "vault.json"), 1280, prefs_of(v), nullptr, 800) {
+        apply_sample_data(*w.app, true);
+        w.frame();
+    }
+    static vorlinth_desktop_prefs::UiPrefs prefs_of(const GalleryVariant& v) {
+        vorlinth_desktop_prefs::UiPrefs prefs;
+        prefs.lang = v.language;
+        prefs.theme = v.theme;
+        return prefs;
+    }
+    void settle() {
+        for (int i = 0; i < 6; ++i)
+            w.frame(0.5);
+    }
+
+    test_support::TempDir data{"screen-gallery"};
+    testing::FrameWindow w;
+};
+
 class ScreenGallery : public ::testing::TestWithParam<GalleryVariant> {
 protected:
     void TearDown() override { vorlinth_i18n::set_ui_language(UiLanguage::Ko); }
 };
 
-TEST_P(ScreenGallery, EveryScreenIsDrawnAndKeptAtBothScales) {
+TEST_P(ScreenGallery, EveryScreenIsDrawnAndKeptAtEveryScale) {
     const GalleryVariant v = GetParam();
     vorlinth_i18n::set_ui_language(v.language);
     const bool dark = v.theme == ThemeMode::Dark;
     for (const GalleryScreen& screen : gallery_screens()) {
-        test_support::TempDir data("screen-gallery");
-        vorlinth_desktop_prefs::UiPrefs prefs;
-        prefs.lang = v.language;
-        prefs.theme = v.theme;
-        testing::FrameWindow w(open_named_data_file(data / "vault.json"), 1280, prefs, nullptr, 800);
-        apply_sample_data(*w.app, true);
-        w.frame();
+        GalleryWindow gallery(v);
+        testing::FrameWindow& w = gallery.w;
         screen.open(*w.app);
-        for (int i = 0; i < 6; ++i)
-            w.frame(0.5);
-        for (const float scale : {1.0F, 2.0F}) {
+        gallery.settle();
+        for (const float scale : {1.0F, 1.25F, 1.5F, 2.0F}) {
             const auto shot = w.platform().screenshot(w.window(), scale);
             ASSERT_TRUE(shot) << screen.name;
             EXPECT_EQ(shot->width, static_cast<int>(1280 * scale)) << screen.name;
@@ -154,8 +195,7 @@ TEST_P(ScreenGallery, EveryScreenIsDrawnAndKeptAtBothScales) {
                     }
                 EXPECT_EQ(marked, 0) << "the serial terminal's area before a port is open";
             }
-            const auto folder =
-                gallery_folder() / (std::string(v.lang) + "-" + std::string(v.theme_name) + (scale > 1 ? "-2x" : "-1x"));
+            const auto folder = variant_folder(v, scale);
             std::error_code ignored;
             std::filesystem::create_directories(folder, ignored);
             EXPECT_TRUE(ui_toolkit::save_png(*shot, folder / (screen.name + ".png"))) << screen.name;
@@ -163,14 +203,63 @@ TEST_P(ScreenGallery, EveryScreenIsDrawnAndKeptAtBothScales) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, ScreenGallery,
-                         ::testing::Values(GalleryVariant{UiLanguage::Ko, "ko", ThemeMode::Light, "light"},
-                                           GalleryVariant{UiLanguage::Ko, "ko", ThemeMode::Dark, "dark"},
-                                           GalleryVariant{UiLanguage::En, "en", ThemeMode::Light, "light"},
-                                           GalleryVariant{UiLanguage::En, "en", ThemeMode::Dark, "dark"}),
+INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, ScreenGallery, ::testing::ValuesIn(kGalleryVariants),
                          [](const auto& info) {
                              return std::string(info.param.lang) + "_" + std::string(info.param.theme_name);
                          });
+
+// Qt's device pixel ratio is the process's (QT_SCALE_FACTOR): the window's
+// own pixels at each scale are drawn in a child process of its own.
+constexpr const char* kPresentedScaleVariable = "VORLINTH_GALLERY_PRESENTED_SCALE";
+
+// The window as it presents itself, frame by frame: a dialog's scrim over
+// most of it keeps the pixels under it and copies them back when it goes,
+// which a whole screenshot does not show.
+TEST(ScreenGalleryPresented, ADialogOpenAndJustClosedShowWhatTheWindowPaintedWholeShows) {
+    const char* scale_text = std::getenv(kPresentedScaleVariable);
+    if (!scale_text) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        for (const char* scale : {"1.5", "2"}) {
+            test_support::ProcessOptions options;
+            options.env = {
+                {"QT_QPA_PLATFORM", "offscreen"}, {"QT_SCALE_FACTOR", scale}, {kPresentedScaleVariable, scale}};
+            const auto result = test_support::run_process(
+                {std::filesystem::read_symlink("/proc/self/exe").string(),
+                 std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name()},
+                std::chrono::minutes(5), options);
+            EXPECT_TRUE(result.ok()) << "at " << scale << "x:\n" << result.out << result.err;
+        }
+        return;
+    }
+    const float scale = std::strtof(scale_text, nullptr);
+    for (const GalleryVariant& v : kGalleryVariants) {
+        vorlinth_i18n::set_ui_language(v.language);
+        GalleryWindow gallery(v);
+        testing::FrameWindow& w = gallery.w;
+        ASSERT_EQ(static_cast<QWindow*>(w.platform().native_window(w.window()))->devicePixelRatio(), scale);
+        gallery.settle();
+        const auto kept = [&](std::string_view name) {
+            const auto shown = w.presented();
+            const auto whole = w.platform().screenshot(w.window(), scale);
+            ASSERT_TRUE(whole) << name;
+            EXPECT_EQ(ui_toolkit::testing::image_difference(shown, *whole), "")
+                << name << " in " << v.lang << "-" << v.theme_name << " at " << scale << "x";
+            const auto folder = variant_folder(v, scale);
+            std::error_code ignored;
+            std::filesystem::create_directories(folder, ignored);
+            EXPECT_TRUE(ui_toolkit::save_png(shown, folder / (std::string(name) + ".png"))) << name;
+        };
+        open_new_host_editor(*w.app);
+        gallery.settle();
+        ASSERT_TRUE(w.app->any_modal_open());
+        kept("dialog-open");
+        w.press(ui_toolkit::Key::Escape);
+        gallery.settle();
+        ASSERT_FALSE(w.app->any_modal_open()) << "Escape closes the host editor";
+        kept("dialog-closed");
+    }
+    vorlinth_i18n::set_ui_language(UiLanguage::Ko);
+}
 
 }  // namespace screen_gallery_test
 }  // namespace vorlinth_desktop

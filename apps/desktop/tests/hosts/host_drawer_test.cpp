@@ -218,6 +218,7 @@ TEST(HostDrawer, ShowsTheHostItsValuesLoginAndSessionsAndActsOnItsButtons) {
         std::vector<vorlinth_sessions::TerminalWorkerEnds> workers;
         testing::set_sessions(*w.app, host_session(web, "web · deploy", SessionState::Connected, true, &workers),
                               host_session(web, "web · retry", SessionState::Failed, true, &workers));
+        const Uuid retry = w.app->session_registry.sessions[1].session_id;
         w.frame();
         w.frame();
         ASSERT_TRUE(w.node("호스트 상세"));
@@ -292,7 +293,8 @@ TEST(HostDrawer, ShowsTheHostItsValuesLoginAndSessionsAndActsOnItsButtons) {
         ASSERT_EQ(live.size(), 1u);
         ASSERT_TRUE(w.click(live[0]));
         ASSERT_EQ(w.app->session_registry.sessions.size(), 1u);
-        EXPECT_EQ(w.app->session_registry.sessions[0].title, "web · retry");
+        // Both are named from the host's record since the favourite's save.
+        EXPECT_EQ(w.app->session_registry.sessions[0].session_id, retry);
 
         // A session gone between drawing and the click: both do nothing.
         const std::size_t before = w.app->current_tab.value.index();

@@ -38,6 +38,13 @@ bool hosts_toolbar_x11_dialog_open(const ui_toolkit::Image& shot) {
     return shot.pixel(600, 20).r < 200;
 }
 
+// An enabled primary button is filled with the accent; a disabled one is
+// only outlined, the dialog's surface showing through.
+bool hosts_toolbar_x11_save_enabled(const ui_toolkit::Image& shot, const ui_toolkit::Rect& save) {
+    const auto p = shot.pixel(static_cast<int>(save.min.x) + 6, static_cast<int>(save.center().y));
+    return p.b > p.r + 80;
+}
+
 bool hosts_toolbar_x11_differs(const ui_toolkit::Image& a, const ui_toolkit::Image& b, std::pair<int, int> at) {
     const auto p = a.pixel(at.first, at.second), q = b.pixel(at.first, at.second);
     return p.r != q.r || p.g != q.g || p.b != q.b;
@@ -93,6 +100,19 @@ TEST(HostsToolbarOnX11, TheNewItemMenuMakesAGroupWhoseCardShows) {
     ASSERT_TRUE(run.wait_for_shot(hosts_toolbar_x11_dialog_open)) << "\"새 그룹…\" opens the group editor\n" << run.log();
     // The name field has the keys as the editor opens.
     ASSERT_TRUE(x.type("staging"));
+    // The editor's first frame, caught on a busy machine, is no sign that it
+    // took the keys: its window is not yet at its place (it is laid out for
+    // a height it does not know yet), and where its name field will be the
+    // host cards' texts show through the scrim. A click sent then came in
+    // the frame that took the keys, whose save button, laid out before the
+    // body reads them, was still disabled and let the press through: the
+    // editor stayed open. So the click waits for the save button's accent
+    // where the settled editor draws it: a frame has begun with the name in
+    // the form, and the button takes the click.
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
+        return hosts_toolbar_x11_save_enabled(shot, *save);
+    })) << "the typed name enables the save button\n"
+        << run.log();
     ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
         return testing::pixels_where(shot, static_cast<int>(name->min.x) + 4, static_cast<int>(name->min.y) + 4,
                                      static_cast<int>(name->max.x) - 4, static_cast<int>(name->max.y) - 4,
@@ -102,7 +122,8 @@ TEST(HostsToolbarOnX11, TheNewItemMenuMakesAGroupWhoseCardShows) {
     const auto [sx, sy] = hosts_toolbar_x11_center(save);
     x.click(sx, sy);
     ASSERT_TRUE(run.wait_for_shot([](const ui_toolkit::Image& shot) { return !hosts_toolbar_x11_dialog_open(shot); }))
-        << "the save closes the editor";
+        << "the save closes the editor\n"
+        << run.log();
 
     ui_toolkit::Image after;
     const bool shown = run.wait_for_shot([&](const ui_toolkit::Image& shot) {

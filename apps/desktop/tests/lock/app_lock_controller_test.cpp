@@ -146,7 +146,7 @@ TEST(AppLockController, AStoreThatFailsKeepsTheAppLockedButNoStoreAtAllOpensItOn
         const std::string text = vorlinth_i18n::user_error_text(
             vorlinth_domain::ErrorView(vorlinth_secrets::AppLockError(c.error)));
         if (c.marked) {
-            EXPECT_TRUE(w.lock().store_unreachable);
+            EXPECT_EQ(w.lock().unreadable, AppLockUnreadable::StoreUnreachable);
             EXPECT_EQ(w.lock().error_text, std::string(kAppLockStoreUnreachableText));
             EXPECT_FALSE(w.lock().loaded);
         } else if (c.stays_locked) {
@@ -161,7 +161,8 @@ TEST(AppLockController, AStoreThatFailsKeepsTheAppLockedButNoStoreAtAllOpensItOn
 }
 
 // The marker beside the data file follows what the store says: set by a
-// Loaded or Saved lock, removed by Disabled or a Loaded without one.
+// Loaded or Saved lock, removed by Disabled; a Loaded without a record
+// leaves it (a lock that cannot be read, below).
 TEST(AppLockController, TheMarkerFollowsTheStoredLock) {
     test_support::TempDir dir("vorlinth-lock-marker");
     const auto marker = app_lock_marker_of(dir / "vault.json");
@@ -206,7 +207,7 @@ TEST(AppLockController, AnUnreadableLockOpensOnlyByTheAccountCheckAndTheStoreDec
                    std::make_shared<FailingLockStore>(vorlinth_secrets::SecretStoreError::unavailable("no bus")),
                    std::string(kControllerAccount), marker);
     c.run_and_frame();
-    ASSERT_TRUE(c.lock().store_unreachable);
+    ASSERT_EQ(c.lock().unreadable, AppLockUnreadable::StoreUnreachable);
 
     c.submit({vorlinth_secrets::AppLockRequest::Unlock{vorlinth_secrets::SecretBuffer("correct horse")}});
     c.run_and_frame();
@@ -229,12 +230,74 @@ TEST(AppLockController, AnUnreadableLockOpensOnlyByTheAccountCheckAndTheStoreDec
     c.set_up_lock(false, 300);
     c.submit({vorlinth_secrets::AppLockRequest::Load{}});
     c.run_and_frame();
-    EXPECT_FALSE(c.lock().store_unreachable);
+    EXPECT_EQ(c.lock().unreadable, AppLockUnreadable::No);
     EXPECT_TRUE(c.w.app->locked);
     EXPECT_EQ(c.lock().state, (vorlinth_secrets::AppLockState{300, true, false}));
     c.submit({vorlinth_secrets::AppLockRequest::Unlock{vorlinth_secrets::SecretBuffer("correct horse")}});
     c.run_and_frame();
     EXPECT_FALSE(c.w.app->locked);
+}
+
+// A store that answers with no record of a lock the marker says was set (a
+// new keyring, or one emptied) holds the lock: the app stays locked, the
+// marker stays and the card says why. Only the account check opens it, and
+// the lock then shows as lost until a new password is saved or it is turned
+// off; without a marker the same empty store opens the app.
+TEST(AppLockController, AStoreWithoutTheRecordOfAMarkedLockKeepsItLockedUntilTheAccountCheck) {
+    test_support::TempDir dir("vorlinth-lock-marker");
+    const auto marker = app_lock_marker_of(dir / "vault.json");
+    {
+        ControllerWindow c;
+        start_app_lock(*c.w.app, c.store, std::string(kControllerAccount), marker);
+        c.run_and_frame();
+        EXPECT_FALSE(c.w.app->locked) << "no lock was ever set here";
+        EXPECT_FALSE(std::filesystem::exists(marker));
+        EXPECT_EQ(c.lock().unreadable, AppLockUnreadable::No);
+    }
+    test_support::write_file(marker, "");
+    // Each window has a store of its own, empty; the marker is the one file.
+    for (const bool set_again : {true, false}) {
+        SCOPED_TRACE(set_again ? "a new password saved" : "turned off");
+        ControllerWindow c;
+        auto verifier = std::make_shared<ScriptedVerifier>();
+        c.lock().make_verifier = [verifier] { return verifier; };
+        start_app_lock(*c.w.app, c.store, std::string(kControllerAccount), marker);
+        c.run_and_frame();
+        EXPECT_TRUE(c.w.app->locked);
+        EXPECT_EQ(c.lock().unreadable, AppLockUnreadable::RecordMissing);
+        EXPECT_EQ(c.lock().error_text, std::string(kAppLockRecordMissingText));
+        EXPECT_FALSE(c.lock().loaded) << "a record that comes back still decides";
+        EXPECT_TRUE(std::filesystem::exists(marker));
+        // "새로 고침" reads the same empty store: nothing changes.
+        c.submit({vorlinth_secrets::AppLockRequest::Load{}});
+        c.run_and_frame();
+        EXPECT_TRUE(c.w.app->locked);
+        EXPECT_EQ(c.lock().error_text, std::string(kAppLockRecordMissingText));
+
+        c.submit({vorlinth_secrets::AppLockRequest::OpenWithOsAccount{}});
+        c.run_and_frame();
+        EXPECT_TRUE(c.w.app->locked) << "a failed account check";
+        verifier->passes = true;
+        c.submit({vorlinth_secrets::AppLockRequest::OpenWithOsAccount{}});
+        c.run_and_frame();
+        ASSERT_FALSE(c.w.app->locked);
+        EXPECT_FALSE(c.lock().state.configured) << "no password to lock with";
+        EXPECT_EQ(c.lock().unreadable, AppLockUnreadable::RecordMissing) << "shown as lost";
+        EXPECT_TRUE(std::filesystem::exists(marker)) << "never dropped unasked";
+        if (set_again) {
+            c.submit({vorlinth_secrets::AppLockRequest::Save{
+                std::nullopt, vorlinth_secrets::SecretBuffer("correct horse"), true, 60}});
+            c.run_and_frame();
+            EXPECT_TRUE(c.lock().state.configured);
+            EXPECT_EQ(c.lock().unreadable, AppLockUnreadable::No);
+            EXPECT_TRUE(std::filesystem::exists(marker));
+        } else {
+            forget_lost_app_lock(*c.w.app);
+            EXPECT_EQ(c.lock().unreadable, AppLockUnreadable::No);
+            EXPECT_FALSE(std::filesystem::exists(marker));
+            EXPECT_EQ(c.w.app->status_message, "앱 잠금을 껐습니다");
+        }
+    }
 }
 
 // Started where the store could not be reached, the first answer of a store
@@ -253,7 +316,7 @@ TEST(AppLockController, AStoreThatComesBackDecidesAsAtStart) {
     c.set_up_lock(false, 300);
     c.submit({vorlinth_secrets::AppLockRequest::Load{}});
     c.run_and_frame();
-    EXPECT_FALSE(c.lock().store_unreachable);
+    EXPECT_EQ(c.lock().unreadable, AppLockUnreadable::No);
     EXPECT_FALSE(c.w.app->locked) << "this lock does not lock on start";
 }
 

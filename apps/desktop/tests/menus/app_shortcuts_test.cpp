@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app_state_fixture.hpp"
 #include "frame_window.hpp"
+#include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
+#include "vorlinth_sessions/sftp_requests.hpp"
+#include "vorlinth_vault_service/vault_service.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -214,6 +218,49 @@ TEST(AppShortcuts, TheLockHotKeyAsksForTheLockEvenOnATerminalAndFollowsItsPrefer
     EXPECT_TRUE(w.app->toasts().items().empty());
 }
 
+// An open modal layer keeps the keys: nothing opens over the scene market
+// or the settings window, and the help that F1 opened takes only F1 (which
+// closes it) while it is open.
+TEST(AppShortcuts, NoShortcutOpensAnythingOverAModalLayer) {
+    struct Case {
+        const char* what;
+        std::function<void(DesktopApp&)> open;
+        std::function<bool(const DesktopApp&)> still_open;
+    };
+    const Case cases[] = {
+        {"the scene market", [](DesktopApp& app) { app.scene_market.open = true; },
+         [](const DesktopApp& app) { return app.scene_market.open; }},
+        {"the settings window", [](DesktopApp& app) { app.settings_open = true; },
+         [](const DesktopApp& app) { return app.settings_open; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::FrameWindow w;
+        c.open(*w.app);
+        w.frame();
+        ASSERT_TRUE(w.app->any_modal_open());
+        w.press(Key::F1);
+        w.press(Key::N, kShortcutCtrl);
+        w.press(Key::T, kShortcutCtrl);
+        w.press(Key::P, kShortcutCtrlShift);
+        EXPECT_FALSE(w.app->help_open);
+        EXPECT_FALSE(w.app->host_editor_open);
+        EXPECT_FALSE(w.app->new_tab_open);
+        EXPECT_FALSE(w.app->palette_open);
+        EXPECT_TRUE(c.still_open(*w.app)) << "and it is still the one open";
+    }
+
+    testing::FrameWindow w;
+    w.press(Key::F1);
+    ASSERT_TRUE(w.app->help_open);
+    w.press(Key::N, kShortcutCtrl);
+    EXPECT_FALSE(w.app->host_editor_open) << "not behind the help";
+    w.press(Key::F1);
+    EXPECT_FALSE(w.app->help_open);
+    w.press(Key::N, kShortcutCtrl);
+    EXPECT_TRUE(w.app->host_editor_open);
+}
+
 // Ctrl+Q ends the program as the window's close does, but with a live
 // session it first asks as closing that session's tab would: "취소" keeps
 // everything, "끝내기" closes the window. Without a live session, or with
@@ -258,6 +305,43 @@ TEST(AppShortcuts, CtrlQAsksFirstWhileASessionIsLive) {
         other.press(Key::Q, kShortcutCtrl);
         EXPECT_FALSE(other.platform().is_open(other.window())) << (ask ? "nothing live" : "the question is off");
         EXPECT_FALSE(other.app->pending_session_action);
+    }
+}
+
+// Quitting asks about every connection that ends with the program, in words
+// of its own (nothing was selected): the SFTP browser's connection is listed
+// too, by its host's name and connection text, and alone it asks as well.
+TEST(AppShortcuts, TheQuitQuestionSaysTheProgramEndsAndListsTheSftpConnection) {
+    test_support::TempDir data{"quit-question"};
+    const auto host = vorlinth_vault_service::VaultService::open(data / "vault.json")
+                          .create_host_in_default_vault("files", "10.0.0.9", 22, "ops", std::nullopt);
+    ASSERT_TRUE(host);
+    for (const bool with_terminal : {true, false}) {
+        SCOPED_TRACE(with_terminal ? "with a live terminal" : "the SFTP connection alone");
+        testing::FrameWindow w(open_named_data_file(data / "vault.json"), 1280);
+        auto [handle, ends] = vorlinth_sessions::make_sftp_session();
+        w.app->sftp.link.handle.emplace(std::move(handle));
+        w.app->sftp.link.host_id = host->id;
+        auto live = testing::live_session();
+        if (with_terminal) w.app->session_registry.sessions.push_back(std::move(live.session));
+        w.frame();
+        w.press(Key::Q, kShortcutCtrl);
+        ASSERT_TRUE(w.platform().is_open(w.window()));
+        ASSERT_TRUE(w.app->pending_session_action);
+        w.frame();
+        EXPECT_NE(w.node("앱을 끝내면 아래 연결이 모두 끊깁니다. 끝낼까요?"), nullptr);
+        EXPECT_EQ(w.node("선택한 세션의 연결이 끊깁니다. 계속할까요?"), nullptr) << "nothing was selected";
+        EXPECT_NE(w.node(with_terminal ? "세션 2개" : "세션 1개"), nullptr);
+        EXPECT_NE(w.node("SFTP \u00b7 files"), nullptr);
+        EXPECT_NE(w.node("ops@10.0.0.9:22"), nullptr);
+        if (with_terminal)
+            for (const float scale : {1.0F, 1.5F, 2.0F})
+                testing::keep_screenshot(w.platform().screenshot(w.window(), scale).value_or(ui_toolkit::Image{}),
+                                         "quit-with-sftp-" + std::to_string(static_cast<int>(scale * 10)));
+        ASSERT_TRUE(w.click(w.button("취소")));
+        EXPECT_FALSE(w.app->pending_session_action);
+        EXPECT_TRUE(w.platform().is_open(w.window()));
+        if (with_terminal) w.shoot("quit-with-sftp-cancelled");
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -104,11 +105,45 @@ TEST(FleetPage, ANarrowPageFloatsThePanelOnlyOnceItIsAskedForAgain) {
     const auto* close = w.node("닫기", AccessRole::Button);
     ASSERT_NE(close, nullptr);
     EXPECT_GT(close->rect.min.y, 99) << "the window's own close control, not the panel's";
+    EXPECT_EQ(std::ranges::count(w.labels(AccessRole::Button), std::string("닫기")), 1)
+        << "one close button: the panel has none of its own in the window";
     ASSERT_TRUE(w.click("닫기", AccessRole::Button));
     EXPECT_EQ(fleet.views.presentation.layout, LayoutMode::Overview);
     EXPECT_FALSE(fleet.detail_open);
     w.frames();
     EXPECT_FALSE(w.node("서버 모니터링", AccessRole::Label));
+}
+
+// "목록+상세" on a page too narrow to dock the detail (the program's
+// default window) opens it over the list at once: first asking for a server
+// in a box of its own size, then showing the one clicked in the list.
+TEST(FleetPage, ListAndDetailOnANarrowPageOpensTheDetailOverTheList) {
+    FleetPageWindow w({1000, 700});
+    w.add_host("alpha", "10.0.0.1");
+    auto& fleet = w.fleet();
+    w.frames();
+    ASSERT_TRUE(w.click("보기", AccessRole::Button));
+    w.frames(2);
+    const auto* choice = w.node("목록+상세");
+    ASSERT_NE(choice, nullptr);
+    w.click(choice->rect.center());
+    w.frames(3);
+    EXPECT_EQ(fleet.views.presentation.layout, LayoutMode::Detail);
+    EXPECT_TRUE(fleet.detail_open);
+    const auto* title = w.node("서버 모니터링", AccessRole::Label);
+    ASSERT_NE(title, nullptr) << "the detail shows over the list";
+    const auto* ask = w.node("서버를 선택하세요", AccessRole::Label);
+    ASSERT_NE(ask, nullptr);
+    EXPECT_LT(ask->rect.max.y, title->rect.max.y + 200) << "the window is as tall as its note";
+    w.image("fleet-list-and-detail-narrow-empty");
+
+    w.key(ui_toolkit::Key::Escape);
+    ASSERT_TRUE(w.click("alpha", AccessRole::Button)) << "the host's name in the list";
+    w.frames(3);
+    ASSERT_TRUE(fleet.focused_host);
+    EXPECT_TRUE(w.node("모니터링 탭 열기", AccessRole::Button)) << "the clicked server's detail";
+    EXPECT_EQ(std::ranges::count(w.labels(AccessRole::Button), std::string("닫기")), 1);
+    w.image("fleet-list-and-detail-narrow");
 }
 
 TEST(FleetPage, OverviewShowsNoPanelAtAnyWidth) {

@@ -91,6 +91,8 @@ bool console_says_not_collecting(const DesktopApp& app) {
 // without figures) show a collecting host's CPU and memory, and so does the
 // hacker console's card of that session.
 TEST(TriggerMonitors, TheScenesOfTheAppShowTheFiguresOfItsMonitors) {
+    // The app's shutdown saves its preferences: into a folder of the test's.
+    const testing::PrefsFolder prefs;
     auto app = testing::make_desktop_app(std::string("no data file"));
     const Uuid host = Uuid::new_v4();
     auto session = testing::open_session(host);

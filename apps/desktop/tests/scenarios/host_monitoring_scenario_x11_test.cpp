@@ -105,7 +105,8 @@ MonitoringPlaces monitoring_places(const testing::DesktopOnXRun& run, const vorl
     });
     const auto on_triggers = [&](bool selected) {
         return [&, selected](testing::FrameWindow& w) {
-            w.app->triggers.files = {.rules = run.data_folder() / "triggers.json", .history = std::nullopt};
+            w.app->triggers.files = {
+                .rules = run.data_folder() / "triggers.json", .history = std::nullopt, .script_runs = std::nullopt};
             w.app->triggers.loaded = false;
             w.app->current_tab = DesktopTab{};
             w.app->vault_section = VaultSection::Triggers;

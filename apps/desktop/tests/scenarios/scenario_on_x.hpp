@@ -101,7 +101,8 @@ public:
     ScenarioOnX(const ScenarioOnX&) = delete;
     ScenarioOnX& operator=(const ScenarioOnX&) = delete;
 
-    explicit ScenarioOnX(std::string name) : name_(std::move(name)) {
+    // `scale`: Qt's device pixel ratio of the program (see DesktopOnXRun).
+    explicit ScenarioOnX(std::string name, int scale = 1) : run(scale), name_(std::move(name)) {
         const char* own = std::getenv("UI_TOOLKIT_SCREENSHOTS");
         shots_ = (own ? std::filesystem::path(own) : std::filesystem::current_path()) / "scenario-shots" / name_;
         std::error_code ignored;

@@ -100,14 +100,16 @@ MarketPlaces market_places() {
     // changes next: it is stopped and waited for, not left to end beside it.
     const auto started = account::account_service(w.platform().context());
     account::stop_account_services();
-    if (started) EXPECT_TRUE(started->wait_for_worker_end(std::chrono::seconds(30)));
+    if (started) {
+        EXPECT_TRUE(started->wait_for_worker_end(std::chrono::seconds(30)));
+    }
     auto made = account::AccountService::make(nullptr, "ssh", {});
     account::install_account_service(w.platform().context(), made.service);
     show_library(made.service, false);
     for (int i = 0; i < 4; ++i)
         w.frame(0.5);
     p.market = testing::effects_menu_steps::choose_headless(w, "색 묶음", kMarketEntry);
-    EXPECT_TRUE(scene_market_state(w.platform().context()).open) << "the mirror opened the market";
+    EXPECT_TRUE(w.app->scene_market.open) << "the mirror opened the market";
     // The dialog's own refresh marked the service busy; its answer clears it.
     show_library(made.service, false);
     for (int i = 0; i < 4; ++i)
@@ -124,7 +126,7 @@ MarketPlaces market_places() {
     p.close = place(lowest_button(w, "닫기"));
     w.click(lowest_button(w, "닫기"));
     w.frame();
-    EXPECT_FALSE(scene_market_state(w.platform().context()).open) << "the mirror closed the market";
+    EXPECT_FALSE(w.app->scene_market.open) << "the mirror closed the market";
     // The pack as the download leaves it in the mirror's own scene store.
     const auto packs = kestrune_ui_kit::scene_pack_dir("ssh");
     EXPECT_TRUE(packs);

@@ -16,14 +16,14 @@
 #include "restart_steps.hpp"
 #include "scenario_on_x.hpp"
 #include "snippet_steps.hpp"
+#include "terminal_steps.hpp"
 #include "x11_clipboard.hpp"
 
 namespace vorlinth_desktop {
 namespace terminal_screen_scenario_x11_test {
 
+using testing::terminal_steps::file_text;
 using testing::restart_steps::changed_pixels;
-using testing::snippet_steps::terminal_shown;
-using testing::snippet_steps::terminal_text;
 
 // A screen as the rules leave it: rows of text, 1-based places.
 class Picture {
@@ -111,12 +111,6 @@ Picture autowrap(int rows, int cols) {
     return p;
 }
 
-std::optional<std::string> file_text(const std::filesystem::path& file) {
-    std::error_code ignored;
-    if (!std::filesystem::exists(file, ignored)) return std::nullopt;
-    return test_support::read_file(file);
-}
-
 // Where the first light pixel of the terminal's top row lies: in the
 // screen's first cell, which every screen here writes.
 std::optional<ui_toolkit::Vec2> first_cell(const ui_toolkit::Image& shot) {
@@ -129,30 +123,12 @@ std::optional<ui_toolkit::Vec2> first_cell(const ui_toolkit::Image& shot) {
 }
 
 TEST(TerminalScreenScenarioOnX11, AFullScreenProgramDrawsWhatTheVt100RulesSay) {
-    std::optional<ui_toolkit::Rect> tools, local_terminal;
-    {
-        testing::snippet_steps::SnippetsPage page;
-        auto& w = page.window;
-        const auto* menu = w.node(ui_toolkit::AccessRole::Menu, "도구");
-        ASSERT_NE(menu, nullptr);
-        tools = menu->rect;
-        w.click(menu);
-        local_terminal = page.place(ui_toolkit::AccessRole::MenuItem, "로컬 터미널");
-        ASSERT_TRUE(local_terminal);
-    }
-
+    const auto places = testing::terminal_steps::terminal_places();
+    ASSERT_TRUE(places.found());
     testing::ScenarioOnX scenario("terminal-screen");
-    ASSERT_TRUE(scenario.start());
+    ASSERT_TRUE(testing::terminal_steps::open_local_terminal(scenario, places));
     auto& run = scenario.run;
     auto& x = *run.x;
-    ASSERT_TRUE(run.wait_for_shot(testing::scenario_header_plain)) << scenario.log();
-    const auto plain = run.shot();
-    ASSERT_TRUE(scenario.click_until(tools, [&](const ui_toolkit::Image& shot) {
-        return changed_pixels(plain, shot, *local_terminal) > 200;
-    })) << "the tools menu opens\n" << scenario.log();
-    ASSERT_TRUE(scenario.click_until(local_terminal, terminal_shown)) << "a local terminal opens\n" << scenario.log();
-    ASSERT_TRUE(run.wait_for_shot([](const ui_toolkit::Image& shot) { return terminal_text(shot) > 40; }))
-        << "the shell's prompt shows\n" << scenario.log();
 
     const std::filesystem::path out = run.home / "vt-screens";
     std::filesystem::create_directories(out);

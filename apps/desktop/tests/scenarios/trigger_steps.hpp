@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "../../../../libs/vorlinth-secrets/tests/memory_secret_store.hpp"
 #include "page_shown.hpp"
 #include "restart_steps.hpp"
 #include "scenario_on_x.hpp"
@@ -87,8 +88,12 @@ struct TriggerPageShown : HeadlessPage {
         std::filesystem::copy(files, data / "triggers", std::filesystem::copy_options::recursive);
         auto& app = *window.app;
         app.triggers.files = {.rules = data / "triggers" / "triggers.json",
-                              .history = data / "triggers" / "trigger-history.json"};
+                              .history = data / "triggers" / "trigger-history.json",
+                              .script_runs = std::nullopt};
         app.triggers.loaded = false;
+        // The webhook secrets an older version left in the file move at the
+        // start, as the program's go to its Secret Service: here to memory.
+        app.triggers.secrets = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
         open_triggers_page(app);
         settle();
     }
@@ -110,8 +115,8 @@ struct TriggerPageShown : HeadlessPage {
 // Where the scenario clicks and looks, each read from the same window drawn
 // headless at the program's size.
 struct TriggerPlaces {
-    std::optional<ui_toolkit::Rect> sidebar_entry, newest_run, webhook_row, script_row, new_rule, notify, script_view,
-        approve, test_run, delete_rule, added_row;
+    std::optional<ui_toolkit::Rect> sidebar_entry, newest_run, webhook_row, script_row, new_rule, script_view, approve,
+        test_run, delete_rule, added_row;
     // Where the wheel turns the script rule's editor, and how many notches
     // bring its script panel into view. The program may turn further per
     // notch than the headless window: the scenario finds the approval's
@@ -123,8 +128,8 @@ struct TriggerPlaces {
     // The colour a selected row is filled with.
     ui_toolkit::Color selection{};
     bool found() const {
-        return sidebar_entry && newest_run && webhook_row && script_row && new_rule && notify && script_view &&
-               approve && test_run && delete_rule && added_row && status;
+        return sidebar_entry && newest_run && webhook_row && script_row && new_rule && script_view && approve &&
+               test_run && delete_rule && added_row && status;
     }
 };
 inline TriggerPlaces trigger_places(const std::filesystem::path& files) {
@@ -146,8 +151,6 @@ inline TriggerPlaces trigger_places(const std::filesystem::path& files) {
         p.script_row = page.place(ui_toolkit::AccessRole::ListItem, kScriptRule);
         p.new_rule = page.place(ui_toolkit::AccessRole::Button, "새 트리거");
         page.select(kWebhookRule);
-        // The first action's box, above the editor's footer at this size.
-        p.notify = page.place(ui_toolkit::AccessRole::CheckBox, "알림 띄우기");
         if (p.webhook_row) {
             const auto image = page.window.presented();
             p.selection = image.pixel(static_cast<int>(p.webhook_row->min.x) + 30,

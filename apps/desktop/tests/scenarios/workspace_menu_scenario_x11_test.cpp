@@ -50,7 +50,8 @@ records::Settings settings_with_configuration() {
 // Where the menu's entries lie: the same window drawn headless with the
 // same preferences.
 struct MenuPlaces {
-    std::optional<ui_toolkit::Rect> menu, columns, saved_views, configuration;
+    std::optional<ui_toolkit::Rect> menu, columns;
+    testing::workspace_steps::SavedViewPlaces saved;
 };
 MenuPlaces menu_places(const records::Settings& settings) {
     MenuPlaces p;
@@ -58,19 +59,18 @@ MenuPlaces menu_places(const records::Settings& settings) {
     vorlinth_desktop_prefs::UiPrefs prefs;
     prefs.terminal_layouts = settings;
     FrameWindow w(vorlinth_vault_service::VaultService::open(data / "vault.json"), 1180, prefs);
+    if (!settings.saved.empty()) {
+        p.saved = testing::workspace_steps::saved_view_places(w, kName, false);
+        EXPECT_TRUE(p.saved.found());
+        p.menu = p.saved.menu;
+        p.columns = place_of(menu_item(w, "1 × 2"));
+        return p;
+    }
     for (int i = 0; i < 4; ++i)
         w.frame(0.5);
     p.menu = place_of(menu_bar_node(w, "작업 공간"));
     w.click(menu_bar_node(w, "작업 공간"));
     p.columns = place_of(menu_item(w, "1 × 2"));
-    if (settings.saved.empty()) return p;
-    p.saved_views = place_of(menu_item(w, "저장된 보기"));
-    if (const auto* row = menu_item(w, "저장된 보기")) {
-        w.platform().input(w.window())->push(ui_toolkit::PointerMoved{row->rect.center()});
-        for (int i = 0; i < 4; ++i)
-            w.frame(0.5);
-    }
-    p.configuration = place_of(menu_item(w, kName));
     return p;
 }
 
@@ -112,21 +112,10 @@ TEST(WorkspaceMenuScenarioOnX11, TheTwoColumnEntryOpensAWorkspaceOfTwoAreasOnAFr
 TEST(WorkspaceMenuScenarioOnX11, ASavedConfigurationAppliedBeforeAnySpaceOpensInUse) {
     const records::Settings settings = settings_with_configuration();
     const MenuPlaces at = menu_places(settings);
-    ASSERT_TRUE(at.menu && at.saved_views && at.configuration);
+    ASSERT_TRUE(at.saved.found());
     testing::ScenarioOnX scenario("workspace-menu-configuration");
     ASSERT_TRUE(start_with(scenario, settings)) << scenario.log();
-    auto& x = *scenario.run.x;
-    ASSERT_TRUE(open_workspace_menu(scenario, at, *at.saved_views)) << scenario.log();
-    const auto menu = scenario.run.shot();
-    const int sx = static_cast<int>(at.saved_views->center().x), sy = static_cast<int>(at.saved_views->center().y);
-    x.move(sx - 10, sy);
-    ASSERT_TRUE(testing::wait_until([&] {
-        x.move(sx, sy);
-        return changed_pixels(menu, scenario.run.shot(), *at.configuration) > 40;
-    })) << "the saved views' submenu opens\n" << scenario.log();
-    scenario.shoot("saved-views");
-    x.move(static_cast<int>(at.configuration->min.x) + 12, sy);
-    x.click(static_cast<int>(at.configuration->center().x), static_cast<int>(at.configuration->center().y));
+    ASSERT_TRUE(testing::workspace_steps::choose_saved_view(scenario, at.saved));
     const Uuid id = settings.saved[0].id;
     const auto in_use = [&] {
         const auto prefs = saved_prefs(scenario);

@@ -121,6 +121,40 @@ TEST(HackerConsole, CardsFillTheirSlotsAndTheLastSlotCountsTheRest) {
     }
 }
 
+// A stacked console in a half-width area has room for one card: the
+// count of the others goes on the line under it instead of taking the only
+// slot (which showed "+2" and no card for two sessions).
+TEST(HackerConsole, WithRoomForOneCardTheCardShowsAndTheCountGoesUnderIt) {
+    struct Case {
+        float height;
+        std::size_t sessions;
+        std::vector<std::string> titles;
+        std::string more;
+    };
+    // 22 + 68 points: one card; 23 more: the count's line under it.
+    const Case cases[] = {
+        {22 + 68 + 23, 2, {"host-0"}, "+1"},
+        {22 + 68 + 23, 5, {"host-0"}, "+4"},
+        {22 + 68 + 23, 1, {"host-0"}, ""},
+        {22 + 68 + 22, 2, {}, "+2"},  // no line for the count under the card: the count alone
+    };
+    for (const auto& k : cases) {
+        SceneTestCanvas c;
+        paint_sessions_panel(c.canvas, {{0, 0}, {280, k.height}}, sessions_of(k.sessions));
+        std::vector<std::string> titles;
+        std::optional<scene_testing::PaintedText> more;
+        for (const auto& t : painted_texts(c.list)) {
+            if (t.text.starts_with("host-")) titles.push_back(t.text);
+            if (t.text.starts_with("+")) more = t;
+        }
+        EXPECT_EQ(titles, k.titles) << k.height << " points, " << k.sessions;
+        EXPECT_EQ(more ? more->text : "", k.more) << k.height << " points, " << k.sessions;
+        if (more && !k.titles.empty()) {
+            EXPECT_FLOAT_EQ(more->pos.y, 22 + 68 + 8) << "under the card";
+        }
+    }
+}
+
 TEST(HackerConsole, ACardShowsItsBarsOrSaysItIsNotCollecting) {
     auto rows = sessions_of(2);
     rows[0].cpu = 42.4;

@@ -16,6 +16,7 @@
 #include "ui_toolkit/label_check.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
 #include "vorlinth_desktop/scenes/lock_workspace_setting.hpp"
+#include "vorlinth_desktop/scenes/scene_event_log.hpp"
 #include "vorlinth_desktop/scenes/scene_overlays.hpp"
 
 namespace vorlinth_desktop::scene_hosts_test {
@@ -271,8 +272,47 @@ TEST(SceneFeed, WorkspaceScenePanesShowTheConsoleAndTheirScene) {
         texts.push_back(label.text);
     EXPECT_EQ(std::ranges::count(texts, std::string("SESSIONS 0/0")), 1) << "the console in the first area";
     EXPECT_EQ(std::ranges::count(texts, std::string("RADAR")), 1) << "the radar in the second";
-    EXPECT_LE(w.last_output().repaint_after.value_or(1), 0.034);
+    EXPECT_TRUE(w.last_output().repaint) << "a scene area asks for a frame at every refresh";
     w.shoot("workspace-scene-panes");
+}
+
+// A line's stamp is the time its event was seen: the log follows the
+// sessions in every frame, not only in those that paint a scene (the
+// console shown later used to stamp every earlier event with its own first
+// frame's time).
+TEST(SceneFeed, TheEventLogFollowsTheSessionsWhileNoSceneShows) {
+    WorkspaceTabWindow tab;
+    testing::FrameWindow& w = tab.w;
+    vorlinth_sessions::TerminalSession session("alpha");
+    session.status = vorlinth_sessions::SessionState::Connecting;
+    testing::set_sessions(*w.app, std::move(session));
+    const auto stamped_in_frame = [&](std::size_t lines) {
+        const std::string before = event_log_stamp();
+        w.frame();
+        const std::string after = event_log_stamp();
+        ASSERT_EQ(w.app->scene_event_log.size(), lines) << "written in the frame that saw it, with no scene shown";
+        const std::string& text = w.app->scene_event_log.back().text;
+        EXPECT_TRUE(text.starts_with(before) || text.starts_with(after)) << text << " seen at " << before;
+    };
+    stamped_in_frame(1);
+    w.app->session_registry.sessions[0].status = vorlinth_sessions::SessionState::Connected;
+    stamped_in_frame(2);
+    EXPECT_NE(w.app->scene_event_log.back().text.find("alpha"), std::string::npos);
+
+    // The console shown afterwards lists those lines and writes none of its own.
+    ensure_workspace(*w.app);
+    auto& layout = w.app->workspace.settings.current;
+    layout.panes[0] = {ws::Pane::Kind::Hacker, {}};
+    layout.scenes[0] = ws::SceneKind::Deck;
+    w.app->current_tab = DesktopTab{DesktopTab::Workspace{}};
+    const auto log_before = w.app->scene_event_log;
+    w.frame();
+    w.frame();
+    EXPECT_EQ(w.app->scene_event_log, log_before);
+    std::vector<std::string> texts;
+    for (const auto& label : ui_toolkit::testing::painted_labels(w.last_output()))
+        texts.push_back(label.text);
+    EXPECT_EQ(std::ranges::count(texts, log_before.back().text), 1) << "the console shows the line as it was stamped";
 }
 
 }  // namespace vorlinth_desktop::scene_hosts_test

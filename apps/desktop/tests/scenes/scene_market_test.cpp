@@ -270,7 +270,7 @@ TEST(SceneMarketFlow, TheMenuOpensTheMarketWhosePackDownloadsIntoTheColourBundle
     // Closed, the pack is a colour bundle of the menu and can be chosen.
     ASSERT_TRUE(w.click(w.lowest_button("닫기"))) << "the dialog's button, not its close icon";
     w.frames(2);
-    EXPECT_FALSE(scene_market_state(w.platform().context()).open);
+    EXPECT_FALSE(w.app->scene_market.open);
     w.open_bundles();
     ASSERT_TRUE(w.node(AccessRole::MenuItem, "Dusk 노을")) << "listed under 색 묶음";
     ASSERT_TRUE(w.click(w.node(AccessRole::MenuItem, "Dusk 노을")));

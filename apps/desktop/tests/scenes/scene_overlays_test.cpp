@@ -42,7 +42,7 @@ TEST(ScreenSaver, StartsAfter300IdleSecondsWithItsSoundAndIdlesQuietlyUntilThen)
     s.w.frame(100.5);
     EXPECT_TRUE(s.w.app->scene_overlays.idle_saver_on);
     EXPECT_EQ(s.sounds, std::vector<std::uint8_t>{kSaverStartSound});
-    EXPECT_LE(s.w.last_output().repaint_after.value_or(1), 0.04);
+    EXPECT_TRUE(s.w.last_output().repaint) << "the saver asks for a frame at every refresh";
     s.w.shoot("screen-saver");
 }
 
@@ -182,7 +182,7 @@ TEST(SceneOverlays, TheOperationModeShowsTheConsoleOrTheSceneUnderItsBadge) {
     s.w.frame();
     EXPECT_TRUE(shows(s.w, "SESSIONS 0/0"));
     EXPECT_TRUE(shows(s.w, "작전 모드 — Esc 로 돌아갑니다"));
-    EXPECT_LE(s.w.last_output().repaint_after.value_or(1), 0.034);
+    EXPECT_TRUE(s.w.last_output().repaint) << "the operation mode asks for a frame at every refresh";
     s.w.shoot("operation-mode-console");
     s.w.app->scene_overlays.ops_scene = SceneKind::MathKoch;
     s.w.frame(3);

@@ -15,6 +15,10 @@ using vorlinth_vault_service::VaultService;
 // A data file with one recorded host, and the app on it with sessions whose
 // workers the test plays.
 class SessionFrameRig {
+    // The app's shutdown saves its preferences there (made before the app,
+    // gone after it).
+    testing::PrefsFolder prefs_;
+
 public:
     SessionFrameRig() {
         auto service = VaultService::open(dir_.path() / "vault.json");

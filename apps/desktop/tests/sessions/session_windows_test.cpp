@@ -5,11 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QWindow>
+#include <functional>
+#include <optional>
 
 #include "running_app_window.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
+#include "vorlinth_desktop/hosts/host_drawer_parts.hpp"
+#include "vorlinth_desktop/new_tab/new_tab_page.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
+#include "vorlinth_desktop/workspace/workspace_windows.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
@@ -113,6 +120,77 @@ TEST(SessionWindows, TheWindowsBarBringsTheSessionBackToItsTab) {
     EXPECT_EQ(std::get<DesktopTab::Session>(w.app->current_tab.value).index, 1u) << "its tab is shown";
 }
 
+// A session that an extra workspace window shows: whichever way its page is
+// opened, the page holds the note and "작업 공간" instead of the terminal,
+// the split gives the session up, and the button brings that window
+// forward (not in capture mode, whose windows stay off-screen).
+TEST(SessionWindows, ThePageOfASessionAnExtraWorkspaceWindowShowsBringsThatWindowForward) {
+    constexpr std::string_view kNote = "이 세션은 작업 공간에서 열려 있습니다";
+    struct Opener {
+        const char* what;
+        std::function<void(DesktopApp&, const Uuid&)> open;
+    };
+    const Opener openers[] = {
+        {"the host drawer's 열기", [](DesktopApp& app, const Uuid& id) { open_session_row_tab(app, id); }},
+        {"the new-tab page's choice", [](DesktopApp& app, const Uuid&) { apply_new_tab_choice(app, {.session = 1}); }},
+        {"the split's other half",
+         [](DesktopApp& app, const Uuid&) {
+             app.terminal_split = {.active = true, .left = 0, .right = 1};
+             app.current_tab = DesktopTab{DesktopTab::Session{0}};
+         }},
+    };
+    for (const Opener& opener : openers) {
+        SCOPED_TRACE(opener.what);
+        for (const bool capture : {false, true}) {
+            std::optional<test_support::ScopedEnv> capturing;
+            if (capture) capturing.emplace("KESTRUNE_CAPTURE", "1");
+            // A data file that opens: without one every tab shows the file's error.
+            test_support::TempDir data("workspace-session-page");
+            testing::RunningAppWindow w(testing::make_desktop_app(open_named_data_file(data / "vault.json")));
+            auto& sessions = w.app->session_registry.sessions;
+            sessions.push_back(testing::open_session(std::nullopt));
+            sessions.push_back(testing::open_session(std::nullopt));
+            sessions[1].title = "build";
+            const Uuid shown = sessions[1].session_id;
+            const Uuid window = open_workspace_window(*w.app);
+            TerminalWorkspace& extra = w.app->workspace.find_window(window)->workspace;
+            extra.settings.current.panes[0] = {workspace_records::Pane::Kind::Local, {}};
+            extra.slots[0] = shown;
+            w.frames(2);
+            opener.open(*w.app, shown);
+            w.frames(2);
+            const auto page = [&] {
+                const auto* tab = std::get_if<DesktopTab::Session>(&w.app->current_tab.value);
+                return tab ? std::optional(tab->index) : std::nullopt;
+            };
+            if (page() == 0u) {
+                EXPECT_FALSE(w.app->terminal_split.active) << "the split gives up a session shown elsewhere";
+                w.app->current_tab = DesktopTab{DesktopTab::Session{1}};
+                w.frames(2);
+            }
+            ASSERT_EQ(page(), 1u);
+            EXPECT_NE(w.node(kNote), nullptr) << "the page says where the session is";
+            ASSERT_NE(w.node("작업 공간", ui_toolkit::AccessRole::Button), nullptr);
+            if (!capture && &opener == &openers[0])
+                for (const float scale : {1.0F, 1.5F, 2.0F})
+                    testing::keep_screenshot(w.platform().screenshot(w.window(), scale).value_or(ui_toolkit::Image{}),
+                                             "workspace-session-note-" + std::to_string(static_cast<int>(scale * 10)));
+            const auto* native = static_cast<QWindow*>(
+                w.platform().native_window(*w.platform().window_of(workspace_window_viewport_id(window))));
+            auto* main = static_cast<QWindow*>(w.platform().native_window(w.window()));
+            ASSERT_TRUE(native && main);
+            // The user works in the main window.
+            main->requestActivate();
+            ASSERT_TRUE(w.frames_until([&] { return QGuiApplication::focusWindow() == main; }));
+            ASSERT_TRUE(w.click("작업 공간"));
+            w.frames(2);
+            EXPECT_EQ(QGuiApplication::focusWindow() == native, !capture)
+                << (capture ? "capture mode leaves the windows where they are" : "the window is brought forward");
+            EXPECT_NE(w.node(kNote), nullptr) << "the page still shows the note";
+        }
+    }
+}
+
 // The window's bar in both languages and palettes at both scales, for
 // people to look at; its title and button stay inside the 40-point bar.
 TEST(SessionWindows, PicturesOfTheWindowsBar) {
@@ -137,7 +215,8 @@ TEST(SessionWindows, PicturesOfTheWindowsBar) {
             for (const float scale : {1.0F, 2.0F})
                 testing::keep_screenshot(w.platform().screenshot(*window, scale).value_or(ui_toolkit::Image{}),
                                          name + (scale > 1 ? "-2x" : "-1x"));
-            const std::string back = language == vorlinth_i18n::UiLanguage::Ko ? "메인 창으로 돌아가기" : "Back to main window";
+            const std::string back =
+                language == vorlinth_i18n::UiLanguage::Ko ? "메인 창으로 돌아가기" : "Back to main window";
             bool found = false;
             for (const auto& n : w.platform().last_output(*window)->access)
                 if (n.label == back) {

@@ -15,13 +15,13 @@
 #include "frame_window.hpp"
 #include "kestrune_ui_kit/system/sounds.hpp"
 #include "test_support/secret_service.hpp"
+#include "test_support/temp_dir.hpp"
 #include "ui_toolkit/label_check.hpp"
 #include "vorlinth_app_widgets/shortcut_capture.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/scenes/lock_workspace_setting.hpp"
 #include "vorlinth_desktop/settings/app_lock_rows.hpp"
 #include "vorlinth_desktop/settings/os_saver_row.hpp"
-#include "vorlinth_desktop/settings/os_saver_rules.hpp"
 #include "vorlinth_desktop/settings/settings_pages.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
@@ -307,6 +307,49 @@ TEST(AppLockPage, TurningTheLockOffNeedsTheFirstFieldAndTheRightPassword) {
     EXPECT_FALSE(*record) << "no record is kept";
 }
 
+// A lock the marker says was set and the Secret Service has no record of:
+// locked at start, opened only by the account check, then shown on the page
+// as lost, with "앱 잠금 끄기" open without a password (there is none to
+// check); turning it off takes the marker away and says so.
+TEST(AppLockPage, ALockWhoseRecordIsGoneIsShownAsLostAndCanBeTurnedOff) {
+    const std::string lost =
+        "이 데이터 파일의 앱 잠금 기록이 자격 증명 저장소에 없습니다. 새 비밀번호를 저장하면 잠금이 다시 설정되고, "
+        "[앱 잠금 끄기]를 누르면 다음 시작부터 잠그지 않습니다.";
+    auto& keyring = test_support::SecretServiceSession::shared();
+    ASSERT_TRUE(keyring.ok()) << keyring.error();
+    test_support::TempDir dir("vorlinth-lock-page-lost");
+    const auto marker = app_lock_marker_of(dir / "vault.json");
+    test_support::write_file(marker, "");
+    LockPageWindow w;
+    class Passes final : public vorlinth_secrets::OsAccountVerifier {
+    public:
+        std::expected<void, vorlinth_secrets::AppLockError> verify() override { return {}; }
+    };
+    w.lock().make_verifier = [] { return std::make_shared<Passes>(); };
+    start_app_lock(*w.app, std::make_shared<vorlinth_secrets::OsSecretStore>(),
+                   "app-lock/settings-page-" + Uuid::new_v4().simple(), marker);
+    ASSERT_TRUE(w.wait_for_job());
+    w.frames(2);
+    ASSERT_TRUE(w.app->locked) << "a store without the record keeps a marked lock";
+    EXPECT_EQ(w.lock().unreadable, AppLockUnreadable::RecordMissing);
+    submit_app_lock_job(*w.app, {vorlinth_secrets::AppLockRequest::OpenWithOsAccount{}}, nullptr);
+    ASSERT_TRUE(w.wait_for_job());
+    w.frames(2);
+    ASSERT_FALSE(w.app->locked);
+    EXPECT_TRUE(w.painted(lost));
+    EXPECT_NE(w.field(kNewLockField), nullptr) << "a new password sets it again";
+    EXPECT_FALSE(w.enabled("지금 잠금")) << "nothing to lock with";
+    EXPECT_TRUE(w.enabled("앱 잠금 끄기")) << "no password to check";
+    w.shoot("app-lock-page-record-lost");
+    ASSERT_TRUE(w.tap("앱 잠금 끄기"));
+    w.frames(2);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_EQ(w.lock().unreadable, AppLockUnreadable::No);
+    EXPECT_FALSE(w.painted(lost));
+    EXPECT_FALSE(w.enabled("앱 잠금 끄기"));
+    EXPECT_EQ(w.toasts_saying("앱 잠금을 껐습니다"), 1);
+}
+
 // A pool that holds the job until the test lets it go.
 struct HeldLockJobs {
     std::deque<vorlinth_sessions::BackgroundJob> queued;
@@ -382,13 +425,22 @@ TEST(AppLockPage, TheListsAndSwitchesWriteTheirValuesAndOnlyStoredOptionsWaitFor
     ASSERT_EQ(w.lock().idle_timeout_edit, 900U);
     // The six stored times in words: 0 is no idle lock at all.
     ASSERT_TRUE(w.tap([&] { return w.node(AccessRole::ComboBox, "15분"); }));
+    // The unsaved notice has its line kept above the rows: the choice
+    // brings it without moving the fields and the box under the pointer.
+    const auto* password = w.field(kNewLockField);
+    ASSERT_NE(password, nullptr);
+    const float password_top = password->rect.min.y;
+    const float box_top = w.node(AccessRole::ComboBox, "15분")->rect.min.y;
     for (const std::string_view offered : {"꺼짐", "1분", "5분", "15분", "30분", "1시간"})
         EXPECT_NE(w.node(AccessRole::ListItem, offered), nullptr) << offered;
     w.shoot("app-lock-page-idle-list");
     ASSERT_TRUE(w.click(w.node(AccessRole::ListItem, "꺼짐")));
     EXPECT_EQ(w.lock().idle_timeout_edit, 0U);
-    EXPECT_NE(w.node(AccessRole::ComboBox, "꺼짐"), nullptr) << "the closed box shows off";
+    const auto* off = w.node(AccessRole::ComboBox, "꺼짐");
+    ASSERT_NE(off, nullptr) << "the closed box shows off";
     EXPECT_TRUE(w.painted(kUnsavedLine));
+    EXPECT_EQ(off->rect.min.y, box_top) << "the box stayed under the pointer";
+    EXPECT_EQ(w.field(kNewLockField)->rect.min.y, password_top) << "the password field stayed";
     w.lock().idle_timeout_edit = 900;
     w.frames(2);
 
@@ -596,60 +648,6 @@ TEST(AppLockPage, PreviewStartsOnlyUnlockedAndSoundsOnlyWithEffectSounds) {
     }
 }
 
-TEST(OsSaverRow, TheButtonFollowsTheRegistrationAndAsksForTheMatchingRequest) {
-    struct Case {
-        OsSaverRegistration registration;
-        std::string_view label;
-        OsSaverRequest request;
-    };
-    const Case cases[] = {{OsSaverRegistration::None, "등록", OsSaverRequest::Register},
-                          {OsSaverRegistration::OtherSaver, "등록", OsSaverRequest::Register},
-                          {OsSaverRegistration::Registered, "삭제", OsSaverRequest::Remove}};
-    LockPageWindow owner;
-    for (const auto& c : cases) {
-        OsSaverRequest request = OsSaverRequest::None;
-        testing::DialogWindow row({900, 160});
-        row.draw = [&](ui_toolkit::Ui& ui) {
-            settings_item_os_saver(ui, settings_window_colors(ui.ctx()), "OS 화면 보호기", "", *owner.app,
-                                   c.registration, request);
-        };
-        row.frames(2);
-        EXPECT_FALSE(row.has(c.label == "등록" ? "삭제" : "등록"));
-        ASSERT_TRUE(row.click(c.label));
-        EXPECT_EQ(request, c.request) << c.label;
-    }
-}
-
-TEST(OsSaverRow, ListsShowTheInTurnSceneAndExactlyTheSixIdleTimes) {
-    LockPageWindow owner;
-    auto& prefs = owner.app->session_registry.terminal;
-    prefs.os_saver_scene = "";
-    prefs.os_saver_minutes = 10;
-    OsSaverRequest request = OsSaverRequest::None;
-    bool changed = false;
-    testing::DialogWindow row({900, 420});
-    row.draw = [&](ui_toolkit::Ui& ui) {
-        changed |= settings_item_os_saver(ui, settings_window_colors(ui.ctx()), "OS 화면 보호기", "", *owner.app,
-                                          OsSaverRegistration::None, request);
-    };
-    row.frames(2);
-    EXPECT_TRUE(row.has("수학 · 우주 장면 차례로"));
-    EXPECT_EQ(os_saver_scene_label("no such scene"), "수학 · 우주 장면 차례로");
-    ASSERT_TRUE(row.click("10분"));
-    std::vector<std::string> offered;
-    for (const auto& n : row.app->last_output(row.window)->access)
-        if (n.role == AccessRole::ListItem) offered.push_back(n.label);
-    EXPECT_EQ(offered, (std::vector<std::string>{"1분", "3분", "5분", "10분", "15분", "30분"}));
-    ASSERT_TRUE(row.click("30분"));
-    EXPECT_EQ(prefs.os_saver_minutes, 30u);
-    EXPECT_TRUE(changed);
-    EXPECT_EQ(request, OsSaverRequest::None);
-
-    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
-    EXPECT_EQ(os_saver_minutes_label(5), "5 min");
-    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
-}
-
 // On this platform the section is the row of the saver mode's scene: no
 // registration button, state line or idle minutes (only a registration
 // hands those to the system); a chosen scene is saved at once, and it is
@@ -674,9 +672,7 @@ TEST(OsSaverRow, OnThisPlatformTheSectionChoosesTheSaverModesSceneAndSavesIt) {
     EXPECT_FALSE(w.painted("등록 안 됨"));
     EXPECT_EQ(w.button("등록"), nullptr);
     EXPECT_EQ(w.button("삭제"), nullptr);
-    // The start-up refresh has no copy to make here.
-    refresh_installed_screen_saver();
-    EXPECT_FALSE(std::filesystem::exists(w.prefs.path() / kSaverCopyName));
+    EXPECT_EQ(os_saver_scene_label("no such scene"), "수학 · 우주 장면 차례로");
 }
 
 // Screenshots of the page's three states in both languages and palettes.

@@ -346,22 +346,17 @@ TEST(SaverChoices, TheInTurnEntryStoresNoIdAndASceneItsId) {
     DisplayPagesKorean korean;
     auto app = testing::headless_app();
     std::string scene = "deck";
-    std::uint32_t minutes = 10;
     std::string clicked;
     std::vector<std::string> labels;
-    // The minutes first: the 43 scene entries reach below the window.
-    const auto window = app->open_window({.title = "saver", .size = {300, 800}}, [&](ui_toolkit::Ui& ui) {
-        saver_minutes_choices(minutes, ui);
+    const auto window = app->open_window({.title = "saver", .size = {300, 1000}}, [&](ui_toolkit::Ui& ui) {
         saver_scene_choices(scene, "수학 · 우주 장면 차례로", ui);
     });
     app->step(true);
     for (const auto& n : app->last_output(window)->access)
         if (n.role == AccessRole::MenuItem) labels.push_back(n.label);
-    ASSERT_EQ(labels.size(), 6u + 43u);
-    EXPECT_EQ(std::vector<std::string>(labels.begin(), labels.begin() + 6),
-              (std::vector<std::string>{"1분", "3분", "5분", "10분", "15분", "30분"}));
-    EXPECT_EQ(labels[6], "수학 · 우주 장면 차례로");
-    EXPECT_EQ(labels[7], "연결망");
+    ASSERT_EQ(labels.size(), 43u) << "the in-turn entry and 42 scenes";
+    EXPECT_EQ(labels[0], "수학 · 우주 장면 차례로");
+    EXPECT_EQ(labels[1], "연결망");
     EXPECT_EQ(labels.back(), "별자리 신화");
     EXPECT_EQ(std::ranges::count(labels, "해커 관제"), 0);
     const auto click = [&](std::string_view label) {
@@ -384,8 +379,6 @@ TEST(SaverChoices, TheInTurnEntryStoresNoIdAndASceneItsId) {
     EXPECT_EQ(saver_scene_text(scene), "글자 비");
     EXPECT_EQ(saver_scene_text(""), "수학 · 우주 장면 차례로");
     EXPECT_EQ(saver_scene_text("not-a-scene"), "해커 관제");
-    ASSERT_TRUE(click("15분"));
-    EXPECT_EQ(minutes, 15u);
 }
 
 }  // namespace

@@ -333,6 +333,26 @@ TEST(ErrorReportPage, WhileASendRunsTheButtonsWaitAndASecondPressStartsNothing) 
     EXPECT_TRUE(w.painted("보낼 준비 됨 · 대기 중인 보고서 1건"));
 }
 
+// With nothing queued the disabled send button says so where the pointer
+// rests on it; once a report waits it sends and says nothing of the kind.
+TEST(ErrorReportPage, AnEmptyQueueSaysWhyNothingCanBeSent) {
+    const std::string why = "대기 중인 보고서가 없어 보낼 것이 없습니다";
+    ErrorReportPageWindow w(kConsented);
+    w.to_end();
+    ASSERT_FALSE(w.enabled("수동 보고 보내기"));
+    EXPECT_FALSE(w.painted(why)) << "only on hovering";
+    const auto* send = w.node("수동 보고 보내기");
+    ASSERT_NE(send, nullptr);
+    w.platform().input(w.window())->push(ui_toolkit::PointerMoved{send->rect.center()});
+    w.frames(2);
+    EXPECT_TRUE(w.painted(why));
+    w.shoot("error-report-send-why-not");
+    w.queue_reports(1);
+    w.frames(2);
+    EXPECT_TRUE(w.enabled("수동 보고 보내기"));
+    EXPECT_FALSE(w.painted(why));
+}
+
 TEST(ErrorReportPage, TheQueueIsClearedOnlyAfterTheQuestion) {
     ErrorReportPageWindow w(kConsented);
     w.queue_reports(3);
@@ -449,6 +469,8 @@ TEST(ErrorReportPage, TheListsSayWhatIsSentAndWhatNever) {
     EXPECT_TRUE(w.painted("작업 실패의 백트레이스"));
 }
 
+// Every disabled "수동 보고 보내기" says why (its hover text): the status
+// itself where it gives the reason, else what it leaves unsaid.
 TEST(ErrorReportPage, TheStatusLineTakesTheFirstRuleThatApplies) {
     using R = vd::TelemetryReadiness;
     const kestrune_ui_kit::Palette p = kestrune_ui_kit::Palette{};
@@ -460,15 +482,19 @@ TEST(ErrorReportPage, TheStatusLineTakesTheFirstRuleThatApplies) {
         const char* text;
         bool send;
         bool clear;
+        const char* why_not;
     } cases[] = {
-        {2, R::Disabled, true, true, "사용 안 함 · 보낼 보고서 2건", false, false},
-        {2, R::Ready, true, true, "보내는 중…", false, false},
-        {2, R::Ready, true, false, "보낼 준비 됨 · 대기 중인 보고서 2건", true, true},
-        {0, R::Ready, true, false, "보낼 준비 됨 · 대기 중인 보고서 0건", false, false},
-        {2, R::Ready, false, false, "빌드 식별자가 없어 보낼 수 없습니다", false, true},
-        {2, R::InvalidEndpoint, true, false, "수집 주소를 확인하세요", false, true},
-        {0, R::InvalidEndpoint, true, false, "수집 주소를 확인하세요", false, false},
-        {1, R::WaitingForEndpoint, true, false, "수집 주소를 기다리는 중", false, true},
+        {2, R::Disabled, true, true, "사용 안 함 · 보낼 보고서 2건", false, false,
+         "오류 보고 사용에 동의하면 보낼 수 있습니다"},
+        {2, R::Ready, true, true, "보내는 중…", false, false, "보내는 중…"},
+        {2, R::Ready, true, false, "보낼 준비 됨 · 대기 중인 보고서 2건", true, true, ""},
+        {0, R::Ready, true, false, "보낼 준비 됨 · 대기 중인 보고서 0건", false, false,
+         "대기 중인 보고서가 없어 보낼 것이 없습니다"},
+        {2, R::Ready, false, false, "빌드 식별자가 없어 보낼 수 없습니다", false, true,
+         "빌드 식별자가 없어 보낼 수 없습니다"},
+        {2, R::InvalidEndpoint, true, false, "수집 주소를 확인하세요", false, true, "수집 주소를 확인하세요"},
+        {0, R::InvalidEndpoint, true, false, "수집 주소를 확인하세요", false, false, "수집 주소를 확인하세요"},
+        {1, R::WaitingForEndpoint, true, false, "수집 주소를 기다리는 중", false, true, "수집 주소를 기다리는 중"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -476,6 +502,7 @@ TEST(ErrorReportPage, TheStatusLineTakesTheFirstRuleThatApplies) {
         EXPECT_EQ(s.text, c.text);
         EXPECT_EQ(s.send_enabled, c.send);
         EXPECT_EQ(s.clear_enabled, c.clear);
+        EXPECT_EQ(s.send_blocked, c.why_not);
     }
 }
 

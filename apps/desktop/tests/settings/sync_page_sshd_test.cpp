@@ -2,7 +2,6 @@
 // pull through a host of the data file, and a host whose key is not known
 // refused without asking.
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include "../sshd_logins.hpp"
@@ -24,7 +23,7 @@ struct SyncPageSshd {
     test_support::TempDir dir{"vorlinth-sync-page-sshd"};
     fs::path folder = dir / "a";
     fs::path known_hosts = dir / "known_hosts";
-    fs::path login_folder = fs::canonical(::getpwuid(::geteuid())->pw_dir);
+    fs::path login_folder = fs::canonical(sshd.shell_home());
     std::string remote_folder = ".vorlinth-sync-page-" + vorlinth_domain::Uuid::new_v4().hyphenated();
     vorlinth_domain::Uuid host_id;
 

@@ -166,6 +166,33 @@ TEST(SyncPageFile, CheckPushPullAndResetSayWhatTheyDid) {
     EXPECT_TRUE(fs::exists(remote)) << "a reset leaves the remote alone";
 }
 
+// What an action says comes under the buttons into room the page kept for
+// it: at the program's own window size, scrolled to its end as a person
+// reaches the buttons, the buttons stay where the pointer left them while
+// the job runs and when it has answered.
+TEST(SyncPageFile, WhatAnActionSaysComesBelowTheButtonsWithoutMovingThem) {
+    test_support::TempDir dir;
+    SyncPageWindow w(dir / "a", dir / "share" / "sync.json",
+                     std::make_shared<vorlinth_secrets::testing::MemorySecretStore>(), {}, {1180, 760});
+    w.app->sync.passphrase = kSyncPagePassphrase;
+    w.frames(1);
+    w.to_end();
+    const auto* push = w.button("올리기 (Push)");
+    ASSERT_NE(push, nullptr);
+    const ui_toolkit::Rect before = push->rect;
+    ASSERT_TRUE(w.click(push));
+    const auto stays = [&](std::string_view when) {
+        const auto* now = w.button("올리기 (Push)");
+        ASSERT_NE(now, nullptr) << when;
+        EXPECT_EQ(now->rect.min.y, before.min.y) << when << ": the buttons moved under the pointer";
+    };
+    if (w.app->sync.job) stays("while the job runs");
+    ASSERT_TRUE(w.settle());
+    w.frames(2);
+    ASSERT_TRUE(w.painted("동기화: 올리기 완료."));
+    stays("with its outcome");
+}
+
 TEST(SyncPageFile, TheEngineRefusesBadPassphrasesWithItsOwnText) {
     test_support::TempDir dir;
     const fs::path remote = dir / "share" / "sync.json";

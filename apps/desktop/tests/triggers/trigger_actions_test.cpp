@@ -5,11 +5,20 @@
 
 #include "app_state_fixture.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_triggers/history_summary.hpp"
 
 namespace vorlinth_desktop {
 namespace {
 
 using vorlinth_domain::Uuid;
+using vorlinth_i18n::UiLanguage;
+
+// An entry as the English and the Korean history show it.
+std::pair<std::string, std::string> shown_in_english_and_korean(const vorlinth_triggers::HistoryEntry& entry) {
+    return {vorlinth_triggers::shown_history_summary(entry, UiLanguage::En),
+            vorlinth_triggers::shown_history_summary(entry, UiLanguage::Ko)};
+}
 
 struct ActionsApp {
     ActionsApp() {
@@ -47,7 +56,10 @@ TEST(TriggerActions, AFiringRecordsTheRunAndNotifies) {
     EXPECT_EQ(state.recent_runs[0].summary, "T · ERROR: x");
     ASSERT_EQ(state.history.entries.size(), 1u);
     const auto& entry = state.history.entries[0];
-    EXPECT_EQ(entry.summary, "T · 출력에 글자가 나타남");
+    // Kept as its case: the English page says it in English.
+    EXPECT_EQ(entry.summary, "case:fired:output");
+    EXPECT_EQ(shown_in_english_and_korean(entry),
+              (std::pair<std::string, std::string>{"T · Text appears in output", "T · 출력에 글자가 나타남"}));
     EXPECT_EQ(entry.terminal, "T");
     EXPECT_EQ(entry.host, host);
     EXPECT_TRUE(entry.ok);
@@ -85,22 +97,25 @@ TEST(TriggerActions, ScriptAndWebhookResultsBecomeEntries) {
     handle_webhook_completion(*a.app, {.rule_id = a.rule.id, .result = std::unexpected(std::string("HTTP 500"))});
     const auto& state = a.app->triggers;
     ASSERT_EQ(state.history.entries.size(), 4u);
+    // Recorded while the program speaks Korean; the history keeps each case
+    // and says it in the language it is read in.
     const struct {
         std::string name;
         std::string recent;
-        std::string history;
+        std::string stored, english, korean;
         bool ok;
     } expected[] = {
-        {"errors", "스크립트 완료: word", "스크립트 완료", true},
-        {"", "스크립트 실패: exit code: 2: oops", "스크립트 실패", false},
-        {"errors", "웹훅 보냄: 204", "웹훅 보냄: 204", true},
-        {"errors", "웹훅 실패: HTTP 500", "웹훅 실패", false},
+        {"errors", "스크립트 완료: word", "case:script-finished", "Script finished", "스크립트 완료", true},
+        {"", "스크립트 실패: exit code: 2: oops", "case:script-failed", "Script failed", "스크립트 실패", false},
+        {"errors", "웹훅 보냄: 204", "case:webhook-sent:204", "Webhook sent: 204", "웹훅 보냄: 204", true},
+        {"errors", "웹훅 실패: HTTP 500", "case:webhook-failed", "Webhook failed", "웹훅 실패", false},
     };
     for (std::size_t i = 0; i < 4; ++i) {
         const auto& entry = state.history.entries[i];
         const auto& recent = state.recent_runs[3 - i];
         EXPECT_EQ(entry.name, expected[i].name) << i;
-        EXPECT_EQ(entry.summary, expected[i].history) << i;
+        EXPECT_EQ(entry.summary, expected[i].stored) << i;
+        EXPECT_EQ(shown_in_english_and_korean(entry), std::pair(expected[i].english, expected[i].korean)) << i;
         EXPECT_EQ(recent.summary, expected[i].recent) << i;
         EXPECT_EQ(entry.ok, expected[i].ok) << i;
         EXPECT_EQ(entry.terminal, "");

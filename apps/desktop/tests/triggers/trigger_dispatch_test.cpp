@@ -9,8 +9,10 @@
 #include "test_support/temp_dir.hpp"
 #include "test_support/webhook_server.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
-#include "vorlinth_triggers/script_approval.hpp"
 #include "vorlinth_desktop/triggers/trigger_actions.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_triggers/history_summary.hpp"
+#include "vorlinth_triggers/script_approval.hpp"
 #include "vorlinth_triggers/script_digest.hpp"
 
 namespace vorlinth_desktop {
@@ -151,9 +153,15 @@ TEST(TriggerDispatch, TheTerminalEachTargetReaches) {
     ASSERT_EQ(recent.size(), 7u);
     EXPECT_EQ(recent[2], "web-1 에 연결된 터미널이 없어 보내지 않았습니다.");
     EXPECT_EQ(recent[0], "호스트를 찾을 수 없습니다 에 연결된 터미널이 없어 보내지 않았습니다.");
-    const auto& note = d.app->triggers.history.entries.back();
+    const auto& entries = d.app->triggers.history.entries;
+    const auto& note = entries.back();
     EXPECT_FALSE(note.ok);
-    EXPECT_EQ(note.summary, recent[0]);
+    // The host's name as it was, or none once the host is gone.
+    EXPECT_EQ(entries[entries.size() - 3].summary, "case:no-terminal:web-1");
+    EXPECT_EQ(note.summary, "case:no-terminal");
+    EXPECT_EQ(vorlinth_triggers::shown_history_summary(note, vorlinth_i18n::UiLanguage::Ko), recent[0]);
+    EXPECT_EQ(vorlinth_triggers::shown_history_summary(note, vorlinth_i18n::UiLanguage::En),
+              "Not sent: no terminal is connected to Host not found.");
     EXPECT_EQ(note.name, "deploy");
     EXPECT_EQ(note.terminal, "");
     EXPECT_FALSE(note.host);
@@ -183,8 +191,14 @@ TEST(TriggerDispatch, ATestRunTypesNothing) {
     d.test_run();
     EXPECT_EQ(testing::typed_into(live.ends), "");
     EXPECT_EQ(d.recent().at(0), "시험 실행은 터미널에 글을 보내지 않습니다.");
-    EXPECT_TRUE(d.app->triggers.history.entries.back().ok);
-    EXPECT_EQ(d.app->triggers.history.entries.front().summary, "시험 · 출력에 글자가 나타남");
+    const auto& entries = d.app->triggers.history.entries;
+    EXPECT_TRUE(entries.back().ok);
+    EXPECT_EQ(entries.back().summary, "case:test-types-nothing");
+    // The test's own terminal, in the language the history is read in.
+    EXPECT_EQ(vorlinth_triggers::shown_history_summary(entries.front(), vorlinth_i18n::UiLanguage::Ko),
+              "시험 · 출력에 글자가 나타남");
+    EXPECT_EQ(vorlinth_triggers::shown_history_summary(entries.front(), vorlinth_i18n::UiLanguage::En),
+              "Test · Text appears in output");
 }
 
 TEST(TriggerDispatch, RefusedWebhookAndScriptLeaveTheEarlierActionsDone) {
@@ -219,6 +233,11 @@ TEST(TriggerDispatch, AnApprovedScriptRunsAndItsOutputIsTheReply) {
     auto& live = d.add_session(std::nullopt);
     d.open_sessions();
     test_support::TempDir dir{"vorlinth-desktop-trigger-script"};
+    // The copy in a data folder of the test's own (the shared temporary
+    // folder above is not looked at).
+    std::filesystem::create_directories(dir.path() / "data");
+    d.app->triggers.files.script_runs =
+        vorlinth_triggers::ScriptRunsPlace{.folder = dir.path() / "data" / "trigger-runs", .checked_below = dir.path()};
     const auto path = dir.path() / "reply.py";
     test_support::write_file(path,
                              "import json, sys\n"
@@ -268,7 +287,7 @@ TEST(TriggerDispatch, ATestRunsWebhookBodyAndItsResult) {
     d.test_run();
     d.handle_webhooks(1);
     EXPECT_EQ(d.recent().at(0), "웹훅 실패: HTTP 500");
-    EXPECT_EQ(d.app->triggers.history.entries.back().summary, "웹훅 실패");
+    EXPECT_EQ(d.app->triggers.history.entries.back().summary, "case:webhook-failed");
 }
 
 }  // namespace

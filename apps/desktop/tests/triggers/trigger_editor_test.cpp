@@ -11,9 +11,9 @@
 #include <fstream>
 
 #include "../../../../libs/vorlinth-app-widgets/tests/file_dialog_fakes.hpp"
+#include "../../../../libs/vorlinth-secrets/tests/memory_secret_store.hpp"
 #include "app_state_fixture.hpp"
 #include "frame_window.hpp"
-#include "lock/lock_test_store.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
@@ -80,7 +80,8 @@ struct RuleEditorWindow : RuleEditorData, testing::FrameWindow {
 
     explicit RuleEditorWindow(vt::Trigger rule = {}, float height = 900)
         : FrameWindow(RuleEditorData::service(), 1280, {}, nullptr, height) {
-        app->triggers.files = {.rules = dir / "triggers.json", .history = dir / "trigger-history.json"};
+        app->triggers.files = {
+            .rules = dir / "triggers.json", .history = dir / "trigger-history.json", .script_runs = std::nullopt};
         app->triggers.loaded = false;
         app->trigger_clock = clock_;
         app->trigger_monitors = monitors;
@@ -554,21 +555,42 @@ TEST(RuleEditorScript, ThePanelShowsTheBytesAndTheInterpreterAnApprovalCovers) {
     EXPECT_TRUE(w.shows("승인됨")) << "the approved interpreter again";
 }
 
-TEST(RuleEditorWebhook, CredentialsAreMaskedAndKeptInTheCredentialStore) {
+// Typed one key at a time: the field shows what was typed, nothing is
+// stored or masked while it is being edited; once it is left, the rule
+// holds the address masked and the store one entry with the whole secret.
+TEST(RuleEditorWebhook, ATypedAddressIsKeptAsTypedAndItsSecretStoredOnceWhenLeft) {
     RuleEditorWindow w({}, RuleEditorWindow::kTall);
-    auto store = std::make_shared<testing::LockTestStore>();
+    auto store = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
     w.app->triggers.secrets = store;
-    ASSERT_TRUE(w.type_into("웹훅 주소(비우면 보내지 않음)", "https://ops:s3cret@127.0.0.1:9/in?token=abc"));
+    const std::string address = "https://ops:s3cret@127.0.0.1:9/in?token=secret";
+    const auto* field = w.node(AccessRole::TextField, "웹훅 주소(비우면 보내지 않음)");
+    ASSERT_TRUE(w.click(field));
+    for (const char c : address)
+        w.type(std::string(1, c));
     w.frames();
     const std::string mask(vt::kWebhookSecretMask);
     const auto& actions = w.rule().actions;
+    EXPECT_EQ(w.app->triggers.webhook_draft.value_or(vt::WebhookDraft{}).text, address) << "every key kept";
+    EXPECT_NE(w.node(AccessRole::TextField, "웹훅 주소(비우면 보내지 않음)"), nullptr);
+    EXPECT_EQ(actions.webhook, "") << "the rule takes it once the field is left";
+    EXPECT_TRUE(store->entries.empty()) << "nothing stored while typing";
+    EXPECT_TRUE(
+        w.shows("주소의 사용자 · 비밀번호 · 경로의 토큰 · 쿼리는 OS 자격 증명 저장소에 두고, 입력을 마치면 ••• 로 보여 "
+                "줍니다."));
+    w.shoot("rule-editor-webhook-typing-light");
+
+    // Left for the name field: masked, one entry, the file without it.
+    ASSERT_TRUE(w.click(w.node(AccessRole::TextField, "이름")));
+    w.frames();
+    EXPECT_FALSE(w.app->triggers.webhook_draft);
     EXPECT_EQ(actions.webhook, "https://" + mask + "@127.0.0.1:9/in?" + mask);
     ASSERT_TRUE(actions.webhook_secret);
-    EXPECT_EQ(store->entry(vorlinth_secrets::trigger_webhook_account(*actions.webhook_secret)), "ops:s3cret\ntoken=abc");
+    EXPECT_EQ(store->entries[vorlinth_secrets::trigger_webhook_account(*actions.webhook_secret)],
+              "ops:s3cret\ntoken=secret");
+    EXPECT_EQ(store->entries.size(), 1u);
     const std::string file = test_support::read_file(w.dir / "triggers.json");
     EXPECT_EQ(file.find("s3cret"), std::string::npos);
-    EXPECT_EQ(file.find("token=abc"), std::string::npos);
-    EXPECT_TRUE(w.shows("주소의 사용자 · 비밀번호 · 쿼리는 OS 자격 증명 저장소에 두고 ••• 로 보여 줍니다."));
+    EXPECT_EQ(file.find("token=secret"), std::string::npos);
     w.shoot("rule-editor-webhook-masked-light");
 
     // Typing after the masks (a fragment) keeps the stored secret.
@@ -576,15 +598,50 @@ TEST(RuleEditorWebhook, CredentialsAreMaskedAndKeptInTheCredentialStore) {
     ASSERT_TRUE(w.click(w.node(AccessRole::TextField, "웹훅 주소(비우면 보내지 않음)")));
     w.press(ui_toolkit::Key::End);
     w.type("#ops");
+    ASSERT_TRUE(w.click(w.node(AccessRole::TextField, "이름")));
     w.frames();
     EXPECT_EQ(actions.webhook, "https://" + mask + "@127.0.0.1:9/in?" + mask + "#ops");
     EXPECT_EQ(actions.webhook_secret, entry);
+    EXPECT_EQ(store->entries.size(), 1u);
     // Emptied: no webhook, and the entry goes from the store.
+    ASSERT_TRUE(w.click(w.node(AccessRole::TextField, "웹훅 주소(비우면 보내지 않음)")));
     w.press(ui_toolkit::Key::A, ui_toolkit::Modifiers::with_ctrl());
     w.key(ui_toolkit::Key::Backspace);
+    ASSERT_TRUE(w.click(w.node(AccessRole::TextField, "이름")));
+    w.frames();
     EXPECT_EQ(w.rule().actions.webhook, "");
     EXPECT_FALSE(w.rule().actions.webhook_secret);
-    EXPECT_EQ(store->entry(vorlinth_secrets::trigger_webhook_account(entry)), "");
+    EXPECT_TRUE(store->entries.empty());
+}
+
+// A draft left unfinished is the rule's once the editor shows another rule,
+// when the footer acts, and when the window closes.
+TEST(RuleEditorWebhook, ADraftIsTakenWhenTheEditorMovesOnOrTheWindowCloses) {
+    vt::Trigger first;
+    first.name = "first";
+    RuleEditorWindow w(first, RuleEditorWindow::kTall);
+    auto store = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    w.app->triggers.secrets = store;
+    vt::Trigger second;
+    second.name = "second";
+    w.rules().push_back(second);
+    w.frames();
+    ASSERT_TRUE(w.click(w.node(AccessRole::TextField, "웹훅 주소(비우면 보내지 않음)")));
+    w.type("https://hooks.example/in?k=1");
+    ASSERT_TRUE(w.app->triggers.webhook_draft);
+    // Another rule shown while the field still has the focus.
+    w.app->triggers.selected_rule = w.rules()[1].id;
+    w.frames();
+    EXPECT_EQ(w.rules()[0].actions.webhook, "https://hooks.example/in?" + std::string(vt::kWebhookSecretMask));
+    EXPECT_EQ(w.rules()[1].actions.webhook, "");
+    ASSERT_TRUE(w.click(w.node(AccessRole::TextField, "웹훅 주소(비우면 보내지 않음)")));
+    w.type("https://hooks.example/in?k=2");
+    ASSERT_TRUE(w.app->triggers.webhook_draft);
+    w.app->shutdown();
+    ASSERT_EQ(w.saved().size(), 2u);
+    EXPECT_EQ(w.saved()[1].actions.webhook, "https://hooks.example/in?" + std::string(vt::kWebhookSecretMask))
+        << "saved at the close";
+    EXPECT_EQ(store->entries.size(), 2u);
 }
 
 TEST(RuleEditorPage, AnotherRuleIsShownFromItsTop) {

@@ -19,6 +19,9 @@ namespace {
 
 // One app in a headless window, a frame at a time.
 class TriggerFrames {
+    // The app's shutdown saves its preferences there (gone after the app).
+    testing::PrefsFolder prefs_;
+
 public:
     explicit TriggerFrames(std::unique_ptr<DesktopApp> made)
         : app(std::move(made)), platform_(testing::headless_app()) {
@@ -121,8 +124,10 @@ TEST(TriggerFrame, ClosedSessionsReadAsDisconnected) {
 
 TEST(TriggerFrame, TheShutdownSavesTheHistorysUnsavedRuns) {
     test_support::TempDir dir{"vorlinth-desktop-trigger-shutdown"};
+    const testing::PrefsFolder prefs;
     const auto made = testing::make_desktop_app_with_trigger_files(
-        std::string("no data file"), {.rules = dir / "triggers.json", .history = dir / "trigger-history.json"});
+        std::string("no data file"),
+        {.rules = dir / "triggers.json", .history = dir / "trigger-history.json", .script_runs = std::nullopt});
     DesktopApp& app = *made;
     vorlinth_triggers::ensure_triggers_loaded(app.triggers, *app.trigger_clock);
     vorlinth_triggers::record_trigger_run(app.triggers,

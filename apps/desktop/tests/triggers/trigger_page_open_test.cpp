@@ -17,7 +17,8 @@ using vorlinth_domain::Uuid;
 TEST(TriggerPageOpen, AScopeAddsARuleWatchingItSelectedAndSaved) {
     test_support::TempDir dir{"vorlinth-desktop-trigger-open"};
     auto app = testing::make_desktop_app_with_trigger_files(
-        std::string("no data file"), {.rules = dir / "triggers.json", .history = dir / "trigger-history.json"});
+        std::string("no data file"),
+        {.rules = dir / "triggers.json", .history = dir / "trigger-history.json", .script_runs = std::nullopt});
     const Uuid host = Uuid::new_v4();
     open_triggers_page(*app, vorlinth_triggers::Scope{vorlinth_triggers::Scope::Host{host}});
     EXPECT_EQ(app->vault_section, VaultSection::Triggers);
@@ -49,7 +50,8 @@ TEST(TriggerPageOpen, WithAHundredRulesAScopeOnlyOpensThePage) {
 TEST(TriggerPageOpen, TheOpeningOptionLoadsTheTriggersAndAddsNothing) {
     test_support::TempDir dir{"vorlinth-desktop-trigger-open"};
     auto app = testing::make_desktop_app_with_trigger_files(
-        std::string("no data file"), {.rules = dir / "triggers.json", .history = dir / "trigger-history.json"});
+        std::string("no data file"),
+        {.rules = dir / "triggers.json", .history = dir / "trigger-history.json", .script_runs = std::nullopt});
     apply_open_switch(*app, "triggers");
     EXPECT_EQ(app->vault_section, VaultSection::Triggers);
     EXPECT_TRUE(app->triggers.loaded);

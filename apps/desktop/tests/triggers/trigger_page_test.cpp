@@ -69,7 +69,8 @@ struct TriggerPageWindow : TriggerPageData, testing::FrameWindow {
         : FrameWindow(TriggerPageData::service(), width, {}, nullptr, 800) {
         // The window's first frame loaded the in-memory triggers: load them
         // again from the test's folder.
-        app->triggers.files = {.rules = dir / "triggers.json", .history = dir / "trigger-history.json"};
+        app->triggers.files = {
+            .rules = dir / "triggers.json", .history = dir / "trigger-history.json", .script_runs = std::nullopt};
         app->triggers.loaded = false;
         app->trigger_clock = clock_;
         open_triggers_page(*app);
@@ -370,6 +371,86 @@ TEST(TriggerPageTable, NamesGetWhatTheActionsAndLastRunColumnsDoNotUse) {
     w.shoot("trigger-page-fitted-columns");
 }
 
+// Pixels that differ between two pictures within `area`.
+int trigger_page_differing(const ui_toolkit::Image& a, const ui_toolkit::Image& b, ui_toolkit::Rect area) {
+    int differing = 0;
+    for (int y = std::max(0, static_cast<int>(area.min.y));
+         y < std::min({static_cast<int>(area.max.y), a.height, b.height}); ++y)
+        for (int x = std::max(0, static_cast<int>(area.min.x));
+             x < std::min({static_cast<int>(area.max.x), a.width, b.width}); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++differing;
+    return differing;
+}
+
+// At the window's first size the built-in rules' names are whole in their
+// column, in Korean and in English; a name too long for any column is cut
+// and shown whole while the pointer is on it.
+TEST(TriggerPageTable, NamesFitFirstAndACutOneShowsWholeInATooltip) {
+    TriggerPageLanguageGuard guard;
+    for (const auto language : {vorlinth_i18n::UiLanguage::Ko, vorlinth_i18n::UiLanguage::En}) {
+        vorlinth_i18n::set_ui_language(language);
+        TriggerPageWindow w(1180);
+        w.rules() = vt::default_trigger_rules();
+        for (int i = 0; i < 3; ++i)
+            w.frame();
+        const auto* name_edge = w.node("trigger-column-resize-1");
+        ASSERT_NE(name_edge, nullptr);
+        for (const auto& rule : w.rules()) {
+            const auto* row = w.row(rule.name);
+            ASSERT_NE(row, nullptr) << rule.name;
+            const float room = name_edge->rect.max.x - (row->rect.min.x + 40) - 10;
+            const float needed =
+                w.platform().context().text().layout(ui_toolkit::TextJob::simple(rule.name, {.size = 13}))->size.x;
+            EXPECT_LE(needed, room) << "cut: " << rule.name;
+        }
+        w.shoot(language == vorlinth_i18n::UiLanguage::Ko ? "trigger-page-default-size-names"
+                                                          : "trigger-page-default-size-names-en");
+        if (language != vorlinth_i18n::UiLanguage::En) continue;
+        // The when column gives way, and shows what it cuts under the pointer.
+        const ui_toolkit::Rect first = w.row(w.rules()[0].name)->rect;
+        const float when_left = name_edge->rect.max.x;
+        const ui_toolkit::Rect under_first{{first.min.x, first.max.y + 2}, {first.max.x, first.max.y + 40}};
+        w.move({first.min.x + 60, first.center().y});
+        w.frame();
+        const auto on_name = w.presented();
+        w.move({when_left + 20, first.center().y});
+        w.frame();
+        EXPECT_GT(trigger_page_differing(on_name, w.presented(), under_first), 200) << "a cut condition shows whole";
+        w.shoot("trigger-page-when-tooltip-en");
+    }
+    TriggerPageWindow w(1180);
+    const std::string long_name = "Notify the on-call channel when the nightly backup of the production database fails";
+    w.rules() = {trigger_page_rule(long_name)};
+    for (int i = 0; i < 3; ++i)
+        w.frame();
+    ASSERT_NE(w.row(long_name), nullptr);
+    ASSERT_NE(w.node("trigger-column-resize-2"), nullptr);
+    // Places read now: the nodes are gone after the next frame.
+    const ui_toolkit::Rect row = w.row(long_name)->rect;
+    const float when_left = w.node("trigger-column-resize-2")->rect.min.x;
+    const ui_toolkit::Rect under_row{{row.min.x, row.max.y + 2}, {row.max.x, row.max.y + 40}};
+    // The pointer on the row's when column, then on its name.
+    w.move({when_left - 20, row.center().y});
+    w.frame();
+    const auto elsewhere = w.presented();
+    w.move({row.min.x + 60, row.center().y});
+    w.frame();
+    const auto on_name = w.presented();
+    w.shoot("trigger-page-name-tooltip");
+    EXPECT_GT(trigger_page_differing(elsewhere, on_name, under_row), 200) << "the whole name shows under the pointer";
+    w.move({when_left - 20, row.center().y});
+    w.frame();
+    EXPECT_EQ(trigger_page_differing(elsewhere, w.presented(), under_row), 0) << "and goes with it";
+    // A name that fits has none.
+    w.rules() = {trigger_page_rule("short")};
+    for (int i = 0; i < 3; ++i)
+        w.frame();
+    const auto before = w.presented();
+    w.move({row.min.x + 50, row.center().y});
+    w.frame();
+    EXPECT_EQ(trigger_page_differing(before, w.presented(), under_row), 0);
+}
+
 TEST(TriggerPageTable, ANewRuleBelowTheVisibleRowsIsScrolledIntoView) {
     TriggerPageWindow w;
     w.rules().clear();
@@ -457,29 +538,38 @@ TEST(TriggerPageSave, AnUnwritableFolderShowsTheErrorUntilAGoodSave) {
     EXPECT_EQ(w.saved(), w.rules());
 }
 
-TEST(TriggerPageSave, AnOldFilesWebhookSecretLeavesTheFileAndItsBackup) {
+// A rule file from before the secrets moved to the credential store, its
+// backup too: both are written over at the start, with nothing changed.
+TEST(TriggerPageSave, AnOldFilesWebhookSecretsLeaveTheFileAndItsBackupAtTheStart) {
     TriggerPageWindow w;
     auto store = std::make_shared<testing::LockTestStore>();
     w.app->triggers.secrets = store;
-    // As an older version kept it: the password and the token in the file.
     vt::Store old;
     old.triggers = w.rules();
-    old.triggers[0].actions.webhook = "https://ops:s3cret@127.0.0.1:9/in?token=abc";
+    // The backup's secrets (one save older), then the file's.
+    old.triggers[0].actions.webhook = "https://ops:older@127.0.0.1:9/in?token=older";
     ASSERT_TRUE(vt::save_trigger_rules(old, w.dir / "triggers.json"));
+    old.triggers[0].actions.webhook = "https://ops:s3cret@127.0.0.1:9/in?token=abc";
+    old.triggers[1].actions.webhook = "https://hooks.example/services/T0AB12CD3/B0AB12CD3/abcdEFGHijklMNOPqrstUVWX";
+    ASSERT_TRUE(vt::save_trigger_rules(old, w.dir / "triggers.json"));
+    ASSERT_NE(test_support::read_file(w.dir / "triggers.json.bak").find("older"), std::string::npos);
     w.app->triggers.loaded = false;
-    open_triggers_page(*w.app);
     w.frame();
-    ASSERT_TRUE(w.toggle(1));
+    w.frame();
     const std::string mask(vt::kWebhookSecretMask);
     EXPECT_EQ(w.saved()[0].actions.webhook, "https://" + mask + "@127.0.0.1:9/in?" + mask);
+    EXPECT_EQ(w.saved()[1].actions.webhook, "https://hooks.example/services/" + mask + "/" + mask + "/" + mask);
     ASSERT_TRUE(w.rules()[0].actions.webhook_secret);
     EXPECT_EQ(store->entry(vorlinth_secrets::trigger_webhook_account(*w.rules()[0].actions.webhook_secret)),
               "ops:s3cret\ntoken=abc");
+    ASSERT_TRUE(w.rules()[1].actions.webhook_secret);
+    EXPECT_EQ(store->entry(vorlinth_secrets::trigger_webhook_account(*w.rules()[1].actions.webhook_secret)),
+              "\n\nT0AB12CD3/B0AB12CD3/abcdEFGHijklMNOPqrstUVWX");
     for (const char* name : {"triggers.json", "triggers.json.bak"}) {
         ASSERT_TRUE(std::filesystem::exists(w.dir / name)) << name;
         const std::string text = test_support::read_file(w.dir / name);
-        EXPECT_EQ(text.find("s3cret"), std::string::npos) << name;
-        EXPECT_EQ(text.find("token=abc"), std::string::npos) << name;
+        for (const char* secret : {"s3cret", "token=abc", "older", "abcdEFGHijkl", "T0AB12CD3"})
+            EXPECT_EQ(text.find(secret), std::string::npos) << name << " holds " << secret;
     }
 }
 

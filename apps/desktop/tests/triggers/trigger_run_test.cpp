@@ -11,6 +11,8 @@
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_triggers/history_summary.hpp"
 #include "vorlinth_triggers/rule_store.hpp"
 
 namespace vorlinth_desktop {
@@ -34,7 +36,7 @@ TEST(TriggerRun, ALocalShellPrintingAnErrorFiresAnEnabledOutputRuleOnce) {
 
     testing::RunningAppWindow w(testing::make_desktop_app_with_trigger_files(
         vorlinth_vault_service::VaultService::open(dir / "vault.json"),
-        {.rules = dir / "triggers.json", .history = dir / "trigger-history.json"}));
+        {.rules = dir / "triggers.json", .history = dir / "trigger-history.json", .script_runs = std::nullopt}));
     w.before_update = [&](ui_toolkit::Ui& ui) { open_local_session(*w.app, ui); };
     w.frames(1);
     ASSERT_EQ(w.app->session_registry.sessions.size(), 1u) << w.app->status_message.value_or("");
@@ -59,7 +61,9 @@ TEST(TriggerRun, ALocalShellPrintingAnErrorFiresAnEnabledOutputRuleOnce) {
     EXPECT_EQ(entry.trigger, errors.id);
     EXPECT_EQ(entry.name, name);
     EXPECT_EQ(entry.terminal, title);
-    EXPECT_EQ(entry.summary, title + " · 출력에 글자가 나타남");
+    EXPECT_EQ(entry.summary, "case:fired:output") << "the case, put into words when shown";
+    EXPECT_EQ(vorlinth_triggers::shown_history_summary(entry, vorlinth_i18n::current_language()),
+              title + " · 출력에 글자가 나타남");
     EXPECT_FALSE(entry.host) << "a local terminal";
     EXPECT_EQ(file.find("ERROR: x"), std::string::npos) << "no matched line in the file: " << file;
 }

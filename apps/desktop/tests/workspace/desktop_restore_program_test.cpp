@@ -190,6 +190,35 @@ TEST(DesktopRestoreProgram, RememberedTabsShowAsClosedSessionsAndAreWrittenBackA
 }
 
 
+// A local terminal's tab is remembered once: every later start brings it
+// back as the one closed record "로컬 · 실행 대기" (no shell runs), and its
+// tab is written back as it was, however often the program starts and
+// ends without the user opening another.
+TEST(DesktopRestoreProgram, ALocalTerminalsTabComesBackOnceAtEveryStart) {
+    RestoredProgramRun run;
+    run.start();
+    ASSERT_NE(run.top().app(), nullptr);
+    run.top().app()->open_local_terminal_requested = true;
+    run.frames(5);
+    ASSERT_EQ(run.top().app()->session_registry.sessions.size(), 1u);
+    const vorlinth_domain::Uuid tab = run.top().app()->session_registry.sessions[0].session_id;
+    run.quit();
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        run.start();
+        const auto& sessions = run.top().app()->session_registry.sessions;
+        ASSERT_EQ(sessions.size(), 1u);
+        EXPECT_EQ(sessions[0].session_id, tab);
+        EXPECT_EQ(sessions[0].status, vorlinth_sessions::SessionState::Closed);
+        EXPECT_FALSE(sessions[0].connection) << "no shell starts by itself";
+        EXPECT_TRUE(run.shown("로컬 · 실행 대기"));
+        run.quit();
+        const auto written = run.written().desktop_tabs.tabs;
+        ASSERT_EQ(written.size(), 1u);
+        EXPECT_EQ(written[0].id, tab);
+    }
+}
+
 TEST(DesktopRestoreProgram, TabGroupsTheirCollapseAndTheTabOrderSurviveARestart) {
     RestoredProgramRun run;
     vorlinth_desktop_prefs::UiPrefs before;

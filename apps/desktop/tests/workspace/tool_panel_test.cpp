@@ -13,6 +13,7 @@
 #include "frame_window.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "test_support/temp_dir.hpp"
+#include "ui_toolkit/label_check.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/workspace/area_menu.hpp"
 #include "vorlinth_desktop/workspace/session_placement.hpp"
@@ -476,10 +477,15 @@ TEST(AreaMenu, ASessionGoesBackToItsTabOrToAnotherSpace) {
     s.ws().settings.current.panes[0] = {Pane::Kind::Local, {}};
     s.settle();
     s.right_click(s.area_header("moving"));
-    ASSERT_NE(s.w.node(ui_toolkit::AccessRole::MenuItem, "다른 작업 공간으로 이동"), nullptr);
-    ASSERT_TRUE(s.w.click(s.w.node(ui_toolkit::AccessRole::MenuItem, "다른 작업 공간으로 이동")));
-    EXPECT_EQ(s.w.node(ui_toolkit::AccessRole::MenuItem, "작업 공간 1"), nullptr)
-        << "with one space the submenu offers none";
+    // With one space there is nowhere to go: the entry is disabled, opens
+    // nothing and says why where the pointer rests on it.
+    const auto* lone = s.w.node(ui_toolkit::AccessRole::MenuItem, "다른 작업 공간으로 이동");
+    ASSERT_NE(lone, nullptr);
+    EXPECT_FALSE(lone->enabled);
+    ASSERT_TRUE(s.w.click(lone));
+    EXPECT_EQ(s.w.node(ui_toolkit::AccessRole::MenuItem, "작업 공간 1"), nullptr) << "no submenu";
+    const auto labels = ui_toolkit::testing::painted_labels(s.w.last_output());
+    EXPECT_TRUE(std::ranges::any_of(labels, [](const auto& l) { return l.text == "다른 작업 공간이 없습니다"; }));
     s.w.press(ui_toolkit::Key::Escape);
     s.settle();
 

@@ -36,6 +36,8 @@ std::string read_all(const std::filesystem::path& path) {
 // window, its dialogs answered by a scripted zenity.
 struct FilePage {
     test_support::TempDir data{"vorlinth-workspace-file-page"};
+    // The app's shutdown saves its preferences there.
+    testing::PrefsFolder prefs;
     std::unique_ptr<DesktopApp> app;
     testing::DialogWindow window{{900, 700}};
     FakeZenity zenity;

@@ -9,6 +9,7 @@
 #include "app_state_fixture.hpp"
 #include "frame_window.hpp"
 #include "test_support/temp_dir.hpp"
+#include "ui_toolkit/label_check.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/settings/placement_rules_section.hpp"
 #include "vorlinth_desktop/settings/workspace_settings_pages.hpp"
@@ -329,6 +330,37 @@ TEST(WorkspaceWindow, F11EntersFullScreenAndF11OrEscapeOverAnEmptyAreaLeavesIt) 
     s.w.press(ui_toolkit::Key::F11);
     s.w.press(ui_toolkit::Key::Escape);
     EXPECT_FALSE(s.ws().fullscreen) << "Escape over an empty area";
+}
+
+// Full screen says how to leave it (as the full-screen scene says its Esc)
+// for a while after it began, then leaves the areas to themselves; each
+// new full screen says it again.
+TEST(WorkspaceWindow, FullScreenSaysHowToLeaveItForAWhile) {
+    const std::string notice = "전체 화면 — F11 로 돌아갑니다. 포인터를 화면 맨 위로 옮기면 도구와 [취소]가 나옵니다.";
+    WorkspaceScreen s;
+    const auto shown = [&] {
+        for (const auto& label : ui_toolkit::testing::painted_labels(s.w.last_output()))
+            if (label.text == notice) return true;
+        return false;
+    };
+    EXPECT_FALSE(shown());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        s.w.press(ui_toolkit::Key::F11);
+        ASSERT_TRUE(s.ws().fullscreen);
+        s.w.frame();
+        EXPECT_TRUE(shown());
+        s.w.frame(kFullscreenNoticeSeconds - 1);
+        EXPECT_TRUE(shown()) << "still within its time";
+        s.w.frame(1.5);
+        s.w.frame();
+        EXPECT_FALSE(shown()) << "its time is up";
+        EXPECT_TRUE(s.ws().fullscreen);
+        s.w.press(ui_toolkit::Key::F11);
+        ASSERT_FALSE(s.ws().fullscreen);
+        s.w.frame();
+        EXPECT_FALSE(shown());
+    }
 }
 
 TEST(WorkspaceWindow, EscapeStaysWithALiveTerminalInTheFocusedArea) {

@@ -87,7 +87,7 @@ std::optional<AccountCode> handle_account_command(AccountWorker& worker, const A
             } else if constexpr (std::is_same_v<K, C::RemoveScenePack>) {
                 return remove_scene(worker, c);
             } else if constexpr (std::is_same_v<K, C::ReloadLibraryTheme>) {
-                refresh_library_themes(worker);
+                reload_after_builtin_pick(worker);
                 return std::nullopt;
             } else if constexpr (std::is_same_v<K, C::RefreshThemeLibrary>) {
                 return refresh_theme_library(worker);

@@ -126,4 +126,13 @@ void refresh_library_themes(AccountWorker& worker) {
     publish_applied_theme(worker, theme, std::move(*pack), *light, *dark);
 }
 
+void reload_after_builtin_pick(AccountWorker& worker) {
+    refresh_library_themes(worker);
+    worker.update([](AccountShared& s) {
+        if (!s.applied_reset || s.applied_theme) return;
+        s.applied_reset = false;
+        ++s.applied_revision;
+    });
+}
+
 }  // namespace kestrune_ui_kit::account

@@ -38,6 +38,24 @@ struct BarInputs {
     bool pointer_pressed = false;
 };
 
+// The widget that claimed F10, and in which frame.
+struct F10Claim {
+    std::uint64_t widget = 0;
+    std::uint64_t frame = 0;
+};
+
+Id f10_claim_key() {
+    return Id::from("kestrune-menu-bar-f10-claim");
+}
+
+// Claimed in the frame before (the claimer is drawn after the bar) or in this
+// one, by the widget that has the focus now.
+bool f10_claimed(ui_toolkit::Ui& ui) {
+    const auto* claim = ui.memory().get<F10Claim>(f10_claim_key());
+    const auto focused = ui.focused();
+    return claim && focused && focused->value() == claim->widget && claim->frame + 1 >= ui.frame();
+}
+
 // A modifier going down or up arrives as a key event without a key: that is
 // Alt itself, not other input.
 BarInputs read_bar_inputs(ui_toolkit::Ui& ui) {
@@ -49,7 +67,8 @@ BarInputs read_bar_inputs(ui_toolkit::Ui& ui) {
     for (const auto& e : ui.input().events()) {
         if (const auto* k = std::get_if<KeyEvent>(&e)) {
             if (k->key != Key::Unknown) in.other_input = true;
-            if (k->pressed && k->key == Key::F10 && k->modifiers == ui_toolkit::Modifiers{}) in.f10 = true;
+            if (k->pressed && k->key == Key::F10 && k->modifiers == ui_toolkit::Modifiers{} && !f10_claimed(ui))
+                in.f10 = true;
         } else if (const auto* b = std::get_if<ui_toolkit::PointerButtonEvent>(&e)) {
             in.other_input = true;
             in.pointer_pressed |= b->pressed;
@@ -175,6 +194,10 @@ bool open_mode(ui_toolkit::Ui& ui, Id bar, MenuBarState& s, std::size_t n) {
 }
 
 }  // namespace
+
+void claim_f10(ui_toolkit::Ui& ui, Id widget) {
+    ui.memory().insert(f10_claim_key(), F10Claim{widget.value(), ui.frame()});
+}
 
 bool bar_keys(ui_toolkit::Ui& ui, Id bar, MenuBarState& s, std::size_t n) {
     if (n == 0) return false;

@@ -66,9 +66,16 @@ void theme_upkeep_report(const Error& error) {
 }
 
 // The save removed the product's library theme entry; the service drops
-// its applied theme when it reads its state again.
+// its applied theme when it reads its state again, and ends a reset.
 void theme_upkeep_reload(ui_toolkit::Context& ctx) {
     account::AccountService::send(ctx, account::AccountCommand{account::AccountCommand::ReloadLibraryTheme{}});
+}
+
+// A library theme paints (or its failure or reset stands in for one): what
+// a built-in choice made without a pick has to end through the reload.
+bool theme_upkeep_library_in_play(ui_toolkit::Context& ctx) {
+    const AppliedLibraryTheme* library = account::applied_library_theme(ctx);
+    return library && (library->applied || library->pack || library->light || library->reset);
 }
 
 }  // namespace
@@ -130,7 +137,11 @@ std::uint8_t persist_color_theme(ui_toolkit::Context& ctx, std::string_view prod
     if (remembered) {
         if (!picked && *remembered == current) return *remembered;
         if (auto saved = save_builtin_theme_choice(product, target)) {
-            if (picked) theme_upkeep_reload(ctx);
+            // Picked in the settings, or changed elsewhere (the header's
+            // button) over a library theme or its reset: either way a
+            // built-in theme was chosen, and it, not the library theme or a
+            // reset, decides the look.
+            if (picked || theme_upkeep_library_in_play(ctx)) theme_upkeep_reload(ctx);
             result = target;
         } else {
             theme_upkeep_report(saved.error());

@@ -33,6 +33,13 @@ void library_themes_select(std::string_view value) {
     ASSERT_TRUE(color_theme_store::write_entry(color_theme_store_path().value(), "library-theme:ssh", value));
 }
 
+// "Dusk" installed and selected, and the worker's refresh applying it.
+void library_themes_apply_dusk(AccountWorker& w) {
+    library_themes_install("dusk.v1.json", library_themes_record("Dusk"));
+    library_themes_select("dusk.v1");
+    refresh_library_themes(w);
+}
+
 TEST(LibraryThemes, ColourArithmetic) {
     EXPECT_EQ(mix_color(library_themes_hex("#000000"), library_themes_hex("#FFFFFF"), 0.5F),
               library_themes_hex("#808080"));
@@ -121,9 +128,7 @@ TEST(LibraryThemes, AppliedThemeFollowsTheSelection) {
     ASSERT_TRUE(test_support::SecretServiceSession::shared().ok());
     AccountPeer peer;
     auto& w = peer.worker();
-    library_themes_install("dusk.v1.json", library_themes_record("Dusk"));
-    library_themes_select("dusk.v1");
-    refresh_library_themes(w);
+    library_themes_apply_dusk(w);
     auto s = peer.snapshot();
     ASSERT_EQ(s.applied_theme, (ThemeVersion{"dusk", "v1"}));
     ASSERT_TRUE(s.applied_record);
@@ -187,6 +192,38 @@ TEST(LibraryThemes, AppliedThemeFollowsTheSelection) {
     refresh_library_themes(w);
     EXPECT_TRUE(peer.snapshot().applied_failed);
     EXPECT_EQ(peer.snapshot().applied_revision, 7U);
+}
+
+// The reload the theme upkeep asks for after a built-in pick: the library
+// theme it finds cleared is left without a reset (the pick paints, not the
+// system look), and so is one left by an earlier clear; a library theme
+// still selected stays applied.
+TEST(LibraryThemes, TheReloadAfterABuiltInPickLeavesNoReset) {
+    ASSERT_TRUE(test_support::SecretServiceSession::shared().ok());
+    AccountPeer peer;
+    auto& w = peer.worker();
+    library_themes_apply_dusk(w);
+    ASSERT_EQ(peer.snapshot().applied_theme, (ThemeVersion{"dusk", "v1"}));
+    reload_after_builtin_pick(w);
+    EXPECT_EQ(peer.snapshot().applied_theme, (ThemeVersion{"dusk", "v1"})) << "still selected: still applied";
+
+    // The pick's save removed the selection.
+    library_themes_select("");
+    reload_after_builtin_pick(w);
+    auto s = peer.snapshot();
+    EXPECT_FALSE(s.applied_theme || s.applied_record || s.applied_light || s.applied_dark);
+    EXPECT_FALSE(s.applied_reset) << "the built-in pick paints";
+
+    // A clear noticed by an ordinary refresh first, then the pick's reload.
+    library_themes_select("dusk.v1");
+    refresh_library_themes(w);
+    library_themes_select("");
+    refresh_library_themes(w);
+    ASSERT_TRUE(peer.snapshot().applied_reset);
+    const auto revision = peer.snapshot().applied_revision;
+    reload_after_builtin_pick(w);
+    EXPECT_FALSE(peer.snapshot().applied_reset);
+    EXPECT_GT(peer.snapshot().applied_revision, revision) << "published as a change";
 }
 
 }  // namespace

@@ -25,6 +25,10 @@ struct KeysBar {
     WidgetTheme theme = widget_theme(builtin_light_palette());
     // The bar drawn in a disabled region, as while a dialog is up.
     bool disabled = false;
+    // The editor takes F10 itself while it has the focus, as a terminal does.
+    bool editor_claims_f10 = false;
+    // The F10 presses left in the frame's input after the bar and the editor.
+    int f10_left = 0;
 
     KeysBar() {
         h.viewport.focused = true;
@@ -54,6 +58,13 @@ struct KeysBar {
                                        [&](ui_toolkit::Ui& ui, std::size_t i) { entries(ui, i); });
                 });
                 ui.interact(Rect{{0, 300}, {200, 330}}, editor, ui_toolkit::Sense::focusable());
+                if (editor_claims_f10 && ui.has_focus(editor)) menu::claim_f10(ui, editor);
+                f10_left = 0;
+                ui.walk_events([&](const ui_toolkit::Event& event) {
+                    const auto* k = std::get_if<KeyEvent>(&event);
+                    if (k && k->pressed && k->key == Key::F10) ++f10_left;
+                    return ui_toolkit::EventUse::Keep;
+                });
             });
         });
     }
@@ -132,6 +143,32 @@ TEST(MenuBarKeys, AltTapAndF10HighlightTheFirstTitle) {
             EXPECT_FALSE(b.h.window.focus.focused()) << s.name << ": the editor gives up the focus";
         }
     }
+}
+
+// A widget that claims F10 (a terminal, where it is a program's key) keeps it
+// while it has the focus; an Alt tap still highlights the bar, and once the
+// widget stops claiming, F10 is the bar's again.
+TEST(MenuBarKeys, F10StaysWithAFocusedWidgetThatClaimsIt) {
+    KeysBar b;
+    b.editor_claims_f10 = true;
+    b.frame();
+    b.key(Key::F10);
+    EXPECT_FALSE(b.highlighted());
+    EXPECT_EQ(b.f10_left, 1) << "left for the editor";
+    EXPECT_TRUE(b.h.window.focus.has_focus(b.editor));
+    b.alt(true);
+    b.alt(false);
+    EXPECT_EQ(b.highlighted(), std::optional<std::size_t>(0)) << "an Alt tap";
+    b.key(Key::Escape);
+    b.h.window.focus.request(b.editor);
+    b.frame();
+    ASSERT_FALSE(b.highlighted());
+    b.editor_claims_f10 = false;
+    b.frame();
+    b.frame();
+    b.key(Key::F10);
+    EXPECT_EQ(b.highlighted(), std::optional<std::size_t>(0)) << "nobody claims it";
+    EXPECT_EQ(b.f10_left, 0);
 }
 
 TEST(MenuBarKeys, ADisabledBarOpensNothingAndClosesItsOpenMenu) {

@@ -105,10 +105,19 @@ TEST(ThemeUpkeep, PickingABuiltInThemeDropsTheLibraryThemeAndReloadsTheService) 
     f.frame(1);
     EXPECT_EQ(f.reloads(), 1u) << "once per pick";
 
-    // A change of the id alone (the title bar's toggle) is saved without a reload.
+    // A change of the id alone (the title bar's toggle) is saved; with no
+    // library theme in play there is nothing to reload.
     EXPECT_EQ(f.frame(2).theme, 2);
     EXPECT_EQ(f.entry("ssh"), "dark");
     EXPECT_EQ(f.reloads(), 1u);
+    // Over a library theme's reset it is a built-in choice as a pick is:
+    // saved and reloaded, which ends the reset.
+    f.service.show({.applied_reset = true, .applied_reset_count = 1});
+    EXPECT_EQ(f.frame(1).theme, 1);
+    EXPECT_EQ(f.entry("ssh"), "light");
+    EXPECT_EQ(f.reloads(), 2u);
+    f.frame(1);
+    EXPECT_EQ(f.reloads(), 2u) << "nothing changed, nothing posted";
 }
 
 // A process of its own holds the store's lock until the test closes the pipe.

@@ -64,7 +64,8 @@ public:
     std::string host_key_fingerprint() const;            // "SHA256:…", from ssh-keygen -lf
     std::filesystem::path user_key_path() const;         // an authorized ed25519 key, no passphrase
     std::string user() const;                            // the account sshd logs in (the current user)
-    std::filesystem::path shell_home() const;            // HOME of the server's shells: empty, not the account's
+    std::filesystem::path shell_home() const;            // HOME of the server's shells and where SFTP sessions
+                                                         // start: empty, not the account's
     std::filesystem::path log_path() const;
     std::string log() const;
     // Waits until the log contains `needle`; true when it did within the time-out.

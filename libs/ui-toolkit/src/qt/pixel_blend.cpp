@@ -123,6 +123,9 @@ void blend_image_copies(RasterTarget target, std::span<const ImageCopy> copies, 
     const auto each_stripe = [&](auto&& f) {
         for (std::size_t i = 0; i < copies.size(); ++i) {
             const auto [y0, y1] = copy_rows(target, copies[i]);
+            // A copy that paints nothing has no stripe: its first row may lie
+            // past the target's last stripe.
+            if (y0 >= y1) continue;
             for (int stripe = y0 / kCopyStripeRows; stripe * kCopyStripeRows < y1; ++stripe)
                 f(static_cast<std::size_t>(stripe), static_cast<std::uint32_t>(i));
         }

@@ -90,7 +90,10 @@ void Application::Impl::paint(Window& w, QPaintDevice& device, QSize logical, co
             p.setCompositionMode(QPainter::CompositionMode_Source);
             const QRect pixels(QPoint(static_cast<int>(part.left() * ratio), static_cast<int>(part.top() * ratio)),
                                QSize(static_cast<int>(part.width() * ratio), static_cast<int>(part.height() * ratio)));
-            p.drawImage(pixels.topLeft(), *under, pixels);
+            // The target's size given too: from a point alone Qt sizes the
+            // copy by the image's own ratio, so at 2x the kept window landed
+            // in the top-left quarter at half its size.
+            p.drawImage(QRectF(pixels), *under, QRectF(pixels));
             p.restore();
         } else if (!skip_clear) {
             p.fillRect(part, qt::to_qcolor(w.options.clear_color));

@@ -24,9 +24,12 @@ struct TriggerTableColumns {
 // the name, when and target columns need for their longest texts (the
 // caller measures all of them, each at least its header). The three share
 // what the other two leave: each gets what it needs and the rest is shared
-// 36:38:26; when there is not room for all, the smaller needs are met
-// first and the others share the rest alike. So names are not cut while
-// other columns stand half empty.
+// 36:38:26. When there is not room for all, the name comes first: it gets
+// what it needs while the when and target columns keep 72 points each (or
+// less, what they need), never less than its 36 % share; of the other two
+// the smaller need is met first, up to half of what is left, and the other
+// takes the rest. So a rule's name is cut last, and not while other columns
+// stand half empty.
 struct TriggerColumnFit {
     float actions = 108;
     float last_run = 120;

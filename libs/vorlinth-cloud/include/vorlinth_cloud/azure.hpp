@@ -18,22 +18,24 @@
 namespace vorlinth_cloud {
 
 // A virtual machine of either VM listing; a missing key keeps its default.
+// The members of these records start empty ({}), so that a designated
+// initializer may leave them out without g++ 12's missing-initializer warning.
 struct AzureVm {
-    std::string id;
-    std::string name;
-    std::string location;
-    std::vector<std::pair<std::string, std::string>> tags;
-    std::string vm_id;
+    std::string id{};
+    std::string name{};
+    std::string location{};
+    std::vector<std::pair<std::string, std::string>> tags{};
+    std::string vm_id{};
     // "properties"."instanceView"."statuses"[]."code", in order.
-    std::vector<std::string> status_codes;
-    std::string os_type;
+    std::vector<std::string> status_codes{};
+    std::string os_type{};
     friend bool operator==(const AzureVm&, const AzureVm&) = default;
 };
 
 struct AzureIpConfiguration {
-    std::string private_ip;
+    std::string private_ip{};
     bool primary = false;
-    std::optional<std::string> public_ip_id;
+    std::optional<std::string> public_ip_id{};
     friend bool operator==(const AzureIpConfiguration&, const AzureIpConfiguration&) = default;
 };
 
@@ -45,9 +47,9 @@ struct AzureNic {
 };
 
 struct AzurePublicIp {
-    std::string id;
-    std::string ip_address;
-    std::string fqdn;
+    std::string id{};
+    std::string ip_address{};
+    std::string fqdn{};
     friend bool operator==(const AzurePublicIp&, const AzurePublicIp&) = default;
 };
 

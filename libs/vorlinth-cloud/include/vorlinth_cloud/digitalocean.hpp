@@ -19,20 +19,22 @@ namespace vorlinth_cloud {
 // Droplets asked for per page.
 inline constexpr int kDigitalOceanPageSize = 200;
 
+// Members start empty ({}), so that a designated initializer may leave
+// them out without g++ 12's missing-initializer warning.
 struct DigitalOceanAddress {
-    std::string ip_address;
-    std::string type;
+    std::string ip_address{};
+    std::string type{};
     friend bool operator==(const DigitalOceanAddress&, const DigitalOceanAddress&) = default;
 };
 
 // One droplet as the API gives it; a missing key keeps its default.
 struct DigitalOceanDroplet {
     std::uint64_t id = 0;
-    std::string name;
-    std::string status;
-    std::string region_slug;
-    std::vector<DigitalOceanAddress> v4;
-    std::vector<std::string> tags;
+    std::string name{};
+    std::string status{};
+    std::string region_slug{};
+    std::vector<DigitalOceanAddress> v4{};
+    std::vector<std::string> tags{};
     friend bool operator==(const DigitalOceanDroplet&, const DigitalOceanDroplet&) = default;
 };
 

@@ -78,13 +78,15 @@ AppLockResult perform_app_lock_request(SecretStore& store, std::string_view acco
 
 // Everything a background job owns. `reply` delivers the result and answers
 // false when nobody waits for it any more; `repaint`, when set, wakes the GUI.
+// Members start empty ({}), so that a designated initializer may leave them
+// out without g++ 12's missing-initializer warning.
 struct AppLockJob {
-    std::move_only_function<bool(AppLockResult)> reply;
-    std::shared_ptr<SecretStore> store;
-    std::string account;
-    AppLockRequest request;
-    std::shared_ptr<OsAccountVerifier> verifier;
-    std::function<void()> repaint;
+    std::move_only_function<bool(AppLockResult)> reply{};
+    std::shared_ptr<SecretStore> store{};
+    std::string account{};
+    AppLockRequest request{};
+    std::shared_ptr<OsAccountVerifier> verifier{};
+    std::function<void()> repaint{};
 };
 
 // The job's body on the worker: performs the request, replies (a result

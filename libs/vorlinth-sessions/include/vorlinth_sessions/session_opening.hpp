@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vorlinth_domain/uuid.hpp"
@@ -34,6 +35,10 @@ struct SessionScreenPrefs {
     // A reconnect keeps the screen's text above a marker.
     bool keep_history = false;
 };
+
+// An SSH session's connection text, shown below its title:
+// "user@address:port", an IPv6 address in brackets ("user@[::1]:22").
+std::string ssh_connection_text(std::string_view username, std::string_view address, std::uint16_t port);
 
 // Opens an SSH terminal on the host: the worker starts, the session is
 // appended (connecting, titled with the host's name, "user@address:port"

@@ -121,10 +121,10 @@ asio::awaitable<SessionResult> connect_chain_on_strand(Runtime& runtime, std::ve
                 co_await disconnect_hop(*it, "connection chain failed", drain_until);
             while (!sessions.empty())
                 sessions.pop_back();
-            // A jump host's failure says which hop of the chain it was; the
-            // destination's own failure (a direct connection's the only one)
-            // is told as it is.
-            if (i + 1 == hops.size()) co_return std::unexpected(std::move(session.error()));
+            // In a chain of two or more hops the failure says which hop it
+            // was, the destination's too. A direct connection has no chain
+            // to speak of: "failed at hop 1" would only mislead there.
+            if (hops.size() == 1) co_return std::unexpected(std::move(session.error()));
             co_return std::unexpected(SshError::chain_hop(i + 1, hops[i].host.name, std::move(session.error())));
         }
         sessions.push_back(std::move(*session));

@@ -43,6 +43,8 @@ public:
     }
     void shutdown_write() override { socket_.shutdown_write(); }
     void close() override { socket_.close(); }
+    // What the socket refuses to take directly is written as above.
+    int socket_handle() override { return socket_.socket_handle(); }
 
 private:
     static bool peer_gone(const IoError& error) {

@@ -1,5 +1,7 @@
 #include "channels/channel_core.hpp"
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -49,10 +51,33 @@ int ChannelCore::on_data(ssh_session, ssh_channel, void* data, std::uint32_t len
         core->receive_stalled = core->receive_stalled || in.size() >= channel_receive_buffer;
         return 0;
     }
-    in.append(static_cast<const char*>(data), length);
-    core->received = true;
     core->window_used += length;
+    // Nothing waits before these bytes (the reader handed out all it had and
+    // its writes are done): they go to the socket with the others of this
+    // pass, in one send.
+    auto& out = is_stderr == 0 && core->pass_armed && in.empty() ? core->pass_pending : in;
+    out.append(static_cast<const char*>(data), length);
+    if (&out == &in) core->received = true;
     return static_cast<int>(length);
+}
+
+bool ChannelCore::flush_pass() {
+    std::lock_guard lock(mutex);
+    if (pass_pending.empty()) return false;
+    const auto sent =
+        pass_armed ? ::send(pass_socket.get(), pass_pending.data(), pass_pending.size(), MSG_DONTWAIT | MSG_NOSIGNAL)
+                   : 0;
+    const auto taken = sent > 0 ? static_cast<std::size_t>(sent) : std::size_t{0};
+    passed += taken;
+    if (taken < pass_pending.size()) {
+        // A full socket, or one that failed: the reader writes the rest
+        // itself, waiting for room or meeting the failure as any write would.
+        pass_armed = false;
+        stdout_in.insert(0, pass_pending, taken);
+    }
+    const bool for_reader = taken < pass_pending.size();
+    pass_pending.clear();
+    return for_reader;
 }
 
 void ChannelCore::on_exit_status(ssh_session, ssh_channel, int status, void* data) {
@@ -110,6 +135,8 @@ bool ChannelCore::pump() {
     if (want_eof) send_eof_once_flushed();
     if (want_close) return close_once_flushed();
     if (receive_incoming(pass) || keep_window_open(pass) || handle_end(pass)) return true;
+    // Everything this pass took in goes to the pass socket in one send.
+    if (flush_pass()) pass.received = true;
     if (pass.received || pass.sent) notify(pass.received, pass.sent);
     return false;
 }

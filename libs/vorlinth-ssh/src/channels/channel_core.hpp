@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "vorlinth_domain/unique_fd.hpp"
+
 namespace vorlinth_ssh::detail {
 
 class SessionLoop;
@@ -51,6 +53,16 @@ struct ChannelCore {
     // The session stopped taking data from the channel because the readers'
     // buffers were full; the reader that makes room wakes it.
     bool receive_stalled = false;
+    // Where a relay's reader lets the session send channel data itself while
+    // it waits (`pass_armed`) with nothing left to hand out: a copy of the
+    // far socket's descriptor, so that the socket's own close never leaves
+    // the session a number that has come to name another file. What one pass
+    // of the session received waits in `pass_pending` and goes out in one
+    // send; `passed` counts what went that way since the reader last looked.
+    vorlinth_domain::UniqueFd pass_socket;
+    bool pass_armed = false;
+    std::string pass_pending;
+    std::uint64_t passed = 0;
 
     // Session thread only.
     ssh_channel channel = nullptr;
@@ -120,6 +132,9 @@ private:
     bool keep_window_open(Pass& pass);
     bool handle_end(Pass& pass);
 
+    // Sends what waits in `pass_pending` to the pass socket; what the socket
+    // does not take goes to the reader: true then, to wake it.
+    bool flush_pass();
     static int on_data(ssh_session, ssh_channel, void* data, std::uint32_t length, int is_stderr, void* userdata);
     static void on_exit_status(ssh_session, ssh_channel, int status, void* data);
     static void on_exit_signal(ssh_session, ssh_channel, const char* signal, int, const char*, const char*, void* data);

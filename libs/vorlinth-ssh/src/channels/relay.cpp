@@ -4,6 +4,7 @@
 #include <asio/post.hpp>
 #include <asio/this_coro.hpp>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vorlinth_ssh {
@@ -31,8 +32,19 @@ struct RelayState {
 asio::awaitable<std::optional<IoError>> copy_one_way(std::shared_ptr<RelayState> state, ByteChannel& from,
                                                      ByteChannel& to, std::uint64_t& moved) {
     std::vector<std::byte> buffer(relay_buffer_bytes);
+    // A source that can write to the far socket itself does so while this
+    // direction waits for it: one copy less, and no hand-over per chunk.
+    DirectSink sink{to.socket_handle()};
     while (true) {
-        auto read = co_await from.read_some(buffer);
+        // One co_await per statement: g++ 12 destroys the result of a
+        // co_await inside a conditional expression twice.
+        std::expected<std::size_t, IoError> read{0};
+        if (sink.socket >= 0) {
+            read = co_await from.read_some_or_pass(buffer, sink);
+        } else {
+            read = co_await from.read_some(buffer);
+        }
+        moved += std::exchange(sink.written, 0);
         if (!read) {
             state->close_both();
             co_return read.error();

@@ -1,5 +1,6 @@
 #include "vorlinth_ssh/channels/ssh_channel.hpp"
 
+#include <fcntl.h>
 #include <libssh/libssh.h>
 
 #include <algorithm>
@@ -295,7 +296,11 @@ asio::awaitable<std::expected<std::optional<ChannelChunk>, SshError>> SshChannel
             if (!core->stdout_in.empty() || !core->stderr_in.empty()) {
                 ChannelChunk chunk;
                 chunk.extended = core->stdout_in.empty();
-                chunk.bytes.swap(chunk.extended ? core->stderr_in : core->stdout_in);
+                auto& in = chunk.extended ? core->stderr_in : core->stdout_in;
+                chunk.bytes.swap(in);
+                // The next chunk is likely as large: room for it now spares
+                // the session regrowing (and copying) the buffer packet by packet.
+                in.reserve(chunk.bytes.size());
                 const bool stalled = std::exchange(core->receive_stalled, false);
                 lock.unlock();
                 if (stalled) detail::wake(handle_);
@@ -316,12 +321,47 @@ asio::awaitable<std::expected<std::optional<ChannelChunk>, SshError>> SshChannel
 }
 
 asio::awaitable<std::expected<std::size_t, IoError>> SshChannel::read_some(std::span<std::byte> buffer) {
+    return read_into(buffer, nullptr);
+}
+
+asio::awaitable<std::expected<std::size_t, IoError>> SshChannel::read_some_or_pass(std::span<std::byte> buffer,
+                                                                                   DirectSink& sink) {
+    return read_into(buffer, &sink);
+}
+
+asio::awaitable<std::expected<std::size_t, IoError>> SshChannel::read_into(std::span<std::byte> buffer,
+                                                                           DirectSink* sink) {
     auto core = core_;
+    // The session gets a descriptor of its own for the sink (see ChannelCore).
+    if (sink != nullptr && sink->socket >= 0) {
+        std::lock_guard lock(core->mutex);
+        if (!core->pass_socket && !core->close_requested)
+            core->pass_socket.reset(::fcntl(sink->socket, F_DUPFD_CLOEXEC, 0));
+    }
+    // The reader stops the session sending for it before it looks, takes
+    // the count of what was sent and, ahead of the rest, what was about to be.
+    const auto disarm = [&] {
+        core->pass_armed = false;
+        if (sink != nullptr) sink->written += std::exchange(core->passed, 0);
+        if (!core->pass_pending.empty()) {
+            core->stdout_in.insert(0, core->pass_pending);
+            core->pass_pending.clear();
+        }
+    };
+    // At the end of the stream the session sends nothing more for it.
+    const auto release = [&] {
+        disarm();
+        core->pass_socket.reset();
+    };
     while (true) {
         bool stalled = false;
         {
             std::lock_guard lock(core->mutex);
-            if (core->close_requested) co_return std::unexpected(detail::io_error("the channel was closed"));
+            disarm();
+            if (core->close_requested) {
+                release();
+                co_return std::unexpected(detail::io_error("the channel was closed"));
+            }
             // The received bytes move over whole and are handed out from
             // here, so small reads neither copy the rest nor wake the session.
             if (reading_at_ == reading_.size() && !core->stdout_in.empty()) {
@@ -336,8 +376,14 @@ asio::awaitable<std::expected<std::size_t, IoError>> SshChannel::read_some(std::
                 stalled = std::exchange(core->receive_stalled, false) || stalled;
             }
             if (reading_at_ == reading_.size()) {
-                if (core->failure) co_return std::unexpected(detail::io_error(*core->failure));
-                if (core->stdout_eof || core->closed) co_return 0;
+                if (core->failure) {
+                    release();
+                    co_return std::unexpected(detail::io_error(*core->failure));
+                }
+                if (core->stdout_eof || core->closed) {
+                    release();
+                    co_return 0;
+                }
             }
         }
         if (stalled) detail::wake(handle_);
@@ -347,12 +393,20 @@ asio::awaitable<std::expected<std::size_t, IoError>> SshChannel::read_some(std::
             reading_at_ += n;
             co_return n;
         }
-        std::function<bool()> ready = [raw = core.get()] {
-            return !raw->stdout_in.empty() || !raw->stderr_in.empty() || raw->stdout_eof || raw->closed ||
-                   raw->close_requested;
+        // Checked under the lock: with nothing to hand out, the session may
+        // send straight to the sink until it wakes the reader.
+        std::function<bool()> ready = [raw = core.get(), passing = sink != nullptr] {
+            const bool due = !raw->stdout_in.empty() || !raw->stderr_in.empty() || raw->stdout_eof || raw->closed ||
+                             raw->close_requested;
+            if (!due && passing && raw->pass_socket) raw->pass_armed = true;
+            return due;
         };
         auto waiting = detail::wait_once(core, false, std::move(ready));
-        if (!co_await std::move(waiting)) co_return std::unexpected(detail::cancelled());
+        if (!co_await std::move(waiting)) {
+            std::lock_guard lock(core->mutex);
+            release();
+            co_return std::unexpected(detail::cancelled());
+        }
     }
 }
 
@@ -400,6 +454,9 @@ void SshChannel::close() {
         std::lock_guard lock(core_->mutex);
         if (core_->close_requested) return;
         core_->close_requested = true;
+        core_->pass_armed = false;
+        core_->pass_pending.clear();
+        core_->pass_socket.reset();
     }
     core_->notify();
     detail::wake(handle_);

@@ -154,8 +154,11 @@ TEST_F(ConnectChain, BadKeyAtHop3DisconnectsHop2ThenHop1) {
 
     auto session = chain({hop_to(0), hop_to(1), wrong});
     ASSERT_FALSE(session);
-    // The destination's own failure, told as it is.
-    EXPECT_EQ(session.error().kind, K::AuthenticationFailed) << session.error().message();
+    EXPECT_EQ(session.error().kind, K::ChainHop) << session.error().message();
+    EXPECT_EQ(session.error().hop, 3u);
+    EXPECT_EQ(session.error().host, "destination");
+    EXPECT_EQ(hop_source(session.error()).kind, K::AuthenticationFailed);
+    EXPECT_EQ(session.error().message(), "SSH chain failed at hop 3 (destination): authentication failed");
     // Hop 2's disconnect can only reach it while hop 1 still carries it.
     EXPECT_TRUE(wait_for_count(server(1), failed, before_2 + 1)) << server(1).log();
     EXPECT_TRUE(wait_for_count(server(0), failed, before_1 + 1)) << server(0).log();
@@ -176,7 +179,7 @@ TEST_F(ConnectChain, AJumpHostsFailureNamesItsHopAndADirectConnectionsIsToldAsIt
     EXPECT_EQ(direct.error().message(), "authentication failed");
 }
 
-TEST_F(ConnectChain, CancellingWhileTheDestinationConnectsEndsCancelledAndClosesHop1) {
+TEST_F(ConnectChain, CancellingWhileHop2ConnectsNamesHop2AndClosesHop1) {
     const std::string failed = ":11: connection chain failed";
     const auto before_1 = occurrences(server(0).log(), failed);
     SilentListener silent;
@@ -187,7 +190,10 @@ TEST_F(ConnectChain, CancellingWhileTheDestinationConnectsEndsCancelledAndCloses
     auto session = chain({hop_to(0), hop("silent", silent.port(), server(0).user_key_path())}, cancel);
     canceller.join();
     ASSERT_FALSE(session);
-    EXPECT_EQ(session.error().kind, K::Cancelled) << session.error().message();
+    EXPECT_EQ(session.error().kind, K::ChainHop) << session.error().message();
+    EXPECT_EQ(session.error().hop, 2u);
+    EXPECT_EQ(session.error().host, "silent");
+    EXPECT_EQ(hop_source(session.error()).kind, K::Cancelled);
     EXPECT_TRUE(wait_for_count(server(0), failed, before_1 + 1)) << server(0).log();
 }
 
@@ -213,8 +219,13 @@ TEST_F(ConnectChain, HopThatNeverGreetsTimesOutWithinTheConnectTimeout) {
         watcher.join();
         ASSERT_FALSE(session) << c.name;
         ASSERT_TRUE(reached) << c.name;
-        // The hop that timed out is the destination: its own error.
-        const auto& source = session.error();
+        // Behind a jump host the time-out names its hop; a direct
+        // connection's comes as it is.
+        if (c.behind_jump_host) {
+            EXPECT_EQ(session.error().kind, K::ChainHop) << c.name << ": " << session.error().message();
+            EXPECT_EQ(session.error().hop, 2u) << c.name;
+        }
+        const auto& source = c.behind_jump_host ? hop_source(session.error()) : session.error();
         EXPECT_EQ(source.kind, K::Timeout) << c.name << ": " << session.error().message();
         EXPECT_EQ(source.host, "127.0.0.1") << c.name;
         EXPECT_EQ(source.port, silent.port()) << c.name;
@@ -272,5 +283,6 @@ TEST_F(ConnectChain, ChannelRefusedByTheJumpHostIsAConnectionFailureOfTheNextHop
     const auto closed_port = ts::free_loopback_port();
     auto session = chain({hop_to(0), hop("unreachable", closed_port, server(0).user_key_path())});
     ASSERT_FALSE(session);
-    EXPECT_EQ(session.error().kind, K::Connection) << session.error().message();
+    EXPECT_EQ(session.error().hop, 2u) << session.error().message();
+    EXPECT_EQ(hop_source(session.error()).kind, K::Connection) << session.error().message();
 }

@@ -81,9 +81,13 @@ protected:
     std::shared_ptr<SessionChannelOpener> opener_;
 };
 
+// Most of the body goes from the session's thread straight to the client's
+// socket, through a copy of its descriptor: every byte still counts, and no
+// socket outlives the connection.
 TEST_F(SessionForward, LocalForwardDeliversAFileByteIdenticalAndCountsEveryByte) {
     auto forward = testing::start(runtime_, opener_, local_spec(http_port_));
     ASSERT_TRUE(forward.has_value()) << forward.error().message();
+    const auto sockets = testing::open_sockets();
 
     const std::string request = "GET /payload.bin HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
     const std::string response = get(forward->port(), request);
@@ -101,6 +105,7 @@ TEST_F(SessionForward, LocalForwardDeliversAFileByteIdenticalAndCountsEveryByte)
     EXPECT_EQ(stats.bytes_sent, request.size());
     EXPECT_EQ(stats.bytes_received, response.size());  // head plus body, as the client got them
     EXPECT_FALSE(stats.last_error.has_value());
+    EXPECT_TRUE(eventually([&] { return testing::open_sockets() == sockets; })) << testing::describe_open_descriptors();
 }
 
 // A client with a tiny receive window takes the relay's chunks a few
@@ -124,6 +129,33 @@ TEST_F(SessionForward, ASmallReceiveWindowStillGetsTheFileByteIdentical) {
     EXPECT_TRUE(response.compare(head_end + 4, std::string::npos, payload_) == 0) << "the body differs from the file";
     ASSERT_TRUE(eventually([&] { return forward->stats()->active.load() == 0; }));
     EXPECT_EQ(forward_error(*forward).failed, 0u);
+}
+
+// The client goes away in the middle of the body, while the session's
+// thread is writing to its socket: that connection ends, what it carried
+// still counts, and the next one gets the whole file.
+TEST_F(SessionForward, AClientThatHangsUpMidDownloadEndsOnlyItsOwnConnection) {
+    auto forward = testing::start(runtime_, opener_, local_spec(http_port_));
+    ASSERT_TRUE(forward.has_value()) << forward.error().message();
+    const std::string request = "GET /payload.bin HTTP/1.0\r\n\r\n";
+    std::size_t taken = 0;
+    {
+        RawClient client(forward->port());
+        ASSERT_TRUE(client.connected());
+        client.send(request);
+        taken = client.receive(4 * 1024 * 1024).size();
+    }  // closed with the rest unread: a reset
+    ASSERT_EQ(taken, 4u * 1024 * 1024);
+    ASSERT_TRUE(eventually([&] { return forward->stats()->active.load() == 0; }));
+    EXPECT_GE(forward->stats()->bytes_received.load(), taken);
+    EXPECT_LT(forward->stats()->bytes_received.load(), payload_.size());
+
+    const std::string response = get(forward->port(), request);
+    const auto head_end = response.find("\r\n\r\n");
+    ASSERT_NE(head_end, std::string::npos) << "received " << response.size() << " bytes";
+    EXPECT_TRUE(response.compare(head_end + 4, std::string::npos, payload_) == 0) << "the body differs from the file";
+    ASSERT_TRUE(eventually([&] { return forward->stats()->active.load() == 0; }));
+    EXPECT_EQ(forward->stats()->connections.load(), 2u);
 }
 
 TEST_F(SessionForward, SeveralConnectionsShareTheSessionWithoutMixingTheirBytes) {

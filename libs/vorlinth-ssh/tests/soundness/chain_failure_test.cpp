@@ -48,9 +48,11 @@ TEST_F(FrozenJumpHost, AFailingChainEndsWithinTheConnectTimeOutPlusAFixedMargin)
     ::kill(-relay.pid(), SIGCONT);
     ASSERT_FALSE(session);
     ASSERT_TRUE(reached) << session.error().message();
-    // The silent destination's own time-out.
-    EXPECT_EQ(session.error().kind, SshErrorKind::Timeout) << session.error().message();
-    EXPECT_EQ(session.error().port, silent.port()) << session.error().message();
+    // The silent destination's time-out, as hop 5 of the chain.
+    EXPECT_EQ(session.error().hop, 5u) << session.error().message();
+    ASSERT_NE(session.error().hop_source(), nullptr) << session.error().message();
+    EXPECT_EQ(session.error().hop_source()->kind, SshErrorKind::Timeout) << session.error().message();
+    EXPECT_EQ(session.error().hop_source()->port, silent.port()) << session.error().message();
     // Three jump hosts behind the frozen one each waited the 3 s drain bound
     // before: 4 s + 9 s.
     EXPECT_LT(ended - *reached, limit + 5500ms)

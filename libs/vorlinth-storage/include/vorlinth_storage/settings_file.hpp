@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "vorlinth_domain/json/json_error.hpp"
+#include "vorlinth_storage/recovery_notice.hpp"
 #include "vorlinth_storage/storage_error.hpp"
 
 namespace vorlinth_storage {
@@ -24,8 +25,10 @@ namespace detail {
 // error when they do not parse.
 using SettingsParser = std::function<std::optional<vorlinth_domain::JsonError>(std::string_view)>;
 // True when a value was parsed (the parser's last success holds it), false
-// when neither the file nor its backup exists.
-std::expected<bool, StorageError> load_settings(const std::filesystem::path& path, const SettingsParser& parse);
+// when neither the file nor its backup exists. When the backup stood in,
+// `restored` (if given) says so.
+std::expected<bool, StorageError> load_settings(const std::filesystem::path& path, const SettingsParser& parse,
+                                                std::optional<BackupRecovery>* restored = nullptr);
 std::expected<std::optional<std::filesystem::path>, StorageError> save_settings(const std::filesystem::path& path,
                                                                                 std::string_view bytes,
                                                                                 const SettingsParser& parse);
@@ -35,17 +38,25 @@ std::expected<std::optional<std::filesystem::path>, StorageError> save_settings(
 // "<name>.bak". A missing file is recreated from a good backup; a damaged one
 // (or one over 4 MiB) is set aside as "<name>.corrupt-<uuid>" and replaced by
 // the backup. Gives nothing when neither file exists. Other read failures
-// (I/O errors) are returned without looking at the backup.
+// (I/O errors) are returned without looking at the backup. When the backup
+// stood in, `restored` (if given) is set to what was done: the file
+// rewritten from the backup, the backup's time, and where the damaged file
+// now lies (no such place when the file was missing), for the caller to
+// tell the person.
 template <class T>
-std::expected<std::optional<T>, StorageError> load_settings_with_backup(const std::filesystem::path& path,
-                                                                        const SettingsReader<T>& read) {
+std::expected<std::optional<T>, StorageError> load_settings_with_backup(
+    const std::filesystem::path& path, const SettingsReader<T>& read,
+    std::optional<BackupRecovery>* restored = nullptr) {
     std::optional<T> value;
-    auto loaded = detail::load_settings(path, [&](std::string_view bytes) -> std::optional<vorlinth_domain::JsonError> {
-        auto parsed = read(bytes);
-        if (!parsed) return parsed.error();
-        value = std::move(*parsed);
-        return std::nullopt;
-    });
+    auto loaded = detail::load_settings(
+        path,
+        [&](std::string_view bytes) -> std::optional<vorlinth_domain::JsonError> {
+            auto parsed = read(bytes);
+            if (!parsed) return parsed.error();
+            value = std::move(*parsed);
+            return std::nullopt;
+        },
+        restored);
     if (!loaded) return std::unexpected(loaded.error());
     if (!*loaded) return std::optional<T>{};
     return value;

@@ -12,6 +12,7 @@ namespace vorlinth_terminal_view {
 // modes, the widget's settings and whether a selection exists.
 struct TerminalInputFlags {
     bool application_cursor = false;
+    bool new_line = false;  // LNM: Return sends CR LF
     bool bracketed_paste = false;
     bool alternate_screen = false;
     bool copy_on_select = false;

@@ -74,9 +74,15 @@ struct KeyModifiers {
     bool shift = false;
 };
 
+// The screen's modes that change what keys send.
+struct TerminalKeyModes {
+    bool application_cursor = false;  // DECCKM: arrows, Home and End as ESC O
+    bool new_line = false;            // LNM: Return sends CR LF
+};
+
 // Appends the bytes of one pressed key; false (nothing appended) when the key
 // has no encoding here: printable characters arrive as text instead.
-bool encode_terminal_key(TerminalKey key, KeyModifiers modifiers, bool application_cursor, std::string& out);
+bool encode_terminal_key(TerminalKey key, KeyModifiers modifiers, TerminalKeyModes modes, std::string& out);
 
 // Arrow, Home and End keys: `final_letter` is 'A', 'B', 'C', 'D', 'H' or 'F'.
 void encode_cursor_key(char final_letter, KeyModifiers modifiers, bool application_cursor, std::string& out);

@@ -71,12 +71,22 @@ public:
     std::uint16_t cols() const;
     // The active grid's cursor, always inside the grid.
     CursorPosition cursor() const;
+    // The cursor as a cursor position report gives it (0-based): in origin
+    // mode counted from the scroll region's top and the left margin. Asks
+    // libvterm for the margins, hence not const.
+    CursorPosition reported_cursor();
 
     bool application_cursor() const;
     bool application_keypad() const;
     bool cursor_hidden() const;
     bool alternate_screen() const;
     bool bracketed_paste() const;
+    // LNM: Return sends CR LF (and a line feed from the far side also
+    // returns the cursor to the first column).
+    bool new_line_mode() const;
+    // DECSCNM: the screen is drawn with the default foreground and background
+    // colours swapped.
+    bool reverse_video() const;
     // The window title the far side set last (OSC 0 or 2).
     const std::string& title() const;
 

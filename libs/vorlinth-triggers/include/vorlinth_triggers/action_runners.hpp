@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "vorlinth_triggers/script_digest.hpp"
 
@@ -22,6 +23,21 @@ struct ScriptLimits {
     std::chrono::milliseconds drain_limit{1'000};
     std::size_t output_cap = 65'536;  // bytes read per pipe
     std::uint32_t max_running = 4;
+};
+
+// The folder of the data folder that holds the runs' private copies.
+inline constexpr std::string_view kScriptRunsFolder = "trigger-runs";
+
+// Where a run's private copy is made: a folder of its own (mode 0700, made
+// with mkdtemp) in `folder`, which is made with mode 0700 when missing. A
+// run starts only when no one but this user and root can write into
+// `folder` or any folder above it (`shared_folder_problem`), so that no one
+// else can put a module where the interpreter looks for one.
+struct ScriptRunsPlace {
+    std::filesystem::path folder;
+    // Where that look upwards stops (see `shared_folder_problem`); only
+    // tests, whose folders lie in the shared temporary folder, set it.
+    std::filesystem::path checked_below;
 };
 
 struct WebhookLimits {

@@ -37,6 +37,11 @@ struct SendCandidate {
     bool has_input = false;  // a running worker takes input
 };
 
+// The notes of a text not sent (catalogue keys; the second takes the host's
+// name).
+inline constexpr std::string_view kTestTypesNothingNote = "시험 실행은 터미널에 글을 보내지 않습니다.";
+inline constexpr std::string_view kNoTerminalNote = "{0} 에 연결된 터미널이 없어 보내지 않았습니다.";
+
 // Where a text for `target` goes.
 struct SendChoice {
     enum class Kind : std::uint8_t {
@@ -48,6 +53,8 @@ struct SendChoice {
     std::size_t session = 0;
     std::string note;
     bool ok = false;
+    // The note as the history keeps it (`stored_summary`).
+    std::string history;
 };
 
 // The one terminal that receives a trigger's text, relative to the session

@@ -10,6 +10,7 @@
 
 #include "kestrune_paths/app_dirs.hpp"
 #include "vorlinth_domain/json/result.hpp"
+#include "vorlinth_storage/recovery_notice.hpp"
 #include "vorlinth_triggers/condition.hpp"
 #include "vorlinth_triggers/trigger.hpp"
 #include "vorlinth_triggers/triggers_error.hpp"
@@ -43,6 +44,14 @@ struct LoadedTriggerRules {
     // store is then empty, and the file is left as it was for the user to
     // repair or remove. The triggers page shows it until a save succeeds.
     std::optional<TriggersError> error;
+    // Set when the file was damaged (or missing) and its backup stood in:
+    // the rules are the backup's, one save older, which the program tells
+    // the person together with where the damaged file now lies. Rules run
+    // scripts and post webhooks; one switched off since may be on again.
+    std::optional<vorlinth_storage::BackupRecovery> restored;
+    // The backup holds a webhook secret written out (a version from before
+    // the credential store kept them): the first save writes it over.
+    bool backup_secrets_in_clear = false;
 };
 
 // What a save did with the file it replaced.

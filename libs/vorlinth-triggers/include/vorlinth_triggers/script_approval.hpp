@@ -41,7 +41,9 @@ struct ScriptCheck {
 // "python3" then "python", or "node".
 std::vector<std::string> interpreter_candidates(ScriptRuntime runtime, const Store& store);
 
-// The PATH a script gets, which is where its interpreter is looked for.
+// The PATH a script gets, which is where its interpreter is looked for:
+// this program's, with only the folders no one else can write into
+// (`private_search_path`); none when this program has no PATH.
 std::optional<std::string> script_search_path();
 
 // What an approval would record of `interpreter`: its path and target, and

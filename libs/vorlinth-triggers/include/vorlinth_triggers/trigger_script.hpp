@@ -41,10 +41,17 @@ struct ScriptOutcome {
 
 inline constexpr std::size_t kScriptErrorExcerptChars = 300;
 
+// What a script's result leaves in the history (catalogue keys).
+inline constexpr std::string_view kScriptFinishedNote = "스크립트 완료";
+inline constexpr std::string_view kScriptFailedNote = "스크립트 실패";
+
 // The variables a script gets, "NAME=value": of PATH, PATHEXT, SYSTEMROOT,
 // SYSTEMDRIVE, WINDIR, TEMP, TMP, TMPDIR, HOME, USERPROFILE, APPDATA,
 // LOCALAPPDATA, LANG and LC_ALL those this program has, in that order, then
-// VORLINTH_TRIGGER=1.
+// VORLINTH_TRIGGER=1. PATH keeps only the folders no one else can write into
+// (`script_search_path`). Nothing else reaches an interpreter that could
+// make it load code of its own choosing: no NODE_PATH or NODE_OPTIONS, no
+// PYTHONPATH or PYTHONSTARTUP, no ENV or BASH_ENV for a shell.
 std::vector<std::string> script_environment();
 
 // "exit code: <n>"; a child ended by signal s reports 128 + s, as shells do.
@@ -52,23 +59,37 @@ std::string script_exit_status_text(int wait_status);
 
 // The arguments of an interpreter before the script: Python in isolated
 // mode ("-I": neither the script's folder nor the working folder, nor the
-// user's site folder or PYTHON* variables, go on its import path), nothing
-// for Node.
+// user's site folder or PYTHON* variables, go on its import path; the
+// system's packages and a virtual environment's own, when its Python is the
+// interpreter, still are), nothing for Node, which is given a file of the
+// run's own to load first instead (see `CheckedScript`).
 std::vector<std::string> interpreter_options(ScriptRuntime runtime);
 
 // What one run starts: the interpreter as checked and the script's bytes as
-// read and checked. The bytes are written to a private copy (a folder of
-// mode 0700 with a file of mode 0600 in the user's runtime folder, else the
-// temporary folder) that the interpreter is given in place of the script's
-// path, so that no one can change what runs between the check and the
-// start, and nothing beside the script is found as a module next to it.
+// read and checked. The bytes are written to a private copy (a file of mode
+// 0600 in the run's own folder, see `ScriptRunsPlace`) that the interpreter
+// is given in place of the script's path, so that no one can change what
+// runs between the check and the start, and nothing beside the script is
+// found as a module next to it. Node first loads a file written beside the
+// copy that leaves it no module folder to look in but the system's under
+// /usr (none above the copy, the script or the user's home), for CommonJS
+// and, where Node can register a resolve hook, ES modules alike. The interpreter is opened once, checked
+// against its approval from that descriptor, and started from it: a file
+// put in its place after the check never runs. One that is itself a script
+// ("#!") is copied, checked from those bytes, into the run's folder and
+// started from there, under its own file name.
 struct CheckedScript {
     ResolvedInterpreter interpreter;
+    // The approved interpreter's digest; empty for one in a system
+    // location, which is checked to be root's alone instead.
+    std::string interpreter_sha256;
     ScriptRuntime runtime = ScriptRuntime::Python;
     std::shared_ptr<const ScriptContent> content;
     // The script's own path: its folder is the working folder, its file
     // name the copy's name (Node tells modules by their extension).
     std::filesystem::path path;
+    // None: no data folder, and so no run.
+    std::optional<ScriptRunsPlace> runs;
 };
 
 // Runs a checked script: the event on its standard input, its own session
@@ -77,10 +98,10 @@ struct CheckedScript {
 ScriptOutcome run_checked_script(const CheckedScript& script, std::string_view event_text, const ScriptLimits& limits);
 
 // Reads the script once and runs those bytes with the first candidate that
-// can be found. Blocks for the run.
+// can be found, its copy in `runs`. Blocks for the run.
 ScriptOutcome run_trigger_script(std::span<const std::string> candidates, ScriptRuntime runtime,
                                  const std::filesystem::path& script, std::string_view event_text,
-                                 const ScriptLimits& limits);
+                                 const ScriptLimits& limits, const std::optional<ScriptRunsPlace>& runs);
 
 // The checks before a run, on the GUI thread: approval, the file's digest
 // and its interpreter (both taken again now), the running count. Started:

@@ -28,12 +28,15 @@ class SecretStore;
 namespace vorlinth_triggers {
 
 // Where the rules and the history live; none keeps them in memory only.
+// Where the scripts' private copies are made; none: no script runs.
 struct TriggerFiles {
     std::optional<std::filesystem::path> rules;
     std::optional<std::filesystem::path> history;
+    std::optional<ScriptRunsPlace> script_runs;
 };
 
-// "triggers.json" and "trigger-history.json" of the process's data folder.
+// "triggers.json", "trigger-history.json" and "trigger-runs" of the
+// process's data folder.
 TriggerFiles shared_trigger_files();
 
 // One row of the recent runs. Never saved: they start from the newest
@@ -81,6 +84,9 @@ struct TriggerState {
     std::optional<Instant> history_dirty_since;
     // The last failed save of a trigger file, for the triggers page.
     std::optional<std::string> store_error;
+    // "triggers.json" was damaged or missing and its backup stood in, to be
+    // told to the person (the program's notice empties it once closed).
+    std::optional<vorlinth_storage::BackupRecovery> restored_rules;
     // The rule the triggers page's editor shows; none shows the usage help.
     std::optional<vorlinth_domain::Uuid> selected_rule;
     // The rule table brings the selected row into view in its next frame:
@@ -111,9 +117,19 @@ struct TriggerState {
     // The secrets known in this run, by their entry.
     std::map<vorlinth_domain::Uuid, WebhookSecret> webhook_secrets;
     // The addresses with a secret written out as "triggers.json" held them,
-    // by rule, and the entries the rules named at the last save.
+    // by rule, and the entries the rules named when the file was read or
+    // were given since: each one goes once no rule names it.
     std::map<vorlinth_domain::Uuid, std::string> webhooks_as_read;
     std::set<vorlinth_domain::Uuid> named_webhook_secrets;
+    // The file or its backup held a secret written out: the program saves at
+    // once (`move_secrets_now`), and that save writes the backup over too.
+    bool move_secrets_now = false;
+    bool backup_secrets_in_clear = false;
+    // The webhook address being typed in the editor, as typed: the field
+    // shows it unmasked while it has the focus, and the rule gets it only
+    // once the field is left (`commit_webhook_draft`), so that its secret is
+    // stored once, not at every key.
+    std::optional<WebhookDraft> webhook_draft;
     // Where a save of the history goes. Unset, it is written on the calling
     // thread; the program hands it to a writer thread of its own, which tells
     // a failed write back through `history_write_failed`.

@@ -20,6 +20,11 @@ std::string_view webhook_refusal_note(WebhookStart answer);
 
 inline constexpr std::string_view kWebhookUserAgent = "VORLINTH/0.3.15";
 
+// What a webhook's result leaves in the history (catalogue keys; the sent
+// one takes the status code).
+inline constexpr std::string_view kWebhookSentNote = "웹훅 보냄: {0}";
+inline constexpr std::string_view kWebhookFailedNote = "웹훅 실패";
+
 // The address trimmed of white space, when it is at most 2,000 bytes and
 // starts with "https://" or "http://" in lower case; none otherwise.
 std::optional<std::string> accepted_webhook_address(std::string_view address);

@@ -33,7 +33,9 @@ std::optional<WebhookSecretFailure> move_webhook_secrets_to_store(TriggerState& 
 
 // After "triggers.json" was written: the entries that no rule names any
 // more are deleted (not before, so that a failed save leaves the file's
-// entries in place).
+// entries in place), those the file named when it was read and every one
+// made in this run. An entry another data folder's rules may name is never
+// looked for: the store is not searched.
 void forget_unnamed_webhook_secrets(TriggerState& state);
 
 // The secret of a rule's entry known in this run, if any (kept from the
@@ -41,7 +43,17 @@ void forget_unnamed_webhook_secrets(TriggerState& state);
 const WebhookSecret* known_webhook_secret(const TriggerState& state, const vorlinth_domain::Uuid& id);
 
 // Called once after loading: what the file held, to tell secrets read from
-// it from secrets typed since, and the entries it names.
-void remember_loaded_webhooks(TriggerState& state);
+// it from secrets typed since, and the entries it names. When the file or
+// its backup (`backup_in_clear`) still holds a secret written out, as a
+// version from before the credential store kept them wrote it,
+// `move_secrets_now` asks the program for a save at once, which moves them
+// and writes the backup over too.
+void remember_loaded_webhooks(TriggerState& state, bool backup_in_clear = false);
+
+// The webhook address typed in the editor becomes the rule's, its masks
+// standing for what the rule held there (`edited_webhook_address`), cut to
+// the bound; the draft is gone. Nothing when there is none or its rule was
+// deleted. The page's next save stores the secret typed, once.
+void commit_webhook_draft(TriggerState& state);
 
 }  // namespace vorlinth_triggers

@@ -1,12 +1,14 @@
 // A trigger script as a child process: three descriptors and nothing else,
-// its own session without a terminal, a cleared environment, and a time
+// its own session without a terminal, a cleared environment, the
+// interpreter started from the very file that was checked, and a time
 // limit that ends the child's whole process group.
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,8 +20,10 @@
 #include <optional>
 #include <utility>
 
+#include "kestrune_update/sha256.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
+#include "vorlinth_triggers/private_folders.hpp"
 #include "vorlinth_triggers/trigger_script.hpp"
 
 namespace vorlinth_triggers {
@@ -45,59 +49,168 @@ std::expected<UniqueFd, int> above_standard_fds(int fd) {
     return UniqueFd(moved);
 }
 
-// The user's runtime folder when it is one only this user can enter (as
-// the session manager makes it), else the temporary folder. The run's own
-// folder inside is private either way.
-std::filesystem::path private_copy_base() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
-        struct stat info {};
-        if (::stat(runtime, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
-            (info.st_mode & 077) == 0)
-            return runtime;
-    }
-    std::error_code ignored;
-    std::filesystem::path temp = std::filesystem::temp_directory_path(ignored);
-    return temp.empty() ? std::filesystem::path("/tmp") : temp;
-}
-
-// The script's bytes in a file of a folder made for this run alone, both
-// removed when the run is over.
+// The script's bytes (and an interpreter that is itself a script) in a
+// folder made for this run alone, in the runs folder, which no one else
+// can write into at any level; the folder goes when the run is over.
 class PrivateScriptCopy {
 public:
-    static std::expected<PrivateScriptCopy, int> write(const CheckedScript& script) {
-        std::string folder = (private_copy_base() / "vorlinth-trigger-XXXXXX").string();
+    static std::expected<PrivateScriptCopy, std::string> make(const ScriptRunsPlace& runs) {
+        if (::mkdir(runs.folder.c_str(), 0700) != 0 && errno != EEXIST)
+            return std::unexpected(runs.folder.string() + ": " + script_errno_text(errno));
+        if (auto problem = shared_folder_problem(runs.folder, runs.checked_below)) return std::unexpected(*problem);
+        std::string folder = (runs.folder / "run-XXXXXX").string();
         // A new folder of mode 0700 under a name no one could have chosen.
-        if (::mkdtemp(folder.data()) == nullptr) return std::unexpected(errno);
+        if (::mkdtemp(folder.data()) == nullptr) return std::unexpected(folder + ": " + script_errno_text(errno));
         PrivateScriptCopy copy;
         copy.folder_ = folder;
-        std::string name = script.path.filename().string();
-        if (name.empty() || name == "." || name == "..") name = "script";
-        copy.file_ = copy.folder_ / name;
-        UniqueFd fd(::open(copy.file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!fd) return std::unexpected(errno);
-        std::string_view rest = script.content->bytes;
-        while (!rest.empty()) {
-            const ssize_t wrote = ::write(fd.get(), rest.data(), rest.size());
-            if (wrote < 0 && errno == EINTR) continue;
-            if (wrote < 0) return std::unexpected(errno);
-            rest.remove_prefix(static_cast<std::size_t>(wrote));
-        }
         return copy;
     }
-    PrivateScriptCopy(PrivateScriptCopy&& other) noexcept
-        : folder_(std::exchange(other.folder_, {})), file_(std::move(other.file_)) {}
+    PrivateScriptCopy(PrivateScriptCopy&& other) noexcept : folder_(std::exchange(other.folder_, {})) {}
     PrivateScriptCopy& operator=(PrivateScriptCopy&&) = delete;
     ~PrivateScriptCopy() {
         std::error_code ignored;
         if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
     }
-    const std::filesystem::path& file() const { return file_; }
+
+    // A program's bytes as `name` in a folder of its own (mode 0700), apart
+    // from the script's copy whatever their names.
+    std::expected<std::filesystem::path, std::string> put_program(std::string name, std::string_view bytes) const {
+        const std::filesystem::path bin = folder_ / ".interpreter";
+        if (::mkdir(bin.c_str(), 0700) != 0 && errno != EEXIST)
+            return std::unexpected(bin.string() + ": " + script_errno_text(errno));
+        return write_in(bin, std::move(name), bytes, 0700);
+    }
+    // `bytes` as a new file `name` of the folder; its path.
+    std::expected<std::filesystem::path, std::string> put(std::string name, std::string_view bytes, mode_t mode) const {
+        return write_in(folder_, std::move(name), bytes, mode);
+    }
 
 private:
     PrivateScriptCopy() = default;
+    // `bytes` as a new file `name` of `folder` (never through a link).
+    static std::expected<std::filesystem::path, std::string> write_in(const std::filesystem::path& folder,
+                                                                      std::string name, std::string_view bytes,
+                                                                      mode_t mode) {
+        if (name.empty() || name == "." || name == "..") name = "script";
+        const std::filesystem::path file = folder / name;
+        UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (!fd) return std::unexpected(file.string() + ": " + script_errno_text(errno));
+        while (!bytes.empty()) {
+            const ssize_t wrote = ::write(fd.get(), bytes.data(), bytes.size());
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote < 0) return std::unexpected(file.string() + ": " + script_errno_text(errno));
+            bytes.remove_prefix(static_cast<std::size_t>(wrote));
+        }
+        return file;
+    }
+
     std::filesystem::path folder_;
-    std::filesystem::path file_;
 };
+
+// Loaded by Node before the script (written beside the copy): what the
+// script loads by name comes from Node itself or the system's folders under
+// /usr, never from a module folder above the copy (the user's home is one),
+// nor for an ES module, whose names Node resolves apart, where a resolve
+// hook can be registered.
+constexpr std::string_view kNodePreloadName = ".vorlinth-modules.cjs";
+constexpr std::string_view kNodePreload = R"js('use strict';
+const Module = require('module');
+const system = (place) => place.startsWith('/usr/');
+Module._nodeModulePaths = () => [];
+const kept = Module.globalPaths.filter(system);
+Module.globalPaths.length = 0;
+Module.globalPaths.push(...kept);
+if (typeof Module.register === 'function') {
+  Module.register('data:text/javascript,' + encodeURIComponent(`
+    export async function resolve(specifier, context, next) {
+      const found = await next(specifier, context);
+      const named = !/^(node:|data:|file:|[.]|[/])/.test(specifier);
+      if (named && found.url.startsWith('file:') && !found.url.startsWith('file:///usr/')) {
+        const error = new Error("Cannot find package '" + specifier + "'");
+        error.code = 'ERR_MODULE_NOT_FOUND';
+        throw error;
+      }
+      return found;
+    }`));
+}
+)js";
+
+// The most an interpreter that is itself a script ("#!", a version
+// manager's shim) may hold: it is read whole and copied.
+constexpr std::uint64_t kScriptedInterpreterMaxBytes = 1024 * 1024;
+
+// What the child is started from: the interpreter's descriptor as it was
+// checked, or, for one that is a script, its checked copy.
+struct InterpreterStart {
+    UniqueFd fd;
+    std::filesystem::path copy;
+};
+
+std::string interpreter_digest(int fd) {
+    kestrune_update::Sha256 hash;
+    char chunk[65536];
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(fd, chunk, sizeof chunk, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        hash.update(std::string_view(chunk, static_cast<std::size_t>(got)));
+        at += got;
+    }
+    return std::move(hash).finalize_hex();
+}
+
+std::expected<std::string, std::string> read_whole(int fd, std::uint64_t cap, const std::string& name) {
+    std::string bytes;
+    char chunk[65536];
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(fd, chunk, sizeof chunk, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::unexpected(name + ": " + script_errno_text(errno));
+        if (got == 0) return bytes;
+        bytes.append(chunk, static_cast<std::size_t>(got));
+        at += got;
+        if (bytes.size() > cap) return std::unexpected(name + ": larger than " + std::to_string(cap) + " bytes");
+    }
+}
+
+// The interpreter opened once, its content checked against the approval
+// (or, in a system location, its owner and mode: root's alone), and kept
+// open to be started from, so that whatever is put at its path afterwards
+// is never what runs.
+std::expected<InterpreterStart, std::string> open_checked_interpreter(const CheckedScript& script,
+                                                                      const PrivateScriptCopy& copy) {
+    const std::string& target = script.interpreter.target;
+    UniqueFd fd(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!fd) return std::unexpected(target + ": " + script_errno_text(errno));
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return std::unexpected(target + ": " + script_errno_text(errno));
+    if (!S_ISREG(info.st_mode)) return std::unexpected(target + ": not a regular file");
+    const auto changed = [&] {
+        return target + ": the interpreter changed after it was approved, so it was not started";
+    };
+    if (script.interpreter_sha256.empty() && script.interpreter.system &&
+        (info.st_uid != 0 || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0))
+        return std::unexpected(changed());
+    char head[2] = {};
+    const bool scripted = ::pread(fd.get(), head, sizeof head, 0) == 2 && head[0] == '#' && head[1] == '!';
+    if (!scripted) {
+        if (!script.interpreter_sha256.empty() && interpreter_digest(fd.get()) != script.interpreter_sha256)
+            return std::unexpected(changed());
+        return InterpreterStart{.fd = std::move(fd), .copy = {}};
+    }
+    // A script as interpreter runs from a file the kernel opens by its path:
+    // the bytes checked here, copied where no one else can write.
+    auto bytes = read_whole(fd.get(), kScriptedInterpreterMaxBytes, target);
+    if (!bytes) return std::unexpected(std::move(bytes).error());
+    if (!script.interpreter_sha256.empty()) {
+        kestrune_update::Sha256 hash;
+        hash.update(std::string_view(*bytes));
+        if (std::move(hash).finalize_hex() != script.interpreter_sha256) return std::unexpected(changed());
+    }
+    auto copied = copy.put_program(std::filesystem::path(script.interpreter.path).filename().string(), *bytes);
+    if (!copied) return std::unexpected(std::move(copied).error());
+    return InterpreterStart{.fd = {}, .copy = std::move(*copied)};
+}
 
 struct ScriptChild {
     pid_t pid = -1;
@@ -106,23 +219,58 @@ struct ScriptChild {
     UniqueFd errors;
 };
 
-class SpawnSetup {
-public:
-    SpawnSetup() {
-        ::posix_spawn_file_actions_init(&actions);
-        ::posix_spawnattr_init(&attributes);
-    }
-    ~SpawnSetup() {
-        ::posix_spawn_file_actions_destroy(&actions);
-        ::posix_spawnattr_destroy(&attributes);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
+// Everything the child needs, made before the fork: after it, the child
+// only calls what is safe there (no allocation), then starts the
+// interpreter or reports why it could not.
+struct ChildPlan {
+    int input = -1;
+    int output = -1;
+    int errors = -1;
+    int report = -1;             // the write end of the start-failure pipe
+    int program = -1;            // the interpreter's descriptor, or -1
+    const char* copy = nullptr;  // else the interpreter copy's path
+    const char* folder = nullptr;
+    char* const* argv = nullptr;
+    char* const* envp = nullptr;
 };
 
-std::expected<ScriptChild, int> start_script_child(const CheckedScript& script, const std::filesystem::path& copy,
+[[noreturn]] void child_fail(int report) {
+    const int error = errno;
+    (void)!::write(report, &error, sizeof error);
+    ::_exit(127);
+}
+
+// In the child: its own session (no controlling terminal, a process group
+// the time limit can end whole), signals as a fresh program has them, the
+// three descriptors and no other (every one above them is closed at the
+// start), the script's folder, and the interpreter as it was checked.
+[[noreturn]] void child_start(const ChildPlan& plan) {
+    if (::setsid() < 0) child_fail(plan.report);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction fresh {};
+    fresh.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+        ::sigaction(signal, &fresh, nullptr);
+    if (::dup2(plan.input, 0) < 0 || ::dup2(plan.output, 1) < 0 || ::dup2(plan.errors, 2) < 0) child_fail(plan.report);
+    if (plan.folder != nullptr && ::chdir(plan.folder) != 0) child_fail(plan.report);
+    // Marked rather than closed: the interpreter's descriptor is needed by
+    // the start itself, and the report pipe until it succeeded.
+    if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+        for (int fd = 3; fd < 65536; ++fd)
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    if (plan.program >= 0)
+        ::syscall(SYS_execveat, plan.program, "", plan.argv, plan.envp, AT_EMPTY_PATH);
+    else
+        ::execve(plan.copy, plan.argv, plan.envp);
+    child_fail(plan.report);
+}
+
+std::expected<ScriptChild, int> start_script_child(const CheckedScript& script, const InterpreterStart& program,
+                                                   const std::filesystem::path& copy,
+                                                   const std::filesystem::path& preload,
                                                    const std::vector<std::string>& environment) {
     int input_ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input_ends) != 0) return std::unexpected(errno);
@@ -136,35 +284,25 @@ std::expected<ScriptChild, int> start_script_child(const CheckedScript& script, 
     if (::pipe2(error_ends, O_CLOEXEC) != 0) return std::unexpected(errno);
     UniqueFd errors_ours(error_ends[0]);
     UniqueFd errors_child(error_ends[1]);
+    int report_ends[2];
+    if (::pipe2(report_ends, O_CLOEXEC) != 0) return std::unexpected(errno);
+    UniqueFd report_ours(report_ends[0]);
+    UniqueFd report_child(report_ends[1]);
     auto in = above_standard_fds(input_child.release());
     auto out = above_standard_fds(output_child.release());
     auto err = above_standard_fds(errors_child.release());
-    if (!in || !out || !err) return std::unexpected(!in ? in.error() : !out ? out.error() : err.error());
+    auto report = above_standard_fds(report_child.release());
+    if (!in || !out || !err || !report)
+        return std::unexpected(!in ? in.error() : !out ? out.error() : !err ? err.error() : report.error());
 
-    SpawnSetup setup;
-    ::posix_spawn_file_actions_adddup2(&setup.actions, in->get(), 0);
-    ::posix_spawn_file_actions_adddup2(&setup.actions, out->get(), 1);
-    ::posix_spawn_file_actions_adddup2(&setup.actions, err->get(), 2);
-    const std::string folder = script.path.parent_path().string();
-    if (!folder.empty()) ::posix_spawn_file_actions_addchdir_np(&setup.actions, folder.c_str());
-    // Nothing of this program but the three: no socket, file or pipe of
-    // another session reaches the script.
-    ::posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
-    // Its own session: no controlling terminal, and a process group of its
-    // own that the time limit can end whole. Signals as a fresh program has
-    // them.
-    sigset_t none;
-    sigset_t all;
-    ::sigemptyset(&none);
-    ::sigfillset(&all);
-    ::posix_spawnattr_setsigmask(&setup.attributes, &none);
-    ::posix_spawnattr_setsigdefault(&setup.attributes, &all);
-    ::posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    // Started as the file that was checked, under the name it was found by.
+    // Started under the name it was found by.
     std::vector<std::string> arguments{script.interpreter.path};
     for (std::string& option : interpreter_options(script.runtime))
         arguments.push_back(std::move(option));
+    if (!preload.empty()) {
+        arguments.emplace_back("--require");
+        arguments.push_back(preload.string());
+    }
     arguments.push_back(copy.string());
     std::vector<char*> argv;
     for (auto& argument : arguments)
@@ -175,11 +313,32 @@ std::expected<ScriptChild, int> start_script_child(const CheckedScript& script, 
     for (auto& entry : entries)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
+    const std::string folder = script.path.parent_path().string();
+    const std::string copy_path = program.copy.string();
+    const ChildPlan plan{.input = in->get(),
+                         .output = out->get(),
+                         .errors = err->get(),
+                         .report = report->get(),
+                         .program = program.fd ? program.fd.get() : -1,
+                         .copy = copy_path.c_str(),
+                         .folder = folder.empty() ? nullptr : folder.c_str(),
+                         .argv = argv.data(),
+                         .envp = envp.data()};
 
-    pid_t pid = -1;
-    const int failed = ::posix_spawn(&pid, script.interpreter.target.c_str(), &setup.actions, &setup.attributes,
-                                     argv.data(), envp.data());
-    if (failed != 0) return std::unexpected(failed);
+    const pid_t pid = ::fork();
+    if (pid < 0) return std::unexpected(errno);
+    if (pid == 0) child_start(plan);
+    report->reset();
+    int failed = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(report_ours.get(), &failed, sizeof failed);
+    } while (got < 0 && errno == EINTR);
+    if (got == static_cast<ssize_t>(sizeof failed)) {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return std::unexpected(failed);
+    }
     ::fcntl(input_ours.get(), F_SETFL, O_NONBLOCK);
     return ScriptChild{.pid = pid, .input = std::move(input_ours), .output = std::move(output_ours),
                        .errors = std::move(errors_ours)};
@@ -283,14 +442,24 @@ ScriptOutcome supervise_script(ScriptChild child, std::string_view event_text, c
 }  // namespace
 
 ScriptOutcome run_checked_script(const CheckedScript& script, std::string_view event_text, const ScriptLimits& limits) {
-    const auto failed = [&](int error) {
-        return ScriptOutcome{
-            .output = {}, .ok = false, .error = script.interpreter.path + ": " + script_errno_text(error)};
+    const auto failed = [&](std::string error) {
+        return ScriptOutcome{.output = {}, .ok = false, .error = std::move(error)};
     };
-    auto copy = PrivateScriptCopy::write(script);
-    if (!copy) return failed(copy.error());
-    auto child = start_script_child(script, copy->file(), script_environment());
-    if (!child) return failed(child.error());
+    if (!script.runs) return failed("no data folder to run the script from");
+    auto copy = PrivateScriptCopy::make(*script.runs);
+    if (!copy) return failed(std::move(copy).error());
+    auto file = copy->put(script.path.filename().string(), script.content->bytes, 0600);
+    if (!file) return failed(std::move(file).error());
+    std::filesystem::path preload;
+    if (script.runtime == ScriptRuntime::Node) {
+        auto written = copy->put(std::string(kNodePreloadName), kNodePreload, 0600);
+        if (!written) return failed(std::move(written).error());
+        preload = std::move(*written);
+    }
+    auto program = open_checked_interpreter(script, *copy);
+    if (!program) return failed(std::move(program).error());
+    auto child = start_script_child(script, *program, *file, preload, script_environment());
+    if (!child) return failed(script.interpreter.path + ": " + script_errno_text(child.error()));
     return supervise_script(std::move(*child), event_text, limits);
 }
 

@@ -134,7 +134,8 @@ bool scene_matches_query(std::string_view query, vorlinth_desktop_prefs::workspa
 
 // The rows of each kind, in the order of their source lists.
 std::vector<ToolPanelRow> open_session_rows(std::span<const OpenSessionEntry> sessions, std::string_view query,
-                                            const AreaContents& areas, const HostSystems& systems);
+                                            const AreaContents& areas, const HostSystems& systems,
+                                            RowIcon local_system = {});
 std::vector<ToolPanelRow> new_connection_host_rows(std::span<const vorlinth_domain::Host> hosts,
                                                    std::string_view query,
                                                    std::span<const OpenSessionEntry> sessions,
@@ -168,6 +169,8 @@ struct ToolPanelSources {
     std::span<const Uuid> recent_hosts;
     const HostSystems& systems;
     AreaContents areas;
+    // This machine's system, shown on the local and administrator shells.
+    RowIcon local_system{};
 };
 
 // The sections that have rows under `query`, in list order: open

@@ -77,9 +77,11 @@ struct PendingSessionAction {
         Uuid session;
         bool trust_new_key = false;
     };
-    // The program ends with these sessions live.
+    // The program ends with these sessions live, and with the SFTP
+    // browser's connection when `sftp` is set.
     struct Quit {
         std::vector<Uuid> sessions;
+        bool sftp = false;
     };
     // Typing goes to every one of these connected sessions.
     struct Broadcast {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "vorlinth_diagnostics/records.hpp"
 #include "vorlinth_diagnostics/report_upload.hpp"
 #include "vorlinth_sessions/background_pool.hpp"
 #include "vorlinth_sessions/gui_context.hpp"
@@ -70,6 +71,22 @@ using BackgroundSubmit =
 // I/O pool, only while reporting and automatic sending are on; a refusal
 // of the pool is dropped.
 void queue_failure_report(const OperationFailureJob& kind, const std::optional<std::string>& endpoint, bool enabled,
-                          bool automatic, const BackgroundSubmit& submit = vorlinth_sessions::submit_io_job);
+                          bool automatic, const BackgroundSubmit& submit = vorlinth_sessions::submit_io_job,
+                          const ReportJobServices& services = {});
+
+// The failures the frame's session poll and SFTP events reported, not yet
+// handed to a report job.
+struct FailureReportCounts {
+    std::size_t sessions = 0;
+    std::size_t sftp = 0;
+};
+
+// The frame's step: one report job per failure counted (a connect over SSH
+// for a session, an SFTP operation for the SFTP screen), with the report
+// settings in force now, while reporting and automatic sending are both
+// on; the counts start again from none either way.
+void queue_failure_reports(FailureReportCounts& counts, const vorlinth_diagnostics::TelemetrySettings& settings,
+                           const ReportJobServices& services,
+                           const BackgroundSubmit& submit = vorlinth_sessions::submit_io_job);
 
 }  // namespace vorlinth_desktop

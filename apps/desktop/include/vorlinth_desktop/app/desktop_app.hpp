@@ -45,6 +45,7 @@
 #include "vorlinth_desktop/settings/diagnostics_actions.hpp"
 #include "vorlinth_desktop/settings/settings_cloud.hpp"
 #include "vorlinth_desktop/settings/settings_file.hpp"
+#include "vorlinth_desktop/scenes/scene_market.hpp"
 #include "vorlinth_desktop/scenes/scene_overlays.hpp"
 #include "vorlinth_desktop/scenes/scene_themes.hpp"
 #include "vorlinth_desktop/sessions/session_view_state.hpp"
@@ -348,6 +349,8 @@ public:
     SerialPortLister serial_port_lister;
     vorlinth_sessions::SerialConsole serial_console;
     DiagnosticsState diagnostics;
+    // The session and SFTP failures since the last frame's report step.
+    FailureReportCounts failure_reports;
     SyncSettingsState sync;
     KeptScreenPrefs kept;
     // Status line.
@@ -369,6 +372,9 @@ public:
     // The scene packs installed from the library, read at start and again
     // when the scene market's list changes (`reload_market_scenes`).
     std::vector<kestrune_ui_kit::SceneTheme> installed_scene_themes;
+    // The scene market dialog: its open flag (a modal layer) and what it
+    // remembers of the account's library for the run.
+    SceneMarketState scene_market;
     std::string new_tab_query;
     NewTabHostResults new_tab_results;
     PrefsSaveSchedule prefs_save;

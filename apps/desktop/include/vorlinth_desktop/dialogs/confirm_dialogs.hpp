@@ -61,10 +61,20 @@ enum class SessionActionKind : std::uint8_t { DisconnectSeveral, DisconnectOne, 
 
 // What the dialog asks about: the app's pending action seen by kind, or a
 // broadcast to a set of targets.
+// A live connection that is no terminal session (the SFTP browser's), as a
+// row of the list.
+struct OtherConnectionRow {
+    std::string title{};
+    std::string detail{};
+};
+
 struct SessionActionRequest {
     SessionActionKind kind = SessionActionKind::DisconnectOne;
     std::vector<Uuid> sessions{};
     std::uint8_t reconnect_flag = 0;  // handed on to the reconnect
+    // Quitting: the other connections that end with the program, listed
+    // after the sessions.
+    std::vector<OtherConnectionRow> others{};
 };
 SessionActionRequest session_action_request(const vorlinth_desktop::PendingSessionAction& pending);
 
@@ -83,10 +93,16 @@ std::vector<std::size_t> disconnect_order(const SessionActionRequest& action,
                                           std::span<const vorlinth_sessions::TerminalSession> sessions);
 
 struct SessionConfirmState {
-    bool broadcast = false;
+    SessionActionKind kind = SessionActionKind::DisconnectOne;
     bool valid = true;
     std::span<const vorlinth_sessions::TerminalSession* const> listed{};
+    std::span<const OtherConnectionRow> others{};
 };
+
+// The dialog's question: the broadcast's, the quit's (every connection
+// listed ends with the program; nothing was selected), or the one the
+// other actions share.
+std::string_view session_action_question(SessionActionKind kind);
 
 std::string_view session_action_label(SessionActionKind kind);
 void session_confirm_dialog_body(ui_toolkit::Ui& ui, const SessionConfirmState& state);

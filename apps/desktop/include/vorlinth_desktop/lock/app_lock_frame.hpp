@@ -32,6 +32,18 @@ class DesktopApp;
 using AppLockJobSubmit =
     std::function<std::expected<void, vorlinth_domain::IoError>(vorlinth_sessions::BackgroundJob)>;
 
+// Why a lock known to be set cannot be read. Either way the app stays (or
+// starts) locked and the marker stays: a lock never turns itself off.
+enum class AppLockUnreadable : std::uint8_t {
+    No,
+    // The credential store cannot be reached at all.
+    StoreUnreachable,
+    // The store answers but holds no record for this data file: a new or
+    // emptied keyring. Opened by the account check, the app shows the lock
+    // as lost until a new password is saved or the lock is turned off.
+    RecordMissing,
+};
+
 // The app lock of one app. The app is locked while `DesktopApp::locked` is
 // set: screens all over the frame read that one flag.
 struct AppLockController {
@@ -63,10 +75,9 @@ struct AppLockController {
     bool lock_on_start_edit = true;
     bool focus_password = false;
     bool reset_form_open = false;
-    // The lock was set for this data file (its marker is there) and the
-    // credential store cannot be reached to read it: the app stays locked,
-    // and the OS account check is the way in.
-    bool store_unreachable = false;
+    // Why a lock set for this data file (its marker is there) cannot be
+    // read; while it cannot, the OS account check is the way in.
+    AppLockUnreadable unreadable = AppLockUnreadable::No;
 
     // Beside the data file: there while a lock is set for it, so that a lock
     // that cannot be read is still known to exist. Holds nothing secret;
@@ -103,7 +114,8 @@ kestrune_ui_kit::Palette lock_palette();
 // Start-up: with a store the app starts locked and reads the lock state;
 // without one it starts open and nothing is read. `lock_marker` (empty:
 // none) records beside the data file whether a lock is set: a store that
-// cannot be reached opens the app only when no lock was ever recorded.
+// cannot be reached, or one without the lock's record, opens the app only
+// when no lock was ever recorded.
 void start_app_lock(DesktopApp& app, std::shared_ptr<vorlinth_secrets::SecretStore> store, std::string account,
                     std::filesystem::path lock_marker = {});
 
@@ -153,6 +165,15 @@ void wipe_typed_secrets(DesktopApp& app);
 inline constexpr std::string_view kAppLockStoreUnreachableText =
     "자격 증명 저장소(Secret Service)에 연결하지 못해 앱 잠금을 확인할 수 없습니다. 운영체제 계정 비밀번호로 확인하면 "
     "열립니다.";
+
+// What the lock screen says while the store holds no record of the lock.
+inline constexpr std::string_view kAppLockRecordMissingText =
+    "이 데이터 파일에 설정한 앱 잠금의 기록이 자격 증명 저장소에 없습니다. 저장소가 새로 만들어졌거나 비워졌을 수 "
+    "있습니다. 운영체제 계정 비밀번호로 확인하면 열립니다.";
+
+// A lock whose record was lost, opened by the account check, is turned off
+// for good: its marker goes and the next start opens unlocked.
+void forget_lost_app_lock(DesktopApp& app);
 
 // The text a worker that ended without an answer leaves.
 inline constexpr std::string_view kAppLockJobEndedText = "앱 잠금 작업이 종료되었습니다. 다시 시도하세요.";

@@ -30,6 +30,17 @@ kestrune_ui_kit::SceneTheme current_scene_theme(const DesktopApp& app);
 std::vector<vorlinth_triggers::SessionMetricsRow> scene_session_rows(const DesktopApp& app);
 // Appends the rows' new lines to the app's event log.
 void update_event_log(DesktopApp& app, std::span<const vorlinth_triggers::SessionMetricsRow> rows);
+// The same from the sessions as they are now: run every frame, whether a
+// scene shows or not, so that a line carries the time its event was seen
+// rather than the time a scene was next shown.
+void follow_sessions_in_event_log(DesktopApp& app);
+// A shown scene (a workspace area's, an overlay's) asks for the next frame
+// at the screen's refresh, as the screen saver does, rather than 33 ms on:
+// a frame that drew nothing new (the Koch snowflake's colour moves by less
+// than a level in about one frame of nine) then costs one refresh, not two,
+// and the scene's next change shows when it comes. Nothing while the window
+// is minimised.
+void ask_scene_refresh(ui_toolkit::Ui& ui);
 // The visible screen of the first connected session, a text per row; none
 // without a connected session.
 std::vector<std::string> scene_terminal_lines(const DesktopApp& app);

@@ -25,10 +25,6 @@ struct SceneMarketState {
     std::vector<std::string> installed_packs;
 };
 
-// The run's market memory, kept in the GUI context: the menu opens the
-// dialog through it and the frame step draws it while it is open.
-SceneMarketState& scene_market_state(ui_toolkit::Context& ctx);
-
 // Takes a changed library list over. Returns the scene palette to switch to
 // when a pack showed up that was not there before, except for the first list
 // of the run taken over from nothing; `reload` runs whenever the list changed.

@@ -67,7 +67,8 @@ void disconnect_session_action(DesktopApp& app, std::size_t index);
 void reconnect_session_action(DesktopApp& app, ui_toolkit::Ui& ui, std::size_t index, bool trust_new_key);
 
 // Ctrl+Q and "끝내기": the window closes, after the same question a tab's
-// close asks when sessions are live; nothing while another action waits.
+// close asks when sessions (or the SFTP browser's connection) are live;
+// nothing while another action waits.
 void request_quit(DesktopApp& app, ui_toolkit::Ui& ui);
 
 // The frame's pending close (the tab strip's close button), by session id.

@@ -48,5 +48,9 @@ void show_detached_sessions(DesktopApp& app, ui_toolkit::Ui& ui);
 // What the session's tab shows while the session has a window of its own:
 // a note and "이 창으로 다시 붙이기", which brings the session back to the tab.
 void detached_session_notice(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, ui_toolkit::Rect area);
+// What the session's tab shows while an extra workspace window shows the
+// session: a note and "작업 공간", which brings that window to the front
+// (not in capture mode, whose windows stay off-screen).
+void workspace_session_notice(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, ui_toolkit::Rect area);
 
 }  // namespace vorlinth_desktop

@@ -24,6 +24,9 @@ std::string session_title(const DesktopApp& app, std::size_t index);
 // The logo of the system a host session's host runs, as detected or as
 // stored; none for a local session or an unknown system.
 std::optional<vorlinth_app_widgets::OsLogo> session_os_logo(const DesktopApp& app, std::size_t index);
+// This machine's system, which local terminals (the administrator one too)
+// show, by the same word a remote session's finding is kept under.
+std::optional<vorlinth_app_widgets::OsLogo> local_os_logo();
 
 // Whether two tabs are the same entry of the strip: sessions by index, host
 // monitors by host, the others by kind.

@@ -29,10 +29,12 @@ void app_lock_settings_rows(ui_toolkit::Ui& ui, bool idle, DesktopApp& app);
 // a lock is set) and, at the right end, the turn-off button.
 void app_lock_save_row(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings::SettingsColors& colors, bool& save,
                        bool& lock_now_clicked, bool& turn_off, bool configured, const std::string& account,
-                       const std::string& current_password);
-// "앱 잠금 끄기": while a lock is set and the first field has text.
+                       const std::string& current_password, bool lock_lost = false);
+// "앱 잠금 끄기": while a lock is set and the first field has text, or while
+// the lock's record is lost (`lock_lost`: there is no password to check,
+// and the account check opened the app).
 void disable_app_lock_row(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings::SettingsColors& colors, bool& turn_off,
-                          bool configured, const std::string& current_password);
+                          bool configured, const std::string& current_password, bool lock_lost = false);
 
 // None when "저장" may go on, else the Korean message to show: with a lock,
 // the current password is needed; the password to store (the new one when

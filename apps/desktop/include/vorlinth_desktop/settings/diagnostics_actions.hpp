@@ -94,6 +94,9 @@ struct DiagnosticsRowState {
     ui_toolkit::Color status_color{};
     bool send_allowed = false;
     bool clear_allowed = false;
+    // While sending is not allowed: why, shown when the pointer rests on
+    // the disabled button.
+    std::string send_blocked{};
 };
 
 enum class DiagnosticsRowAction : std::uint8_t { None, Preview, Send, ClearQueue };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -37,10 +36,8 @@ std::span<const SaverSceneChoice> saver_scene_list();
 // The Korean text shown for a stored scene value: the in-turn label for the
 // empty value, else the scene's name ("해커 관제" for an id naming none).
 std::string_view saver_scene_text(std::string_view scene);
-// Popup bodies: each entry equal to the edited value is selected, a click
+// The popup body: the entry equal to the edited value is selected, a click
 // writes the entry's value.
 void saver_scene_choices(std::string& scene, std::string_view in_turn_label, ui_toolkit::Ui& ui);
-void saver_minutes_choices(std::uint32_t& minutes, ui_toolkit::Ui& ui);
-inline constexpr std::array<std::uint32_t, 6> kSaverMinuteChoices{1, 3, 5, 10, 15, 30};
 
 }  // namespace vorlinth_desktop

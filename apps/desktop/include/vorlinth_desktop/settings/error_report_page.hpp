@@ -27,6 +27,9 @@ struct QueueStatus {
     ui_toolkit::Color color{};
     bool send_enabled = false;
     bool clear_enabled = false;
+    // Why "수동 보고 보내기" is disabled (empty while it is not): the send
+    // button's hover text.
+    std::string send_blocked{};
 };
 
 // The first rule that applies: reporting off, a send running, ready with a

@@ -62,6 +62,18 @@ void save_trigger_store(vorlinth_triggers::TriggerState& state, TriggerRulesWrit
 // The outcome of the latest write handed to `writer`, once it has ended.
 void take_in_trigger_rules_writes(vorlinth_triggers::TriggerState& state, TriggerRulesWriter& writer);
 
+// Right after the rules were loaded, whether or not the page is shown: a
+// "triggers.json" or backup that still holds a webhook secret written out
+// is saved at once, which moves the secret to the credential store and
+// writes the backup over, instead of waiting for the first change. Once per
+// run; whether it saved.
+bool save_secrets_left_in_clear(vorlinth_triggers::TriggerState& state, TriggerRulesWriter* writer = nullptr);
+
+// The editor's typed webhook address taken into its rule, and the rules
+// saved when that changed them (the window closing with the field still
+// focused, the editor gone from view).
+void commit_webhook_draft_and_save(vorlinth_triggers::TriggerState& state, TriggerRulesWriter* writer = nullptr);
+
 // What the end-of-frame save compares against: the store as the frame began.
 struct TriggerStoreCheck {
     vorlinth_triggers::Store before;

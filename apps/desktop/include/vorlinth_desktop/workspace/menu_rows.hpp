@@ -47,10 +47,11 @@ void menu_separator(ui_toolkit::Ui& ui);
 void menu_frame(ui_toolkit::Ui& ui, ui_toolkit::Id popup, float min_width,
                 const std::function<void(ui_toolkit::Ui&)>& rows);
 // A row that opens its submenu (at least 220 points wide) to its right, on
-// a click or on hovering.
-void menu_submenu(ui_toolkit::Ui& ui, kestrune_ui_kit::menu::MenuItem entry,
-                  const std::function<void(ui_toolkit::Ui&)>& rows);
-void menu_submenu(ui_toolkit::Ui& ui, const MenuRow& row, const std::function<void(ui_toolkit::Ui&)>& rows);
+// a click or on hovering; a disabled row opens nothing. The row's response.
+ui_toolkit::Response menu_submenu(ui_toolkit::Ui& ui, kestrune_ui_kit::menu::MenuItem entry,
+                                  const std::function<void(ui_toolkit::Ui&)>& rows);
+ui_toolkit::Response menu_submenu(ui_toolkit::Ui& ui, const MenuRow& row,
+                                  const std::function<void(ui_toolkit::Ui&)>& rows);
 
 // The shared rows; each is drawn disabled while `enabled` is false and the
 // caller acts on the click.

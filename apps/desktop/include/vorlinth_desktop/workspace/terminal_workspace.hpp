@@ -131,6 +131,9 @@ struct TerminalWorkspace {
     bool layout_dragging = false;
     // The window is (to be) full screen; the layout's `fullscreen` follows it.
     bool fullscreen = false;
+    // When full screen began, on the frame clock: for a while after it the
+    // notice says how to leave.
+    std::optional<double> fullscreen_since;
     std::optional<RememberedPlacement> remembered_placement;
     bool toolbar_revealed = false;
     // Where the full-screen toolbar was last drawn; before that, a

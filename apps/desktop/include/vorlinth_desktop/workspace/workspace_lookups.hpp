@@ -25,6 +25,10 @@ std::optional<std::size_t> current_session_index(const DesktopApp& app);
 // workspace: an extra window's viewport, the root viewport for the main
 // window, or none. A stopped or paused window is passed over.
 std::optional<ui_toolkit::Id> workspace_viewport_for_session(const DesktopApp& app, const vorlinth_domain::Uuid& session);
+// The extra workspace window that shows `session` so (the first in list
+// order); none when only the main window does, or no window.
+std::optional<vorlinth_domain::Uuid> extra_window_for_session(const DesktopApp& app,
+                                                              const vorlinth_domain::Uuid& session);
 
 // Refills the nine session slots of the current workspace from the open
 // sessions: an area keeps a session that still fits its pane, the others

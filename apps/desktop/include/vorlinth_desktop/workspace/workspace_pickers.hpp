@@ -36,6 +36,10 @@ void no_free_area_notice(DesktopApp& app);
 // spaces), which makes a space and puts the session into its area 0.
 void space_placement_picker(ui_toolkit::Ui& ui, DesktopApp& app, const Uuid& session);
 
+// Whether a space other than the current one exists: what "다른 작업 공간으로
+// 이동" needs to offer anything.
+bool other_space_exists(const DesktopApp& app);
+
 // "다른 작업 공간으로 이동": the spaces but the current one; a choice asks to
 // move `session` there, for the area menu's owner to carry out.
 void move_to_space_list(ui_toolkit::Ui& ui, DesktopApp& app, std::optional<AreaMoveRequest>& move,

@@ -61,6 +61,12 @@ struct FullscreenToolbarInput {
 bool fullscreen_toolbar(DesktopApp& app, ui_toolkit::Ui& ui, const FullscreenToolbarInput& input);
 // The notice drawn instead of the areas while the workspace is paused.
 void pause_notice(ui_toolkit::Ui& ui, ui_toolkit::Rect area);
+// How long after full screen began its notice says how to leave it.
+inline constexpr double kFullscreenNoticeSeconds = 8;
+// That notice, at the drawing area's bottom over everything in it, while
+// full screen has lasted less than `kFullscreenNoticeSeconds`; the window
+// is drawn again when its time is up.
+void fullscreen_notice(ui_toolkit::Ui& ui, ui_toolkit::Rect drawing, double shown_for);
 // The workspace's broadcast button and its popup of targets; the targets
 // are pruned first.
 ui_toolkit::Response broadcast_toggle(DesktopApp& app, ui_toolkit::Ui& ui);

@@ -124,17 +124,75 @@ std::string cloud_row_status(const DesktopApp& app, const vc::Connection& connec
     return text;
 }
 
+// One line cut with an ellipsis at `width`.
+std::shared_ptr<const ui_toolkit::Galley> cloud_page_line(ui_toolkit::Ui& ui, std::string text, float size,
+                                                          ui_toolkit::Color color, float width) {
+    auto job = ui_toolkit::TextJob::simple(std::move(text), {.size = size, .color = color});
+    job.wrap = false;
+    job.max_rows = 1;
+    job.wrap_width = std::max(width, 1.0f);
+    return ui.layout(job);
+}
+
+// Text painted at `at` that may have been cut: the whole text shows while
+// the pointer rests on it.
+void cloud_page_cut_text(ui_toolkit::Ui& ui, ui_toolkit::Id id, ui_toolkit::Vec2 at,
+                         const std::shared_ptr<const ui_toolkit::Galley>& galley, const std::string& whole,
+                         const kestrune_ui_kit::WidgetTheme& theme) {
+    ui.painter().text(at, galley);
+    const Rect rect = Rect::from_min_size(at, galley->size);
+    ui.describe(id, ui_toolkit::AccessRole::Label, whole, rect);
+    if (!galley->elided) return;
+    const auto hover = ui.interact(rect, id.with("hover"), ui_toolkit::Sense::hover_only());
+    kestrune_ui_kit::hover_tooltip(ui, hover, theme, whole);
+}
+
+// The buttons take the row's right end; the name, the summary and the
+// status share what is left and never reach the buttons. A status that
+// fits beside the name stays there on the right; a longer one (an error)
+// takes lines of its own under the summary, wrapped, cut after the last
+// with the whole text on hover.
 std::optional<CloudRowAction> cloud_connection_row(DesktopApp& app, ui_toolkit::Ui& ui, const vc::Connection& connection,
                                                    const kestrune_ui_kit::Palette& palette) {
+    using vorlinth_app_widgets::AppIcon;
     using vorlinth_app_widgets::ButtonStyle;
+    constexpr float kButtonHeight = 28;
+    constexpr float kButtonGap = 6;
+    constexpr std::uint32_t kStatusRows = 3;
     const CloudPageState& state = app.cloud_page();
     const bool running = state.job.has_value();
     const bool syncing = running && state.job->connection_id == connection.id;
+    const bool armed = state.pending_delete == connection.id;
+    const auto theme = kestrune_ui_kit::widget_theme(palette);
+    const std::string remove_label = cloud_page_tr(armed ? "한 번 더 누르면 연결을 지웁니다" : "연결 끊기");
+    const std::string edit_label = cloud_page_tr("설정");
+    const std::string third_label = cloud_page_tr(syncing ? "취소" : "지금 동기화");
+    float buttons = 0;
+    for (const auto& [label, icon] :
+         {std::pair{&remove_label, true}, std::pair{&edit_label, true}, std::pair{&third_label, !syncing}})
+        buttons += vorlinth_app_widgets::icon_text_button_size(ui, icon, *label).x + kButtonGap;
+
     const Rect room = ui.available();
+    const float text_left = room.min.x + 17 + 22;
+    const float text_right = std::max(room.max.x - buttons - 8, text_left + 40);
+    const float column = text_right - text_left;
     const std::string line1 = std::string(cloud_provider_label(connection.provider)) + " · " + connection.name;
-    auto first = cloud_page_galley(ui, line1, 13, palette.text);
-    auto second = cloud_page_galley(ui, cloud_connection_summary(connection), 12, palette.text_muted);
-    const float height = std::max(40.0f, first->size.y + second->size.y + 12);
+    const std::string line2 = cloud_connection_summary(connection);
+    auto first = cloud_page_line(ui, line1, 13, palette.text, column);
+    auto second = cloud_page_line(ui, line2, 12, palette.text_muted, column);
+    ui_toolkit::Color color{};
+    const std::string status = cloud_row_status(app, connection, syncing, palette, color);
+    auto status_galley = cloud_page_galley(ui, status, 12, color);
+    const float beside = column - std::max(first->size.x, second->size.x) - 12;
+    const bool below = status_galley->size.x > beside;
+    if (below) {
+        auto job = ui_toolkit::TextJob::simple(status, {.size = 12, .color = color});
+        job.wrap_width = std::max(column, 1.0f);
+        job.max_rows = kStatusRows;
+        status_galley = ui.layout(job);
+    }
+    const float text_height = first->size.y + 2 + second->size.y + (below ? 4 + status_galley->size.y : 0);
+    const float height = std::max(40.0f, text_height + 12);
     const Rect row = ui.allocate({room.width(), height});
     const ui_toolkit::Id row_id = ui.make_id("cloud-row").with(connection.id.hyphenated());
     ui.describe(row_id, ui_toolkit::AccessRole::ListItem, connection.name, row);
@@ -142,47 +200,35 @@ std::optional<CloudRowAction> cloud_connection_row(DesktopApp& app, ui_toolkit::
     const Vec2 icon_center{row.min.x + 9, row.min.y + 20};
     kestrune_ui_kit::paint_icon(ui.ctx(), painter, Rect{icon_center - Vec2{8, 8}, icon_center + Vec2{8, 8}},
                                 kestrune_ui_kit::Icon::Cloud, palette.text_muted);
-    const float text_left = row.min.x + 17 + 22;
-    const float text_top = row.min.y + (height - first->size.y - second->size.y - 2) / 2;
-    painter.text({text_left, text_top}, first);
-    painter.text({text_left, text_top + first->size.y + 2}, second);
+    const float text_top = row.min.y + (height - text_height) / 2;
+    cloud_page_cut_text(ui, row_id.with("name"), {text_left, text_top}, first, line1, theme);
+    cloud_page_cut_text(ui, row_id.with("summary"), {text_left, text_top + first->size.y + 2}, second, line2, theme);
 
     std::optional<CloudRowAction> action;
-    const float button_top = row.center().y - 14;
+    const float button_top = row.center().y - kButtonHeight / 2;
     float right = row.max.x;
-    const bool armed = state.pending_delete == connection.id;
-    const auto theme = kestrune_ui_kit::widget_theme(palette);
     const auto remove =
         cloud_page_button_at(ui, right, button_top, "cloud-row-remove-" + connection.id.hyphenated(),
-                             ButtonStyle::Ghost, vorlinth_app_widgets::AppIcon::Disconnect,
-                             cloud_page_tr(armed ? "한 번 더 누르면 연결을 지웁니다" : "연결 끊기"), !syncing, 28);
+                             ButtonStyle::Ghost, AppIcon::Disconnect, remove_label, !syncing, kButtonHeight);
     kestrune_ui_kit::hover_tooltip(ui, remove, theme, cloud_page_tr("이 연결 설정만 지웁니다(볼트의 호스트는 남음)"));
     if (remove.clicked) action = CloudRowAction{connection.id, CloudRowAction::Kind::Remove};
     if (cloud_page_button_at(ui, right, button_top, "cloud-row-edit-" + connection.id.hyphenated(), ButtonStyle::Ghost,
-                             vorlinth_app_widgets::AppIcon::Settings, cloud_page_tr("설정"), !syncing, 28)
+                             AppIcon::Settings, edit_label, !syncing, kButtonHeight)
             .clicked)
         action = CloudRowAction{connection.id, CloudRowAction::Kind::Edit};
     if (syncing) {
         if (cloud_page_button_at(ui, right, button_top, "cloud-row-cancel-" + connection.id.hyphenated(),
-                                 ButtonStyle::Secondary, vorlinth_app_widgets::AppIcon::None, cloud_page_tr("취소"),
-                                 true, 28)
+                                 ButtonStyle::Secondary, AppIcon::None, third_label, true, kButtonHeight)
                 .clicked)
             action = CloudRowAction{connection.id, CloudRowAction::Kind::Cancel};
     } else if (cloud_page_button_at(ui, right, button_top, "cloud-row-sync-" + connection.id.hyphenated(),
-                                    ButtonStyle::Secondary, vorlinth_app_widgets::AppIcon::Refresh,
-                                    cloud_page_tr("지금 동기화"), !running, 28)
+                                    ButtonStyle::Secondary, AppIcon::Refresh, third_label, !running, kButtonHeight)
                    .clicked) {
         action = CloudRowAction{connection.id, CloudRowAction::Kind::Sync};
     }
-    right -= 8;
-    ui_toolkit::Color color{};
-    const std::string status = cloud_row_status(app, connection, syncing, palette, color);
-    auto status_galley = cloud_page_galley(ui, status, 12, color);
-    const float status_left = std::max(right - status_galley->size.x, text_left + first->size.x + 12);
-    const Rect status_rect =
-        Rect::from_min_size({status_left, row.center().y - status_galley->size.y / 2}, status_galley->size);
-    painter.text(status_rect.min, status_galley);
-    ui.describe(row_id.with("status"), ui_toolkit::AccessRole::Label, status, status_rect);
+    const Vec2 status_at = below ? Vec2{text_left, text_top + first->size.y + 2 + second->size.y + 4}
+                                 : Vec2{text_right - status_galley->size.x, row.center().y - status_galley->size.y / 2};
+    cloud_page_cut_text(ui, row_id.with("status"), status_at, status_galley, status, theme);
 
     // The divider under the row, then 2 points of space.
     const Rect divider = ui.allocate({room.width(), 1});

@@ -19,6 +19,7 @@
 #include "vorlinth_desktop/monitoring/fleet/table/fleet_table.hpp"
 #include "vorlinth_desktop/monitoring/host_monitor_start.hpp"
 #include "vorlinth_desktop/monitoring/metric_row.hpp"
+#include "vorlinth_desktop/sessions/session_page.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_monitoring/fleet_cells.hpp"
@@ -33,6 +34,7 @@ using vorlinth_desktop_prefs::Status;
 using vorlinth_monitoring::FleetRow;
 
 constexpr float kFleetDetailHeaderHeight = 56;
+constexpr float kFleetDetailFloatingEmptyHeight = 140;
 constexpr float kFleetDetailFooterHeight = 48;
 
 std::vector<FleetSourceCandidate> fleet_source_candidates(const DesktopApp& app, const vorlinth_domain::Uuid& host) {
@@ -45,9 +47,13 @@ std::vector<FleetSourceCandidate> fleet_source_candidates(const DesktopApp& app,
     return candidates;
 }
 
-void fleet_detail_empty(ui_toolkit::Ui& ui, std::string_view text) {
+void fleet_detail_empty(ui_toolkit::Ui& ui, std::string_view text, bool docked) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
-    const ui_toolkit::Rect area = ui.available();
+    // The floating window grows to its content: there the placeholder takes
+    // a box of its own height instead of all the room it is offered.
+    const ui_toolkit::Rect room = ui.available();
+    const ui_toolkit::Rect area =
+        docked ? room : ui_toolkit::Rect::from_min_size(room.min, {room.width(), kFleetDetailFloatingEmptyHeight});
     const ui_toolkit::Vec2 c = area.center();
     auto painter = ui.painter();
     const ui_toolkit::Rect icon = ui_toolkit::Rect::from_min_size({c.x - 14, c.y - 16 - 14}, {28, 28});
@@ -84,20 +90,25 @@ static void fleet_detail_close(DesktopApp& app) {
 }
 
 // The name and status cell beside the close button, and the line under
-// them.
-static void fleet_detail_header(DesktopApp& app, ui_toolkit::Ui& ui, const FleetRow& row) {
+// them. In the floating window the window's own close button closes it:
+// the panel then has none of its own, so that there is one close button.
+static void fleet_detail_header(DesktopApp& app, ui_toolkit::Ui& ui, const FleetRow& row, bool docked) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect header = ui.allocate({ui.available().width(), kFleetDetailHeaderHeight});
     const ui_toolkit::Rect inner{{header.min.x + 6, header.min.y}, {header.max.x - 6, header.max.y}};
-    const ui_toolkit::Rect close =
-        ui_toolkit::Rect::from_min_size({inner.max.x - 28, inner.center().y - 14}, {28, 28});
-    ui.child(close, ui.make_id("fleet-detail-close"), [&](ui_toolkit::Ui& c) {
-        if (vorlinth_app_widgets::app_icon_button(c, vorlinth_app_widgets::AppIcon::Close, vorlinth_i18n::translate_current("닫기"), true, 28,
-                                                  false)
-                .clicked)
-            fleet_detail_close(app);
-    });
-    const ui_toolkit::Rect column{{inner.min.x + 6, inner.min.y + 8}, {close.min.x - 8, inner.max.y - 8}};
+    float title_right = inner.max.x - 6;
+    if (docked) {
+        const ui_toolkit::Rect close =
+            ui_toolkit::Rect::from_min_size({inner.max.x - 28, inner.center().y - 14}, {28, 28});
+        ui.child(close, ui.make_id("fleet-detail-close"), [&](ui_toolkit::Ui& c) {
+            if (vorlinth_app_widgets::app_icon_button(c, vorlinth_app_widgets::AppIcon::Close,
+                                                      vorlinth_i18n::translate_current("닫기"), true, 28, false)
+                    .clicked)
+                fleet_detail_close(app);
+        });
+        title_right = close.min.x - 8;
+    }
+    const ui_toolkit::Rect column{{inner.min.x + 6, inner.min.y + 8}, {title_right, inner.max.y - 8}};
     ui.child(column, ui.make_id("fleet-detail-title"), [&](ui_toolkit::Ui& c) {
         c.set_spacing(2);
         ui_toolkit::TextFormat name{.size = 14};
@@ -239,7 +250,7 @@ static void fleet_detail_footer(DesktopApp& app, ui_toolkit::Ui& ui, const Fleet
                                           vorlinth_i18n::translate_current("SSH 세션 열기"), source.has_value(), 28);
                      if (!source) buttons.mark_access_disabled(session.id);
                      if (session.clicked && source) {
-                         app.current_tab = {DesktopTab::Session{*source}};
+                         open_session_page(app, *source);
                          app.rail_page = RailPage::Monitoring;
                          app.drawer_open = true;
                      }
@@ -258,17 +269,17 @@ void fleet_detail_panel(DesktopApp& app, ui_toolkit::Ui& ui, std::span<const Fle
                              ? std::ranges::find(rows, *fleet.focused_host, &FleetRow::host_id)
                              : rows.end();
     if (focused == rows.end()) {
-        fleet_detail_empty(ui, vorlinth_i18n::translate_current("서버를 선택하세요"));
+        fleet_detail_empty(ui, vorlinth_i18n::translate_current("서버를 선택하세요"), docked);
         return;
     }
     const FleetRow& row = *focused;
     if (!vorlinth_monitoring::fleet_row_matches(row, vorlinth_monitoring::query_of(app.monitoring.preferences))) {
-        fleet_detail_empty(ui, vorlinth_i18n::translate_current("선택한 서버는 현재 필터에서 제외되었습니다"));
+        fleet_detail_empty(ui, vorlinth_i18n::translate_current("선택한 서버는 현재 필터에서 제외되었습니다"), docked);
         return;
     }
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     ui.set_spacing(0);
-    fleet_detail_header(app, ui, row);
+    fleet_detail_header(app, ui, row, docked);
 
     const ui_toolkit::Rect room = ui.available();
     const ui_toolkit::Id scroll = ui_toolkit::Id::from("fleet-detail-scroll");

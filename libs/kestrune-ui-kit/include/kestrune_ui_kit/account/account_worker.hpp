@@ -153,6 +153,11 @@ std::optional<AccountCode> run_settings_sync(AccountWorker& worker, std::string_
                                              std::optional<SettingsPush> push);
 // Brings the installed and applied library themes up to date.
 void refresh_library_themes(AccountWorker& worker);
+// The same after the person picked a built-in theme (the theme upkeep's
+// reload): a library theme that this clears is no reset, since the pick
+// paints and not the system look; a reset left by an earlier clear ends
+// too. Without it no built-in theme could be chosen again until a restart.
+void reload_after_builtin_pick(AccountWorker& worker);
 // Stores a loaded library theme with its two palettes as the applied one.
 void publish_applied_theme(const AccountWorker& worker, const ThemeVersion& theme, ThemePack pack, WidgetTheme light,
                            WidgetTheme dark);

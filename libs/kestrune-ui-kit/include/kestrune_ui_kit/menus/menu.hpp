@@ -151,6 +151,10 @@ std::optional<std::size_t> highlighted_title(ui_toolkit::Context& ctx, ui_toolki
 // Escape); true when it has just opened a menu or moved to another one, whose
 // first entry should then take focus.
 bool bar_keys(ui_toolkit::Ui& ui, ui_toolkit::Id bar, MenuBarState& state, std::size_t count);
+// A widget that takes F10 itself (a terminal, where it is a program's key)
+// claims it in each frame in which it has the keyboard focus; while it keeps
+// the focus, menu bars leave F10 to it (an Alt tap still opens them).
+void claim_f10(ui_toolkit::Ui& ui, ui_toolkit::Id widget);
 
 // Inside a disabled region (`Ui::set_enabled(false)`) the titles are drawn
 // muted and open nothing, and an open menu closes.

@@ -23,10 +23,11 @@ namespace vorlinth_ssh {
 // Then each hop is connected (directly, or through a "direct-tcpip" channel
 // of the hop before it) within `connect_timeout` and logged in within the same
 // limit (five minutes for keyboard-interactive), one after the other. Any
-// failure disconnects the hops already logged in, last first; a jump host's
-// comes back as ChainHop naming the hop (counted from 1) and its own error,
-// the destination's as its own error. `cancel` is
-// the caller's: it ends the attempt with Cancelled at whichever hop it finds.
+// failure disconnects the hops already logged in, last first. In a chain of
+// two or more hops it comes back as ChainHop naming the hop (counted from 1)
+// and its own error; a direct connection's (one hop) as its own error.
+// `cancel` is the caller's: it ends the attempt with Cancelled at whichever
+// hop it finds.
 asio::awaitable<std::expected<SshSession, SshError>> connect_chain(
     Runtime& runtime, std::vector<SshConnectOptions> hops, std::chrono::milliseconds connect_timeout,
     std::filesystem::path known_hosts_path, CancellationToken cancel, HostKeyPolicy host_key_policy,

@@ -15,6 +15,15 @@
 
 namespace vorlinth_ssh {
 
+// A socket that a stream's source may write to itself while the stream's
+// reader waits: the relay hands it over once everything it read before has
+// been written there, so the bytes stay in order. `written` counts what went
+// that way, for the reader to add to what it carried.
+struct DirectSink {
+    int socket = -1;
+    std::uint64_t written = 0;
+};
+
 // A bidirectional byte stream a relay can move data through: an SSH channel
 // a TCP connection or a local socket. Its operations run on the calling coroutine's
 // executor (one strand per relayed connection).
@@ -24,6 +33,17 @@ public:
 
     // Up to `buffer.size()` bytes; 0 at the end of the stream.
     virtual asio::awaitable<std::expected<std::size_t, IoError>> read_some(std::span<std::byte> buffer) = 0;
+    // As read_some, but while it waits with nothing to hand out the source
+    // may send what arrives straight to `sink.socket` (without blocking; what
+    // the socket does not take is handed out as usual). A stream that cannot
+    // simply reads.
+    virtual asio::awaitable<std::expected<std::size_t, IoError>> read_some_or_pass(std::span<std::byte> buffer,
+                                                                                   DirectSink& sink) {
+        static_cast<void>(sink);
+        return read_some(buffer);
+    }
+    // The connected socket behind the stream, for a DirectSink; -1 for none.
+    virtual int socket_handle() { return -1; }
     // The whole of `bytes`, or an error.
     virtual asio::awaitable<std::expected<void, IoError>> write_all(std::span<const std::byte> bytes) = 0;
     // Nothing more will be written: EOF on a channel, a write shutdown on TCP.
@@ -60,6 +80,7 @@ public:
     asio::awaitable<std::expected<void, IoError>> write_all(std::span<const std::byte> bytes) override;
     void shutdown_write() override;
     void close() override;
+    int socket_handle() override { return socket_.native_handle(); }
 
     asio::ip::tcp::socket& socket() { return socket_; }
 
@@ -77,6 +98,7 @@ public:
     asio::awaitable<std::expected<void, IoError>> write_all(std::span<const std::byte> bytes) override;
     void shutdown_write() override;
     void close() override;
+    int socket_handle() override { return socket_.native_handle(); }
 
 private:
     asio::local::stream_protocol::socket socket_;

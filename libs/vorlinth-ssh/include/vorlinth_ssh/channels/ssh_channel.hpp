@@ -89,6 +89,11 @@ public:
 
     // Channel data only (a byte stream such as "direct-tcpip"); 0 at EOF.
     asio::awaitable<std::expected<std::size_t, IoError>> read_some(std::span<std::byte> buffer) override;
+    // The same; while it waits, the session's thread sends channel data
+    // straight to the sink's socket (a copy of its descriptor, kept until the
+    // stream ends or the channel closes).
+    asio::awaitable<std::expected<std::size_t, IoError>> read_some_or_pass(std::span<std::byte> buffer,
+                                                                           DirectSink& sink) override;
     // Completes once the session took the bytes, within a bounded backlog.
     asio::awaitable<std::expected<void, IoError>> write_all(std::span<const std::byte> bytes) override;
     void shutdown_write() override;
@@ -103,6 +108,7 @@ public:
     std::optional<std::string> exit_signal() const;
 
 private:
+    asio::awaitable<std::expected<std::size_t, IoError>> read_into(std::span<std::byte> buffer, DirectSink* sink);
     asio::awaitable<std::expected<void, SshError>> request(int kind, std::string a, std::string b,
                                                            std::uint32_t columns, std::uint32_t rows,
                                                            std::string operation, bool* refused);

@@ -18,6 +18,7 @@
 #include "vorlinth_desktop/monitoring/host_monitor_start.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
+#include "vorlinth_desktop/sessions/session_page.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_monitoring/fleet_table_layout.hpp"
 #include "vorlinth_monitoring/fleet_table_rows.hpp"
@@ -552,7 +553,7 @@ void run_fleet_row_action(DesktopApp& app, ui_toolkit::Ui& ui, const vorlinth_do
             });
             if (!live && idle != sessions.end()) {
                 const auto index = static_cast<std::size_t>(idle - sessions.begin());
-                app.current_tab = {DesktopTab::Session{index}};
+                open_session_page(app, index);
                 idle->reconnect = {};
                 reconnect_by_user(app, ui, index);
             } else {

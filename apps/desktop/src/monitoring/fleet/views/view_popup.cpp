@@ -40,10 +40,14 @@ void view_bar(vorlinth_monitoring::MonitoringState& monitoring, ui_toolkit::Ui& 
             presentation.layout = LayoutMode::Overview;
             fleet.detail_open = false;
         }
+        // On a page too narrow to dock the detail the choice opens it over
+        // the list, as "상세 보기" does; otherwise it would show nothing new.
         if (view_selectable_label(row, theme, ui_toolkit::Id::from("fleet-view-detail"),
                                   vorlinth_i18n::translate_current("목록+상세"),
-                                  presentation.layout == LayoutMode::Detail))
+                                  presentation.layout == LayoutMode::Detail)) {
             presentation.layout = LayoutMode::Detail;
+            fleet.detail_open = true;
+        }
         if (view_button(row, theme, vorlinth_i18n::translate_current("상세 보기"), fleet.focused_host.has_value())) {
             presentation.layout = LayoutMode::Detail;
             fleet.detail_open = true;
