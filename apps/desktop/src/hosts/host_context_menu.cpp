@@ -17,6 +17,7 @@
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
 #include "vorlinth_desktop/sftp/sftp_session_opening.hpp"
+#include "vorlinth_domain/endpoint_text.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -143,7 +144,7 @@ std::vector<GroupChoice> group_choices(const std::optional<vorlinth_domain::Uuid
 }
 
 std::string host_address_text(const vorlinth_domain::Host& host) {
-    return host.username + "@" + host.address + ":" + std::to_string(host.port);
+    return vorlinth_domain::ssh_target_text(host.username, host.address, host.port);
 }
 
 void move_to_group_menu(ui_toolkit::Ui& ui, const HostMenuContext& context) {

@@ -164,7 +164,7 @@ TEST(HostMenuChoices, TheAddressIsTheHostsOwnUserAtAddressAndPort) {
     host.port = 2222;
     EXPECT_EQ(host_address_text(host), "@web.lan:2222");
     host.address = "::1";
-    EXPECT_EQ(host_address_text(host), "@::1:2222");
+    EXPECT_EQ(host_address_text(host), "@[::1]:2222") << "an IPv6 address in brackets before its port";
 }
 
 TEST(HostMenu, RowsInOrderWithTheirStylesAndTheSubmenuOfEveryVaultsGroups) {
