@@ -118,6 +118,13 @@ bool Ui::layer_accepts_input() const {
     return !state_.layers.blocked(layer());
 }
 
+bool Ui::pointer_over(LayerId layer, Rect rect) const {
+    const auto pointer = input_.pointer();
+    if (!pointer || state_.layers.blocked(layer)) return false;
+    const std::optional<LayerId> top = state_.layers.top_layer_at(*pointer);
+    return top && *top == layer && rect.contains(to_layer(*pointer, layer));
+}
+
 bool Ui::pointer_reaches(Vec2 screen_pos, const Rect& rect) const {
     LayerId own = layer();
     if (!region().visible || state_.layers.blocked(own)) return false;

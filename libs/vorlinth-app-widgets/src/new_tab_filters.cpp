@@ -3,11 +3,12 @@
 #include <fmt/format.h>
 
 #include "vorlinth_app_widgets/text_search.hpp"
+#include "vorlinth_domain/endpoint_text.hpp"
 
 namespace vorlinth_app_widgets {
 
 std::string host_summary_line(const vorlinth_domain::Host& host) {
-    std::string line = fmt::format("ssh, {}@{}:{}", host.username, host.address, host.port);
+    std::string line = "ssh, " + vorlinth_domain::ssh_target_text(host.username, host.address, host.port);
     for (const auto& tag : host.tags) {
         line += " \u00b7 ";
         line += tag;

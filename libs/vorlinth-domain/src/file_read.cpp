@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <limits>
+
+#include "vorlinth_domain/file_refusal.hpp"
 
 namespace vorlinth_domain {
 namespace {
@@ -102,6 +105,66 @@ IoError FileReadError::io_error_naming(const std::filesystem::path& path) const 
                       : get_if<TooLarge>() != nullptr        ? std::errc::file_too_large
                                                              : std::errc::invalid_argument;
     return IoError::custom(kind, path.string() + " " + message());
+}
+
+namespace {
+
+constexpr std::string_view kNotRegularTail = ", not a regular file";
+constexpr std::string_view kLinkHead = "is a link to ";
+constexpr std::string_view kLinkJoin = ", which is ";
+
+constexpr FileKind kFileKinds[] = {FileKind::Folder,      FileKind::NamedPipe, FileKind::CharacterDevice,
+                                   FileKind::BlockDevice, FileKind::Socket,    FileKind::SymbolicLink,
+                                   FileKind::Other};
+
+// Whether `head` is "" or a path and a space, before "is ...".
+bool refusal_head(std::string_view head) {
+    return head.empty() || head.ends_with(' ');
+}
+
+// Decimal digits only, within 64 bits.
+std::optional<std::uint64_t> refusal_number(std::string_view text) {
+    std::uint64_t value = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || failure != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<FileRefusal> file_refusal_of_text(std::string_view text) {
+    if (text.ends_with(kNotRegularTail)) {
+        const std::string_view before = text.substr(0, text.size() - kNotRegularTail.size());
+        for (const FileKind kind : kFileKinds) {
+            const std::string_view kind_text = file_kind_text(kind);
+            if (!before.ends_with(kind_text)) continue;
+            const std::string_view rest = before.substr(0, before.size() - kind_text.size());
+            if (rest.ends_with(kLinkJoin)) {
+                const std::string_view linked = rest.substr(0, rest.size() - kLinkJoin.size());
+                const std::size_t head = linked.find(kLinkHead);
+                if (head == std::string_view::npos || !refusal_head(linked.substr(0, head))) return std::nullopt;
+                return FileRefusal{.kind = kind, .link_target = std::string(linked.substr(head + kLinkHead.size()))};
+            }
+            if (!rest.ends_with("is ") || !refusal_head(rest.substr(0, rest.size() - 3))) return std::nullopt;
+            return FileRefusal{.kind = kind};
+        }
+        return std::nullopt;
+    }
+    constexpr std::string_view bytes = " bytes, more than the limit of ";
+    const std::size_t middle = text.rfind(bytes);
+    if (middle == std::string_view::npos) return std::nullopt;
+    const std::string_view before = text.substr(0, middle);
+    const std::size_t is = before.rfind("is ");
+    if (is == std::string_view::npos || !refusal_head(before.substr(0, is))) return std::nullopt;
+    const auto found = refusal_number(before.substr(is + 3));
+    const auto maximum = refusal_number(text.substr(middle + bytes.size()));
+    if (!found || !maximum) return std::nullopt;
+    return FileRefusal{.reason = FileRefusal::Reason::TooLarge, .found = *found, .maximum = *maximum};
+}
+
+IoError linked_refusal_error(const std::filesystem::path& target, FileKind kind) {
+    return IoError::custom(std::errc::invalid_argument, fmt::format("{}{}{}{}{}", kLinkHead, target.string(), kLinkJoin,
+                                                                    file_kind_text(kind), kNotRegularTail));
 }
 
 std::expected<OpenFile, FileReadError> open_regular_file(const std::filesystem::path& path, Links links) {

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
+
+#include "vorlinth_domain/endpoint_text.hpp"
 
 namespace vorlinth_domain {
 namespace {
@@ -232,6 +235,29 @@ bool is_single_host_name(std::string_view host) {
         pos += step.length;
     }
     return true;
+}
+
+}  // namespace vorlinth_domain
+
+namespace vorlinth_domain {
+
+std::string address_with_port(std::string_view address, std::uint16_t port) {
+    const bool bracketed = address.find(':') != std::string_view::npos && !address.starts_with('[');
+    std::string out;
+    out.reserve(address.size() + 8);
+    if (bracketed) out += '[';
+    out += address;
+    if (bracketed) out += ']';
+    out += ':';
+    out += std::to_string(port);
+    return out;
+}
+
+std::string ssh_target_text(std::string_view user, std::string_view address, std::uint16_t port) {
+    std::string out(user);
+    out += '@';
+    out += address_with_port(address, port);
+    return out;
 }
 
 }  // namespace vorlinth_domain

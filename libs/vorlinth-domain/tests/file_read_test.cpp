@@ -13,6 +13,7 @@
 #include <string>
 
 #include "test_support/temp_dir.hpp"
+#include "vorlinth_domain/file_refusal.hpp"
 
 namespace vorlinth_domain {
 namespace {
@@ -75,6 +76,33 @@ TEST(ReadRegularFile, RefusesWhatIsNoRegularFileAtOnce) {
     EXPECT_EQ(read_regular_file(pipe, 1).error().io_error_naming(pipe).message(),
               pipe.string() + " is a named pipe, not a regular file");
     EXPECT_EQ(read_regular_file(folder, 1).error().io_error_naming(folder).code, std::errc::is_a_directory);
+}
+
+// Each refusal's text, as a library passes it on (with the path before it
+// or not, through a link), gives the refusal back; other texts give none.
+TEST(FileRefusalText, EveryRefusalIsFoundAgainFromItsText) {
+    const fs::path path = "/home/u/a file is here/known_hosts";
+    for (const FileKind kind : {FileKind::Folder, FileKind::NamedPipe, FileKind::CharacterDevice, FileKind::BlockDevice,
+                                FileKind::Socket, FileKind::SymbolicLink, FileKind::Other}) {
+        const FileReadError refused = FileReadError::NotRegularFile{kind};
+        SCOPED_TRACE(refused.message());
+        EXPECT_EQ(file_refusal_of_text(refused.message()), FileRefusal{.kind = kind});
+        EXPECT_EQ(file_refusal_of_text(refused.io_error_naming(path).text), FileRefusal{.kind = kind});
+        const IoError linked = linked_refusal_error("/dev/zero", kind);
+        EXPECT_EQ(linked.code, std::errc::invalid_argument);
+        EXPECT_EQ(file_refusal_of_text(linked.text), (FileRefusal{.kind = kind, .link_target = "/dev/zero"}));
+    }
+    EXPECT_EQ(linked_refusal_error("/dev/zero", FileKind::CharacterDevice).text,
+              "is a link to /dev/zero, which is a character device, not a regular file");
+    const FileReadError large = FileReadError::TooLarge{5000, 4096};
+    const FileRefusal over{.reason = FileRefusal::Reason::TooLarge, .found = 5000, .maximum = 4096};
+    EXPECT_EQ(file_refusal_of_text(large.message()), over);
+    EXPECT_EQ(file_refusal_of_text(large.io_error_naming(path).text), over);
+    for (const std::string& other :
+         {std::string(""), IoError::from_errno(ENOENT).message(),
+          std::string("is a folder of mine, not a regular file"), std::string("xis a named pipe, not a regular file"),
+          std::string("is 5x bytes, more than the limit of 4")})
+        EXPECT_EQ(file_refusal_of_text(other), std::nullopt) << other;
 }
 
 TEST(ReadRegularFile, ReadsUpToItsCapAndRefusesOneByteMore) {

@@ -6,6 +6,8 @@
 #include <clocale>
 #include <string>
 
+#include "vorlinth_domain/endpoint_text.hpp"
+
 namespace vorlinth_domain {
 namespace {
 
@@ -150,6 +152,25 @@ TEST(TextUtf8, LossyDecodingReplacesEachMaximalSubpart) {
         EXPECT_EQ(lossy_utf8(c.input), c.expected);
         EXPECT_EQ(is_valid_utf8(c.input), c.input == c.expected);
     }
+}
+
+// An IPv6 address is bracketed before its port, so the port cannot be
+// taken for a part of it; every other address stands as it is.
+TEST(EndpointText, AnIpv6AddressIsBracketedBeforeItsPort) {
+    const struct {
+        std::string_view address;
+        std::uint16_t port;
+        std::string_view shown;
+    } cases[] = {
+        {"web.lan", 22, "web.lan:22"}, {"10.0.0.5", 2222, "10.0.0.5:2222"},
+        {"::1", 43101, "[::1]:43101"}, {"fe80::1%eth0", 22, "[fe80::1%eth0]:22"},
+        {"[::1]", 22, "[::1]:22"},     {"", 22, ":22"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(address_with_port(c.address, c.port), c.shown) << c.address;
+        EXPECT_EQ(ssh_target_text("deploy", c.address, c.port), "deploy@" + std::string(c.shown)) << c.address;
+    }
+    EXPECT_EQ(ssh_target_text("", "::1", 22), "@[::1]:22");
 }
 
 }  // namespace

@@ -215,6 +215,45 @@ void add_sessions(std::vector<Sample>& out) {
     };
     add_each<SK>(out, "SyncError", make_sync, [&](SK kind) { return make_sync(kind).message(); });
 
+    using vorlinth_exchange::ExchangeError;
+    using EK = ExchangeError::Kind;
+    const auto make_exchange = [](EK kind) {
+        switch (kind) {
+            case EK::Io:
+                return ExchangeError(not_found());
+            case EK::Storage:
+                return ExchangeError(vorlinth_storage::StorageError::locked());
+            case EK::Sync:
+                return ExchangeError(vorlinth_exchange::SyncError(vorlinth_exchange::SyncError::Kind::RemoteMissing));
+            case EK::Csv:
+                return ExchangeError(vorlinth_exchange::CsvError{3});
+            case EK::InvalidQuoting:
+                return ExchangeError::invalid_quoting(3);
+            case EK::InvalidPort:
+                return ExchangeError::invalid_port(3);
+            case EK::MissingCsvColumn:
+                return ExchangeError::missing_csv_column("name");
+            case EK::SecretCsvColumn:
+                return ExchangeError::secret_csv_column("password");
+            case EK::MissingMobaXtermColumn:
+                return ExchangeError::missing_moba_xterm_column("Session type");
+            case EK::MissingSecureCrtColumn:
+                return ExchangeError::missing_secure_crt_column("Hostname");
+            case EK::UnsafeExportValue:
+                return ExchangeError::unsafe_export_value("web");
+            case EK::MissingSelectedJump:
+                return ExchangeError::missing_selected_jump("web", "bastion");
+            default:
+                return ExchangeError(kind);
+        }
+    };
+    add_each<EK>(out, "ExchangeError", make_exchange, [&](EK kind) { return make_exchange(kind).message(); });
+    using vorlinth_cloud::CloudApplyError;
+    out.push_back(sample("CloudApplyError::VaultNotFound", CloudApplyError(CloudApplyError::VaultNotFound{})));
+    out.push_back(sample("CloudApplyError::Invalid",
+                         CloudApplyError(CloudApplyError::Invalid{
+                             vorlinth_domain::ValidationError(vorlinth_domain::ValidationError::Kind::InvalidPort)})));
+
     using vorlinth_serial::SerialError;
     using RK = SerialError::Kind;
     const auto make_serial = [](RK kind) {

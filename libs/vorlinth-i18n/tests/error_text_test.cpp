@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "vorlinth_domain/file_read.hpp"
+#include "vorlinth_domain/file_refusal.hpp"
 #include "vorlinth_exchange/exchange_error.hpp"
 #include "vorlinth_i18n/error_messages.hpp"
 #include "vorlinth_i18n/languages.hpp"
@@ -68,14 +70,73 @@ TEST(UserErrorText, AnUnknownWrapperReachesTheStorageTextOnlyThroughTheChain) {
     EXPECT_EQ(user_error_chain_text(wrapper), "Host was not found");
     EXPECT_EQ(user_error_text(wrapper), "The operation could not be completed.\nwrapper failed");
 
-    // The exchange library's error has no table; what it wraps does.
-    const vorlinth_exchange::ExchangeError exchange(StorageError::locked());
-    EXPECT_FALSE(localize_error(exchange).has_value());
-    EXPECT_EQ(user_error_chain_text(exchange),
-              "Another program (such as the CLI) is changing the vault. Try again shortly");
     // A chain with nothing known ends with the first error's own message.
-    const vorlinth_exchange::ExchangeError lines(vorlinth_exchange::ExchangeError::Kind::TooManyLines);
-    EXPECT_EQ(user_error_chain_text(lines), lines.message());
+    const ForeignWrapper unknown_inside{StorageError::locked()};
+    EXPECT_EQ(user_error_chain_text(ForeignError{}), "plugin exploded");
+    EXPECT_EQ(user_error_chain_text(unknown_inside),
+              "Another program (such as the CLI) is changing the vault. Try again shortly");
+}
+
+// The host import's errors are told in the UI language: a file that is no
+// host list names the column it lacks in a sentence of its own, and a
+// wrapped storage error is told as the storage's.
+TEST(ExchangeErrorText, AFileThatIsNoHostListSaysWhichColumnItLacks) {
+    using vorlinth_exchange::ExchangeError;
+    const ExchangeError missing = ExchangeError::missing_csv_column("name");
+    const auto told = localize_error(missing);
+    ASSERT_TRUE(told) << "the exchange's errors have a table";
+    EXPECT_EQ(ko(*told), "호스트 목록 CSV 가 아닙니다: 꼭 있어야 할 열 \"name\"이(가) 없습니다");
+    EXPECT_EQ(en(*told), "This is not a host list CSV: the required column \"name\" is missing");
+    {
+        const InLanguage korean(Ko);
+        EXPECT_EQ(user_error_text(missing).find("CSV is missing"), std::string::npos);
+    }
+    const ExchangeError locked(StorageError::locked());
+    EXPECT_EQ(*localize_error(locked), localize_store_error(StorageError::locked()));
+    EXPECT_EQ(en(*localize_error(ExchangeError::invalid_port(7))), "OpenSSH config line 7 has an invalid port");
+    EXPECT_EQ(en(*localize_error(ExchangeError::missing_selected_jump("web", "bastion"))),
+              "The chosen OpenSSH host web needs its ProxyJump host bastion chosen too");
+    EXPECT_EQ(ko(*localize_error(ExchangeError(IoError::from_errno(EACCES)))),
+              "파일을 읽거나 쓰지 못했습니다: 권한이 없습니다");
+}
+
+// The shared reader's refusals travel as text; told, they are in the UI
+// language, through a link too, and an operating system's error kept as its
+// own text is told by its kind, while any other text stays as it is.
+TEST(IoErrorText, TheFileReadersRefusalsAreToldInTheUiLanguage) {
+    using vorlinth_domain::FileKind;
+    using vorlinth_domain::FileReadError;
+    const struct {
+        std::string text;
+        std::string korean;
+        std::string english;
+    } cases[] = {
+        {FileReadError(FileReadError::NotRegularFile{FileKind::NamedPipe}).message(),
+         "일반 파일이 아닌 이름 있는 파이프입니다", "a named pipe, not a regular file"},
+        {FileReadError(FileReadError::NotRegularFile{FileKind::CharacterDevice}).io_error_naming("/x/known_hosts").text,
+         "일반 파일이 아닌 문자 장치입니다", "a character device, not a regular file"},
+        {vorlinth_domain::linked_refusal_error("/dev/zero", FileKind::CharacterDevice).text,
+         "/dev/zero을(를) 가리키는 링크이고, 그 대상은 일반 파일이 아닌 문자 장치입니다",
+         "a link to /dev/zero, which is a character device, not a regular file"},
+        {FileReadError(FileReadError::TooLarge{5000, 4096}).message(), "5000바이트로, 한도 4096바이트를 넘습니다",
+         "5000 bytes, more than the limit of 4096"},
+        {IoError::from_errno(EACCES).message(), "권한이 없습니다", "Permission denied"},
+        // Not the operating system's text alone: kept as it stands.
+        {"/x: " + IoError::from_errno(EACCES).message(), "/x: " + IoError::from_errno(EACCES).message(),
+         "/x: " + IoError::from_errno(EACCES).message()},
+        {"is a folder of mine, not a regular file", "is a folder of mine, not a regular file",
+         "is a folder of mine, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ko(localize_io_text(c.text)), c.korean);
+        EXPECT_EQ(en(localize_io_text(c.text)), c.english);
+    }
+    const IoError described = IoError::custom(std::errc::invalid_argument, cases[0].text);
+    EXPECT_EQ(ko(*localize_io_error(described)), "일반 파일이 아닌 이름 있는 파이프입니다");
+    const auto known_hosts = vorlinth_ssh::KnownHostsError::io(cases[0].text);
+    EXPECT_EQ(ko(localize_known_hosts_error(known_hosts)),
+              "known_hosts 를 읽고 쓰지 못했습니다: 일반 파일이 아닌 이름 있는 파이프입니다");
 }
 
 TEST(SshErrorText, EachJumpHopNestsItsOwnSentence) {

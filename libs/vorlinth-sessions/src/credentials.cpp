@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "kestrune_paths/app_dirs.hpp"
+#include "vorlinth_domain/endpoint_text.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -88,7 +89,7 @@ std::expected<LoginMethod, std::string> host_password_login(const Host& hop, vor
 }
 
 std::string prompt_target(const Host& hop) {
-    return fmt::format("{}@{}:{}", hop.username, hop.address, hop.port);
+    return vorlinth_domain::ssh_target_text(hop.username, hop.address, hop.port);
 }
 
 std::expected<LoginMethod, std::string> issued_certificate_login(vorlinth_secrets::SecretStore& store,

@@ -1,7 +1,6 @@
 #include "vorlinth_sessions/session_opening.hpp"
 
-#include <fmt/format.h>
-
+#include "vorlinth_domain/endpoint_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_local/local_shell.hpp"
@@ -39,7 +38,7 @@ vorlinth_local::LocalTerminalSpec local_shell_spec() {
 }  // namespace
 
 std::string ssh_connection_text(std::string_view username, std::string_view address, std::uint16_t port) {
-    return fmt::format("{}@{}:{}", username, address, port);
+    return vorlinth_domain::ssh_target_text(username, address, port);
 }
 
 std::expected<std::size_t, SessionsError> connect_host_terminal(std::vector<TerminalSession>& sessions,

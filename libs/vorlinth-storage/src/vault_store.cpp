@@ -22,6 +22,7 @@
 #include "stale_temp_files.hpp"
 #include "storage_errors.hpp"
 #include "vault_json.hpp"
+#include "vorlinth_domain/file_refusal.hpp"
 #include "vorlinth_domain/whole_data_validation.hpp"
 #include "vorlinth_storage/companion_paths.hpp"
 #include "vorlinth_storage/file_safety.hpp"
@@ -231,6 +232,26 @@ StorageResult<VaultLockGuard> acquire_vault_lock(const VaultHandle& handle) {
 
 namespace {
 
+// A data file that is a link to something other than a regular file (a
+// device, a pipe, a folder): its error names the data file and says where
+// the link leads, not only the device it reached.
+StorageError named_through_link(const std::filesystem::path& link, const std::filesystem::path& target,
+                                StorageError error) {
+    if (link == target) return error;
+    const auto* io = error.get_if<StorageError::Io>();
+    if (io == nullptr) return error;
+    std::optional<vorlinth_domain::FileKind> kind;
+    if (io->error.text.empty() && io->error.code == std::errc::is_a_directory) {
+        kind = vorlinth_domain::FileKind::Folder;
+    } else if (const auto refusal = vorlinth_domain::file_refusal_of_text(io->error.text);
+               refusal && refusal->reason == vorlinth_domain::FileRefusal::Reason::NotRegular &&
+               !refusal->link_target) {
+        kind = refusal->kind;
+    }
+    if (!kind) return error;
+    return StorageError(vorlinth_domain::linked_refusal_error(target, *kind)).with_file(link);
+}
+
 StorageResult<Loaded> load(const VaultHandle& handle) {
     detail::ParsedCopy& copy = handle.parsed_copy();
     copy.note_load_on_this_thread();
@@ -250,7 +271,7 @@ StorageResult<Loaded> load(const VaultHandle& handle) {
     }
     detail::remove_stale_temp_files(file);
     auto unlocked = load_pass(handle, file, false);
-    if (!unlocked) return std::unexpected(unlocked.error());
+    if (!unlocked) return std::unexpected(named_through_link(handle.path(), file, std::move(unlocked.error())));
     if (*unlocked) return std::move(**unlocked);
 
     // The load has to write. Under the lock the file is read again, so the
@@ -258,7 +279,7 @@ StorageResult<Loaded> load(const VaultHandle& handle) {
     auto guard = acquire_vault_lock(handle);
     if (!guard) return std::unexpected(guard.error());
     auto locked = load_pass(handle, file, true);
-    if (!locked) return std::unexpected(locked.error());
+    if (!locked) return std::unexpected(named_through_link(handle.path(), file, std::move(locked.error())));
     return std::move(**locked);
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <future>
@@ -97,6 +98,32 @@ TEST(LinkedDataFile, ALinkToNothingIsReplacedByTheFirstSave) {
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(link)));
     EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
     EXPECT_EQ(load_vault(handle)->hosts.size(), 1u);
+}
+
+// A link to what no data file can be (a device, a pipe, a folder): the load
+// names the data file, says where its link leads, and touches neither.
+TEST(LinkedDataFile, ALinkToWhatIsNoRegularFileIsNamedByTheDataFile) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder");
+    const struct {
+        std::filesystem::path target;
+        const char* what;
+    } cases[] = {{"/dev/zero", "a character device"}, {dir / "pipe", "a named pipe"}, {dir / "folder", "a folder"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.string());
+        const auto link = dir / "vault.json";
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(c.target, link);
+        const VaultHandle handle(link);
+        const auto loaded = load_vault(handle);
+        ASSERT_FALSE(loaded.has_value());
+        EXPECT_EQ(loaded.error().file(), link);
+        EXPECT_EQ(loaded.error().message(), "storage I/O failed: " + link.string() + ": is a link to " +
+                                                c.target.string() + ", which is " + c.what + ", not a regular file");
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_FALSE(std::filesystem::exists(dir / "vault.json.bak"));
+    }
 }
 
 }  // namespace

@@ -65,9 +65,12 @@ vorlinth_vault_service::VaultResult<void> reload_vault_view(const vorlinth_vault
     auto rules = store.forward_rules_for_host(std::nullopt);
     if (!rules) return std::unexpected(rules.error());
     view.forward_rules = std::move(*rules);
-    // An unreadable known-hosts file is shown as an empty list, not an error.
+    // An unreadable known-hosts file does not fail the reload: its list is
+    // empty, and its page says which file could not be read and why.
     auto known = vorlinth_ssh::load_known_hosts(known_hosts);
     view.known_hosts = known ? std::move(known->records) : std::vector<vorlinth_ssh::KnownHostRecord>{};
+    view.known_hosts_problem.reset();
+    if (!known) view.known_hosts_problem = KnownHostsProblem{known_hosts, std::move(known.error())};
     auto logs = store.search_session_logs(filter);
     if (!logs) return std::unexpected(logs.error());
     view.session_logs = std::move(*logs);

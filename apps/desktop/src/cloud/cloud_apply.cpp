@@ -35,7 +35,7 @@ void apply_cloud_preview(DesktopApp& app) {
         if (!data) return std::unexpected(vorlinth_i18n::user_error_text(data.error()));
         auto applied = vc::apply_cloud_changes({data->vaults, data->groups, data->tags, data->hosts}, connection, target,
                                                preview.changes);
-        if (!applied) return std::unexpected(applied.error().message());
+        if (!applied) return std::unexpected(vorlinth_i18n::user_error_text(applied.error()));
         if (auto saved = vorlinth_storage::save_vault(handle, std::move(*data)); !saved)
             return std::unexpected(vorlinth_i18n::user_error_text(saved.error()));
         return *applied;

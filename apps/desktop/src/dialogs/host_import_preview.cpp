@@ -10,6 +10,8 @@
 #include "kestrune_ui_kit/widgets/check_box.hpp"
 #include "kestrune_ui_kit/widgets/choice.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
+#include "vorlinth_desktop/shell/shell_utilities.hpp"
+#include "vorlinth_domain/endpoint_text.hpp"
 
 namespace vorlinth_desktop::dialogs {
 namespace {
@@ -104,8 +106,8 @@ void import_vault_choices(Ui& ui, std::span<const vorlinth_domain::Vault> vaults
     std::vector<std::string> names;
     std::string shown = dialog_text("볼트");
     for (const auto& vault : vaults) {
-        names.push_back(vault.name);
-        if (vault.id == target) shown = vault.name;
+        names.push_back(vault_display_name(vault));
+        if (vault.id == target) shown = names.back();
     }
     if (const auto pick = vorlinth_app_widgets::form_dropdown(ui, ui_toolkit::Id::from("import-target-vault"), shown,
                                                               names, kImportVaultBoxWidth);
@@ -125,7 +127,7 @@ void import_host_row(Ui& ui, const vorlinth_domain::Host& host, bool& flag) {
                  cell.set_enabled(enabled);
                  (void)kestrune_ui_kit::choice::bare_checkbox(cell, theme, flag, host.name, row.height(), enabled);
              });
-    const std::string text = host.name + " — " + host.address + ":" + std::to_string(host.port);
+    const std::string text = host.name + " — " + vorlinth_domain::address_with_port(host.address, host.port);
     const float text_left = row.min.x + 36;
     ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(text, {.size = 13, .color = palette.text});
     job.wrap = false;

@@ -9,6 +9,7 @@
 #include "kestrune_ui_kit/widgets/choice.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
 #include "vorlinth_app_widgets/warning_notice_line.hpp"
+#include "vorlinth_domain/endpoint_text.hpp"
 
 namespace vorlinth_desktop::forms {
 namespace {
@@ -42,8 +43,8 @@ bool duplicates_confirmed(const HostDuplicateReview& review, const NewHostForm& 
 }
 
 std::string host_duplicate_line(const vorlinth_vault_service::DuplicateHostCandidate& candidate) {
-    std::string line = candidate.name + " \u2014 " + candidate.username + "@" + candidate.address + ":" +
-                       std::to_string(candidate.port);
+    std::string line = candidate.name + " \u2014 " +
+                       vorlinth_domain::ssh_target_text(candidate.username, candidate.address, candidate.port);
     for (const auto reason : candidate.reasons)
         line += " \u00b7 " + ui_text(reason_text(reason));
     return line;

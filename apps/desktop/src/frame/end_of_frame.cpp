@@ -1,12 +1,15 @@
 // What every unlocked frame does last.
 #include "vorlinth_desktop/frame/end_of_frame.hpp"
 
+#include <utility>
+
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "vorlinth_app_widgets/file_reveal.hpp"
 #include "vorlinth_app_widgets/shortcut_help.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/app/prefs_save.hpp"
 #include "vorlinth_desktop/dialogs/quick_preview.hpp"
+#include "vorlinth_desktop/shell/error_toasts.hpp"
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"
 #include "vorlinth_desktop/workspace/space_names.hpp"
 #include "vorlinth_desktop/workspace/workspace_drop.hpp"
@@ -23,8 +26,13 @@ void status_message_to_toast(DesktopApp& app) {
     if (!app.status_message || app.hold_status_for_saves()) return;
     std::string message = std::move(*app.status_message);
     app.status_message.reset();
-    app.toasts().push(app.status_is_error ? kestrune_ui_kit::ToastLevel::Error : kestrune_ui_kit::ToastLevel::Success,
-                      std::move(message), "");
+    ToastSlot* const slot = std::exchange(app.status_toast_slot, nullptr);
+    if (slot && app.status_is_error)
+        replace_tracked_error_toast(app.toasts(), *slot, std::move(message));
+    else
+        app.toasts().push(
+            app.status_is_error ? kestrune_ui_kit::ToastLevel::Error : kestrune_ui_kit::ToastLevel::Success,
+            std::move(message), "");
 }
 
 void run_end_of_frame(DesktopApp& app, ui_toolkit::Ui& ui) {

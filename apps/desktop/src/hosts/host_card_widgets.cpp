@@ -52,13 +52,32 @@ CardTextLines lay_out_card_text_block(ui_toolkit::Ui& ui, Rect band, float right
 
 void paint_card_text_block(ui_toolkit::Ui& ui, Rect band, float right_limit, std::string title,
                            ui_toolkit::TextFormat title_font, ui_toolkit::TextJob subtitle) {
+    std::string whole_subtitle;
+    for (const auto& section : subtitle.sections)
+        whole_subtitle += section.text;
+    const std::string whole_title = title;
     const CardTextLines lines =
         lay_out_card_text_block(ui, band, right_limit, std::move(title), title_font, std::move(subtitle));
     const float left = band.min.x + kCardTextInset;
     const float top = band.center().y - (lines.title->size.y + 2 + lines.subtitle->size.y) / 2;
     auto painter = ui.painter();
     if (lines.has_title) painter.text({left, top}, lines.title);
-    if (lines.has_subtitle) painter.text({left, top + lines.title->size.y + 2}, lines.subtitle);
+    const Vec2 subtitle_at{left, top + lines.title->size.y + 2};
+    if (lines.has_subtitle) painter.text(subtitle_at, lines.subtitle);
+    // A line cut with "…" shows itself whole while pointed at: a cut subtitle
+    // hides the host's tags, a cut title the end of its name.
+    const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
+    const ui_toolkit::Id id = ui_toolkit::Id::from("card-text")
+                                  .with(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(band.min.x)))
+                                  .with(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(band.min.y)));
+    const auto whole_on_hover = [&](const ui_toolkit::Galley& line, Vec2 at, std::string_view salt,
+                                    const std::string& text) {
+        if (!line.elided) return;
+        const auto r = ui.interact(Rect::from_min_size(at, line.size), id.with(salt), ui_toolkit::Sense::hover_only());
+        kestrune_ui_kit::hover_tooltip(ui, r, theme, text);
+    };
+    if (lines.has_title) whole_on_hover(*lines.title, {left, top}, "title", whole_title);
+    if (lines.has_subtitle) whole_on_hover(*lines.subtitle, subtitle_at, "subtitle", whole_subtitle);
 }
 
 OsBadgePlace os_badge_place(Rect tile) {

@@ -17,6 +17,7 @@
 #include "vorlinth_desktop/forms/host_fields.hpp"
 #include "vorlinth_desktop/hosts/hosts_page_parts.hpp"
 #include "vorlinth_desktop/shell/title_bar.hpp"
+#include "vorlinth_domain/endpoint_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -131,7 +132,7 @@ HostCardText host_card_text_place(Rect card) {
 ui_toolkit::TextJob host_card_subtitle(const vorlinth_domain::Host& host, const Palette& palette) {
     const ui_toolkit::TextFormat plain{.size = 12, .color = palette.text_muted};
     ui_toolkit::TextJob job = ui_toolkit::TextJob::simple("ssh, ", plain);
-    job.sections.push_back({host.username + "@" + host.address + ":" + std::to_string(host.port),
+    job.sections.push_back({vorlinth_domain::ssh_target_text(host.username, host.address, host.port),
                             {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.text_muted}});
     for (const std::string& tag : host.tags)
         job.sections.push_back({" · " + tag, plain});

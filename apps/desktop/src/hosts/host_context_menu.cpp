@@ -17,6 +17,7 @@
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
 #include "vorlinth_desktop/sftp/sftp_session_opening.hpp"
+#include "vorlinth_domain/endpoint_text.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -57,11 +58,21 @@ struct HostMenuRow {
     bool submenu = false;
 };
 
+// The row's label as the menu shows it. The catalogue's "     그룹으로 이동"
+// (and each translation of it) begins with five spaces; the row's icon
+// column already sets every label in, so they would push this one further
+// right than its neighbours.
+std::string host_menu_label(std::string_view key) {
+    std::string label = vorlinth_i18n::translate_current(key);
+    if (const auto first = label.find_first_not_of(' '); first != std::string::npos) label.erase(0, first);
+    return label;
+}
+
 ui_toolkit::Response host_menu_item(ui_toolkit::Ui& ui, const HostMenuRow& row) {
     const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
     return host_menu_kit::item(ui, theme,
                                {.icon = kestrune_ui_kit::icon_callback(ui.ctx(), row.icon),
-                                .label = vorlinth_i18n::translate_current(row.label),
+                                .label = host_menu_label(row.label),
                                 .height = kHostMenuRowHeight,
                                 .check_state = row.check,
                                 .danger = row.danger,
@@ -133,7 +144,7 @@ std::vector<GroupChoice> group_choices(const std::optional<vorlinth_domain::Uuid
 }
 
 std::string host_address_text(const vorlinth_domain::Host& host) {
-    return host.username + "@" + host.address + ":" + std::to_string(host.port);
+    return vorlinth_domain::ssh_target_text(host.username, host.address, host.port);
 }
 
 void move_to_group_menu(ui_toolkit::Ui& ui, const HostMenuContext& context) {

@@ -9,6 +9,7 @@
 #include "kestrune_ui_kit/dialogs/dialog.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "ui_toolkit/text_edit.hpp"
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
@@ -121,8 +122,16 @@ void paint_test_status(DesktopApp& app, Ui& ui, ui_toolkit::LayerId layer) {
     const ui_toolkit::Rect area{{left, test.min.y}, {end, test.max.y}};
     const ui_toolkit::Vec2 at{left, middle - job->size.y / 2};
     ui.painter_on(layer, area).text(at, job);
-    ui.describe(ui_toolkit::Id::from("host-connection-test-status"), ui_toolkit::AccessRole::Label, status.text,
-                {at, {std::min(end, at.x + job->size.x), at.y + job->size.y}});
+    const ui_toolkit::Rect shown{at, {std::min(end, at.x + job->size.x), at.y + job->size.y}};
+    const ui_toolkit::Id id = ui_toolkit::Id::from("host-connection-test-status");
+    ui.describe(id, ui_toolkit::AccessRole::Label, status.text, shown);
+    // Cut short, the status would hide its time or the key's fingerprint:
+    // pointing at it shows it whole. It is painted on the dialog's layer
+    // from outside the dialog, so that layer is asked about the pointer.
+    if (job->elided && !app.host_editor.unsaved_confirm_open)
+        kestrune_ui_kit::hover_tooltip(
+            ui, ui_toolkit::Response{.id = id, .rect = shown, .hovered = ui.pointer_over(layer, shown)},
+            kestrune_ui_kit::widget_theme(palette), status.text);
 }
 
 // The identities as the key picker sees them: a private key with its file;
@@ -530,6 +539,7 @@ void close_host_editor(DesktopApp& app, ui_toolkit::Context& ctx) {
         forget_host_connection_test(ctx, std::nullopt);
     }
     set_editor_mode(app, std::nullopt, false, false);
+    dismiss_tracked_toast(app.toasts(), app.host_editor.failure_toast);
     app.host_editor.form.reset();
     app.host_editor.key_dialog.reset();
     app.host_editor.key_read.reset();

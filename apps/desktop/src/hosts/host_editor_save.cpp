@@ -419,6 +419,9 @@ HostEditorSaveOutcome host_editor_save_checked(DesktopApp& app, bool connect, Ke
 // The host's own terminal font and catalogue theme live in the preferences,
 // not the data file.
 std::optional<vorlinth_domain::Uuid> host_editor_save_done(DesktopApp& app, HostEditorSaveOutcome outcome) {
+    // A refusal's toast replaces the editor's last one rather than piling up.
+    app.status_toast_slot =
+        !outcome.host && app.status_message && app.status_is_error ? &app.host_editor.failure_toast : nullptr;
     if (outcome.host) {
         const auto& form = app.host_editor.form;
         auto& fonts = app.session_registry.terminal.host_fonts;

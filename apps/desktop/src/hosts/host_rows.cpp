@@ -11,6 +11,7 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
 #include "vorlinth_desktop/hosts/hosts_page_parts.hpp"
+#include "vorlinth_domain/endpoint_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -68,7 +69,7 @@ void host_row(Ui& ui, DesktopApp& app, Rect row, std::size_t index, const vorlin
                           palette.text);
         const float address_x = name_x + columns.name + 10;
         paint_elided_text(cell, middle, painter, address_x, columns.address,
-                          host.username + "@" + host.address + ":" + std::to_string(host.port),
+                          vorlinth_domain::ssh_target_text(host.username, host.address, host.port),
                           {.family = ui_toolkit::monospace_family, .size = 12}, palette.text_muted);
         const float tags_x = address_x + columns.address + 10;
         paint_elided_text(cell, middle, painter, tags_x, columns.tags, host_row_tags(host), {.size = 12},

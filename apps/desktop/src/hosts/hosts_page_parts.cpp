@@ -1,8 +1,11 @@
 #include "vorlinth_desktop/hosts/hosts_page_parts.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <string>
 
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "kestrune_ui_kit/widgets/button.hpp"
 #include "kestrune_ui_kit/widgets/empty_state.hpp"
@@ -107,7 +110,16 @@ void paint_elided_text(ui_toolkit::Ui& ui, float y, ui_toolkit::Painter& painter
                        std::string_view text, ui_toolkit::TextFormat font, ui_toolkit::Color color) {
     if (width < 1 || text.empty()) return;
     auto galley = vorlinth_app_widgets::elided_line_galley(ui.ctx(), text, std::move(font), color, width);
-    painter.text({x, y - galley->size.y / 2}, galley);
+    const ui_toolkit::Vec2 at{x, y - galley->size.y / 2};
+    painter.text(at, galley);
+    // Cut short, the text shows itself whole while pointed at.
+    if (!galley->elided) return;
+    const ui_toolkit::Id id = ui_toolkit::Id::from("elided-text")
+                                  .with(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(at.x)))
+                                  .with(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(at.y)));
+    const auto hover = ui.interact(Rect::from_min_size(at, galley->size), id, ui_toolkit::Sense::hover_only());
+    kestrune_ui_kit::hover_tooltip(ui, hover, kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx())),
+                                   text);
 }
 
 Rect centred_square(ui_toolkit::Vec2 centre, float side) {

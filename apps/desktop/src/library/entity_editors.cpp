@@ -7,6 +7,7 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
 #include "vorlinth_desktop/forms/host_form.hpp"
+#include "vorlinth_desktop/library/vault_library_page.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -252,7 +253,8 @@ void show_snippet_editor(DesktopApp& app, ui_toolkit::Ui& ui) {
         vorlinth_i18n::translate_current("세션에서 실행할 저장된 명령"), buttons,
         [&](ui_toolkit::Ui& body) { forms::new_snippet_dialog_body(body, editor.form); });
     if (response.chosen == 0u && forms::snippet_save_enabled(editor.form)) {
-        save_snippet_editor(app);
+        const bool made = !editor.editing;
+        if (save_snippet_editor(app) && made) show_user_snippets(ui.ctx());
     } else if (response.chosen == 1u || response.dismissed) {
         editor.open = false;
         editor.editing = false;

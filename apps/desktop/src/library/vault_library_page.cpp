@@ -13,14 +13,18 @@
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_app_widgets/text_search.hpp"
 #include "vorlinth_app_widgets/ui_density.hpp"
+#include "vorlinth_app_widgets/warning_notice_line.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/library/builtin_snippets.hpp"
 #include "vorlinth_desktop/library/library_add.hpp"
 #include "vorlinth_desktop/library/library_page_header.hpp"
 #include "vorlinth_desktop/library/snippet_catalog.hpp"
 #include "vorlinth_desktop/library/snippet_rows.hpp"
+#include "vorlinth_desktop/sessions/session_rail.hpp"
 #include "vorlinth_desktop/sessions/snippet_targets.hpp"
 #include "vorlinth_desktop/sessions/snippet_typing.hpp"
+#include "vorlinth_domain/text.hpp"
+#include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -82,7 +86,36 @@ bool vault_library_controls(ui_toolkit::Ui& ui, const VaultLibraryKind& kind, st
     return clicked;
 }
 
+// The known_hosts file that could not be read: which one and why, above
+// the (empty) list, so that it is not taken for a machine that trusts no
+// server yet.
+void known_hosts_problem_lines(ui_toolkit::Ui& ui, const KnownHostsProblem& problem,
+                               const kestrune_ui_kit::Palette& palette) {
+    const float width = std::max(ui.available().width(), 1.0f);
+    vorlinth_app_widgets::warning_notice_line(
+        ui, palette,
+        vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "known_hosts 파일을 읽지 못했습니다: {0}",
+                                     vorlinth_domain::lossy_utf8(problem.path.native())));
+    ui.add_space(4);
+    for (const std::string& line : {vorlinth_i18n::user_error_text(problem.error),
+                                    vault_library_text("파일을 고친 뒤 프로그램을 다시 시작하면 다시 읽습니다.")}) {
+        ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(line, {.size = 12, .color = palette.text_muted});
+        job.wrap_width = width;
+        auto galley = ui.layout(job);
+        const ui_toolkit::Rect at = ui.allocate({width, galley->size.y});
+        ui.painter().text(at.min, galley);
+        ui.describe(ui.make_id(line), ui_toolkit::AccessRole::Label, line, at);
+        ui.add_space(4);
+    }
+    ui.add_space(8);
+}
+
 }  // namespace
+
+void show_user_snippets(ui_toolkit::Context& ctx) {
+    ctx.memory().insert(ui_toolkit::Id::from(kVaultLibrarySourceId), std::size_t{1});
+    show_user_snippets_on_rails(ctx);
+}
 
 bool is_library_page(VaultSection section) {
     return vault_library_kind(section) != nullptr;
@@ -172,6 +205,11 @@ void vault_library_page(DesktopApp& app, ui_toolkit::Ui& ui) {
             }
         }
 
+        // The file that could not be read stands in for the empty state.
+        if (page == VaultSection::KnownHosts && app.vault_view.known_hosts_problem) {
+            known_hosts_problem_lines(body, *app.vault_view.known_hosts_problem, palette);
+            if (count == 0) return;
+        }
         const ui_toolkit::Rect rest = body.available();
         if (count == 0) {
             vorlinth_app_widgets::empty_state(

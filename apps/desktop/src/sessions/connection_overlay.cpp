@@ -2,12 +2,14 @@
 #include "vorlinth_desktop/sessions/connection_overlay.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
-#include "kestrune_ui_kit/widgets/button.hpp"
-#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "vorlinth_desktop/sessions/connection_explanation.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -23,6 +25,8 @@ using vorlinth_sessions::SessionState;
 
 // Between the status and actions and the failure's explanation.
 constexpr float kOverlayFailureGap = 6;
+// The card's inner margin above and below its content.
+constexpr float kOverlayInnerTop = 8;
 
 std::shared_ptr<const ui_toolkit::Galley> overlay_galley(Ui& ui, std::string text, float size,
                                                          ui_toolkit::Color color) {
@@ -98,11 +102,9 @@ void overlay_actions(Ui& ui, const OverlayInput& input, bool wide, OverlayClock:
         const auto response = vorlinth_app_widgets::icon_text_button(
             ui, ButtonStyle::Primary, vorlinth_app_widgets::AppIcon::Refresh,
             vorlinth_i18n::translate_current(overlay_reconnect_label(input)), true, 28);
-        if (response.hovered)
-            ui.tooltip(ui.make_id("reconnect-tip"), response.rect.max, [](Ui& tip) {
-                auto galley = tip.layout(ui_toolkit::TextJob::simple("Enter", {.size = 12}));
-                tip.painter().text(tip.allocate(galley->size).min, galley);
-            });
+        // Above the button: below it lie the status's last row and the
+        // failure's explanation, which the hover text would cover.
+        kestrune_ui_kit::hover_tooltip_above(ui, response, kestrune_ui_kit::widget_theme(palette), "Enter");
         if (response.clicked) outcome.reconnect = OverlayReconnect::Reconnect;
         if (input.focused) enter_key_hint(ui, "Enter", palette);
     }
@@ -121,8 +123,11 @@ void overlay_actions(Ui& ui, const OverlayInput& input, bool wide, OverlayClock:
         outcome.open_log = true;
 }
 
-// The explanation, then the raw error behind "자세히 보기" (closed at first),
-// set apart from the row above.
+// The explanation, then the error itself behind "자세히 보기" (closed at
+// first), set apart from the row above. The error is told in the UI
+// language, as everywhere else: its own English words would be the only
+// English on a Korean screen. Without an explanation the error's text is
+// the line itself, and there is nothing more to open.
 void overlay_failure(Ui& ui, const OverlayInput& input, const kestrune_ui_kit::Palette& palette) {
     const auto& failure = *input.failure;
     ui.add_space(kOverlayFailureGap);
@@ -137,6 +142,7 @@ void overlay_failure(Ui& ui, const OverlayInput& input, const kestrune_ui_kit::P
     ui.painter().text(text_rect.min, text);
     ui.describe(ui_toolkit::Id::from("connection-error-text").with(input.session_id.simple()),
                 ui_toolkit::AccessRole::Label, explanation.value_or(failure.user_text), text_rect);
+    if (!explanation) return;
 
     const ui_toolkit::Id section = ui_toolkit::Id::from("connection-error-detail").with(input.session_id.simple());
     const bool open = ui.memory().get_or<bool>(section, false);
@@ -150,7 +156,7 @@ void overlay_failure(Ui& ui, const OverlayInput& input, const kestrune_ui_kit::P
     ui.painter().text({head.min.x, head.min.y + 2}, title);
     if (!open) return;
     ui_toolkit::TextJob detail =
-        ui_toolkit::TextJob::simple(failure.message, {.size = 12, .color = palette.text_muted});
+        ui_toolkit::TextJob::simple(failure.user_text, {.size = 12, .color = palette.text_muted});
     detail.wrap_width = width;
     auto galley = ui.layout(detail);
     ui.painter().text(ui.allocate({width, galley->size.y}).min, galley);
@@ -206,14 +212,36 @@ bool overlay_wide_layout(float available_width, bool key_decision, bool countdow
     return available_width >= 400 && !key_decision && !countdown;
 }
 
+namespace {
+
+// The card at the foot of its largest rectangle, as tall as its content
+// and its margins (the largest one until the content was measured).
+Rect overlay_fitted_card(Rect most, std::optional<float> content_height) {
+    if (!content_height) return most;
+    const float height = std::min(most.height(), *content_height + 2 * kOverlayInnerTop);
+    return {{most.min.x, most.max.y - height}, most.max};
+}
+
+}  // namespace
+
 OverlayOutcome connection_overlay(Ui& ui, Rect terminal, const OverlayInput& input, OverlayClock::time_point now) {
     OverlayOutcome outcome;
-    const Rect card = overlay_card_rect(terminal, ui.clip_rect());
+    const Rect most = overlay_card_rect(terminal, ui.clip_rect());
     if (!input.key_decision && input.focused && ui.consume_key(ui_toolkit::Modifiers::none(), ui_toolkit::Key::Enter))
         outcome.reconnect = OverlayReconnect::Reconnect;
-    if (card.width() <= 0 || card.height() <= 0) return outcome;
+    if (most.width() <= 0 || most.height() <= 0) return outcome;
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Id area_id = ui_toolkit::Id::from("terminal-connection-overlay").with(input.session_id.simple());
+    const ui_toolkit::Id scroll =
+        ui_toolkit::Id::from("terminal-connection-overlay-scroll").with(input.session_id.simple());
+    const ui_toolkit::Id height_key = scroll.with("content-height");
+    // The card is as tall as what it says, up to its largest size (which
+    // then scrolls): an empty part of it would hide the terminal's last
+    // lines, where a closed session's final words are. Its content's height
+    // is last frame's, and the frame is laid out again when it changed.
+    const auto* remembered = ui.memory().get<float>(height_key);
+    const Rect card = overlay_fitted_card(most, remembered ? std::optional(*remembered) : std::nullopt);
+    float measured = remembered ? *remembered : -1;
     ui.area({.id = area_id,
              .order = ui_toolkit::Order::Middle,
              .fixed_pos = card.min,
@@ -222,17 +250,19 @@ OverlayOutcome connection_overlay(Ui& ui, Rect terminal, const OverlayInput& inp
             [&](Ui& area) {
                 area.painter().rect(card, 8, palette.bg_panel,
                                     {1, palette.border_strong, ui_toolkit::StrokeKind::Inside});
-                const Rect inner{{card.min.x + 12, card.min.y + 8}, {card.max.x - 12, card.max.y - 8}};
-                const ui_toolkit::Id scroll =
-                    ui_toolkit::Id::from("terminal-connection-overlay-scroll").with(input.session_id.simple());
-                const ui_toolkit::Id height_key = scroll.with("content-height");
-                const float content_height = area.memory().get_or<float>(height_key, inner.height());
+                const Rect inner{{card.min.x + 12, card.min.y + kOverlayInnerTop},
+                                 {card.max.x - 12, card.max.y - kOverlayInnerTop}};
+                const float content_height = remembered ? *remembered : inner.height();
                 area.scroll_area(scroll, inner, {inner.width(), content_height}, 16, [&](Ui& body) {
                     const float top = body.available().min.y;
                     overlay_content(body, input, now, palette, outcome);
-                    body.memory().insert(height_key, body.available().min.y - top);
+                    measured = body.available().min.y - top;
                 });
             });
+    if (std::abs(measured - (remembered ? *remembered : -1)) > 0.5f) {
+        ui.memory().insert(height_key, measured);
+        ui.request_discard();
+    }
     return outcome;
 }
 

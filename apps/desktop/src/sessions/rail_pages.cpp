@@ -424,6 +424,9 @@ float rail_snippet_search_width(float available) {
     return std::max(0.0f, available - 68);
 }
 
+// The rails' source choice: 0 the user's own snippets, 1 the built-in list.
+constexpr std::string_view kRailSnippetSourceId = "rail-snippet-source";
+
 std::array<std::string, 2> rail_snippet_source_labels() {
     return {vorlinth_i18n::translate_current("내 스니펫"), vorlinth_i18n::translate_current("기본 제공")};
 }
@@ -432,8 +435,12 @@ float rail_snippet_source_width(Ui& ui) {
     return kestrune_ui_kit::choice::segmented_width(ui.ctx(), rail_snippet_source_labels(), 0);
 }
 
+void show_user_snippets_on_rails(ui_toolkit::Context& ctx) {
+    ctx.memory().insert(ui_toolkit::Id::from(kRailSnippetSourceId), std::size_t{0});
+}
+
 bool rail_snippet_source_switch(Ui& ui) {
-    const ui_toolkit::Id id = ui_toolkit::Id::from("rail-snippet-source");
+    const ui_toolkit::Id id = ui_toolkit::Id::from(kRailSnippetSourceId);
     std::size_t selected = std::min<std::size_t>(ui.memory().get_or<std::size_t>(id, 0), 1);
     const auto labels = rail_snippet_source_labels();
     const kestrune_ui_kit::WidgetTheme theme =

@@ -74,15 +74,16 @@ void sftp_events_transfer_done(SftpState& state, SftpAppLines& lines, std::strin
     if (run_goes_on) return;
     const std::uint64_t done = std::exchange(state.transfers_done_in_run, 0);
     if (done > 1)
-        lines.status(vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "파일 {0}개를 전송했습니다", done),
-                     false);
-    else
-        lines.status(std::move(message), false);
+        message = vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "파일 {0}개를 전송했습니다", done);
+    lines.status(with_folders_left_out(state, std::move(message)), false);
 }
 
-// A failure says so at once; a run it ends has nothing more to count.
-void sftp_events_transfer_failed(SftpState& state, bool run_goes_on) {
-    if (!run_goes_on) state.transfers_done_in_run = 0;
+// A failure says so at once; a run it ends has nothing more to count but
+// the folders it left out.
+std::string sftp_events_transfer_failed(SftpState& state, bool run_goes_on, std::string message) {
+    if (run_goes_on) return message;
+    state.transfers_done_in_run = 0;
+    return with_folders_left_out(state, std::move(message));
 }
 
 void sftp_events_finish_action(SftpState& state, SftpAppLines& lines, ev::MutationFinished& finished,
@@ -147,6 +148,8 @@ std::size_t apply_sftp_events(SftpState& state, SftpAppLines lines) {
             if (!state.link.handle || state.link.handle->browse.current().seq != failed_listing->seq) continue;
             lines.busy_text.reset();
             lines.status(std::move(failed_listing->message), true);
+            // The list still shows the folder it showed: so does the field.
+            show_pane_folder_path(state, SftpPane::Remote);
         } else if (auto* preview = std::get_if<ev::Preview>(&event)) {
             lines.preview = dialogs::QuickPreview{.title = std::move(preview->path),
                                                   .text = remote_preview_text(preview->data),
@@ -162,11 +165,11 @@ std::size_t apply_sftp_events(SftpState& state, SftpAppLines lines) {
             sftp_events_relist(state);
         } else if (auto* failed = std::get_if<ev::TransferFailed>(&event)) {
             record_sftp_transfer_outcome(state, lines, false, failed->message);
-            sftp_events_transfer_failed(state, ends_to_come > 0 || sftp_events_jobs_left(state));
+            const bool run_goes_on = ends_to_come > 0 || sftp_events_jobs_left(state);
             lines.busy_text.reset();
             state.current_transfer.reset();
             sftp_events_lower_jobs(state);
-            lines.status(std::move(failed->message), true);
+            lines.status(sftp_events_transfer_failed(state, run_goes_on, std::move(failed->message)), true);
             ++failures;
         } else if (auto* done = std::get_if<ev::ActionDone>(&event)) {
             lines.status(std::move(done->message), false);
@@ -176,11 +179,11 @@ std::size_t apply_sftp_events(SftpState& state, SftpAppLines lines) {
         } else if (auto* finished = std::get_if<ev::MutationFinished>(&event)) {
             sftp_events_finish_action(state, lines, *finished, failures);
         } else if (auto* other = std::get_if<ev::Failed>(&event)) {
-            sftp_events_transfer_failed(state, ends_to_come > 0 || sftp_events_jobs_left(state));
+            const bool run_goes_on = ends_to_come > 0 || sftp_events_jobs_left(state);
             lines.busy_text.reset();
             state.current_transfer.reset();
             sftp_events_lower_jobs(state);
-            lines.status(std::move(other->message), true);
+            lines.status(sftp_events_transfer_failed(state, run_goes_on, std::move(other->message)), true);
             ++failures;
         }
     }
@@ -207,6 +210,7 @@ void mark_sftp_connection_lost(SftpState& state, std::optional<std::string>& bus
     state.current_transfer.reset();
     state.unfinished_jobs = 0;
     state.transfers_done_in_run = 0;
+    state.folders_left_out_in_run = 0;
     state.remote_flag = 0;
     state.link.host_id.reset();
     busy_text.reset();

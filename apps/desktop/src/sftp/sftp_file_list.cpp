@@ -126,6 +126,12 @@ std::vector<std::string> selected_file_paths(const SftpFileList& list) {
     return paths;
 }
 
+std::size_t selected_folder_count(const SftpFileList& list) {
+    const SftpSelection selection = list.selection();
+    if (selection.all.empty()) return selection.primary && selection.primary->is_dir ? 1 : 0;
+    return static_cast<std::size_t>(std::ranges::count_if(selection.all, &SftpEntry::is_dir));
+}
+
 std::string sftp_counts_line(const SftpListCounts& counts, bool show_hidden) {
     const auto language = vorlinth_i18n::current_language();
     const std::string size = kestrune_ui_kit::format_byte_size(counts.bytes);

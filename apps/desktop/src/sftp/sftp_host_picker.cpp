@@ -12,13 +12,14 @@
 #include "kestrune_ui_kit/widgets/button.hpp"
 #include "vorlinth_app_widgets/host_look.hpp"
 #include "vorlinth_desktop/sftp/sftp_widgets.hpp"
+#include "vorlinth_domain/endpoint_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
 
 std::string sftp_host_address_line(const vorlinth_domain::Host& host) {
-    return host.username + "@" + host.address + ":" + std::to_string(host.port);
+    return vorlinth_domain::ssh_target_text(host.username, host.address, host.port);
 }
 
 std::string sftp_host_summary_line(const vorlinth_domain::Host& host) {

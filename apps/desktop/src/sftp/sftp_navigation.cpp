@@ -89,15 +89,19 @@ void step_local_history(DesktopApp& app, bool forward) {
     pane.list.clear_selection();
 }
 
-void navigate_remote_folder(DesktopApp& app, std::string folder) {
+bool navigate_remote_folder(DesktopApp& app, std::string folder) {
     auto& sftp = app.sftp;
-    if (folder == sftp.remote_folder) return;
-    if (!sftp.has_session()) return navigation_needs_session(app);
-    if (!navigation_request_listing(app, folder)) return;
+    if (folder == sftp.remote_folder) return false;
+    if (!sftp.has_session()) {
+        navigation_needs_session(app);
+        return false;
+    }
+    if (!navigation_request_listing(app, folder)) return false;
     auto& pane = sftp.pane(SftpPane::Remote);
     pane.history.push(sftp.remote_folder, folder);
     pane.list.clear_selection();
     sftp.active_pane = SftpPane::Remote;
+    return true;
 }
 
 void step_remote_history(DesktopApp& app, bool forward) {
@@ -134,14 +138,20 @@ bool run_sftp_navigation_action(DesktopApp& app, SftpScreenAction& action) {
             (void)navigation_request_listing(app, sftp.remote_folder);
     } else if (auto* entered = std::get_if<sftp_actions::PathEntered>(&action)) {
         std::string typed(vorlinth_domain::trim_ws(sftp.pane(entered->pane).path_text));
+        // A path that is not opened leaves the field showing the folder the
+        // list shows, as Escape does; a remote one that the worker cannot
+        // list is put back when its failure arrives.
         if (entered->pane == SftpPane::Remote) {
-            if (!typed.empty()) navigate_remote_folder(app, std::move(typed));
+            if (typed.empty() || !navigate_remote_folder(app, std::move(typed)))
+                show_pane_folder_path(sftp, SftpPane::Remote);
         } else {
             std::error_code error;
-            if (!typed.empty() && std::filesystem::is_directory(typed, error))
+            if (!typed.empty() && std::filesystem::is_directory(typed, error)) {
                 navigate_local_folder(app, std::move(typed));
-            else
+            } else {
                 app.set_status(vorlinth_i18n::translate_current("폴더 경로가 아닙니다."), true);
+                show_pane_folder_path(sftp, SftpPane::Local);
+            }
         }
     } else if (auto* local = std::get_if<sftp_actions::OpenLocalFolder>(&action)) {
         navigate_local_folder(app, std::move(local->path));

@@ -266,7 +266,7 @@ void sftp_screen_path_row(ui_toolkit::Ui& ui, SftpState& state, SftpPane pane, u
         }
         // Escape gives up the typing: the field shows the folder again.
         if (had_focus && inner.input().consume_key({}, ui_toolkit::Key::Escape)) {
-            side.path_text = local ? state.local_folder.string() : state.remote_folder;
+            show_pane_folder_path(state, pane);
             inner.surrender_focus(id);
         }
         // A press anywhere else (a row of a list claims its press without

@@ -29,19 +29,31 @@ std::optional<std::filesystem::path> sftp_download_target(const std::filesystem:
 
 namespace {
 
-void sftp_transfers_send(DesktopApp& app, vorlinth_sessions::SftpRequest request) {
+// Whether the worker took the request.
+bool sftp_transfers_send(DesktopApp& app, vorlinth_sessions::SftpRequest request) {
     auto sent = vorlinth_sessions::send_sftp_request(*app.sftp.link.handle, std::move(request));
     if (sent)
         ++app.sftp.unfinished_jobs;
     else
         app.set_status(std::move(sent.error()), true);
+    return sent.has_value();
 }
 
-void sftp_transfers_upload(DesktopApp& app, const std::filesystem::path& local) {
+bool sftp_transfers_upload(DesktopApp& app, const std::filesystem::path& local) {
     const auto target = sftp_upload_target(app.sftp.remote_folder, local);
-    if (!target) return;
-    sftp_transfers_send(app, vorlinth_sessions::sftp_requests::Upload{
-                                 .conflict = app.sftp.conflict, .local = local, .remote = *target});
+    if (!target) return false;
+    return sftp_transfers_send(app, vorlinth_sessions::sftp_requests::Upload{
+                                        .conflict = app.sftp.conflict, .local = local, .remote = *target});
+}
+
+// The selection's folders stay where they are: the run that took a file
+// says so when it ends, and a selection of folders alone says so at once.
+void sftp_transfers_leave_folders(DesktopApp& app, std::size_t folders, bool any_sent) {
+    if (folders == 0) return;
+    if (any_sent)
+        app.sftp.folders_left_out_in_run += folders;
+    else
+        app.toasts().push(kestrune_ui_kit::ToastLevel::Warning, sftp_folders_left_out_text(folders), "");
 }
 
 }  // namespace
@@ -58,18 +70,22 @@ void upload_dropped_files(DesktopApp& app, const std::vector<std::filesystem::pa
 
 void upload_sftp_selection(DesktopApp& app) {
     if (!app.sftp.has_session()) return;
+    bool any_sent = false;
     for (const std::string& key : selected_file_paths(app.sftp.local_list()))
-        sftp_transfers_upload(app, std::filesystem::path(key));
+        any_sent |= sftp_transfers_upload(app, std::filesystem::path(key));
+    sftp_transfers_leave_folders(app, selected_folder_count(app.sftp.local_list()), any_sent);
 }
 
 void download_sftp_selection(DesktopApp& app) {
     if (!app.sftp.has_session()) return;
+    bool any_sent = false;
     for (const std::string& remote : selected_file_paths(app.sftp.remote_list())) {
         const auto target = sftp_download_target(app.sftp.local_folder, remote);
         if (!target) continue;
-        sftp_transfers_send(app, vorlinth_sessions::sftp_requests::Download{
-                                     .conflict = app.sftp.conflict, .remote = remote, .local = *target});
+        any_sent |= sftp_transfers_send(app, vorlinth_sessions::sftp_requests::Download{
+                                                 .conflict = app.sftp.conflict, .remote = remote, .local = *target});
     }
+    sftp_transfers_leave_folders(app, selected_folder_count(app.sftp.remote_list()), any_sent);
 }
 
 void retry_sftp_job(DesktopApp& app, const vorlinth_domain::Uuid& id) {

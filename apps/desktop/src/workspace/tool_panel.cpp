@@ -145,7 +145,9 @@ void labelled_row(ui_toolkit::Ui& ui, std::string_view label, const std::functio
     }
 }
 
-// The labelled button with the menu `popup` hanging below it.
+// The labelled button with the menu `popup` hanging below it, or standing
+// above it when the window's bottom leaves too little room (the footer lies
+// at the panel's foot, so a menu below would run off the window).
 void footer_menu(ui_toolkit::Ui& ui, std::string_view label, std::string_view popup_name,
                  const std::function<void(ui_toolkit::Ui&)>& content) {
     const ui_toolkit::Response opener = picker_button(ui, label);
@@ -157,7 +159,7 @@ void footer_menu(ui_toolkit::Ui& ui, std::string_view label, std::string_view po
             ui.open_popup(popup);
     }
     const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
-    ui.popup(popup, {opener.rect.min.x, opener.rect.max.y + 2}, [&](ui_toolkit::Ui& menu) {
+    ui.anchored_popup(popup, opener.rect, 2, [&](ui_toolkit::Ui& menu) {
         if (auto last = menu.last_area_rect(popup)) menu.painter().rect(*last, 8, theme.surface, {1, theme.border});
         kestrune_ui_kit::menu::popup_body(menu, popup, content);
     });

@@ -2,13 +2,17 @@
 // catalogue, so no screen shows Korean in another language because a key was
 // never added. The sources are read as the compiler reads their string
 // literals: comments and character literals skipped, escapes decoded and
-// adjacent literals joined.
+// adjacent literals joined. And every error the desktop shows is told in the
+// UI language: no error type reaches the screen with only its English
+// message.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -16,6 +20,7 @@
 
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_i18n/catalogue.hpp"
+#include "vorlinth_i18n/error_text.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -183,6 +188,85 @@ TEST(TranslationKeys, TheScanReadsLiteralsAsTheCompilerDoes) {
     const auto found = source_literals(source);
     const std::vector<std::string> expected = {"앞부분 뒷부분", "안녕", "날 \"따옴표\"", "접두사"};
     EXPECT_EQ(found, expected);
+}
+
+// ---- The errors the desktop shows ----
+
+// Error types of the libraries below the translations that the desktop
+// names but `localize_error` does not map, with where their words come
+// from instead. An error type the desktop takes up that is in neither
+// place would show its English message.
+const std::map<std::string, std::string, std::less<>> kErrorsToldElsewhere = {
+    {"CloudError", "the cloud page's own sentences (cloud/cloud_texts.cpp)"},
+    {"UpdateError", "the update dialog's own sentences (update/update_dialog_flow.cpp)"},
+    {"WindowsHelloError", "the lock's own sentences (lock/windows_hello_key_job.cpp)"},
+    {"FileReadError", "passed on as the I/O error of the library that read, whose refusals the I/O texts tell"},
+    {"KeyFormatError", "the detail of the key errors' sentence (hosts/managed_keys.cpp)"},
+    {"KeyringError", "inside SecretStoreError, whose table tells it"},
+    {"SerialPortError", "inside SerialError, whose table tells it"},
+};
+
+// The libraries in the build's layer order (the top-level CMakeLists.txt).
+std::vector<std::string> error_texts_library_order(const std::filesystem::path& root) {
+    const std::string list = test_support::read_file(root / "CMakeLists.txt");
+    const auto start = list.find("set(VORLINTH_LIBRARIES");
+    const auto end = list.find(')', start);
+    std::vector<std::string> order;
+    const std::regex name(R"(^\s*([a-z][a-z0-9-]+)\s*$)");
+    std::string body = list.substr(start, end - start);
+    std::size_t at = 0;
+    while (at < body.size()) {
+        const auto line_end = std::min(body.find('\n', at), body.size());
+        std::smatch match;
+        const std::string line = body.substr(at, line_end - at);
+        if (std::regex_match(line, match, name)) order.push_back(match[1]);
+        at = line_end + 1;
+    }
+    return order;
+}
+
+TEST(ErrorTexts, EveryErrorTypeTheDesktopTakesUpIsToldInTheUiLanguage) {
+    const std::filesystem::path root = VORLINTH_SOURCE_ROOT;
+    const auto order = error_texts_library_order(root);
+    const auto translations = std::ranges::find(order, "vorlinth-i18n");
+    ASSERT_NE(translations, order.end()) << "the library list was read";
+    const std::set<std::string> below(order.begin(), translations);
+    // The library headers the shown sources and the desktop's own headers
+    // include.
+    std::set<std::string> headers;
+    const std::regex include(R"re(#include "([a-z_]+/[^"]+\.hpp)")re");
+    std::vector<std::filesystem::path> folders;
+    for (const std::string_view folder : kShownSources)
+        folders.push_back(root / folder);
+    folders.push_back(root / "apps/desktop/include");
+    for (const auto& folder : folders)
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string text = test_support::read_file(entry.path());
+            for (std::sregex_iterator it(text.begin(), text.end(), include), last; it != last; ++it)
+                headers.insert((*it)[1]);
+        }
+    // The error types those headers declare, by library.
+    const std::regex declared(R"(^(?:class|struct) (\w*Error)\b[^;]*$)", std::regex::multiline);
+    std::map<std::string, std::string> found;  // type -> header
+    for (const auto& header : headers)
+        for (const auto& library : below) {
+            const auto path = root / "libs" / library / "include" / header;
+            if (!std::filesystem::is_regular_file(path)) continue;
+            const std::string text = test_support::read_file(path);
+            for (std::sregex_iterator it(text.begin(), text.end(), declared), last; it != last; ++it)
+                found.emplace((*it)[1], header);
+        }
+    ASSERT_GT(found.size(), 8u) << "the scan found the libraries' errors";
+    const auto mapped = vorlinth_i18n::localized_error_type_names();
+    std::string untold;
+    for (const auto& [type, header] : found) {
+        const bool has_table = std::ranges::find(mapped, type) != mapped.end();
+        if (!has_table && !kErrorsToldElsewhere.contains(type)) untold += type + " (" + header + ")\n";
+    }
+    EXPECT_TRUE(untold.empty()) << "shown with their English messages only:\n" << untold;
+    for (const auto& [type, where] : kErrorsToldElsewhere)
+        EXPECT_TRUE(found.contains(type)) << type << " is no longer taken up: drop it from the list";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "ui_toolkit/label_check.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_i18n/error_text.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_storage/vault_store.hpp"
 
 namespace vorlinth_desktop {
@@ -100,6 +101,29 @@ TEST(VaultRefreshTest, AFailedReloadShowsItsErrorAndKeepsTheLists) {
     ASSERT_TRUE(app->status_message);
     EXPECT_TRUE(app->status_is_error);
     EXPECT_EQ(app->vault_view.hosts.size(), 2u) << "lists not read again stay";
+}
+
+// A data file that is a link to a device: the error names the data file
+// (not only the device it reached) and says that it is a link to one, in
+// the UI language; the device is never written.
+TEST(VaultRefreshTest, ADataFileLinkedToADeviceIsNamedWithWhereItLeads) {
+    test_support::TempDir dir{"vorlinth-desktop-refresh-link"};
+    const auto link = dir / "vault.json";
+    std::filesystem::create_symlink("/dev/zero", link);
+    auto app = testing::make_desktop_app(VaultService::open(link));
+    app->refresh_vault_view();
+    ASSERT_TRUE(app->status_message);
+    EXPECT_TRUE(app->status_is_error);
+    EXPECT_EQ(*app->status_message,
+              link.string() +
+                  " 에서 저장소를 읽고 쓰지 못했습니다: /dev/zero을(를) 가리키는 링크이고, 그 대상은 "
+                  "일반 파일이 아닌 문자 장치입니다");
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+    const auto english = vorlinth_i18n::user_error_text(vorlinth_storage::load_vault(app->store->handle()).error());
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
+    EXPECT_EQ(english, "Storage I/O failed at " + link.string() +
+                           ": a link to /dev/zero, which is a character device, not a regular file");
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link is left as it was";
 }
 
 // A data file with two hosts under one id is refused as it is read, and

@@ -133,7 +133,7 @@ TEST(CloudPage, AFailedApplyKeepsThePreviewAndTheFile) {
     const auto shown = w.status();
     ASSERT_TRUE(shown);
     EXPECT_TRUE(shown->second);
-    EXPECT_TRUE(shown->first.starts_with("invalid value: ")) << shown->first;
+    EXPECT_EQ(shown->first, "SSH 포트는 0보다 커야 합니다") << "told in the UI language";
     EXPECT_EQ(vorlinth_storage::load_vault(w.service().handle()), before);
 
     // Cancel drops it without changing anything.

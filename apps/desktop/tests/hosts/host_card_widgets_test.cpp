@@ -6,6 +6,9 @@
 
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
+#include "frame_window.hpp"
+#include "test_support/temp_dir.hpp"
+#include "ui_toolkit/label_check.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
@@ -247,6 +250,39 @@ TEST(HostCardWidgets, TheStatusBadgesTooltipShowsOnlyForACutLabel) {
             for (int x = static_cast<int>(on_badge.x) + 12; x < static_cast<int>(on_badge.x) + 200; ++x)
                 if (hovered.pixel(x, y) != away.pixel(x, y)) ++differing;
         EXPECT_EQ(differing > 0, c.tooltip) << differing << " pixels differ below the pointer";
+    }
+}
+
+// A card's line that ends in "…" shows itself whole while pointed at (a cut
+// subtitle hid the host's tags), and an IPv6 address stands in brackets
+// before its port on the card as on its row.
+TEST(HostCardWidgets, ACutCardLineShowsItselfWholeAndAnIpv6AddressIsBracketed) {
+    test_support::TempDir data{"vorlinth-host-card-lines"};
+    {
+        const auto service = vorlinth_vault_service::VaultService::open(data / "vault.json");
+        const auto host = service.create_host_in_default_vault("loopback six with a rather long name to cut", "::1",
+                                                               43101, "deploy", std::nullopt);
+        ASSERT_TRUE(host);
+        for (const char* tag : {"production", "database-primary", "europe-west"})
+            ASSERT_TRUE(service.create_tag(tag));
+        ASSERT_TRUE(service.move_host(host->id.hyphenated(), std::nullopt,
+                                      {"production", "database-primary", "europe-west"}, {}));
+    }
+    for (const bool list_view : {false, true}) {
+        SCOPED_TRACE(list_view ? "row" : "card");
+        testing::FrameWindow w(vorlinth_vault_service::VaultService::open(data / "vault.json"), 1000);
+        w.app->current_tab = DesktopTab{DesktopTab::Vaults{}};
+        w.app->vault_section = VaultSection::Hosts;
+        w.app->vault_view.hosts_page.list_view = list_view;
+        for (int i = 0; i < 3; ++i)
+            w.frame();
+        bool bracketed = false;
+        for (const auto& label : ui_toolkit::testing::painted_labels(w.last_output()))
+            bracketed |= label.text.find("deploy@[::1]:") != std::string::npos;
+        EXPECT_TRUE(bracketed);
+        const auto check = ui_toolkit::testing::check_labels(w.platform(), w.window());
+        EXPECT_TRUE(check.cut.empty()) << ::testing::PrintToString(check.cut);
+        w.shoot(list_view ? "host-row-ipv6-tags" : "host-card-ipv6-tags");
     }
 }
 

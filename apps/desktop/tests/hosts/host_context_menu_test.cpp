@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
@@ -21,7 +22,28 @@ using ui_toolkit::Vec2;
 using vorlinth_domain::Uuid;
 using vorlinth_vault_service::VaultService;
 
-constexpr std::string_view kMoveToGroup = "     그룹으로 이동";
+// The row's label as shown and told: the catalogue key's five leading
+// spaces are left out.
+constexpr std::string_view kMoveToGroup = "그룹으로 이동";
+
+// Where a menu row's label begins: the left edge of the second run of ink
+// columns, the icon's being the first.
+std::optional<int> host_menu_label_left(const ui_toolkit::Image& shot, ui_toolkit::Rect row) {
+    const int top = static_cast<int>(row.min.y) + 5;
+    const int bottom = static_cast<int>(row.max.y) - 5;
+    std::optional<int> previous;
+    for (int x = static_cast<int>(row.min.x) + 1; x < static_cast<int>(row.max.x) - 1; ++x) {
+        bool ink = false;
+        for (int y = top; y < bottom && !ink; ++y) {
+            const auto c = shot.pixel(x, y);
+            ink = c.r + c.g + c.b < 450;
+        }
+        if (!ink) continue;
+        if (previous && x - *previous > 3) return x;
+        previous = x;
+    }
+    return std::nullopt;
+}
 
 // A data file with "alpha" (user "root", no group) and "db" (user "ops",
 // in "edge"), the groups "edge" and "lab" of the personal vault and a
@@ -142,7 +164,7 @@ TEST(HostMenuChoices, TheAddressIsTheHostsOwnUserAtAddressAndPort) {
     host.port = 2222;
     EXPECT_EQ(host_address_text(host), "@web.lan:2222");
     host.address = "::1";
-    EXPECT_EQ(host_address_text(host), "@::1:2222");
+    EXPECT_EQ(host_address_text(host), "@[::1]:2222") << "an IPv6 address in brackets before its port";
 }
 
 TEST(HostMenu, RowsInOrderWithTheirStylesAndTheSubmenuOfEveryVaultsGroups) {
@@ -173,6 +195,25 @@ TEST(HostMenu, RowsInOrderWithTheirStylesAndTheSubmenuOfEveryVaultsGroups) {
             s.window.shoot(name);
         }
     }
+}
+
+// "그룹으로 이동" starts where its neighbours' labels do: the key's leading
+// spaces would set it a word further in.
+TEST(HostMenu, TheMoveToGroupLabelLinesUpWithItsNeighbours) {
+    HostMenuScene s;
+    s.open_menu(s.db);
+    const auto shot = s.window.app->screenshot(s.window.window, 1);
+    ASSERT_TRUE(shot);
+    std::vector<std::pair<std::string, int>> lefts;
+    for (const char* label : {"복제", "즐겨찾기", "그룹으로 이동", "주소 복사"}) {
+        const auto* row = s.item(label);
+        ASSERT_NE(row, nullptr) << label;
+        const auto left = host_menu_label_left(*shot, row->rect);
+        ASSERT_TRUE(left) << label;
+        lefts.emplace_back(label, *left);
+    }
+    for (const auto& [label, left] : lefts)
+        EXPECT_NEAR(left, lefts.front().second, 1) << label << " begins elsewhere than \"복제\"";
 }
 
 TEST(HostMenu, FavouriteFollowsTheStoredFlagAndTwoClicksToggleItBack) {

@@ -22,6 +22,7 @@
 #include "test_support/sshd.hpp"
 #include "test_support/temp_dir.hpp"
 #include "ui_toolkit/application.hpp"
+#include "ui_toolkit/label_check.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
@@ -60,6 +61,8 @@ public:
     std::filesystem::path data_file() const { return dir_ / "vault.json"; }
     VaultService service() const { return VaultService::open(data_file()); }
     ui_toolkit::Context& context() { return platform_->context(); }
+    ui_toolkit::Application& platform() { return *platform_; }
+    ui_toolkit::WindowHandle window() const { return window_; }
 
     void frames(int n = 3) {
         for (int i = 0; i < n; ++i) {
@@ -127,6 +130,18 @@ public:
         platform_->input(window_)->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = false});
         frames(2);
         return true;
+    }
+    // A new host's form for `user` at 127.0.0.1:`port`, asking for the
+    // password, with "연결 테스트" pressed.
+    bool test_new_host_at(std::uint16_t port, const std::string& user) {
+        open_new_host_editor(*app);
+        auto& form = app->host_editor.form;
+        form.address = "127.0.0.1";
+        form.port = std::to_string(port);
+        form.username = user;
+        form.login_method = forms::LoginMethod::AskPassword;
+        frames();
+        return click("연결 테스트");
     }
     // Frames until `done`, within a generous bound.
     bool frames_until(const std::function<bool()>& done) {
@@ -379,20 +394,53 @@ TEST(HostEditorFlowTest, ALookAlikeIsConfirmedForTheValuesItWasFoundFor) {
     EXPECT_EQ(w.service().search_hosts(std::nullopt)->size(), 2u);
 }
 
+// The red toast of a save refused for review speaks of the form: two
+// refusals leave one, and the host made after all takes it away (errors
+// never expire, so it stayed on screen beside "호스트를 저장했습니다").
+TEST(HostEditorFlowTest, ARefusalsToastGoesOnceTheHostIsMadeAfterAll) {
+    HostEditorFrames w;
+    ASSERT_TRUE(w.service().create_host_in_default_vault("core", "127.0.0.1", 42022, "alice", std::nullopt));
+    w.app->refresh_vault_view();
+    const auto refusals = [&] {
+        return std::ranges::count_if(w.app->toasts().items(), [](const kestrune_ui_kit::Toast& toast) {
+            return toast.level == kestrune_ui_kit::ToastLevel::Error && toast.message.find("중복일 수 있는") == 0;
+        });
+    };
+    for (const bool cancel_first : {true, false}) {
+        SCOPED_TRACE(cancel_first ? "closed without saving" : "saved after the review");
+        open_new_host_editor(*w.app);
+        auto& form = w.app->host_editor.form;
+        form.address = "127.0.0.1";
+        form.port = "42022";
+        form.username = cancel_first ? "carol" : "bob";
+        form.login_method = forms::LoginMethod::AskPassword;
+        w.frames();
+        ASSERT_TRUE(w.click("저장"));
+        ASSERT_TRUE(w.click("저장"));
+        ASSERT_TRUE(w.app->host_editor_open);
+        EXPECT_EQ(refusals(), 1) << "a second refusal replaces the first";
+        if (cancel_first) {
+            close_host_editor(*w.app, w.context());
+            w.frames();
+        } else {
+            ASSERT_TRUE(w.click("그래도 새 호스트로 만들기"));
+            ASSERT_TRUE(w.click("저장"));
+            ASSERT_FALSE(w.app->host_editor_open) << w.last_toast();
+            EXPECT_EQ(testing::last_toast_once_saved(w, *w.app),
+                      std::make_pair(std::string("호스트를 저장했습니다"), false));
+        }
+        EXPECT_EQ(refusals(), 0) << "the editor took its refusal along";
+    }
+    EXPECT_EQ(w.service().search_hosts(std::nullopt)->size(), 2u);
+}
+
 // A saved new host takes its test with it: the next "새 호스트" starts
 // without the last form's result.
 TEST(HostEditorFlowTest, AFreshNewHostFormShowsNoEarlierTest) {
     HostEditorFrames w;
     const auto silent = test_support::listen_loopback();
     ASSERT_GE(silent.fd, 0);
-    open_new_host_editor(*w.app);
-    auto& form = w.app->host_editor.form;
-    form.address = "127.0.0.1";
-    form.port = std::to_string(silent.port);
-    form.username = "ops";
-    form.login_method = forms::LoginMethod::AskPassword;
-    w.frames();
-    ASSERT_TRUE(w.click("연결 테스트"));
+    ASSERT_TRUE(w.test_new_host_at(silent.port, "ops"));
     const auto test = host_connection_test(w.context(), std::nullopt);
     ASSERT_TRUE(test);
     EXPECT_TRUE(w.node("확인하는 중…"));
@@ -430,14 +478,7 @@ TEST(HostEditorFlowTest, AnUnknownServerKeyIsShownAndNotRecorded) {
     HostEditorFrames w;
     const std::string before = "other.example ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIOzv\n";
     std::ofstream(w.app->known_hosts_path) << before;
-    open_new_host_editor(*w.app);
-    auto& form = w.app->host_editor.form;
-    form.address = "127.0.0.1";
-    form.port = std::to_string(sshd.port());
-    form.username = sshd.user();
-    form.login_method = forms::LoginMethod::AskPassword;
-    w.frames();
-    ASSERT_TRUE(w.click("연결 테스트"));
+    ASSERT_TRUE(w.test_new_host_at(sshd.port(), sshd.user()));
     const std::string expected = "처음 연결하는 서버입니다 · " + sshd.host_key_fingerprint();
     EXPECT_TRUE(testing::wait_until([&] {
         w.frames(1);
@@ -448,6 +489,26 @@ TEST(HostEditorFlowTest, AnUnknownServerKeyIsShownAndNotRecorded) {
     std::stringstream after;
     after << in.rdbuf();
     EXPECT_EQ(after.str(), before);
+}
+
+// A test's status longer than the room beside its button ends in "…":
+// pointing at it shows it whole, its time with it.
+TEST(HostEditorFlowTest, ACutTestStatusShowsItselfWholeWhilePointedAt) {
+    if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
+    test_support::SshdServer sshd;
+    HostEditorFrames w;
+    std::ofstream(w.app->known_hosts_path) << "[127.0.0.1]:" << sshd.port() << " " << sshd.host_public_key() << "\n";
+    ASSERT_TRUE(w.test_new_host_at(sshd.port(), sshd.user()));
+    const std::string head = "서버가 응답했습니다(인증은 확인하지 못함) · ";
+    ASSERT_TRUE(w.frames_until([&] { return w.node_starting(head) != nullptr; })) << w.last_toast();
+    w.frames();
+    bool cut = false;
+    for (const auto& label : ui_toolkit::testing::painted_labels(*w.platform().last_output(w.window())))
+        cut |= label.elided && label.text.starts_with("서버가");
+    ASSERT_TRUE(cut) << "the status is cut at this size";
+    const auto check = ui_toolkit::testing::check_labels(w.platform(), w.window());
+    EXPECT_TRUE(check.cut.empty()) << ::testing::PrintToString(check.cut);
+    w.shoot("host-editor-test-status-cut");
 }
 
 TEST(HostEditorFlowTest, QuickConnectSwallowsTheHeldEnterAndSavesOnTheNextPress) {

@@ -3,9 +3,8 @@
 // real data file, and the dialog that takes their answers.
 #include "vorlinth_desktop/hosts/host_exchange.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "vorlinth_desktop/menus/top_menu.hpp"
 #include "vorlinth_exchange/host_csv.hpp"
 #include "vorlinth_i18n/error_text.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -272,7 +272,7 @@ TEST(HostExchangeImport, ThreeNewHostsGoIntoTheVaultChosenInTheDropDown) {
     EXPECT_EQ(s.state().selected, std::vector<bool>(3, true));
     EXPECT_TRUE(s.window.has("호스트 3개 · 3/3"));
     EXPECT_TRUE(s.window.has("cache — c.lan:22"));
-    ASSERT_TRUE(s.window.click(s.app->vault_view.vaults.front().name));
+    ASSERT_TRUE(s.window.click("개인 볼트")) << "the vault the data file made itself, as the sidebar names it";
     ASSERT_TRUE(s.window.click("팀"));
     ASSERT_TRUE(s.window.click("가져오기"));
     ASSERT_TRUE(s.settle());
@@ -282,6 +282,27 @@ TEST(HostExchangeImport, ThreeNewHostsGoIntoTheVaultChosenInTheDropDown) {
     ASSERT_EQ(s.app->vault_view.hosts.size(), 3u) << "the app's lists were reloaded";
     for (const auto& host : s.app->vault_view.hosts)
         EXPECT_EQ(host.vault_id, team.id) << host.name;
+}
+
+// The preview names the vault as the sidebar does (in the UI language, not
+// the data file's "Personal") and writes an IPv6 address in brackets, so its
+// port is not read as a part of it.
+TEST(HostExchangeImport, ThePreviewNamesThePersonalVaultAndBracketsAnIpv6Address) {
+    ExchangeScene s;
+    ASSERT_EQ(s.app->vault_view.vaults.front().name, "Personal");
+    ASSERT_TRUE(s.import_from(s.write("six.csv", "name,address,port,username\nlocal6,::1,43101,u\n")));
+    ASSERT_TRUE(s.state().preview);
+    s.window.frames();
+    EXPECT_TRUE(s.window.has("local6 — [::1]:43101"));
+    EXPECT_TRUE(s.window.has("개인 볼트"));
+    EXPECT_FALSE(s.window.has("Personal"));
+    {
+        vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+        s.window.frames();
+        EXPECT_TRUE(s.window.has("Personal Vault"));
+        s.window.shoot("host-import-preview-ipv6-en");
+        vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
+    }
 }
 
 TEST(HostExchangeImport, NamesThatExistInAnyLetterCaseAreSkipped) {
@@ -339,6 +360,7 @@ TEST(HostExchangeImport, FilesTheReaderRefusesKeepTheDialogOpenWithTheirText) {
         {big, ExchangeError::Kind::TooLarge},
         {s.write("latin1.csv", "name,address\ncaf\xe9,a\n"), ExchangeError::Kind::InvalidUtf8},
         {s.write("secret.csv", "name,address,password\nweb,a,hunter2\n"), ExchangeError::Kind::SecretCsvColumn},
+        {s.write("notes.txt", "Meeting notes\nnothing here is a host\n"), ExchangeError::Kind::MissingCsvColumn},
     };
     const Uuid vault = s.app->vault_view.vaults.front().id;
     for (const Case& c : cases) {
@@ -351,6 +373,8 @@ TEST(HostExchangeImport, FilesTheReaderRefusesKeepTheDialogOpenWithTheirText) {
         EXPECT_TRUE(s.window.has(*s.state().error)) << c.file;
         EXPECT_FALSE(s.state().preview);
     }
+    // A file that is no CSV at all is told as such, in Korean.
+    EXPECT_EQ(s.state().error, "호스트 목록 CSV 가 아닙니다: 꼭 있어야 할 열 \"name\"이(가) 없습니다");
 }
 
 TEST(HostExchangeImport, TheImportButtonFollowsTheTicksAndCancelHasTheFocus) {

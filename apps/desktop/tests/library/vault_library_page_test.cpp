@@ -4,8 +4,11 @@
 #include "vorlinth_desktop/library/vault_library_page.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include "frame_window.hpp"
 #include "test_support/scoped_env.hpp"
@@ -193,6 +196,85 @@ TEST(VaultLibraryPage, EmptyPagesAndSearchesThatMatchNothing) {
     EXPECT_FALSE(w.node("이 볼트에는 아직 항목이 없습니다."));
     EXPECT_TRUE(w.painted("항목 1개")) << "the count is of the rows before the search";
     w.shoot("vault-library-no-match");
+}
+
+// A known_hosts that cannot be read is no empty list: the page names the
+// file and says, in the UI language, what stands there instead, for each
+// way a file can be unreadable; a readable one brings the list back.
+TEST(VaultLibraryPage, AnUnreadableKnownHostsFileIsNamedWithItsReason) {
+    namespace fs = std::filesystem;
+    struct Damage {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::string reason;
+    };
+    const std::vector<Damage> damages = {
+        {"named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "일반 파일이 아닌 이름 있는 파이프입니다"},
+        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "일반 파일이 아닌 문자 장치입니다"},
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, "파일이 아니라 폴더입니다"},
+        {"200 MB",
+         [](const fs::path& p) {
+             std::ofstream(p).close();
+             fs::resize_file(p, 200u << 20);
+         },
+         "안전 한도(4 MiB)"},
+        {"mode 000",
+         [](const fs::path& p) {
+             std::ofstream(p) << "a.example ssh-ed25519 " << kVaultLibraryHostKeyA << "\n";
+             fs::permissions(p, fs::perms::none);
+         },
+         "권한이 없습니다"},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        if (std::string_view(damage.name) == "mode 000" && ::geteuid() == 0) continue;  // root reads it anyway
+        VaultLibraryWindow w;
+        damage.make(w.known_hosts());
+        w.show(VaultSection::KnownHosts);
+        const std::string path = w.known_hosts().string();
+        EXPECT_TRUE(w.painted("known_hosts 파일을 읽지 못했습니다: " + path));
+        bool reason = false;
+        for (const auto& label : ui_toolkit::testing::painted_labels(w.last_output())) {
+            if (label.text.find(damage.reason) != std::string::npos) reason = true;
+            EXPECT_EQ(label.text.find("not a regular file"), std::string::npos) << label.text;
+            EXPECT_EQ(label.text.find("os error"), std::string::npos) << label.text;
+        }
+        EXPECT_TRUE(reason) << "the reason, \"" << damage.reason << "\", is said";
+        EXPECT_FALSE(w.node("이 볼트에는 아직 항목이 없습니다.")) << "not told as a fresh start";
+        w.shoot(std::string("vault-library-known-hosts-unreadable-") +
+                (std::string_view(damage.name) == "folder" ? "folder" : "other"));
+        fs::permissions(w.known_hosts(), fs::perms::owner_all);
+        fs::remove_all(w.known_hosts());
+        w.write_known_hosts("a.example ssh-ed25519 " + std::string(kVaultLibraryHostKeyA) + "\n");
+        w.reload();
+        EXPECT_FALSE(w.painted("known_hosts 파일을 읽지 못했습니다: " + path));
+        EXPECT_TRUE(w.node(ui_toolkit::AccessRole::ListItem, "a.example"));
+    }
+}
+
+// A snippet saved from the built-in list's page shows at once: the page
+// turns to "내 스니펫", where the new card is, and so do the rails' lists.
+TEST(VaultLibraryPage, ASavedNewSnippetIsShownOnItsOwnList) {
+    VaultLibraryWindow w;
+    w.show(VaultSection::Snippets);
+    EXPECT_TRUE(w.painted("항목 103개")) << "the built-in list first";
+    ui_toolkit::Context& ctx = w.platform().context();
+    ctx.memory().insert(ui_toolkit::Id::from("rail-snippet-source"), std::size_t{1});
+    ASSERT_TRUE(w.click(w.button("새 스니펫")));
+    ASSERT_TRUE(w.app->editors.snippet.open);
+    w.app->editors.snippet.form.snippet_name = "disk usage";
+    w.app->editors.snippet.form.snippet_script = "df -h";
+    w.frames(2);
+    ASSERT_TRUE(w.click(w.button("스니펫 저장")));
+    w.frames(3);
+    EXPECT_FALSE(w.app->editors.snippet.open);
+    EXPECT_TRUE(w.node(ui_toolkit::AccessRole::ListItem, "disk usage")) << "the new card is shown";
+    EXPECT_TRUE(w.painted("항목 1개"));
+    EXPECT_EQ(ctx.memory().get_or<std::size_t>(ui_toolkit::Id::from("rail-snippet-source"), 1), 0u)
+        << "the rails show the user's own snippets too";
+    w.shoot("vault-library-snippet-saved");
 }
 
 TEST(VaultLibraryPage, OneArmedCardThatEscapeAndHidingSearchesDisarm) {

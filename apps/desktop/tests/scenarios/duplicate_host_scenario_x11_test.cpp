@@ -3,7 +3,7 @@
 // "새 호스트" with the same address and port and the user bob is refused
 // for review, the editor then lists the look-alike with "그래도 새 호스트로
 // 만들기", and once that is ticked "저장" stores the second host beside the
-// first.
+// first and takes the refusal's red toast away.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +22,14 @@ namespace steps = host_editor_steps;
 using ui_toolkit::AccessRole;
 
 constexpr std::uint16_t kSharedPort = 42022;
+
+// The red of an error toast's icon along the foot of the window, where the
+// toast stack stands (at the window's right edge, or left of the host
+// drawer once that opens).
+int duplicate_host_error_toasts(const ui_toolkit::Image& shot) {
+    return testing::pixels_where(shot, 200, 560, 1180, 760 - 30,
+                                 [](ui_toolkit::Color c) { return c.r > 170 && c.g < 120 && c.b < 120; });
+}
 
 std::size_t duplicate_host_count(const std::filesystem::path& data_file) {
     const auto hosts = vorlinth_vault_service::VaultService::open(data_file).search_hosts(std::nullopt);
@@ -69,6 +77,9 @@ TEST(DuplicateHostScenarioOnX11, ASecondAccountOnTheSameServerIsMadeOnceItsLookA
         << scenario.log();
     scenario.shoot("look-alike");
     EXPECT_EQ(duplicate_host_count(run.data_file()), 1u) << "nothing is made before the review";
+    EXPECT_TRUE(run.wait_for_shot([](const auto& shot) { return duplicate_host_error_toasts(shot) > 20; }))
+        << "the refusal is said in a red toast\n"
+        << scenario.log();
 
     // Ticked, the same "저장" makes the second host.
     const auto ticked = [&](const auto& shot) {
@@ -85,6 +96,9 @@ TEST(DuplicateHostScenarioOnX11, ASecondAccountOnTheSameServerIsMadeOnceItsLookA
     ASSERT_TRUE(
         scenario.click_until(save_below, [&](const auto&) { return duplicate_host_count(run.data_file()) == 2; }))
         << "\"저장\" makes the second account's host\n"
+        << scenario.log();
+    ASSERT_TRUE(run.wait_for_shot([](const auto& shot) { return duplicate_host_error_toasts(shot) == 0; }))
+        << "the refusal's toast went with the host made after all\n"
         << scenario.log();
     scenario.shoot("saved");
 

@@ -2,7 +2,7 @@
 // in a terminal, through X input alone: a local terminal from the tools
 // menu, the vault's snippets page, "새 스니펫" with a name and a command,
 // "스니펫 저장" (the snippet in the data file), the user's own snippets
-// and the card's "실행": the terminal's tab comes into view and its shell
+// the page turns to, and the card's "실행": the terminal's tab comes into view and its shell
 // runs the command, which writes what only a shell that ran it can write.
 #include <gtest/gtest.h>
 
@@ -30,8 +30,8 @@ constexpr std::string_view kSnippetName = "scenario marker";
 constexpr std::string_view kSnippetScript = R"cmd(echo "ran $((6*7))" > "$HOME/snippet-ran.txt")cmd";
 
 // From a terminal's view: the vault's snippets page, "새 스니펫" with the
-// snippet's name and command, "스니펫 저장", and the user's own snippets,
-// whose card shows its "실행".
+// snippet's name and command, "스니펫 저장", and the user's own snippets the
+// page then shows, whose card shows its "실행".
 void make_snippet(testing::ScenarioOnX& scenario, const testing::snippet_steps::SnippetPlaces& at) {
     auto& run = scenario.run;
     auto& x = *run.x;
@@ -82,10 +82,10 @@ void make_snippet(testing::ScenarioOnX& scenario, const testing::snippet_steps::
         return sidebar_light(shot) * 10 > light_before * 9;
     })) << "the dialog closes";
 
-    // The user's own snippets: the saved one's card with its "실행".
-    const auto builtin = run.shot();
-    ASSERT_TRUE(scenario.click_until(at.own_tab, [&](const ui_toolkit::Image& shot) {
-        return changed_pixels(builtin, shot, *at.run) > 100;
+    // The page turns to the user's own snippets by itself: the saved one's
+    // card with its "실행" where the built-in list was.
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
+        return changed_pixels(page, shot, *at.run) > 100;
     })) << "the user's snippets show\n" << scenario.log();
     scenario.shoot("own-snippets");
 

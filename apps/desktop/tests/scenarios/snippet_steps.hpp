@@ -37,10 +37,10 @@ struct SnippetsPage : HeadlessPage {
 // drawn headless at the program's size.
 struct SnippetPlaces {
     std::optional<ui_toolkit::Rect> tools, local_terminal, vault_tab, snippets_entry, new_snippet, name_field,
-        script_field, save, own_tab, target_label, run;
+        script_field, save, target_label, run;
     bool found() const {
         return tools && local_terminal && vault_tab && snippets_entry && new_snippet && name_field && script_field &&
-               save && own_tab && target_label && run;
+               save && target_label && run;
     }
 };
 inline SnippetPlaces snippet_places(const std::string& name) {
@@ -51,7 +51,6 @@ inline SnippetPlaces snippet_places(const std::string& name) {
         p.vault_tab = start.place(ui_toolkit::AccessRole::ListItem, "볼트");
         p.snippets_entry = start.place(ui_toolkit::AccessRole::ListItem, "스니펫");
         p.new_snippet = start.place(ui_toolkit::AccessRole::Button, "새 스니펫");
-        p.own_tab = start.place(ui_toolkit::AccessRole::Button, "내 스니펫");
         p.target_label = start.place(ui_toolkit::AccessRole::Label, "대상 터미널");
         const auto* tools = w.node(ui_toolkit::AccessRole::Menu, "도구");
         EXPECT_NE(tools, nullptr);

@@ -3,8 +3,8 @@
 // is on by itself; the tool panel's "저장" names a configuration, which
 // records the window's 1180 x 760; the window made smaller takes that size
 // back when the configuration is applied from the panel's configuration
-// menu; and the footer's monitor menu moves it onto "모니터 1" without
-// shrinking it.
+// menu, which stands above its button with its last row in the window; and
+// the footer's monitor menu moves it onto "모니터 1" without shrinking it.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -79,9 +79,10 @@ struct Places {
     std::optional<ui_toolkit::Rect> save, name_field, monitor, monitor_item;
     // In the window made smaller: the tool panel's configuration button
     // and the configuration in its menu.
-    std::optional<ui_toolkit::Rect> configurations, configuration;
+    std::optional<ui_toolkit::Rect> configurations, configuration, remove;
     bool found() const {
-        return open.found() && save && name_field && monitor && monitor_item && configurations && configuration;
+        return open.found() && save && name_field && monitor && monitor_item && configurations && configuration &&
+               remove;
     }
 };
 Places places() {
@@ -123,6 +124,7 @@ Places places() {
         for (int i = 0; i < 4; ++i)
             w.frame(0.5);
         p.configuration = place_of(menu_item(w, [](std::string_view l) { return l == kName; }));
+        p.remove = place_of(menu_item(w, [](std::string_view l) { return l == "삭제"; }));
     }
     return p;
 }
@@ -198,6 +200,11 @@ TEST(WorkspaceConfigurationScenarioOnX11, AConfigurationAndAMonitorPickKeepTheWi
                               }))
         << "the configuration menu opens\n" << scenario.log();
     scenario.shoot("configuration-menu");
+    // The footer lies at the window's foot: the menu stands above its
+    // button, its last row "삭제" drawn inside the window, not below its edge.
+    EXPECT_LE(at.remove->max.y, at.configurations->min.y) << "the menu opens upwards";
+    EXPECT_GT(changed_pixels(small, x.capture({0, 0, kSmallWidth, kSmallHeight}), *at.remove), 30)
+        << "\"삭제\" is drawn in the window";
     x.click(static_cast<int>(at.configuration->min.x) + 24, static_cast<int>(at.configuration->center().y));
     ASSERT_TRUE(testing::wait_until([&] { return has_size(run.probe->geometry(*run.window), kWidth, kHeight); }))
         << "applied, the configuration gives the window its size back: "

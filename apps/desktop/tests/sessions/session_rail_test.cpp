@@ -16,6 +16,9 @@
 #include "vorlinth_app_widgets/terminal_choices.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/snippet_typing.hpp"
+#include "vorlinth_i18n/languages.hpp"
+#include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_terminal/theme_catalogue.hpp"
 #include "vorlinth_vault_service/vault_service.hpp"
 
@@ -55,6 +58,25 @@ TEST(SessionRailTabs, ANarrowStripShowsEqualIconOnlyTabs) {
     const auto none = rail_tab_widths(labels, 10);
     for (float w : none.widths)
         EXPECT_GE(w, 0);
+}
+
+// Too narrow for every label, the chosen tab keeps its own while it fits
+// beside the others' 30-point icons; narrower still, all are icons alike.
+TEST(SessionRailTabs, TheChosenTabKeepsItsLabelBesideTheOthersIcons) {
+    const std::vector<float> labels{40, 50, 60};
+    // The chosen third: 60 + 30, two icons of 30 and the gaps: 166.
+    const auto kept = rail_tab_widths(labels, 200, 2);
+    EXPECT_TRUE(kept.icon_only);
+    EXPECT_EQ(kept.labelled, 2u);
+    EXPECT_EQ(kept.widths, (std::vector<float>{47, 47, 90}));
+    const auto least = rail_tab_widths(labels, 166, 2);
+    EXPECT_EQ(least.labelled, 2u);
+    EXPECT_EQ(least.widths, (std::vector<float>{30, 30, 90}));
+    const auto equal = rail_tab_widths(labels, 165, 2);
+    EXPECT_FALSE(equal.labelled);
+    EXPECT_FLOAT_EQ(equal.widths[0], equal.widths[2]);
+    EXPECT_FALSE(rail_tab_widths(labels, 256, 2).labelled) << "every label fits: none is singled out";
+    EXPECT_FALSE(rail_tab_widths(labels, 200).labelled) << "no chosen tab";
 }
 
 TEST(SessionRailInfo, ElapsedTimeFormats) {
@@ -111,6 +133,48 @@ TEST(SessionRailPages, ANarrowRailShowsIconOnlyTabsThatKeepTheirNames) {
     narrow.window.shoot("session-rail-icon-only");
     RailWindow wide(testing::open_session(std::nullopt));
     EXPECT_FALSE(wide.icon_only());
+}
+
+// At the rail's default width the labels of a stored host's four tabs fit
+// in Korean only: in every other UI language the chosen tab still says its
+// name, and a bare icon says its own while pointed at.
+TEST(SessionRailPages, TheChosenTabKeepsItsLabelInEveryLanguage) {
+    RailWindow rail(testing::open_session(vorlinth_domain::Uuid::new_v4()));
+    const auto tabs = rail_tab_list(true);
+    std::string unnamed;
+    for (const auto& facts : vorlinth_i18n::kLanguages) {
+        vorlinth_i18n::set_ui_language(facts.language);
+        for (const RailTab& tab : tabs) {
+            rail.app->rail_page = tab.page;
+            rail.window.frames();
+            const std::string name = vorlinth_i18n::translate_current(tab.label);
+            bool named = false;
+            for (const auto& label :
+                 ui_toolkit::testing::painted_labels(*rail.window.app->last_output(rail.window.window)))
+                named |= label.text == name && !label.elided;
+            if (!named) unnamed += std::string(facts.code) + " " + name + "\n";
+        }
+        if (facts.language == vorlinth_i18n::UiLanguage::En) {
+            EXPECT_TRUE(rail.icon_only()) << "four English labels do not fit beside each other";
+            rail.window.shoot("session-rail-tabs-en");
+            // The first tab is a bare icon now: pointing at it names it.
+            const auto* first = rail.window.node(vorlinth_i18n::translate_current(tabs.front().label));
+            ASSERT_NE(first, nullptr);
+            rail.window.app->input(rail.window.window)->push(ui_toolkit::PointerMoved{first->rect.center()});
+            EXPECT_TRUE(rail.window.frames_until([&] {
+                for (const auto& label :
+                     ui_toolkit::testing::painted_labels(*rail.window.app->last_output(rail.window.window)))
+                    if (label.text == "Snippets") return true;
+                return false;
+            })) << "the bare icon's hover text";
+            rail.window.shoot("session-rail-tabs-en-hover");
+            rail.window.app->input(rail.window.window)->push(ui_toolkit::PointerLeft{});
+        }
+    }
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
+    rail.window.frames();
+    EXPECT_FALSE(rail.icon_only()) << "the Korean labels all fit";
+    EXPECT_TRUE(unnamed.empty()) << "the chosen tab shows no whole label:\n" << unnamed;
 }
 
 TEST(SessionRailPages, ALocalSessionHasNoMonitoringTabNorShortcuts) {

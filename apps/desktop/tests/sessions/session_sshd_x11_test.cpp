@@ -28,6 +28,9 @@ namespace {
 
 using SshdGeometry = test_support::X11Probe::Geometry;
 constexpr SshdGeometry kSshdPlace{0, 0, 1180, 760};
+// A row of the connection card's lower margin: the card stands 16 above the
+// terminal's foot at this window size, whatever its height.
+constexpr int kCardFootRow = 703;
 // The terminal's right edge, left of the session rail.
 constexpr int kSshdTerminalRight = 800;
 constexpr const char* kSshdPassword = "the right password";
@@ -95,12 +98,16 @@ public:
     }
 
     // The card over the terminal explains a failure: dark text on its light
-    // face under its status line.
+    // face under its status line. The card stands at the terminal's foot
+    // and is as tall as what it says, so its top is found from its foot.
     bool failure_explained() {
         const auto image = shot();
-        if (image.width != kSshdPlace.width || image.pixel(590, 650).r <= 200) return false;
+        if (image.width != kSshdPlace.width || image.pixel(640, kCardFootRow).r <= 200) return false;
+        int top = kCardFootRow;
+        while (top > 100 && image.pixel(640, top - 1).r > 200)
+            --top;
         int dark = 0;
-        for (int py = 484; py < 502; ++py)
+        for (int py = top + 50; py < std::min(top + 72, kCardFootRow); ++py)
             for (int px = 180; px < 520; ++px)
                 dark += image.pixel(px, py).r < 100 ? 1 : 0;
         return dark >= 20;
@@ -197,7 +204,7 @@ TEST(SshdSessionOnX11, APasswordTheStoreLacksOrTheServerRefusedIsAskedFor) {
     ASSERT_TRUE(run.x->type("exit\n"));
     ASSERT_TRUE(testing::wait_until([&] {
         const auto image = run.shot();
-        return image.width == kSshdPlace.width && image.pixel(590, 650).r > 200;
+        return image.width == kSshdPlace.width && image.pixel(590, kCardFootRow).r > 200;
     })) << "no card after the shell's end";
     const auto connections = times_logged(*run.sshd, "Connection from");
     ASSERT_TRUE(run.x->type("\n"));

@@ -4,14 +4,16 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
 #include "frame_window.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "test_support/temp_dir.hpp"
 #include "ui_toolkit/label_check.hpp"
-#include "vorlinth_desktop/sessions/connection_overlay.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sessions/connection_overlay.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
 
@@ -67,6 +69,7 @@ struct OverlayWindow {
     ui_toolkit::Rect terminal{{0, 0}, {700, 420}};
     OverlayClock::time_point now = OverlayClock::now();
     std::vector<OverlayOutcome> outcomes;
+    std::optional<vorlinth_sessions::ConnectionFailure> failure;
 
     OverlayWindow() {
         window.draw = [this](ui_toolkit::Ui& ui) {
@@ -74,6 +77,16 @@ struct OverlayWindow {
             if (outcome != OverlayOutcome{}) outcomes.push_back(outcome);
         };
         window.frames();
+    }
+    // Shows the card of a session that failed with `why`, drawn once.
+    void fail(vorlinth_sessions::ConnectionFailure why) {
+        input.state = SessionState::Failed;
+        failure = std::move(why);
+        input.failure = &*failure;
+        window.frames();
+    }
+    static vorlinth_sessions::ConnectionFailure refused() {
+        return {.user_text = "연결이 거부되었습니다", .message = "connection refused", .detail = "refused"};
     }
     bool reconnected(OverlayReconnect kind) const {
         return std::ranges::any_of(outcomes, [&](const OverlayOutcome& o) { return o.reconnect == kind; });
@@ -134,6 +147,91 @@ TEST(SessionViewOverlay, DetailsOnlyWithAFailureAndLogOnlyWhenOneExists) {
     card.window.shoot("session-overlay-failed");
 }
 
+// The card's frame: its fill's rectangle in the last frame.
+std::optional<ui_toolkit::Rect> overlay_card_frame(OverlayWindow& card) {
+    const auto fill = kestrune_ui_kit::current_palette(card.window.app->context()).bg_panel;
+    for (const auto& layer : card.window.app->last_output(card.window.window)->layers)
+        for (const auto& shape : layer.shapes)
+            if (const auto* rect = std::get_if<ui_toolkit::RectShape>(&shape.shape);
+                rect && rect->fill == fill && rect->rect.width() > 400)
+                return rect->rect;
+    return std::nullopt;
+}
+
+// The card is as tall as what it says, up to 280 points: a closed session's
+// one row leaves the terminal's last lines above it in view.
+TEST(SessionViewOverlay, TheCardIsAsTallAsItsContent) {
+    OverlayWindow closed;
+    closed.window.frames();
+    const auto one_row = overlay_card_frame(closed);
+    ASSERT_TRUE(one_row);
+    EXPECT_LT(one_row->height(), 80) << "one row of status and buttons";
+    EXPECT_FLOAT_EQ(one_row->max.y, 420 - 16) << "still 16 above the terminal's bottom";
+    EXPECT_FLOAT_EQ(one_row->width(), 480);
+    closed.window.shoot("session-overlay-closed");
+
+    OverlayWindow failed;
+    failed.fail(OverlayWindow::refused());
+    const auto with_failure = overlay_card_frame(failed);
+    ASSERT_TRUE(with_failure);
+    EXPECT_GT(with_failure->height(), one_row->height()) << "the failure's rows make it taller";
+    EXPECT_LE(with_failure->height(), 280);
+    const auto* details = failed.window.node("자세히 보기");
+    ASSERT_NE(details, nullptr);
+    EXPECT_LE(details->rect.max.y, with_failure->max.y) << "what it says lies inside it";
+}
+
+// The error behind "자세히 보기" is told in the UI language, never as its
+// own English words; with no explanation the error is the line itself and
+// nothing more is offered.
+TEST(SessionViewOverlay, TheDetailIsTheErrorInTheUiLanguageAndOnlyBesideAnExplanation) {
+    OverlayWindow card;
+    card.fail(
+        {.user_text = "인증에 실패했습니다", .message = "authentication failed", .detail = "authentication failed"});
+    ASSERT_TRUE(card.window.click("자세히 보기"));
+    card.window.frames();
+    bool detail = false;
+    for (const auto& label : ui_toolkit::testing::painted_labels(*card.window.app->last_output(card.window.window))) {
+        EXPECT_EQ(label.text.find("authentication failed"), std::string::npos) << label.text;
+        detail |= label.text == "인증에 실패했습니다";
+    }
+    EXPECT_TRUE(detail) << "the opened detail tells the error";
+    card.window.shoot("session-overlay-detail-open");
+
+    OverlayWindow plain;
+    plain.fail({.user_text = "SSH 채널을 열지 못했습니다", .message = "channel open failure", .detail = {}});
+    EXPECT_TRUE(plain.window.has("SSH 채널을 열지 못했습니다"));
+    EXPECT_FALSE(plain.window.has("자세히 보기"));
+}
+
+// "다시 연결"'s hover text "Enter" stands above the button: below it lies
+// the failure's explanation, which it covered.
+TEST(SessionViewOverlay, TheReconnectHoverTextLeavesTheFailureInView) {
+    OverlayWindow card;
+    card.fail(OverlayWindow::refused());
+    const auto* reconnect = card.window.node("다시 연결");
+    ASSERT_NE(reconnect, nullptr);
+    const ui_toolkit::Rect button = reconnect->rect;
+    card.window.app->input(card.window.window)->push(ui_toolkit::PointerMoved{button.center()});
+    std::optional<ui_toolkit::Rect> hint;
+    std::optional<ui_toolkit::Rect> explanation;
+    ASSERT_TRUE(card.window.frames_until([&] {
+        hint.reset();
+        explanation.reset();
+        for (const auto& label :
+             ui_toolkit::testing::painted_labels(*card.window.app->last_output(card.window.window))) {
+            if (label.text == "Enter") hint = label.rect;
+            if (label.text.starts_with("서버가 연결을 거부했습니다")) explanation = label.rect;
+        }
+        return hint.has_value();
+    })) << "the hover text shows";
+    ASSERT_TRUE(explanation);
+    EXPECT_LE(hint->max.y, button.min.y) << "above the button";
+    const ui_toolkit::Rect overlap = hint->intersect(*explanation);
+    EXPECT_TRUE(overlap.width() <= 0 || overlap.height() <= 0) << "the explanation stays in view";
+    card.window.shoot("session-overlay-reconnect-hover");
+}
+
 // After the server refused a password the reconnect button says it asks
 // for the password; it reconnects as before (the next attempt asks).
 TEST(SessionViewOverlay, ARefusedPasswordsCardOffersToTypeItAgain) {
@@ -151,11 +249,7 @@ TEST(SessionViewOverlay, ARefusedPasswordsCardOffersToTypeItAgain) {
 
     // Any other failure keeps the plain words.
     OverlayWindow other;
-    other.input.state = SessionState::Failed;
-    const vorlinth_sessions::ConnectionFailure closed{
-        .user_text = "연결이 거부되었습니다", .message = "connection refused", .detail = "refused"};
-    other.input.failure = &closed;
-    other.window.frames();
+    other.fail(OverlayWindow::refused());
     EXPECT_TRUE(other.window.has("다시 연결"));
     EXPECT_FALSE(other.window.has("비밀번호 다시 입력"));
 }
@@ -335,9 +429,8 @@ TEST(SessionViewInTheFrame, AFailureIsSaidOnceWrappedBelowTheCardsRow) {
         failed.status = SessionState::Failed;
         failed.title = "web-01";
         failed.subtitle = std::move(subtitle);
-        failed.last_failure =
-            vorlinth_sessions::ConnectionFailure{
-                .user_text = explanation, .message = "authentication failed", .detail = {}};
+        failed.last_failure = vorlinth_sessions::ConnectionFailure{
+            .user_text = explanation, .message = "authentication failed", .detail = {}};
         return failed;
     };
     testing::set_sessions(*w.app, failed_session("deploy@10.0.0.11:22"),

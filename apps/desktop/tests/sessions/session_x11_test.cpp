@@ -198,12 +198,13 @@ TEST(SessionOnX11, AShellThatExitsLeavesItsClosingLineAndTheCardThenTheTabCloses
     const auto out = run.home / "out";
     const auto shell = run.focus_shell(out);
     ASSERT_TRUE(shell) << run.log();
-    // Light pixels along a row near the terminal's bottom: the card's.
+    // Light pixels along a row near the terminal's bottom: the card's lower
+    // margin (it stands 16 above the terminal's foot, whatever its height).
     const auto card_pixels = [&] {
         const auto shot = x.capture(run.place);
         int light = 0;
         for (int px = 150; px < 700 && shot.width == run.place.width; ++px)
-            light += shot.pixel(px, 640).r > 200 ? 1 : 0;
+            light += shot.pixel(px, 703).r > 200 ? 1 : 0;
         return light;
     };
     EXPECT_LT(card_pixels(), 50) << "no card while the shell runs";

@@ -50,6 +50,13 @@ struct EventScene {
         return {.name = name, .path = folder + "/" + name, .attributes = {}, .hidden = false,
                 .kind = vorlinth_sftp::RemoteEntryKind::File};
     }
+    // Queues `count` uploads, as a run of transfers the worker will report on.
+    void queue(int count) {
+        for (int i = 0; i < count; ++i)
+            EXPECT_TRUE(vorlinth_sessions::send_sftp_request(
+                *state.link.handle,
+                vorlinth_sessions::sftp_requests::Upload{.local = "/f" + std::to_string(i), .remote = "f"}));
+    }
     void pend(Uuid id, std::string folder, std::optional<std::string> select_after) {
         state.pending = PendingRemoteAction{.progress = {.in_flight = true},
                                             .id = id,
@@ -93,6 +100,51 @@ TEST(SftpEvents, OnlyTheLatestListingRequestIsShown) {
     EXPECT_FALSE(s.busy);
     EXPECT_EQ(s.status, "권한이 없습니다");
     EXPECT_TRUE(s.status_error);
+}
+
+// A typed folder the server cannot list leaves the list on the folder it
+// showed, and the path field goes back to it, as Escape does.
+TEST(SftpEvents, AFailedListingPutsThePathFieldBackOnTheShownFolder) {
+    EventScene s;
+    const auto shown = s.list("/srv");
+    s.apply(ev::Listing{"/srv", {EventScene::entry("/srv", "a")}, shown});
+    s.state.pane(SftpPane::Remote).path_text = "/srv/missing";
+    const auto typed = s.list("/srv/missing");
+    s.apply(ev::ListingFailed{"원격 경로를 찾을 수 없습니다: /srv/missing", typed});
+    EXPECT_EQ(s.state.remote_folder, "/srv");
+    EXPECT_EQ(s.state.pane(SftpPane::Remote).path_text, "/srv");
+    EXPECT_EQ(s.state.remote_list().model.items.size(), 1u) << "the list still shows /srv";
+    EXPECT_TRUE(s.status_error);
+}
+
+// The folders a run's selections left out are said with its last word,
+// whether it ends in a success or a failure, and once.
+TEST(SftpEvents, TheFoldersARunLeftOutAreSaidWhenItEnds) {
+    EventScene s;
+    const auto jobs = [&] { return vorlinth_sessions::sftp_transfers(*s.state.link.handle); };
+    s.queue(2);
+    s.state.folders_left_out_in_run = 2;
+    jobs()[0]->set_status(vorlinth_sessions::transfer_status::Done{});
+    s.apply(ev::TransferSucceeded{"첫째"});
+    EXPECT_EQ(s.status, std::nullopt);
+    jobs()[1]->set_status(vorlinth_sessions::transfer_status::Done{});
+    s.apply(ev::TransferSucceeded{"둘째"});
+    EXPECT_EQ(s.status, "파일 2개를 전송했습니다 · 폴더 2개는 옮기지 않았습니다(파일만 옮깁니다)");
+    EXPECT_EQ(s.state.folders_left_out_in_run, 0u);
+
+    s.status.reset();
+    s.queue(1);
+    s.state.folders_left_out_in_run = 1;
+    jobs()[2]->set_status(vorlinth_sessions::transfer_status::Failed{"안 됨"});
+    s.apply(ev::TransferFailed{"안 됨"});
+    EXPECT_EQ(s.status, "안 됨 · 폴더 1개는 옮기지 않았습니다(파일만 옮깁니다)");
+    EXPECT_TRUE(s.status_error);
+
+    s.status.reset();
+    s.queue(1);
+    jobs()[3]->set_status(vorlinth_sessions::transfer_status::Done{});
+    s.apply(ev::TransferSucceeded{"하나"});
+    EXPECT_EQ(s.status, "하나") << "said once: the next run left none out";
 }
 
 TEST(SftpEvents, AFinishedRenameSelectsTheNewNameInItsFolderOnly) {
@@ -169,19 +221,13 @@ TEST(SftpEvents, TransferResultsAskForListingsAndFeedTheTriggers) {
 // several in one count, never a line per file (or a toast per file).
 TEST(SftpEvents, ARunOfTransfersIsToldOnceItEnds) {
     EventScene s;
-    const auto queue = [&](int count) {
-        for (int i = 0; i < count; ++i)
-            EXPECT_TRUE(vorlinth_sessions::send_sftp_request(
-                *s.state.link.handle,
-                vorlinth_sessions::sftp_requests::Upload{.local = "/f" + std::to_string(i), .remote = "f"}));
-    };
     // The worker marks a job finished before it sends the job's event.
     const auto finish = [&](std::size_t first, std::size_t count) {
         const auto jobs = vorlinth_sessions::sftp_transfers(*s.state.link.handle);
         for (std::size_t i = first; i < first + count; ++i)
             jobs[i]->set_status(vorlinth_sessions::transfer_status::Done{});
     };
-    queue(3);
+    s.queue(3);
     finish(0, 1);
     s.apply(ev::TransferSucceeded{"첫째"});
     EXPECT_EQ(s.status, std::nullopt) << "two more are still queued";
@@ -193,14 +239,14 @@ TEST(SftpEvents, ARunOfTransfersIsToldOnceItEnds) {
     EXPECT_EQ(s.outcomes.size(), 3u) << "the triggers still hear of each file";
 
     s.status.reset();
-    queue(1);
+    s.queue(1);
     finish(3, 1);
     s.apply(ev::TransferSucceeded{"하나를 올렸습니다"});
     EXPECT_EQ(s.status, "하나를 올렸습니다");
 
     // A failure is told at once, and a run it ends counts no further.
     s.status.reset();
-    queue(2);
+    s.queue(2);
     finish(4, 1);
     s.apply(ev::TransferSucceeded{"앞"});
     EXPECT_EQ(s.status, std::nullopt);

@@ -105,6 +105,7 @@ TEST(SftpLocalNavigation, MovesAtOnceAndTypedPathsAreChecked) {
     ASSERT_TRUE(run_sftp_navigation_action(*s.app, typed));
     EXPECT_EQ(s.status(), std::make_pair(std::string("폴더 경로가 아닙니다."), true));
     EXPECT_EQ(s.sftp.local_folder, dir.path());
+    EXPECT_EQ(s.sftp.pane(SftpPane::Local).path_text, dir.path().string()) << "the field shows the folder again";
 
     SftpScreenAction open = sftp_actions::OpenLocalFolder{(dir / "sub").string()};
     s.sftp.local_list().model.selected = {"x"};
@@ -197,6 +198,11 @@ TEST(SftpRemoteNavigation, ARefusedBackLeavesBothLists) {
     EXPECT_EQ(s.remote().forward, std::vector<std::string>{"/z"});
     navigate_remote_folder(*s.app, "/else");
     EXPECT_EQ(s.remote().back.size(), 2u);
+    // A typed folder the closed session cannot be asked for is given up.
+    s.sftp.pane(SftpPane::Remote).path_text = "/typed";
+    SftpScreenAction typed = sftp_actions::PathEntered{SftpPane::Remote};
+    ASSERT_TRUE(run_sftp_navigation_action(*s.app, typed));
+    EXPECT_EQ(s.sftp.pane(SftpPane::Remote).path_text, "/now");
 }
 
 TEST(SftpRemoteNavigation, BackAndForwardAskForTheFolderAndMoveTheHistory) {

@@ -4,10 +4,9 @@
 // chooser, and files dragged over the window are invited onto the remote
 // pane only while it is connected.
 #include <gtest/gtest.h>
-
-#include <QWindow>
 #include <sys/stat.h>
 
+#include <QWindow>
 #include <algorithm>
 #include <fstream>
 
@@ -21,6 +20,7 @@
 #include "vorlinth_desktop/sftp/sftp_events.hpp"
 #include "vorlinth_desktop/sftp/sftp_navigation.hpp"
 #include "vorlinth_desktop/sftp/sftp_session_opening.hpp"
+#include "vorlinth_desktop/sftp/sftp_transfers.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_sessions/sftp_requests.hpp"
@@ -351,6 +351,65 @@ TEST(SftpPageSshd, ADroppedFolderOrPipeFailsAsNotAFileWhileTheFileDroppedWithThe
     EXPECT_NE(w.node(AccessRole::Label, "완료"), nullptr);
     EXPECT_EQ(w.app->sftp.unfinished_jobs, 0u);
     w.shoot("sftp-page-sshd-transfer-failures");
+}
+
+// A selection of a file and a folder: the file goes up, and the run's last
+// word says the folder was left out and why; a folder alone says so at once.
+TEST(SftpPageSshd, AFolderOfAMixedSelectionIsLeftOutWithAWordAtTheRunsEnd) {
+    if (!test_support::SshdServer::available() || !std::filesystem::exists(kSftpPageSshdServer))
+        GTEST_SKIP() << "sshd or sftp-server missing";
+    SftpPageSshdWindow w;
+    const auto folder = w.local / "album";
+    std::filesystem::create_directory(folder);
+    ASSERT_TRUE(w.connect("files", "remote.txt")) << w.describe();
+    ASSERT_TRUE(w.list_root()) << w.describe();
+    ASSERT_TRUE(w.frames_until([&] { return w.node(AccessRole::ListItem, "album") != nullptr; }));
+    auto& local = w.app->sftp.local_list();
+    local.model.selected = {folder.string(), (w.local / "up.txt").string()};
+    w.frame();
+    const ui_toolkit::AccessNode* upload = nullptr;
+    for (const auto& n : w.last_output().access)
+        if (n.role == AccessRole::Button && n.label.starts_with("업로드")) upload = &n;
+    ASSERT_NE(upload, nullptr);
+    ASSERT_TRUE(w.click(upload));
+    ASSERT_EQ(w.app->sftp.link.handle->transfers.size(), 1u) << "the file alone is sent";
+    const std::string left_out = " · 폴더 1개는 옮기지 않았습니다(파일만 옮깁니다)";
+    ASSERT_TRUE(w.frames_until([&] { return testing::last_toast(*w.app).first.ends_with(left_out); }))
+        << testing::last_toast(*w.app).first << "\n"
+        << w.describe();
+    EXPECT_FALSE(testing::last_toast(*w.app).second) << "the run went well";
+    EXPECT_TRUE(std::filesystem::exists(w.files.path() / "up.txt"));
+    EXPECT_FALSE(std::filesystem::exists(w.files.path() / "album"));
+    w.shoot("sftp-page-sshd-folder-left-out");
+
+    local.model.selected = {folder.string()};
+    upload_sftp_selection(*w.app);
+    EXPECT_EQ(w.app->sftp.link.handle->transfers.size(), 1u) << "nothing more is sent";
+    EXPECT_EQ(w.app->toasts().items().back().message, "폴더 1개는 옮기지 않았습니다(파일만 옮깁니다)");
+    EXPECT_EQ(w.app->toasts().items().back().level, kestrune_ui_kit::ToastLevel::Warning);
+}
+
+// A typed remote folder the server cannot list: the list stays on the
+// folder it shows, and so does the path field once the failure is told.
+TEST(SftpPageSshd, ATypedFolderThatCannotBeOpenedLeavesTheFieldOnTheShownFolder) {
+    if (!test_support::SshdServer::available() || !std::filesystem::exists(kSftpPageSshdServer))
+        GTEST_SKIP() << "sshd or sftp-server missing";
+    SftpPageSshdWindow w;
+    ASSERT_TRUE(w.connect("files", "remote.txt")) << w.describe();
+    ASSERT_TRUE(w.list_root()) << w.describe();
+    const auto* path = w.field("원격 폴더");
+    ASSERT_NE(path, nullptr);
+    ASSERT_TRUE(w.click(path));
+    w.press(ui_toolkit::Key::A, ui_toolkit::Modifiers::with_ctrl());
+    const std::string missing = w.remote_folder() + "/no-such-folder";
+    w.type(missing);
+    ASSERT_EQ(w.app->sftp.pane(SftpPane::Remote).path_text, missing);
+    w.press(ui_toolkit::Key::Enter);
+    ASSERT_TRUE(w.frames_until([&] { return testing::last_toast(*w.app).second; })) << "the failure is told\n"
+                                                                                    << w.describe();
+    EXPECT_EQ(w.app->sftp.remote_folder, w.remote_folder());
+    EXPECT_EQ(w.app->sftp.pane(SftpPane::Remote).path_text, w.remote_folder());
+    EXPECT_NE(w.node(AccessRole::ListItem, "remote.txt"), nullptr);
 }
 
 TEST(SftpPageSshd, RemoteActionsEndWithTheWorkersTextsAndSelectWhatTheyMade) {

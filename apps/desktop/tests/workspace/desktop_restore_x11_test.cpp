@@ -145,14 +145,14 @@ TEST(DesktopRestoreOnX11, TabsOpenedBeforeAQuitComeBackClosedAndAreWrittenBackAs
     ProgramRun again(server, home.path(), "log-2.txt");
     ASSERT_TRUE(testing::wait_until([&] { return again.handed_off(); })) << again.log();
     // The first tab is shown, closed: the dark terminal with the light card
-    // of a session waiting to run over its lower half, and a second tab
-    // beside it in the strip.
+    // of a session waiting to run at its foot, and a second tab beside it
+    // in the strip.
     ui_toolkit::Image found;
     const bool restored = testing::wait_until([&] {
         found = again.shot();
         int card = 0;
         for (int px = 200; px < 620 && found.width == kPlace.width; ++px)
-            card += found.pixel(px, 600).r > 200 ? 1 : 0;
+            card += found.pixel(px, 703).r > 200 ? 1 : 0;
         return card > 300 && found.pixel(100, 300).r < 60 && dark_pixels(found, 185, 58, 300, 74) > 20;
     });
     testing::keep_screenshot(found, "x11-restore-two-tabs-found");

@@ -264,6 +264,43 @@ TEST(ToolPanel, ALayoutCellChangesTheArrangementAndTheFooterSwitchStopsTheWorksp
     EXPECT_TRUE(s.shows("비활성"));
 }
 
+// The footer's menus sit at the window's foot: the configurations' menu
+// opens upwards whole, its last rows ("이름 바꾸기", "삭제") in reach
+// without scrolling, and "삭제" takes the active configuration away.
+TEST(ToolPanelFooter, TheConfigurationsMenuOpensUpwardsWithEveryRowInTheWindow) {
+    PanelScreen s;
+    for (int i = 0; i < 4; ++i) {
+        workspace_records::SavedLayout saved;
+        saved.id = Uuid::new_v4();
+        saved.name = "구성 " + std::to_string(i + 1);
+        s.ws().settings.saved.push_back(saved);
+        s.ws().settings.active = saved.id;
+    }
+    s.settle();
+    const ui_toolkit::AccessNode* opener = nullptr;
+    for (const auto& n : s.w.last_output().access)
+        if (n.role == ui_toolkit::AccessRole::Button && n.label.starts_with("구성 4")) opener = &n;
+    ASSERT_NE(opener, nullptr);
+    const ui_toolkit::Rect button = opener->rect;
+    ASSERT_TRUE(s.w.click(opener));
+    s.settle();
+    std::vector<const ui_toolkit::AccessNode*> rows;
+    for (const auto& n : s.w.last_output().access)
+        if (n.role == ui_toolkit::AccessRole::MenuItem) rows.push_back(&n);
+    ASSERT_GE(rows.size(), 8u) << "four configurations, save, save as, rename and delete";
+    for (const auto* row : rows) {
+        EXPECT_GE(row->rect.min.y, 0) << row->label;
+        EXPECT_LE(row->rect.max.y, 760) << row->label << " lies below the window's edge";
+        EXPECT_LE(row->rect.max.y, button.min.y) << row->label << ": the menu stands above its button";
+    }
+    s.shoot("tool-panel-configuration-menu");
+    const auto* remove = s.w.node(ui_toolkit::AccessRole::MenuItem, "삭제");
+    ASSERT_NE(remove, nullptr);
+    ASSERT_TRUE(s.w.click(remove));
+    EXPECT_EQ(s.ws().settings.saved.size(), 3u);
+    EXPECT_FALSE(s.ws().settings.active);
+}
+
 TEST(ToolPanelList, EnterAndDoubleClickPutTheirRowIntoTheFocusedArea) {
     PanelScreen s;
     const Uuid one = s.add_session("alpha");

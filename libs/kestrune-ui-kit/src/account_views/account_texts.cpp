@@ -1,7 +1,10 @@
 #include "kestrune_ui_kit/account_views/account_texts.hpp"
 
 #include <array>
+#include <string>
+#include <utility>
 
+#include "kestrune_ui_kit/account/account_file.hpp"
 #include "kestrune_ui_kit/account_views/kit_texts.hpp"
 
 namespace kestrune_ui_kit::account {
@@ -246,6 +249,54 @@ constexpr std::array<AccountLanguageTable, 25> account_language_tables{{
 }};
 // clang-format on
 
+// "storage": the account's file in the preferences folder could not be read
+// or written (damaged, not a regular file, no permission). "Try again" would
+// never help there, so the text names the file and the way out; {0} is the
+// file's path.
+// clang-format off
+constexpr std::array<std::pair<std::string_view, std::string_view>, 25> account_file_failed_texts{{
+    {"ko", "계정 파일 {0}을(를) 읽거나 쓰지 못했습니다. 손상되었다면 지운 뒤 다시 로그인하세요."},
+    {"en", "Could not read or write the account file {0}. If it is damaged, delete it and sign in again."},
+    {"ja", "アカウント ファイル {0} を読み書きできませんでした。壊れている場合は削除してから、もう一度ログインしてください。"},
+    {"zh", "无法读写账户文件 {0}。如果它已损坏，请删除后重新登录。"},
+    {"de", "Die Kontodatei {0} konnte nicht gelesen oder geschrieben werden. Ist sie beschädigt, löschen Sie sie und melden Sie sich erneut an."},
+    {"es", "No se pudo leer ni escribir el archivo de cuenta {0}. Si está dañado, elimínalo e inicia sesión de nuevo."},
+    {"fr", "Impossible de lire ou d’écrire le fichier de compte {0}. S’il est endommagé, supprimez-le et reconnectez-vous."},
+    {"it", "Impossibile leggere o scrivere il file dell’account {0}. Se è danneggiato, eliminalo e accedi di nuovo."},
+    {"pt", "Não foi possível ler nem escrever o ficheiro da conta {0}. Se estiver danificado, elimine-o e inicie sessão novamente."},
+    {"ru", "Не удалось прочитать или записать файл аккаунта {0}. Если он повреждён, удалите его и войдите снова."},
+    {"zh_hant", "無法讀寫帳戶檔案 {0}。如果它已損壞，請刪除後重新登入。"},
+    {"nl", "Het accountbestand {0} kon niet worden gelezen of geschreven. Is het beschadigd, verwijder het dan en meld je opnieuw aan."},
+    {"pl", "Nie można odczytać ani zapisać pliku konta {0}. Jeśli jest uszkodzony, usuń go i zaloguj się ponownie."},
+    {"uk", "Не вдалося прочитати або записати файл облікового запису {0}. Якщо його пошкоджено, видаліть його та увійдіть знову."},
+    {"tr", "Hesap dosyası {0} okunamadı veya yazılamadı. Bozuksa silin ve yeniden oturum açın."},
+    {"cs", "Soubor účtu {0} nelze číst ani zapisovat. Pokud je poškozený, smažte ho a přihlaste se znovu."},
+    {"sv", "Kontofilen {0} kunde inte läsas eller skrivas. Om den är skadad, ta bort den och logga in igen."},
+    {"da", "Kontofilen {0} kunne ikke læses eller skrives. Hvis den er beskadiget, så slet den og log ind igen."},
+    {"nb", "Kontofilen {0} kunne ikke leses eller skrives. Hvis den er skadet, sletter du den og logger inn igjen."},
+    {"fi", "Tilitiedostoa {0} ei voitu lukea tai kirjoittaa. Jos se on vioittunut, poista se ja kirjaudu uudelleen."},
+    {"hu", "A(z) {0} fiókfájl nem olvasható vagy írható. Ha sérült, törölje, majd jelentkezzen be újra."},
+    {"ro", "Fișierul contului {0} nu a putut fi citit sau scris. Dacă este deteriorat, ștergeți-l și autentificați-vă din nou."},
+    {"el", "Δεν ήταν δυνατή η ανάγνωση ή η εγγραφή του αρχείου λογαριασμού {0}. Αν έχει καταστραφεί, διαγράψτε το και συνδεθείτε ξανά."},
+    {"vi", "Không thể đọc hoặc ghi tệp tài khoản {0}. Nếu tệp bị hỏng, hãy xóa nó rồi đăng nhập lại."},
+    {"id", "Berkas akun {0} tidak dapat dibaca atau ditulis. Jika rusak, hapus berkas itu lalu masuk lagi."},
+}};
+// clang-format on
+
+// The account file's text in the language, naming the file where the
+// preferences folder is known.
+std::string account_file_failed_text(std::string_view language) {
+    const std::string_view code = kit_language(language);
+    std::string_view text = account_file_failed_texts.front().second;
+    for (const auto& [table_code, table_text] : account_file_failed_texts)
+        if (table_code == code) text = table_text;
+    const auto paths = account_file_paths();
+    const std::string file = paths ? paths->state.string() : std::string("account.json");
+    std::string out(text);
+    if (const std::size_t place = out.find("{0}"); place != std::string::npos) out.replace(place, 3, file);
+    return out;
+}
+
 const AccountLanguageTable& account_language_table(std::string_view language) {
     const std::string_view code = kit_language(language);
     for (const auto& table : account_language_tables)
@@ -285,6 +336,7 @@ std::string account_error_text(std::string_view language, std::string_view code)
     if (code == "client_configuration") return std::string(library.check_configuration);
     if (code == "revocation_pending") return std::string(settings_text(language).signed_out_locally);
     if (code == "service_disabled") return std::string(library.sign_in_not_enabled);
+    if (code == "storage") return account_file_failed_text(language);
     return std::string(account.unable_to_complete);
 }
 

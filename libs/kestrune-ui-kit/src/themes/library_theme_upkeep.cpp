@@ -5,6 +5,9 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "kestrune_ui_kit/account/account_service.hpp"
 #include "kestrune_ui_kit/icons/icon_package.hpp"
@@ -38,8 +41,27 @@ Error theme_upkeep_unknown_product() {
     return Error{Error::Preferences{Error::Preferences::Category::InvalidInput, "알 수 없는 제품"}};
 }
 
+// The store's own fixed refusals are Korean sentences, shown as they are
+// in the interface; the log says them in English.
+std::string theme_upkeep_log_text(const Error& error) {
+    constexpr std::pair<std::string_view, std::string_view> kEnglish[] = {
+        {"사용자 설정 경로를 찾을 수 없습니다", "the user settings folder could not be found"},
+        {"설정 경로 오류", "the settings path has no folder"},
+        {"테마 설정 크기 제한 초과", "the theme settings file exceeds its size limit"},
+        {"지원하지 않는 테마 저장 형식", "the theme settings file has an unsupported format"},
+        {"테마 목록이 없습니다", "the theme settings file has no theme list"},
+        {"알 수 없는 제품", "unknown product"},
+    };
+    std::string text = error.message();
+    for (const auto& [korean, english] : kEnglish)
+        if (text == korean) return std::string(english);
+    return text;
+}
+
+// A line for whoever reads the standard error stream: in English, as the
+// program's other log lines are, whatever language the interface speaks.
 void theme_upkeep_report(const Error& error) {
-    fmt::print(stderr, "[KESTRUNE] 테마 설정 저장/복원 실패: {}\n", error.message());
+    fmt::print(stderr, "[KESTRUNE] could not save or restore the theme setting: {}\n", theme_upkeep_log_text(error));
     std::fflush(stderr);
 }
 

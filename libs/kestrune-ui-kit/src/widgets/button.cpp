@@ -19,6 +19,21 @@ using ui_toolkit::Ui;
 using ui_toolkit::Vec2;
 
 constexpr float button_radius = 6;
+constexpr Vec2 tooltip_padding{12, 8};
+constexpr float tooltip_gap = 4;
+
+std::shared_ptr<const ui_toolkit::Galley> tooltip_text(Ui& ui, const WidgetTheme& theme, std::string_view text) {
+    return ui.layout(TextJob::simple(std::string(text), {.size = 12, .color = theme.text}));
+}
+
+// The kit's tooltip: the text on the surface colour in a thin frame.
+void tooltip_box(Ui& t, const WidgetTheme& theme, std::string_view text) {
+    auto g = tooltip_text(t, theme, text);
+    const Rect box = t.allocate(g->size + tooltip_padding);
+    auto painter = t.painter();
+    painter.rect(box, 4, theme.surface, {1, theme.border});
+    painter.text(box.min + tooltip_padding * 0.5f, g);
+}
 
 void paint_frame(ui_toolkit::Painter& painter, Rect rect, const ButtonColors& c) {
     const ui_toolkit::Stroke stroke = c.stroke_width > 0
@@ -69,13 +84,15 @@ ui_toolkit::Id placed(Ui& ui, Rect rect, std::optional<ui_toolkit::Id> id, std::
 void hover_tooltip(Ui& ui, const Response& r, const WidgetTheme& theme, std::string_view text) {
     if (!r.hovered || text.empty()) return;
     ui.tooltip(r.id.with("kestrune_ui_kit::button::tooltip"), ui.input().pointer().value_or(r.rect.center()),
-               [&](Ui& t) {
-                   auto g = t.layout(TextJob::simple(std::string(text), {.size = 12, .color = theme.text}));
-                   const Rect box = t.allocate(g->size + Vec2{12, 8});
-                   auto painter = t.painter();
-                   painter.rect(box, 4, theme.surface, {1, theme.border});
-                   painter.text(box.min + Vec2{6, 4}, g);
-               });
+               [&](Ui& t) { tooltip_box(t, theme, text); });
+}
+
+void hover_tooltip_above(Ui& ui, const Response& r, const WidgetTheme& theme, std::string_view text) {
+    if (!r.hovered || text.empty()) return;
+    const Vec2 size = tooltip_text(ui, theme, text)->size + tooltip_padding;
+    // `Ui::tooltip` puts its area 12 right of and 18 below the point.
+    const Vec2 at{r.rect.min.x - 12, r.rect.min.y - tooltip_gap - size.y - 18};
+    ui.tooltip(r.id.with("kestrune_ui_kit::button::tooltip"), at, [&](Ui& t) { tooltip_box(t, theme, text); });
 }
 
 Response button(Ui& ui, const WidgetTheme& theme, ButtonKind kind, const IconCallback& icon, std::string_view label,

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "kestrune_ui_kit/account_views/kit_texts.hpp"
+#include "test_support/scoped_env.hpp"
+#include "test_support/temp_dir.hpp"
 
 namespace kestrune_ui_kit::account {
 namespace {
@@ -82,7 +84,27 @@ TEST(AccountTexts, ErrorCodesAreShownInlineAsAWarningOrAsAnError) {
     EXPECT_EQ(static_cast<int>(AccountErrorKind::Error), 3);
     EXPECT_EQ(static_cast<int>(AccountErrorKind::Inline), 255);
     EXPECT_EQ(account_error_text("ko", "denied"), "로그인을 거절했습니다");
+    EXPECT_EQ(account_error_kind("storage"), AccountErrorKind::Error);
     EXPECT_EQ(account_error_text("en-US", "worker"), "완료하지 못했습니다. 다시 시도하세요.");
+}
+
+// "storage" (the account file could not be read or written, as a damaged
+// account.json cannot) names the file and the way past it: "try again"
+// would never help there.
+TEST(AccountTexts, TheAccountFilesFailureNamesTheFile) {
+    test_support::TempDir dir{"kit-account-texts"};
+    const test_support::ScopedEnv store{"KESTRUNE_THEME_STORE", (dir / "prefs" / "color-themes.json").string()};
+    const std::string file = (dir / "prefs" / "account.json").string();
+    EXPECT_EQ(account_error_text("en", "storage"),
+              "Could not read or write the account file " + file + ". If it is damaged, delete it and sign in again.");
+    EXPECT_EQ(account_error_text("ko", "storage"),
+              "계정 파일 " + file + "을(를) 읽거나 쓰지 못했습니다. 손상되었다면 지운 뒤 다시 로그인하세요.");
+    for (const char* language : {"ja", "zh", "de", "es", "fr", "it", "pt", "ru", "zh-hant", "nl", "pl", "uk",
+                                 "tr", "cs", "sv", "da", "nb", "fi", "hu", "ro", "el",      "vi", "id"}) {
+        const std::string text = account_error_text(language, "storage");
+        EXPECT_NE(text.find(file), std::string::npos) << language << ": " << text;
+        EXPECT_NE(text, account_error_text("ko", "storage")) << language << " has its own words";
+    }
 }
 
 }  // namespace

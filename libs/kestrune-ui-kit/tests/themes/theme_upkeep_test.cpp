@@ -171,7 +171,10 @@ TEST(ThemeUpkeep, ALockHeldByAnotherProcessReportsAndKeepsTheSavedTheme) {
         const ThemeUpkeep refused = f.frame(2);
         const std::string printed = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(refused.theme, 2) << "the interface returns to the last saved theme";
-        EXPECT_EQ(printed.rfind("[KESTRUNE] 테마 설정 저장/복원 실패: ", 0), 0u) << printed;
+        // In English whatever the interface's language, as the program's
+        // other log lines are.
+        EXPECT_EQ(printed.rfind("[KESTRUNE] could not save or restore the theme setting: ", 0), 0u) << printed;
+        EXPECT_EQ(printed.find("실패"), std::string::npos) << printed;
         EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
         EXPECT_EQ(f.entry("ssh"), "dark");
         EXPECT_EQ(f.reloads(), 0u);
@@ -179,6 +182,20 @@ TEST(ThemeUpkeep, ALockHeldByAnotherProcessReportsAndKeepsTheSavedTheme) {
     f.pick(3);
     EXPECT_EQ(f.frame(2).theme, 3) << "the next pick after the lock is gone is saved";
     EXPECT_EQ(f.entry("ssh"), "modern-light");
+}
+
+// The store's own refusals are Korean sentences; its log line gives them in
+// English, as it gives every line.
+TEST(ThemeUpkeep, AStoreOfAnotherFormatIsLoggedInEnglish) {
+    ThemeUpkeepFixture f;
+    std::filesystem::create_directories(f.store.parent_path());
+    test_support::write_file(f.store, nlohmann::json{{"schemaVersion", 9}, {"products", {}}}.dump());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(f.frame(4).theme, 4) << "the current theme stays";
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed,
+              "[KESTRUNE] could not save or restore the theme setting: the theme settings file has an unsupported "
+              "format\n");
 }
 
 TEST(ThemeUpkeep, DarkFollowsTheSystemForIdZeroAndAfterALibraryReset) {

@@ -247,6 +247,10 @@ public:
     // Interaction
     Response interact(Rect rect, Id id, Sense sense);
     bool layer_accepts_input() const;
+    // Whether the pointer is over `rect` (in points of `layer`) and nothing
+    // of another layer lies above it there: for what is painted on a layer
+    // of this frame from outside its region (`painter_on`).
+    bool pointer_over(LayerId layer, Rect rect) const;
     // The widget's record when it interacted in this pass (its last call).
     std::optional<WidgetRecord> widget(Id id) const;
 

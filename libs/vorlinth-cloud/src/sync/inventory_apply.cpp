@@ -9,7 +9,7 @@ namespace vorlinth_cloud {
 namespace vd = vorlinth_domain;
 
 std::string CloudApplyError::message() const {
-    if (const auto* invalid = std::get_if<Invalid>(&value_)) return "invalid value: " + invalid->message;
+    if (const auto* invalid = std::get_if<Invalid>(&value_)) return "invalid value: " + invalid->error.message();
     return "vault not found";
 }
 
@@ -47,7 +47,7 @@ std::expected<void, CloudApplyError> inventory_apply_tags(vd::Host& host, const 
             tags, [&](const vd::Tag& tag) { return tag.vault_id == vault_id && tag.name == name; });
         if (!registered) {
             auto made = vd::Tag::create(vault_id, name);
-            if (!made) return std::unexpected(CloudApplyError(CloudApplyError::Invalid{made.error().message()}));
+            if (!made) return std::unexpected(CloudApplyError(CloudApplyError::Invalid{std::move(made.error())}));
             tags.push_back(std::move(*made));
         }
         host.tags.push_back(name);
@@ -78,7 +78,7 @@ std::expected<CloudApplySummary, CloudApplyError> apply_cloud_changes(CloudApply
         name += " · ";
         name += connection.name;
         auto group = vd::Group::create(vault_id, std::move(name));
-        if (!group) return std::unexpected(CloudApplyError(CloudApplyError::Invalid{group.error().message()}));
+        if (!group) return std::unexpected(CloudApplyError(CloudApplyError::Invalid{std::move(group.error())}));
         group_id = group->id;
         connection.group_id = group->id;
         records.groups.push_back(std::move(*group));
@@ -89,7 +89,7 @@ std::expected<CloudApplySummary, CloudApplyError> apply_cloud_changes(CloudApply
         if (const auto* add = change.get_if<CloudChange::NewHost>()) {
             if (!change.selected || add->address.empty()) continue;
             auto host = vd::Host::create(vault_id, add->host_name, add->address, connection.port, connection.username);
-            if (!host) return std::unexpected(CloudApplyError(CloudApplyError::Invalid{host.error().message()}));
+            if (!host) return std::unexpected(CloudApplyError(CloudApplyError::Invalid{std::move(host.error())}));
             host->group_id = group_id;
             host->appearance.icon = vd::HostIcon::Cloud;
             host->cloud_origin = cloud_origin_for(add->instance, connection.provider, connection.id, connection.address);

@@ -81,6 +81,15 @@ public:
     const vorlinth_storage::StorageError* storage_error() const {
         return std::get_if<vorlinth_storage::StorageError>(&detail_);
     }
+    const vorlinth_domain::IoError* io_error() const { return std::get_if<vorlinth_domain::IoError>(&detail_); }
+    const CsvError* csv_error() const { return std::get_if<CsvError>(&detail_); }
+    // The column of the missing- and secret-column cases, the host of
+    // `UnsafeExportValue` when it names one; null otherwise.
+    const std::string* named() const { return std::get_if<std::string>(&detail_); }
+    // `MissingSelectedJump`'s host and the jump host it requires.
+    const std::pair<std::string, std::string>* selected_jump() const {
+        return std::get_if<std::pair<std::string, std::string>>(&detail_);
+    }
     std::string message() const;
     // The wrapped error of Io, Storage, Sync and Csv, so that a caller with
     // texts of its own for that error can find it.

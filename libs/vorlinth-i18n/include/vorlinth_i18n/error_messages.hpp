@@ -7,10 +7,12 @@
 #include <optional>
 #include <string_view>
 
+#include "vorlinth_cloud/sync/inventory_merge.hpp"
 #include "vorlinth_diagnostics/diagnostics_error.hpp"
 #include "vorlinth_domain/io_error.hpp"
 #include "vorlinth_domain/validation_error.hpp"
 #include "vorlinth_domain/workspace_error.hpp"
+#include "vorlinth_exchange/exchange_error.hpp"
 #include "vorlinth_exchange/sync_error.hpp"
 #include "vorlinth_i18n/localized_text.hpp"
 #include "vorlinth_local/local_terminal_error.hpp"
@@ -44,6 +46,8 @@ LocalizedText localize_key_error(const vorlinth_ssh::ManagedKeyError& error);
 LocalizedText localize_known_hosts_error(const vorlinth_ssh::KnownHostsError& error);
 
 LocalizedText localize_sync_error(const vorlinth_exchange::SyncError& error);
+LocalizedText localize_exchange_error(const vorlinth_exchange::ExchangeError& error);
+LocalizedText localize_cloud_apply_error(const vorlinth_cloud::CloudApplyError& error);
 LocalizedText localize_serial_error(const vorlinth_serial::SerialError& error);
 LocalizedText localize_credential_store_error(const vorlinth_secrets::SecretStoreError& error);
 LocalizedText localize_app_lock_error(const vorlinth_secrets::AppLockError& error);
@@ -55,5 +59,9 @@ LocalizedText localize_diagnostics_error(vorlinth_diagnostics::DiagnosticsError 
 // shows the text of its kind. None for a kind without one (would block,
 // invalid input, other, ...).
 std::optional<LocalizedText> localize_io_error(const vorlinth_domain::IoError& error);
+// An I/O failure's own text: the shared file reader's refusal it states (not
+// a regular file, through a link or not; over the cap) in the UI language,
+// any other text as it stands.
+LocalizedText localize_io_text(std::string_view text);
 
 }  // namespace vorlinth_i18n

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "vorlinth_domain/error_cause.hpp"
 #include "vorlinth_i18n/localized_text.hpp"
@@ -12,10 +14,13 @@ using vorlinth_domain::ErrorView;
 
 // The message of an error whose type has a message table: the vault,
 // validation, workspace, storage, SSH, SFTP, key-file, known-hosts, sync,
-// credential-store, app-lock, local-terminal, serial and error-report errors,
+// host import and export, cloud apply, credential-store, app-lock, local-terminal, serial and error-report errors,
 // and I/O errors of a kind that has a text. None for any other error; the
 // error's causes are not looked at.
 std::optional<LocalizedText> localize_error(ErrorView error);
+// The names of those types ("VaultError", "IoError", ...), for a program's
+// test that the errors it shows have their texts.
+std::span<const std::string_view> localized_error_type_names();
 
 // localize_error, else the generic sentence followed by the error's own
 // (English) message.

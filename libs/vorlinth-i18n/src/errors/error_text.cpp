@@ -1,6 +1,7 @@
 #include "vorlinth_i18n/error_text.hpp"
 
 #include <cstring>
+#include <iterator>
 
 #include "message_parts.hpp"
 #include "vorlinth_i18n/error_messages.hpp"
@@ -29,6 +30,8 @@ constexpr std::optional<LocalizedText> (*kSteps[])(ErrorView) = {
     step<vorlinth_ssh::KnownHostsError, localize_known_hosts_error>,
     step<vorlinth_ssh::KeyboardInteractiveError, localize_keyboard_interactive_error>,
     step<vorlinth_exchange::SyncError, localize_sync_error>,
+    step<vorlinth_exchange::ExchangeError, localize_exchange_error>,
+    step<vorlinth_cloud::CloudApplyError, localize_cloud_apply_error>,
     step<vorlinth_secrets::SecretStoreError, localize_credential_store_error>,
     step<vorlinth_secrets::AppLockError, localize_app_lock_error>,
     step<vorlinth_local::LocalTerminalError, localize_local_terminal_error>,
@@ -36,6 +39,17 @@ constexpr std::optional<LocalizedText> (*kSteps[])(ErrorView) = {
     step<vorlinth_diagnostics::DiagnosticsError, localize_diagnostics_error>,
     step<vorlinth_domain::IoError, localize_io_error>,
 };
+
+// The types above by name, in the same order.
+constexpr std::string_view kStepTypeNames[] = {
+    "VaultError",       "ValidationError",  "WorkspaceError",
+    "StorageError",     "SshError",         "SftpError",
+    "ManagedKeyError",  "KnownHostsError",  "KeyboardInteractiveError",
+    "SyncError",        "ExchangeError",    "CloudApplyError",
+    "SecretStoreError", "AppLockError",     "LocalTerminalError",
+    "SerialError",      "DiagnosticsError", "IoError",
+};
+static_assert(std::size(kStepTypeNames) == std::size(kSteps));
 
 ConnectionFailureClass classify_ssh_failure(const vorlinth_ssh::SshError& error) {
     using K = vorlinth_ssh::SshErrorKind;
@@ -63,6 +77,10 @@ ConnectionFailureClass classify_ssh_failure(const vorlinth_ssh::SshError& error)
 }
 
 }  // namespace
+
+std::span<const std::string_view> localized_error_type_names() {
+    return kStepTypeNames;
+}
 
 std::optional<LocalizedText> localize_error(ErrorView error) {
     for (const auto mapper : kSteps)

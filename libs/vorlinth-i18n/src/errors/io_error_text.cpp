@@ -1,7 +1,9 @@
 #include <cerrno>
+#include <charconv>
 #include <system_error>
 
 #include "message_parts.hpp"
+#include "vorlinth_domain/file_refusal.hpp"
 #include "vorlinth_i18n/error_messages.hpp"
 
 namespace vorlinth_i18n {
@@ -54,17 +56,72 @@ std::optional<int> error_number(const std::error_code& code) {
     return std::nullopt;
 }
 
+// What stands where a regular file was to be read, by its kind.
+Key refused_kind_key(vorlinth_domain::FileKind kind) {
+    using vorlinth_domain::FileKind;
+    switch (kind) {
+        case FileKind::Folder:
+            return "일반 파일이 아닌 폴더입니다";
+        case FileKind::NamedPipe:
+            return "일반 파일이 아닌 이름 있는 파이프입니다";
+        case FileKind::CharacterDevice:
+            return "일반 파일이 아닌 문자 장치입니다";
+        case FileKind::BlockDevice:
+            return "일반 파일이 아닌 블록 장치입니다";
+        case FileKind::Socket:
+            return "일반 파일이 아닌 소켓입니다";
+        case FileKind::SymbolicLink:
+            return "일반 파일이 아닌 심볼릭 링크입니다";
+        case FileKind::Other:
+            break;
+    }
+    return "일반 파일이 아닌 특수 파일입니다";
+}
+
+// The errno of an operating-system error's own text, "... (os error 13)".
+std::optional<int> os_error_number(std::string_view text) {
+    constexpr std::string_view head = " (os error ";
+    const std::size_t at = text.rfind(head);
+    if (at == std::string_view::npos || !text.ends_with(')')) return std::nullopt;
+    const std::string_view digits = text.substr(at + head.size(), text.size() - at - head.size() - 1);
+    int value = 0;
+    const auto [end, failure] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || failure != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<LocalizedText> localize_error_number(int number) {
+    for (const auto& entry : kKindTexts)
+        if (entry.error_number == number) return messages::tr(entry.key);
+    return std::nullopt;
+}
+
 }  // namespace
+
+LocalizedText localize_io_text(std::string_view text) {
+    // An operating-system error kept as its text only, and nothing else.
+    if (const auto number = os_error_number(text);
+        number && vorlinth_domain::IoError::from_errno(*number).message() == text)
+        if (auto known = localize_error_number(*number)) return std::move(*known);
+    const auto refusal = vorlinth_domain::file_refusal_of_text(text);
+    if (!refusal) return messages::text(text);
+    if (refusal->reason == vorlinth_domain::FileRefusal::Reason::TooLarge)
+        return messages::tr("{0}바이트로, 한도 {1}바이트를 넘습니다", messages::number(refusal->found),
+                            messages::number(refusal->maximum));
+    const LocalizedText what = messages::tr(refused_kind_key(refusal->kind));
+    if (refusal->link_target)
+        return messages::tr("{0}을(를) 가리키는 링크이고, 그 대상은 {1}", messages::text(*refusal->link_target), what);
+    return what;
+}
 
 std::optional<LocalizedText> localize_io_error(const vorlinth_domain::IoError& error) {
     // A described error wraps its own text, like an inner error of a type
-    // without a table: that text is shown and the kind is not looked at.
-    if (!error.text.empty()) return messages::text(error.text);
+    // without a table: that text is shown (a file reader's refusal in the UI
+    // language) and the kind is not looked at.
+    if (!error.text.empty()) return localize_io_text(error.text);
     const auto number = error_number(error.code);
     if (!number) return std::nullopt;
-    for (const auto& entry : kKindTexts)
-        if (entry.error_number == *number) return messages::tr(entry.key);
-    return std::nullopt;
+    return localize_error_number(*number);
 }
 
 }  // namespace vorlinth_i18n

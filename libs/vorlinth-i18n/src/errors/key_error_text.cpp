@@ -47,7 +47,7 @@ LocalizedText localize_known_hosts_error(const vorlinth_ssh::KnownHostsError& er
     switch (error.kind) {
         case K::Io:
             // The error keeps the I/O failure's text only, not the failure.
-            return tr(kKnownHostsIo, text(error.io_text));
+            return tr(kKnownHostsIo, localize_io_text(error.io_text));
         case K::TooLarge:
             return tr("known_hosts 가 안전 한도(4 MiB)를 넘습니다");
         case K::TooManyRecords:

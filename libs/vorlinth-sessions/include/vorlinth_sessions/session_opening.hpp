@@ -37,7 +37,7 @@ struct SessionScreenPrefs {
 };
 
 // An SSH session's connection text, shown below its title:
-// "user@address:port".
+// "user@address:port", an IPv6 address in brackets ("user@[::1]:22").
 std::string ssh_connection_text(std::string_view username, std::string_view address, std::uint16_t port);
 
 // Opens an SSH terminal on the host: the worker starts, the session is

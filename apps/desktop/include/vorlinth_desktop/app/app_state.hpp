@@ -201,6 +201,13 @@ struct ResolvedSelection {
     vorlinth_domain::HostAuthentication login;
 };
 
+// The app's known_hosts file that could not be read, and why: the known
+// hosts page says so rather than showing an empty list as a fresh start.
+struct KnownHostsProblem {
+    std::filesystem::path path;
+    vorlinth_ssh::KnownHostsError error;
+};
+
 // The cached lists of the data file, never edited in place: screens change
 // the file through the store and refresh.
 struct VaultView {
@@ -214,6 +221,7 @@ struct VaultView {
     // Every host's rules, in the data file's order.
     std::vector<vorlinth_domain::ForwardRule> forward_rules;
     std::vector<vorlinth_ssh::KnownHostRecord> known_hosts;
+    std::optional<KnownHostsProblem> known_hosts_problem;
     std::vector<vorlinth_vault_service::SessionLog> session_logs;
     vorlinth_vault_service::SessionLogSettings log_settings;
     HostsPageSettings hosts_page;

@@ -356,6 +356,9 @@ public:
     // Status line.
     std::optional<std::string> status_message;
     bool status_is_error = false;
+    // The slot an error status's toast is kept in, when the one who set the
+    // status takes that toast back later (the host editor's refusals).
+    ToastSlot* status_toast_slot = nullptr;
     // What is under way (the SFTP connection), shown beside the status.
     std::optional<std::string> busy_text;
     // Frame intake, shortcuts and the end of the frame.

@@ -12,6 +12,7 @@
 #include "vorlinth_desktop/forms/host_duplicates.hpp"
 #include "vorlinth_desktop/forms/host_form.hpp"
 #include "vorlinth_desktop/hosts/managed_keys.hpp"
+#include "vorlinth_desktop/shell/error_toasts.hpp"
 #include "vorlinth_domain/records/host_records.hpp"
 #include "vorlinth_sessions/oneshot.hpp"
 #include "vorlinth_ssh/extras/connection_test.hpp"
@@ -90,6 +91,10 @@ struct HostEditorState {
     // The hosts a new host may duplicate, found when its save was refused
     // for them; shown until the form's name, address, port or user changes.
     std::optional<forms::HostDuplicateReview> duplicates;
+    // The error toast of the editor's last refused save: it speaks of this
+    // form, so the next refusal replaces it and the editor takes it along
+    // when it closes (a host then made after all leaves no refusal behind).
+    ToastSlot failure_toast;
 
     HostEditorState() = default;
     HostEditorState(const HostEditorState&) = delete;

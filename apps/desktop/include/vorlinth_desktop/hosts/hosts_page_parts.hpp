@@ -40,7 +40,8 @@ void section_heading(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette
 std::optional<std::pair<float, float>> section_heading_rule(float text_right, float row_right);
 
 // One line of text from `x`, vertically centred on `y`, cut with "…" at
-// `width`; nothing for an empty text or a width under one point.
+// `width` (and then shown whole in a tooltip while pointed at); nothing for
+// an empty text or a width under one point.
 void paint_elided_text(ui_toolkit::Ui& ui, float y, ui_toolkit::Painter& painter, float x, float width,
                        std::string_view text, ui_toolkit::TextFormat font, ui_toolkit::Color color);
 

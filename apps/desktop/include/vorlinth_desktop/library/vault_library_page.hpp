@@ -28,6 +28,10 @@ std::size_t library_item_count(std::size_t rows, VaultSection page, bool builtin
 // when no popup and no modal dialog is open (taking that key press).
 void library_armed_upkeep(DesktopApp& app, ui_toolkit::Ui& ui, const std::vector<std::string>& kept);
 
+// The snippets page on the user's own snippets ("내 스니펫"): after a new
+// snippet was saved, it is shown where it went, not the built-in list.
+void show_user_snippets(ui_toolkit::Context& ctx);
+
 // One frame of the page for `app.vault_section`; nothing for a section that
 // is no library page.
 void vault_library_page(DesktopApp& app, ui_toolkit::Ui& ui);

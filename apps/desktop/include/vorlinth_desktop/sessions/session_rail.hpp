@@ -29,13 +29,18 @@ struct RailTab {
 std::vector<RailTab> rail_tab_list(bool has_stored_host);
 
 // The strip's tab widths from their labels' widths: labels when they fit
-// (each widened by an equal share of the room left), else equal icon-only
-// tabs; never more than the width after the 8-point gaps.
+// (each widened by an equal share of the room left); else, when the
+// `selected` tab's label fits beside the others' bare icons, that tab with
+// its label and the others icon-only sharing the rest; else equal
+// icon-only tabs. Never more than the width after the 8-point gaps.
 struct RailTabWidths {
     std::vector<float> widths;
     bool icon_only = false;
+    // In icon-only mode, the one tab that still shows its label.
+    std::optional<std::size_t> labelled;
 };
-RailTabWidths rail_tab_widths(std::span<const float> label_widths, float width);
+RailTabWidths rail_tab_widths(std::span<const float> label_widths, float width,
+                              std::optional<std::size_t> selected = std::nullopt);
 
 // The session the rail belongs to: the session tab's; none elsewhere or for
 // a stale index.
@@ -86,6 +91,8 @@ float rail_snippet_search_width(float available);
 // "내 스니펫" or "기본 제공", shared by every terminal's rail; whether the
 // user's own snippets are shown.
 bool rail_snippet_source_switch(ui_toolkit::Ui& ui);
+// The rails' switch on "내 스니펫".
+void show_user_snippets_on_rails(ui_toolkit::Context& ctx);
 void rail_info_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, const kestrune_ui_kit::Palette& palette);
 // `tall`: the page is shown unscrolled, and the theme list takes the height
 // left.

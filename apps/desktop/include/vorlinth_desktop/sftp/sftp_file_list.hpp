@@ -81,6 +81,8 @@ private:
 // The transfer targets: keys of the selected entries that are not folders,
 // in entry order; the primary's alone when only it is selected.
 std::vector<std::string> selected_file_paths(const SftpFileList& list);
+// The selected folders that the transfers leave out (only files move).
+std::size_t selected_folder_count(const SftpFileList& list);
 
 // "{0}개 표시 / {1}개 전체 · {2}", with the hidden count when some are
 // hidden and not shown.

@@ -31,7 +31,9 @@ std::string remote_parent_folder(std::string_view folder);
 std::optional<std::filesystem::path> local_parent_folder(const std::filesystem::path& folder);
 
 void navigate_local_folder(DesktopApp& app, std::string folder);
-void navigate_remote_folder(DesktopApp& app, std::string folder);
+// Whether the listing was asked for (none for the folder already shown,
+// without a session, or when the worker refused the request).
+bool navigate_remote_folder(DesktopApp& app, std::string folder);
 // Back (`forward` false) or forward.
 void step_local_history(DesktopApp& app, bool forward);
 void step_remote_history(DesktopApp& app, bool forward);

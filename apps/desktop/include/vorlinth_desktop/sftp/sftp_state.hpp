@@ -111,6 +111,9 @@ struct SftpState {
     // Transfers that succeeded while others of the same run were still
     // queued or running: the run's end says how many, once.
     std::uint64_t transfers_done_in_run = 0;
+    // Folders of the selections sent in the run, left out (transfers move
+    // files only): the run's last word says how many.
+    std::uint64_t folders_left_out_in_run = 0;
     std::uint8_t remote_flag = 0;
     bool columns_changed = false;
 
@@ -132,6 +135,17 @@ struct SftpState {
     // The loader's refresh flag: set, the local folder is read again.
     bool& local_reload() { return local_loader.refresh_needed; }
 };
+
+// Puts the pane's path field back to the folder the pane shows: after
+// Escape, and after a typed path that could not be opened, so the field
+// never names a folder the list is not showing.
+void show_pane_folder_path(SftpState& state, SftpPane pane);
+
+// The line that says how many folders a transfer left out and why.
+std::string sftp_folders_left_out_text(std::uint64_t folders);
+// The run's last message with the folders it left out said after it; the
+// count starts again.
+std::string with_folders_left_out(SftpState& state, std::string message);
 
 // Whether one of the three dialogs is open.
 inline bool sftp_dialog_open(const SftpState& state) {

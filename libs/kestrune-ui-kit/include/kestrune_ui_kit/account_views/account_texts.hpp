@@ -56,7 +56,8 @@ enum class AccountErrorKind : std::uint8_t { Warning = 2, Error = 3, Inline = 25
 // "service_disabled"; an error for any other code. Compared exactly.
 AccountErrorKind account_error_kind(std::string_view code);
 // The message of an error code in the language; "unable to complete" for a
-// code without one of its own.
+// code without one of its own. "storage" names the account file, which
+// could not be read or written, and says how to get past a damaged one.
 std::string account_error_text(std::string_view language, std::string_view code);
 
 }  // namespace kestrune_ui_kit::account

@@ -65,6 +65,10 @@ ui_toolkit::Response round_icon_button(ui_toolkit::Ui& ui, const RoundButtonColo
 // The kit's tooltip beside the pointer while the widget is hovered (none
 // for an empty text).
 void hover_tooltip(ui_toolkit::Ui& ui, const ui_toolkit::Response& r, const WidgetTheme& theme, std::string_view text);
+// The same tooltip standing above the widget, left-aligned with it: for a
+// widget whose neighbours below say something the tooltip must not cover.
+void hover_tooltip_above(ui_toolkit::Ui& ui, const ui_toolkit::Response& r, const WidgetTheme& theme,
+                         std::string_view text);
 
 // Form bodies lay their rows out without gaps between them.
 void apply_form_style(ui_toolkit::Ui& ui);

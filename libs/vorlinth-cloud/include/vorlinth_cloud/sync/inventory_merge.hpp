@@ -14,6 +14,7 @@
 #include "vorlinth_domain/records/host_records.hpp"
 #include "vorlinth_domain/records/vault_records.hpp"
 #include "vorlinth_domain/uuid.hpp"
+#include "vorlinth_domain/validation_error.hpp"
 
 namespace vorlinth_cloud {
 
@@ -99,10 +100,9 @@ public:
     struct VaultNotFound {
         friend bool operator==(const VaultNotFound&, const VaultNotFound&) = default;
     };
-    // A new host, group or tag failed the record checks; the check's English
-    // message.
+    // A new host, group or tag failed the record checks.
     struct Invalid {
-        std::string message;
+        vorlinth_domain::ValidationError error;
         friend bool operator==(const Invalid&, const Invalid&) = default;
     };
     using Value = std::variant<VaultNotFound, Invalid>;
