@@ -367,10 +367,11 @@ struct Setup {
             if (!channel) co_return 0;
             if (!co_await (*channel)->request_exec(cat_command(count), "starting a remote command")) co_return 0;
             std::uint64_t total = 0;
+            ChannelChunk chunk;
             while (true) {
-                auto chunk = co_await (*channel)->read_chunk(CancellationToken{});
-                if (!chunk || !*chunk) break;
-                if (!(*chunk)->extended) total += (*chunk)->bytes.size();
+                auto got = co_await (*channel)->read_chunk_into(chunk, CancellationToken{});
+                if (!got || !*got) break;
+                if (!chunk.extended) total += chunk.bytes.size();
             }
             co_return total;
         };
