@@ -24,39 +24,59 @@
 // at full speed), and the relay's buffers hold 32 KiB. The window, the packets
 // and every byte sent are as before.
 //
-// Figures, ratio ours/OpenSSH, side by side in one run each, three runs:
-//   the whole benchmark under "taskset -c 4-9" (both clients, sshd and the
-//   peers on the same six cores), before (main at 2f8c66fc) and after, runs
-//   interleaved, load 16.5-17.8:
-//     client CPU per MB  download 1.46 1.64 1.40 -> 1.10 1.17 1.27
-//                        http     1.24 1.32 1.36 -> 1.00 0.92 1.04
-//                        cat      1.19 1.17 1.18 -> 1.21 1.21 1.14
-//                        upload   0.97 1.05 1.13 -> 0.88 1.02 1.09
-//     throughput         download 0.89 0.83 0.70 -> 0.74 0.93 1.01
-//                        http     0.87 0.91 0.65 -> 1.12 1.10 0.81
-//                        cat      0.99 1.07 1.11 -> 0.94 1.07 1.11
-//                        upload   1.17 0.84 0.89 -> 1.21 1.24 0.93
-//   after, load 8.3-12.2, pinned as above / not pinned:
-//     client CPU per MB  download 1.11 1.13 1.09 / 0.98 0.97 1.02
-//                        http     1.10 0.90 0.97 / 1.19 0.93 0.97
-//                        cat      1.24 1.10 1.28 / 1.03 1.27 1.31
-//                        upload   0.97 1.04 0.86 / 1.07 0.93 0.91
-//     throughput         download 0.98 0.84 1.05 / 1.17 0.80 0.83
-//                        http     1.22 1.02 0.93 / 0.77 1.08 0.77
-//                        cat      0.98 1.03 1.17 / 1.15 0.94 1.14
-// In the interleaved runs ours took 1.97-2.12 ms per MB for the download
-// (2.46-2.76 before) and 1.53-1.73 for http (2.20-2.40 before), OpenSSH
-// 1.67-1.93 for either. What is left over OpenSSH's client is libssh's own:
-// its reads and copies per packet are fixed inside the library.
-// The SFTP and tree benchmarks (vorlinth-cli-bench with 256 MiB,
-// vorlinth-cli-tree-bench and vorlinth-sftp-sshd-bench with three runs),
-// before -> after, two rounds each, load 6.1-8.9: console put 1.15 1.19 ->
-// 1.19 1.19 of OpenSSH's throughput at 0.72 0.72 -> 0.74 0.74 of its CPU per
-// MB, get 1.12 1.15 -> 1.09 1.18 at 0.98 0.93 -> 0.96 0.95; console get -r
-// time 0.46 0.51 -> 0.49 0.48 of OpenSSH's, put -r 0.66 0.76 -> 0.66 0.66;
-// library get -r 2.25 2.04 -> 2.15 2.19 times OpenSSH's speed, put -r 1.58
-// 1.44 -> 1.62 1.56, client CPU per file 0.62 0.62 -> 0.62 0.63 and 0.90 0.98
-// -> 0.90 0.91 of OpenSSH's.
+// Figures of that work, ratio ours/OpenSSH, three runs each, load 8-18:
+// client CPU per MB of the download 1.40-1.64 before, 1.09-1.27 after
+// pinned and 0.97-1.02 not pinned; http 1.24-1.36 before, 0.90-1.19 after.
+//
+// Where our client's time goes on the plain channel ("cat": a terminal or a
+// remote command reading a large output; perf with call graphs, Release,
+// 805 MB under "taskset -c 4-9", load 6.9): libssh's polls, 4 KiB reads and
+// window sends with their system calls 39% (in the row's 256 MiB, 73,000 polls
+// and 72,000 reads on the session thread against 18,000 polls and 9,000 reads
+// of OpenSSH's client, its logins included), its decryption 22%, its parsing
+// 3%; the copies 16% (libssh's two per packet and ours into the reader's
+// buffer, which the stacks do not tell apart); ours otherwise the hand-over of
+// what one pass of the session loop received to the reader's thread (a futex
+// wake, then that thread scheduled in; about 22 per MB, one pass taking about
+// 47 KiB) 16%, and under 5% besides (allocation, clocks). At the 2.0 ms per MB
+// the bench measures that is about 1.5 ms per MB of libssh's own, 0.86 of
+// OpenSSH's whole client (1.66-1.86), and about 0.5 ms of ours, two thirds of
+// it the hand-over. The reader now gives its buffer back (read_chunk_into), so
+// the session copies each packet into memory the reader just used instead of a
+// new buffer per piece: about 5% less processor time.
+//
+// Figures, ratio ours/OpenSSH, side by side in one run each, three runs,
+// before (the forward work) and after (the buffer given back), runs
+// interleaved; the whole benchmark under "taskset -c 4-9" (both clients,
+// sshd and the peers on the same six cores), load 6.2-7.0 / not pinned,
+// load 6.5-7.1:
+//   client CPU per MB  cat      1.27 1.18 1.25 -> 1.10 1.21 1.17 / 1.21 1.17 1.29 -> 1.19 1.24 1.20
+//                      download 1.11 1.07 1.17 -> 1.18 1.13 1.13 / 1.24 1.07 1.09 -> 1.09 1.19 1.09
+//                      http     0.94 0.90 0.87 -> 1.03 0.94 1.00 / 0.85 0.81 0.86 -> 0.83 0.90 0.83
+//                      upload   0.92 1.18 0.91 -> 0.95 1.02 0.97 / 0.90 0.95 1.02 -> 1.00 0.84 1.09
+//   throughput         cat      1.05 1.00 0.98 -> 1.03 0.95 1.00 / 1.15 1.15 1.13 -> 1.04 0.94 1.04
+//                      download 1.27 1.04 1.00 -> 1.02 0.95 1.00 / 0.92 0.99 0.80 -> 0.93 1.00 1.00
+//                      http     0.80 0.98 0.98 -> 0.74 0.86 0.87 / 0.82 1.02 0.93 -> 0.80 1.01 1.12
+//                      upload   1.15 1.07 1.17 -> 1.14 1.11 1.15 / 1.30 1.14 1.09 -> 1.17 1.24 1.11
+// Ours per MB for cat: 2.16 2.12 2.16 -> 2.05 2.01 2.01 ms pinned, 2.31 2.24
+// 2.12 -> 2.20 2.12 2.01 not pinned; OpenSSH 1.65-1.92 ms. Only cat's path
+// changed; the other rows move within their noise (processor time is
+// counted in 10 ms ticks: about 0.04 ms per MB per row).
+// A second such set (load 4.7-6.8, busier in bursts) spread wider: cat 1.07
+// 1.11 1.34 -> 1.00 1.06 0.68 pinned, 0.93 1.12 1.32 -> 1.31 1.06 0.91 not.
+// The SFTP and tree benchmarks (their path reads with read_some, which this
+// did not change), before -> after, runs interleaved, load 1.7-8.4:
+// vorlinth-cli-bench with 256 MiB, three rounds: console put 1.21 1.17 1.27
+// -> 1.17 1.18 1.12 of OpenSSH's throughput at 0.73 0.74 0.72 -> 0.71 0.75
+// 0.78 of its CPU per MB, get 1.12 1.18 1.06 -> 1.17 1.19 1.13 at 0.96 0.97
+// 0.93 -> 0.90 0.96 0.89; vorlinth-cli-tree-bench, six rounds of three runs:
+// get -r time 0.71 0.47 0.45 0.39 0.50 0.50 -> 0.46 0.50 0.48 0.52 0.47 0.48
+// of OpenSSH's, put -r 0.72 0.64 0.69 0.68 0.65 0.68 -> 0.67 0.72 0.71 0.70
+// 0.68 0.65, our client CPU for put -r 2.01 2.10 2.06 2.25 2.14 2.12 -> 2.25
+// 2.33 2.20 2.19 2.17 2.05 s; vorlinth-sftp-sshd-bench, three rounds: library
+// get -r 1.91 2.14 1.84 -> 2.17 1.93 2.07 times OpenSSH's speed, put -r 1.52
+// 1.62 1.54 -> 1.68 1.48 1.47, client CPU per file 0.68 0.61 0.71 -> 0.62 0.66
+// 0.64 and 0.98 0.93 0.96 -> 0.87 0.99 0.96 of OpenSSH's.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -367,10 +387,11 @@ struct Setup {
             if (!channel) co_return 0;
             if (!co_await (*channel)->request_exec(cat_command(count), "starting a remote command")) co_return 0;
             std::uint64_t total = 0;
+            ChannelChunk chunk;
             while (true) {
-                auto chunk = co_await (*channel)->read_chunk(CancellationToken{});
-                if (!chunk || !*chunk) break;
-                if (!(*chunk)->extended) total += (*chunk)->bytes.size();
+                auto got = co_await (*channel)->read_chunk_into(chunk, CancellationToken{});
+                if (!got || !*got) break;
+                if (!chunk.extended) total += chunk.bytes.size();
             }
             co_return total;
         };

@@ -29,11 +29,12 @@ asio::awaitable<std::expected<RemoteCommandOutput, SshError>> run_remote_command
         }
     } unfinished{*channel};
     RemoteCommandOutput output;
+    ChannelChunk chunk;
     while (true) {
-        auto chunk = co_await channel->read_chunk(cancel);
-        if (!chunk) co_return std::unexpected(chunk.error());
-        if (!*chunk) break;
-        auto& [extended, bytes] = **chunk;
+        auto got = co_await channel->read_chunk_into(chunk, cancel);
+        if (!got) co_return std::unexpected(got.error());
+        if (!*got) break;
+        auto& [extended, bytes] = chunk;
         auto appended = extended ? append_bounded_output(output.stderr_bytes, bytes, output.stdout_bytes.size(),
                                                          output_limit)
                                  : append_bounded_output(output.stdout_bytes, bytes, output.stderr_bytes.size(),

@@ -116,6 +116,13 @@ IoError cancelled() {
     return IoError::custom(std::errc::operation_canceled, "the channel operation was cancelled");
 }
 
+// The most a buffer given back to read_chunk_into may hold on to, for a
+// next piece expected to be `expected` bytes.
+std::size_t spare_chunk_limit(std::size_t expected) {
+    constexpr std::size_t floor = 64 * 1024;
+    return 4 * std::max(expected, floor);
+}
+
 }  // namespace
 
 std::unique_ptr<SshChannel> adopt_server_channel(SessionLoop& loop, ssh_channel channel, SshCommandHandle handle) {
@@ -287,6 +294,22 @@ void SshChannel::window_change(std::uint32_t columns, std::uint32_t rows) {
 }
 
 asio::awaitable<std::expected<std::optional<ChannelChunk>, SshError>> SshChannel::read_chunk(CancellationToken cancel) {
+    ChannelChunk chunk;
+    auto got = co_await read_chunk_into(chunk, std::move(cancel));
+    if (!got) co_return std::unexpected(std::move(got.error()));
+    if (!*got) co_return std::nullopt;
+    co_return std::move(chunk);
+}
+
+asio::awaitable<std::expected<bool, SshError>> SshChannel::read_chunk_into(ChannelChunk& chunk,
+                                                                           CancellationToken cancel) {
+    // The buffer given back is made ready here, off the lock the session
+    // takes for every packet: emptied, and with room for a piece as large as
+    // the last one (one far larger is let go, so that a burst long past does
+    // not keep its memory).
+    chunk.bytes.clear();
+    if (chunk.bytes.capacity() > detail::spare_chunk_limit(last_chunk_)) std::string().swap(chunk.bytes);
+    chunk.bytes.reserve(last_chunk_);
     auto core = core_;
     auto registration = cancel.on_cancel([core] { core->notify(); });
     while (true) {
@@ -294,23 +317,19 @@ asio::awaitable<std::expected<std::optional<ChannelChunk>, SshError>> SshChannel
         {
             std::unique_lock lock(core->mutex);
             if (!core->stdout_in.empty() || !core->stderr_in.empty()) {
-                ChannelChunk chunk;
                 chunk.extended = core->stdout_in.empty();
-                auto& in = chunk.extended ? core->stderr_in : core->stdout_in;
-                chunk.bytes.swap(in);
-                // The next chunk is likely as large: room for it now spares
-                // the session regrowing (and copying) the buffer packet by packet.
-                in.reserve(chunk.bytes.size());
+                chunk.bytes.swap(chunk.extended ? core->stderr_in : core->stdout_in);
+                last_chunk_ = chunk.bytes.size();
                 const bool stalled = std::exchange(core->receive_stalled, false);
                 lock.unlock();
                 if (stalled) detail::wake(handle_);
-                co_return chunk;
+                co_return true;
             }
             if (core->failure) {
                 co_return std::unexpected(
                     SshError::connection({ProtocolErrorClass::Other, *core->failure, std::nullopt}));
             }
-            if (core->closed) co_return std::nullopt;
+            if (core->closed) co_return false;
         }
         std::function<bool()> ready = [raw = core.get(), cancel] {
             return !raw->stdout_in.empty() || !raw->stderr_in.empty() || raw->closed || cancel.is_cancelled();

@@ -69,19 +69,21 @@ asio::awaitable<void> pump_input(std::shared_ptr<RelayState> state, SshChannel& 
 
 asio::awaitable<void> pump_output(std::shared_ptr<RelayState> state, SshChannel& channel, TerminalOutput& output,
                                   CancellationToken stop) {
+    // One chunk for the whole session: its buffer goes back to the channel.
+    ChannelChunk chunk;
     while (!state->outcome) {
-        auto chunk = co_await channel.read_chunk(stop);
+        auto got = co_await channel.read_chunk_into(chunk, stop);
         if (state->outcome) co_return;
-        if (!chunk) {
-            state->end(RelayEnd{chunk.error()});
+        if (!got) {
+            state->end(RelayEnd{got.error()});
             co_return;
         }
-        if (!*chunk) {
+        if (!*got) {
             state->end(RelayEnd{});
             co_return;
         }
         // Standard error of any type code goes the same way as standard output.
-        auto rest = std::as_bytes(std::span<const char>((*chunk)->bytes));
+        auto rest = std::as_bytes(std::span<const char>(chunk.bytes));
         while (!rest.empty()) {
             auto written = co_await output.write_some(rest);
             if (state->outcome) co_return;

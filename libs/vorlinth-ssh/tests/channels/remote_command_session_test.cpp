@@ -62,36 +62,52 @@ TEST_F(RemoteCommandSession, OutputLimitCountsBothStreams) {
 }
 
 // A reader that does not read while more than its buffer arrives: the rest
-// waits with the protocol library and comes after, in order, on each stream.
+// waits with the protocol library and comes after, in order, on each stream,
+// whether each piece comes in a new buffer or in the one the reader gave back
+// (which held the other stream's bytes before).
 TEST_F(RemoteCommandSession, OutputThatArrivesWhileNobodyReadsComesInOrderLater) {
-    const auto marker = dir_ / "written";
-    auto channel = wait(SshChannel::open_session(handle(), "opening a test channel"));
-    ASSERT_TRUE(channel) << channel.error().message();
-    // About 2 MB: more than the reader's buffer, less than the 2 MiB window
-    // (and more than libssh's own window of 1,280,000 bytes would take).
-    const std::string command = fmt::format("seq 1 300000; seq 1 2000 >&2; touch '{}'", marker.string());
-    ASSERT_TRUE(wait((*channel)->request_exec(command, "starting a test command")));
-    for (int i = 0; i < 2000 && !std::filesystem::exists(marker); ++i)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(std::filesystem::exists(marker));
-
-    std::string out;
-    std::string err;
-    while (true) {
-        auto chunk = wait((*channel)->read_chunk(CancellationToken()));
-        ASSERT_TRUE(chunk) << chunk.error().message();
-        if (!*chunk) break;
-        ((*chunk)->extended ? err : out) += (*chunk)->bytes;
-    }
     const auto numbers = [](int last) {
         std::string text;
         for (int i = 1; i <= last; ++i)
             text += fmt::format("{}\n", i);
         return text;
     };
-    EXPECT_TRUE(out == numbers(300000)) << out.size() << " bytes";
-    EXPECT_EQ(err, numbers(2000));
-    EXPECT_EQ((*channel)->exit_status(), 0u);
+    const std::string expected_out = numbers(300000);
+    const std::string expected_err = numbers(2000);
+    for (const bool reuse : {false, true}) {
+        SCOPED_TRACE(reuse ? "one chunk given back each time" : "a new chunk each time");
+        const auto marker = dir_ / (reuse ? "written-reused" : "written");
+        auto channel = wait(SshChannel::open_session(handle(), "opening a test channel"));
+        ASSERT_TRUE(channel) << channel.error().message();
+        // About 2 MB: more than the reader's buffer, less than the 2 MiB window
+        // (and more than libssh's own window of 1,280,000 bytes would take).
+        const std::string command = fmt::format("seq 1 300000; seq 1 2000 >&2; touch '{}'", marker.string());
+        ASSERT_TRUE(wait((*channel)->request_exec(command, "starting a test command")));
+        for (int i = 0; i < 2000 && !std::filesystem::exists(marker); ++i)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(std::filesystem::exists(marker));
+
+        std::string out;
+        std::string err;
+        ChannelChunk kept;
+        // Bounded: a buffer given back with its old bytes would feed them in again.
+        while (out.size() <= expected_out.size() && err.size() <= expected_err.size()) {
+            if (reuse) {
+                auto got = wait((*channel)->read_chunk_into(kept, CancellationToken()));
+                ASSERT_TRUE(got) << got.error().message();
+                if (!*got) break;
+                (kept.extended ? err : out) += kept.bytes;
+            } else {
+                auto chunk = wait((*channel)->read_chunk(CancellationToken()));
+                ASSERT_TRUE(chunk) << chunk.error().message();
+                if (!*chunk) break;
+                ((*chunk)->extended ? err : out) += (*chunk)->bytes;
+            }
+        }
+        EXPECT_TRUE(out == expected_out) << out.size() << " bytes";
+        EXPECT_TRUE(err == expected_err) << err.size() << " bytes";
+        EXPECT_EQ((*channel)->exit_status(), 0u);
+    }
 }
 
 // A reader that stops reading stops the server: what the command gets to

@@ -18,6 +18,7 @@
 #include <regex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "connect_support.hpp"
 #include "test_support/sshd.hpp"
@@ -37,6 +38,12 @@ struct PrintedText {
     bool wait_for(std::string_view needle, std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
         std::unique_lock lock(mutex);
         return grew.wait_for(lock, timeout, [&] { return text.find(needle) != std::string::npos; });
+    }
+    // Until `ready(text)` holds.
+    template <class Ready>
+    bool wait_until(Ready ready, std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+        std::unique_lock lock(mutex);
+        return grew.wait_for(lock, timeout, [&] { return ready(std::as_const(text)); });
     }
     bool wait_for_match(const std::regex& pattern, std::smatch& found,
                         std::chrono::milliseconds timeout = std::chrono::seconds(30)) {

@@ -166,6 +166,33 @@ TEST_F(TerminalSession, LargeInputArrivesWhole) {
     EXPECT_EQ(result.error().kind, SshErrorKind::Cancelled);
 }
 
+// A shell that prints far more than one piece: the relay reads every piece
+// into the one buffer it gives back, and hands it on in partial writes.
+TEST_F(TerminalSession, LargeOutputArrivesWholeAndInOrder) {
+    std::string numbers;
+    for (int i = 1; i <= 200000; ++i)
+        numbers += std::to_string(i) + "\n";
+    Settings settings;
+    settings.per_write = 5000;
+    auto pending = start(std::move(settings));
+    // No echo and no carriage returns from here on: the output is seq's own.
+    type("stty -echo -onlcr; echo be''gin; seq 1 200000; echo e''nd; exit 0\n");
+    // Far more than the shell printed would mean old bytes fed in again,
+    // without end: the wait stops there too.
+    const auto too_much = 2 * numbers.size();
+    EXPECT_TRUE(printed_->wait_until(
+        [&](const std::string& text) { return text.find("end\n") != std::string::npos || text.size() > too_much; }));
+    const auto printed = printed_->snapshot();
+    const auto at = printed.find("begin\n");
+    EXPECT_NE(at, std::string::npos);
+    EXPECT_TRUE(at != std::string::npos && printed.compare(at + 6, numbers.size() + 4, numbers + "end\n") == 0)
+        << printed.size() << " bytes printed";
+    if (HasFailure()) cancel_.cancel();
+    auto result = finish(pending);
+    ASSERT_TRUE(result) << result.error().message();
+    EXPECT_EQ(*result, 0u);
+}
+
 TEST_F(TerminalSession, ChannelClosedWithoutExitStatusWaitsBrieflyForTheConnection) {
     auto pending = start({});
     type("echo re''ady\n");

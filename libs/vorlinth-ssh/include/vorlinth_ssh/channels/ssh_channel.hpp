@@ -86,6 +86,11 @@ public:
     // none once the channel has closed and everything was read. Cancelled when
     // `cancel` fires first.
     asio::awaitable<std::expected<std::optional<ChannelChunk>, SshError>> read_chunk(CancellationToken cancel);
+    // The same into `chunk`, whose buffer (its bytes already used) goes back
+    // to the session, which receives what comes next into it: a reader that
+    // keeps one chunk allocates and regrows nothing per piece. False where
+    // read_chunk gives none.
+    asio::awaitable<std::expected<bool, SshError>> read_chunk_into(ChannelChunk& chunk, CancellationToken cancel);
 
     // Channel data only (a byte stream such as "direct-tcpip"); 0 at EOF.
     asio::awaitable<std::expected<std::size_t, IoError>> read_some(std::span<std::byte> buffer) override;
@@ -118,6 +123,9 @@ private:
     // Received channel data being handed out by read_some().
     std::string reading_;
     std::size_t reading_at_ = 0;
+    // The size of the last piece read_chunk_into handed out: the buffer the
+    // session fills next is given room for as much.
+    std::size_t last_chunk_ = 0;
 };
 
 // Opens "direct-tcpip" channels on one session for local and dynamic forwards.
