@@ -13,6 +13,7 @@
 #include "vorlinth_diagnostics/settings_store.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_storage/background_saves.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -157,14 +158,20 @@ TEST(AppStateTest, KnownHostsLieBesideTheDataFile) {
     const auto beside = testing::make_desktop_app(vorlinth_vault_service::VaultService::open(dir / "vault.json"));
     EXPECT_EQ(beside->known_hosts_path, dir / "known_hosts");
 
-    // A bare name is in the current folder.
+    // A bare name is in the current folder. The app lives and ends (its
+    // store writes the new file in the background) while that folder is the
+    // private one, so nothing lands in the folder the test started in.
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
-    auto bare = open_named_data_file("vault.json");
-    ASSERT_TRUE(std::holds_alternative<vorlinth_vault_service::VaultService>(bare));
-    const auto here = testing::make_desktop_app(std::move(bare));
+    {
+        auto bare = open_named_data_file("vault.json");
+        ASSERT_TRUE(std::holds_alternative<vorlinth_vault_service::VaultService>(bare));
+        auto here = testing::make_desktop_app(std::move(bare));
+        EXPECT_EQ(here->known_hosts_path, std::filesystem::path(".") / "known_hosts");
+        if (here->store) vorlinth_storage::wait_for_background_saves(here->store->handle());
+    }
     std::filesystem::current_path(previous);
-    EXPECT_EQ(here->known_hosts_path, std::filesystem::path(".") / "known_hosts");
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "vault.json")) << "the new file's first save lands beside it";
 }
 
 }  // namespace
