@@ -380,7 +380,7 @@ void Ui::tooltip(Id id, Vec2 pos, const std::function<void(Ui&)>& body) {
         return state_.layers.last_rect(popup).has_value();
     });
     if (popup_shown && std::find(open.begin(), open.end(), region().layer.id) == open.end()) return;
-    area({.id = id, .order = Order::Tooltip, .fixed_pos = pos + Vec2{12, 18}, .interactable = false}, body);
+    area({.id = id, .order = Order::Tooltip, .fixed_pos = pos + kTooltipOffset, .interactable = false}, body);
 }
 
 Vec2 Ui::scroll_offset(Id id) const {

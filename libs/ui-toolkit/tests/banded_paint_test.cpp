@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,7 +18,7 @@
 #include "headless_app.hpp"
 #include "image_difference.hpp"
 #include "qt/painting_threads.hpp"
-#include "test_support/process.hpp"
+#include "test_support/rerun.hpp"
 #include "ui_toolkit/application.hpp"
 #include "ui_toolkit/style.hpp"
 
@@ -130,15 +129,11 @@ TEST(UiToolkitBandedPaint, EveryShapeAcrossTheBandsLeavesTheBytesOfOnePainter) {
 constexpr const char* kRatioVariable = "UI_TOOLKIT_BANDED_RATIO";
 
 void run_at_every_ratio() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     for (const char* ratio : {"1", "1.25", "1.5", "2", "3"}) {
         test_support::ProcessOptions options;
         options.env = {{"QT_QPA_PLATFORM", "offscreen"}, {"QT_SCALE_FACTOR", ratio}, {kRatioVariable, ratio}};
-        const auto result =
-            test_support::run_process({std::filesystem::read_symlink("/proc/self/exe").string(),
-                                       std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name()},
-                                      std::chrono::minutes(4), options);
-        EXPECT_TRUE(result.ok()) << "at " << ratio << "x:\n" << result.out << result.err;
+        EXPECT_TRUE(test_support::rerun_passed(test_support::rerun_current_test(options, std::chrono::minutes(4))))
+            << "at " << ratio << "x";
     }
 }
 

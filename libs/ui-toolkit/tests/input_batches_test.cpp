@@ -18,6 +18,13 @@ namespace input_batches_test {
 
 using testing::make_app;
 
+// Enough frames for every batch pushed before; the loop takes one frame's
+// worth of a batch each time.
+void settle_batches(Application& app) {
+    for (int i = 0; i < 8; ++i)
+        app.step(true);
+}
+
 // One letter per event, to compare batches as text.
 char letter(const Event& e) {
     if (std::holds_alternative<PointerMoved>(e)) return 'm';
@@ -110,10 +117,7 @@ TEST(UiToolkitInputBatches, AClickAfterKeysSeesWhatTheKeysChanged) {
         ui.child({{10, 60}, {210, 90}}, Id::from("name-box"), [&](Ui& c) { text_edit(c, Id::from("name"), name, {}); });
     });
     InputQueue& q = *app->input(w);
-    auto settle = [&] {
-        for (int i = 0; i < 8; ++i)
-            app->step(true);
-    };
+    const auto settle = [&] { settle_batches(*app); };
     settle();
     q.push(PointerMoved{{20, 75}});
     q.pointer_button({20, 75}, PointerButton::Primary, true, 1);
@@ -167,12 +171,7 @@ TEST(UiToolkitInputBatches, EachClickOfOneBatchActsOnTheWidgetUnderIt) {
         q.pointer_button(at, PointerButton::Primary, true, now);
         q.pointer_button(at, PointerButton::Primary, false, now);
     };
-    // Enough frames for every batch pushed before; the loop takes one
-    // frame's worth of a batch each time.
-    auto settle = [&] {
-        for (int i = 0; i < 8; ++i)
-            app->step(true);
-    };
+    const auto settle = [&] { settle_batches(*app); };
     settle();
     click({20, 25});
     settle();

@@ -27,7 +27,6 @@
 namespace vorlinth_terminal {
 namespace {
 
-constexpr std::string_view kDecsc = "\0337";  // ESC 7
 constexpr std::string_view kDecrc = "\0338";  // ESC 8
 constexpr int kDecom = 6;                     // DECOM
 constexpr int kDecawm = 7;                    // DECAWM
@@ -65,7 +64,7 @@ detail::RestoredCursor TerminalScreen::Impl::restore_cursor() {
         steps += fmt::format("\x1b[{};{}H", row + 1, col + 1);
         steps += slot.pen;
         steps += slot.look;
-        steps += kDecsc;
+        steps += detail::kSaveCursor;
         vehicle = active_slot();
     }
     if (slot.origin != origin_now) steps += decom_or_decawm(kDecom, slot.origin);
@@ -86,28 +85,25 @@ void TerminalScreen::Impl::switch_screen(bool to_alternate, bool erase) {
 
 std::optional<detail::RestoredCursor> TerminalScreen::Impl::screen_mode(std::uint16_t mode, bool set,
                                                                         const detail::CharacterSets& sets) {
-    constexpr std::uint16_t kSwitch = 47;
-    constexpr std::uint16_t kSwitchErasing = 1047;
-    constexpr std::uint16_t kSaveRestore = 1048;
     switch (mode) {
-        case kSwitch:
+        case detail::kScreenSwitch:
             switch_screen(set, false);
             return std::nullopt;
-        case kSwitchErasing:
+        case detail::kScreenSwitchErasing:
             if (!set && alternate_on) feed_raw("\x1b[2J");
             switch_screen(set, false);
             return std::nullopt;
-        case kSaveRestore:
+        case detail::kScreenSaveRestore:
             if (!set) return restore_cursor();
-            feed_raw(kDecsc);
+            feed_raw(detail::kSaveCursor);
             save_cursor(sets);
             return std::nullopt;
-        default:  // 1049
+        default:  // detail::kScreenSaveSwitchErasing, the guard passes no other
             if (!set) {
                 switch_screen(false, false);
                 return restore_cursor();
             }
-            feed_raw(kDecsc);
+            feed_raw(detail::kSaveCursor);
             save_cursor(sets);
             switch_screen(true, true);
             return std::nullopt;

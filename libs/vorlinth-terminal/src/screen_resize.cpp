@@ -67,7 +67,6 @@ int on_resize(int rows, int cols, VTermPos* delta, void* user) {
 //   when they redraw for the new size), which homes the cursor; it is put
 //   back afterwards.
 void settle_after_resize(Impl& s, int moved_up, bool fewer_rows) {
-    constexpr std::string_view kSaveCursor = "\0337";  // ESC 7
     for (std::size_t screen = 0; screen < s.saved.size(); ++screen) {
         VTermPos& pos = s.saved[screen].pos;
         const int up = static_cast<int>(screen) == Impl::kPrimarySlot ? moved_up : 0;
@@ -80,7 +79,7 @@ void settle_after_resize(Impl& s, int moved_up, bool fewer_rows) {
         append_move(back, s.raw_cursor(), live);
         s.feed_raw(back);
     }
-    s.feed_raw(kSaveCursor);
+    s.feed_raw(detail::kSaveCursor);
     s.vehicle = Impl::kNoSlot;
 }
 

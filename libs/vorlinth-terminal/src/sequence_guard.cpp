@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "own_sequences.hpp"
+
 namespace vorlinth_terminal::detail {
 namespace {
 
@@ -57,7 +59,8 @@ std::size_t printable_end(const std::uint8_t* data, std::size_t at, std::size_t 
 // The alternate screen's DEC private modes: 47 and 1047 switch screens, 1048
 // saves or restores the cursor, 1049 does both.
 bool is_screen_mode(std::uint16_t mode) {
-    return mode == 47 || mode == 1047 || mode == 1048 || mode == 1049;
+    return mode == detail::kScreenSwitch || mode == detail::kScreenSwitchErasing ||
+           mode == detail::kScreenSaveRestore || mode == detail::kScreenSaveSwitchErasing;
 }
 
 // Parameters from five digits on may be read modulo 2^31 by libvterm.

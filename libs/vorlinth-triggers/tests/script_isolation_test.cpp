@@ -89,9 +89,11 @@ TEST(ScriptIsolation, AFolderIsPrivateOnlyWhenNoOneElseCanWriteAtAnyLevel) {
             EXPECT_TRUE(problem->starts_with(c.named->string())) << c.what << ": " << *problem;
         }
     }
-    // Looked at up to the root, the shared temporary folder itself counts.
-    const auto up_to_root = shared_folder_problem(own);
+    // Looked at with no folder to stop at, the walk goes up to the root: the
+    // shared folder is found whatever the machine's temporary folder is.
+    const auto up_to_root = shared_folder_problem(sticky);
     ASSERT_TRUE(up_to_root.has_value());
+    EXPECT_TRUE(up_to_root->starts_with((dir.path() / "sticky").string())) << *up_to_root;
     EXPECT_NE(up_to_root->find("can be written by other users"), std::string::npos) << *up_to_root;
 
     // A PATH keeps the folders no one else can write into, in their order.

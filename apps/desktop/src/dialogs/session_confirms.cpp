@@ -66,7 +66,8 @@ SessionActionRequest session_action_request(const vorlinth_desktop::PendingSessi
                     .reconnect_flag = static_cast<std::uint8_t>(r.trust_new_key ? 1 : 0)};
         }
         SessionActionRequest operator()(const vorlinth_desktop::PendingSessionAction::Quit& q) const {
-            // The SFTP row is named by the shell, which knows the browser's host.
+            // The SFTP row is added by the quit confirmation (quit_sftp_row),
+            // which knows the browser's host.
             return {.kind = SessionActionKind::Quit, .sessions = q.sessions};
         }
         SessionActionRequest operator()(const vorlinth_desktop::PendingSessionAction::Broadcast& b) const {

@@ -82,6 +82,4 @@ void show_os_screen_saver_section(DesktopApp& app, ui_toolkit::Ui& ui,
     if (changed) app.save_prefs();
 }
 
-void refresh_installed_screen_saver() {}
-
 }  // namespace vorlinth_desktop

@@ -16,13 +16,12 @@
 #include "kestrune_ui_kit/startup/splash.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_desktop/app/assets.hpp"
+#include "vorlinth_desktop/app/product.hpp"
+#include "vorlinth_desktop/scenes/screen_saver_app.hpp"
 #include "vorlinth_desktop/start/close_signals.hpp"
 #include "vorlinth_desktop/start/display_check.hpp"
 #include "vorlinth_desktop/start/exit_trace.hpp"
 #include "vorlinth_desktop/start/frame_report.hpp"
-#include "vorlinth_desktop/app/product.hpp"
-#include "vorlinth_desktop/scenes/screen_saver_app.hpp"
-#include "vorlinth_desktop/settings/os_saver_row.hpp"
 #include "vorlinth_desktop/start/self_checks.hpp"
 #include "vorlinth_desktop/start/start_mode.hpp"
 #include "vorlinth_desktop/start/top_level_app.hpp"
@@ -103,7 +102,6 @@ void run_until_closed(ui_toolkit::Application& app, const ui_toolkit::ViewportOp
 
 [[noreturn]] void run_main_window() {
     vorlinth_desktop_prefs::UiPrefs prefs = vorlinth_desktop_prefs::load_ui_prefs();
-    refresh_installed_screen_saver();
     vorlinth_i18n::set_ui_language(prefs.lang);
     const bool offscreen = offscreen_start_requested();
     std::string title(vorlinth_i18n::translate(vorlinth_i18n::current_language(), kMainWindowTitle));

@@ -10,15 +10,16 @@
 #include <cmath>
 #include <vector>
 
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "kestrune_ui_kit/widgets/button.hpp"
 #include "kestrune_ui_kit/widgets/check_box.hpp"
-#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "vorlinth_app_widgets/form_widgets.hpp"
 #include "vorlinth_app_widgets/panel_edges.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_app_widgets/trigger_columns.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
-#include "vorlinth_desktop/triggers/trigger_editor_model.hpp"
 #include "vorlinth_desktop/hosts/hosts_page_parts.hpp"
+#include "vorlinth_desktop/triggers/trigger_editor_model.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -151,23 +152,31 @@ vorlinth_app_widgets::TriggerColumnFit rule_table_fit(ui_toolkit::Ui& ui, const 
     return {.actions = std::max(icon_run + kCellPadding, header("동작")), .last_run = last_run, .needs = needs};
 }
 
-// A cell's whole text over it while the pointer is on it, when the column
-// cuts one of its lines (each with its font).
+// One line of a rule's cell, cut to the column; whether it was cut. The
+// cell's own tooltip tells the whole (a cut text's own would be a second).
+bool paint_rule_cell_line(ui_toolkit::Ui& ui, ui_toolkit::Painter& painter, float x, float y, float width,
+                          std::string_view text, ui_toolkit::TextFormat font, ui_toolkit::Color color) {
+    if (width < 8 || text.empty()) return false;
+    auto galley = vorlinth_app_widgets::elided_line_galley(ui.ctx(), text, std::move(font), color, width);
+    painter.text({x, y - galley->size.y / 2}, galley);
+    return galley->elided;
+}
+
+// A cell's whole text (its lines joined) over it while the pointer is on
+// it, when the column cut one of them.
 void rule_table_cell_tooltip(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme,
-                             const ui_toolkit::Response& row, ui_toolkit::Rect cell,
-                             std::initializer_list<std::pair<std::string_view, ui_toolkit::TextFormat>> lines) {
-    if (!row.hovered) return;
+                             const ui_toolkit::Response& row, ui_toolkit::Rect cell, bool cut,
+                             std::initializer_list<std::string_view> lines) {
+    if (!cut || !row.hovered) return;
     const auto pointer = ui.input().pointer();
     if (!pointer || !cell.contains(*pointer)) return;
-    bool cut = false;
     std::string whole;
-    for (const auto& [text, font] : lines) {
+    for (const std::string_view text : lines) {
         if (text.empty()) continue;
-        cut = cut || ui.layout(ui_toolkit::TextJob::simple(std::string(text), font))->size.x > cell.width();
         if (!whole.empty()) whole += " · ";
         whole += text;
     }
-    if (cut) kestrune_ui_kit::hover_tooltip(ui, row, theme, whole);
+    kestrune_ui_kit::hover_tooltip(ui, row, theme, whole);
 }
 
 void rule_table_action_icons(ui_toolkit::Ui& ui, ui_toolkit::Painter& painter, const vorlinth_triggers::Trigger& rule,
@@ -234,28 +243,27 @@ void show_rule_rows(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageColors
             const float x0 = row.min.x;
             const std::string name = rule_table_name(rule);
             const float name_room = columns.width[0] - 10;
-            paint_trigger_cell_text(body, painter, x0 + 40, y, name_room, name, {.size = 13},
-                                    rule.enabled ? colors.text : colors.muted);
+            const bool name_cut = paint_rule_cell_line(body, painter, x0 + 40, y, name_room, name, {.size = 13},
+                                                       rule.enabled ? colors.text : colors.muted);
             // What a column cuts shows whole under the pointer.
             rule_table_cell_tooltip(body, theme, response, {{x0 + 40, row.min.y}, {x0 + 40 + name_room, row.max.y}},
-                                    {{name, {.size = 13}}});
+                                    name_cut, {name});
             const std::string summary = rule_table_summary(rule);
             const std::string kind = rule_table_text(vorlinth_triggers::condition_kind_label(rule.condition.kind()));
             const float when_x = x0 + columns.left[1];
-            paint_trigger_cell_text(body, painter, when_x, summary.empty() ? y : y - 7, columns.width[1] - 10, kind,
-                                    {.size = 13}, colors.text);
-            if (!summary.empty())
-                paint_trigger_cell_text(body, painter, when_x, y + 8, columns.width[1] - 10, summary,
-                                        trigger_mono_font(12), colors.muted);
+            const bool kind_cut = paint_rule_cell_line(body, painter, when_x, summary.empty() ? y : y - 7,
+                                                       columns.width[1] - 10, kind, {.size = 13}, colors.text);
+            const bool summary_cut = paint_rule_cell_line(body, painter, when_x, y + 8, columns.width[1] - 10, summary,
+                                                          trigger_mono_font(12), colors.muted);
             rule_table_cell_tooltip(body, theme, response,
                                     {{when_x, row.min.y}, {when_x + columns.width[1] - 10, row.max.y}},
-                                    {{kind, {.size = 13}}, {summary, trigger_mono_font(12)}});
+                                    kind_cut || summary_cut, {kind, summary});
             const float target_x = x0 + columns.left[2];
-            paint_trigger_cell_text(body, painter, target_x, y, columns.width[2] - 10, facts[i].scope, {.size = 13},
-                                    colors.secondary);
+            const bool scope_cut = paint_rule_cell_line(body, painter, target_x, y, columns.width[2] - 10,
+                                                        facts[i].scope, {.size = 13}, colors.secondary);
             rule_table_cell_tooltip(body, theme, response,
-                                    {{target_x, row.min.y}, {target_x + columns.width[2] - 10, row.max.y}},
-                                    {{facts[i].scope, {.size = 13}}});
+                                    {{target_x, row.min.y}, {target_x + columns.width[2] - 10, row.max.y}}, scope_cut,
+                                    {facts[i].scope});
             rule_table_action_icons(body, painter, rule, x0 + columns.left[3], columns.width[3], y, colors.secondary);
             const auto [last, last_color] = rule_table_last_run(state, rule, facts[i], colors);
             paint_trigger_cell_text(body, painter, x0 + columns.left[4], y, columns.width[4] - 8, last, {.size = 12},

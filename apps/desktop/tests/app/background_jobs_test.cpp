@@ -114,7 +114,7 @@ TEST(BackgroundJobs, TheFrameQueuesOneReportJobPerFailureOfItsKind) {
     EXPECT_EQ(counts.sessions + counts.sftp, 0u);
     for (auto& job : held)
         job();
-    // A second report the same as one waiting is not queued twice.
+    // Each job's report reaches the collector.
     std::size_t connects = 0, sftp = 0;
     for (const std::string& body : rig.sent) {
         connects += body.find("\"connect\"") != std::string::npos ? 1 : 0;

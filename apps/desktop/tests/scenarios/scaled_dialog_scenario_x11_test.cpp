@@ -24,16 +24,24 @@ using ui_toolkit::testing::image_difference;
 
 constexpr int kScale = 2;
 
-// The window once two pictures taken one after the other are the same: what
-// a fade or the frame after input changed is on screen.
+// The window once its picture has held for a while: what a fade or the
+// frame after input changed is on screen. Two equal pictures in a row are
+// not enough, as a loaded machine may draw less often than they are taken.
 std::optional<ui_toolkit::Image> settled(testing::DesktopOnXRun& run) {
+    constexpr auto kQuiet = std::chrono::milliseconds(1500);
     ui_toolkit::Image last = run.shot();
+    auto since = std::chrono::steady_clock::now();
     std::optional<ui_toolkit::Image> out;
     run.wait_for_shot([&](const ui_toolkit::Image& shot) {
-        const bool same = image_difference(shot, last).empty();
-        last = shot;
-        if (same) out = shot;
-        return same;
+        const auto now = std::chrono::steady_clock::now();
+        if (!image_difference(shot, last).empty()) {
+            last = shot;
+            since = now;
+            return false;
+        }
+        if (now - since < kQuiet) return false;
+        out = shot;
+        return true;
     });
     return out;
 }
@@ -50,8 +58,9 @@ std::string difference_from_whole_paint(testing::DesktopOnXRun& run, const ui_to
     });
     EXPECT_TRUE(smaller) << "the window takes the smaller size";
     // Its frame at that size, before the size goes back.
-    run.wait_for_shot([&](const ui_toolkit::Image& shot) { return !image_difference(shot, shown).empty(); },
-                      std::chrono::seconds(20));
+    EXPECT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return !image_difference(shot, shown).empty(); },
+                                  std::chrono::seconds(20)))
+        << "the window paints at the smaller size";
     run.x->resize(*run.window, static_cast<std::uint32_t>(place.width), static_cast<std::uint32_t>(place.height));
     // A caret may blink in the dialog: the picture comes back among the
     // blinks once the window is whole again.

@@ -102,13 +102,7 @@ WebhookPlaces webhook_places(const std::filesystem::path& files) {
     return p;
 }
 
-int differing(const Image& a, const Image& b, const ui_toolkit::Rect& r) {
-    int count = 0;
-    for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.max.y); ++y)
-        for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.max.x); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) ++count;
-    return count;
-}
+using testing::restart_steps::changed_pixels;
 
 TEST(TriggerWebhookScenarioOnX11, AnAddressTypedKeyByKeyKeepsItsWholeTokenAndIsStoredOnce) {
     test_support::WebhookServer receiver;
@@ -138,8 +132,10 @@ TEST(TriggerWebhookScenarioOnX11, AnAddressTypedKeyByKeyKeepsItsWholeTokenAndIsS
     for (int notch = 0, still = 0; notch < 80 && still < 3; ++notch) {
         const Image shown = run.shot();
         x.wheel(static_cast<int>(at.editor_wheel.x), static_cast<int>(at.editor_wheel.y), 1, true);
-        const bool moved = run.wait_for_shot([&](const Image& shot) { return differing(shot, shown, editor) > 0; },
-                                             std::chrono::seconds(3));
+        // A notch counts as "no further" only after a wait well past the
+        // program's own stalls on a loaded machine.
+        const bool moved = run.wait_for_shot([&](const Image& shot) { return changed_pixels(shot, shown, editor) > 0; },
+                                             std::chrono::seconds(10));
         still = moved ? 0 : still + 1;
     }
     scenario.shoot("editor-at-its-end");
@@ -151,7 +147,7 @@ TEST(TriggerWebhookScenarioOnX11, AnAddressTypedKeyByKeyKeepsItsWholeTokenAndIsS
     for (const char key : address) {
         const Image shown = run.shot();
         ASSERT_TRUE(x.type(std::string(1, key)));
-        EXPECT_TRUE(run.wait_for_shot([&](const Image& shot) { return differing(shot, shown, *at.field) > 0; },
+        EXPECT_TRUE(run.wait_for_shot([&](const Image& shot) { return changed_pixels(shot, shown, *at.field) > 0; },
                                       std::chrono::seconds(10)))
             << "the key '" << key << "' shows";
     }

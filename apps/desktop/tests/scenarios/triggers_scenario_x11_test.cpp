@@ -53,9 +53,8 @@ TEST(TriggersScenarioOnX11, AReturningUsersRulesRunsSecretsAndScript) {
         const std::string text = test_support::read_file(rules_file);
         return text.find(steps::kWebhookPassword) == std::string::npos && text.find("webhook_secret") != std::string::npos;
     };
-    ASSERT_TRUE(testing::wait_until(moved, std::chrono::seconds(20)))
-        << "the start saves the rules with the secrets moved out\n"
-        << scenario.log();
+    ASSERT_TRUE(testing::wait_until(moved)) << "the start saves the rules with the secrets moved out\n"
+                                            << scenario.log();
     ASSERT_TRUE(scenario.click_until(
         at.webhook_row,
         [&](const Image& shot) { return steps::pixels_near(shot, *at.webhook_row, at.selection) > 200; }))

@@ -49,7 +49,7 @@ TEST(SessionNames, ARenamedHostNamesItsOpenSessionAnewOnEverySurface) {
              a.w.frames(2);
              ASSERT_FALSE(a.w.app->host_editor_open) << a.w.app->status_message.value_or("");
          }},
-        {"by another program, read again by the data file's watch",
+        {"by another program, its lists read again",
          [](NamedHostApp& a) {
              ASSERT_TRUE(
                  VaultService::open(a.data / "vault.json")

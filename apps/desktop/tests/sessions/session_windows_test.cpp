@@ -183,7 +183,12 @@ TEST(SessionWindows, ThePageOfASessionAnExtraWorkspaceWindowShowsBringsThatWindo
             main->requestActivate();
             ASSERT_TRUE(w.frames_until([&] { return QGuiApplication::focusWindow() == main; }));
             ASSERT_TRUE(w.click("작업 공간"));
-            w.frames(2);
+            // Qt tells of a focus change when it comes: waited for where it
+            // must come; in capture mode a few frames show it does not.
+            if (capture)
+                w.frames(2);
+            else
+                (void)w.frames_until([&] { return QGuiApplication::focusWindow() == native; });
             EXPECT_EQ(QGuiApplication::focusWindow() == native, !capture)
                 << (capture ? "capture mode leaves the windows where they are" : "the window is brought forward");
             EXPECT_NE(w.node(kNote), nullptr) << "the page still shows the note";

@@ -615,7 +615,7 @@ TEST(RuleEditorWebhook, ATypedAddressIsKeptAsTypedAndItsSecretStoredOnceWhenLeft
 }
 
 // A draft left unfinished is the rule's once the editor shows another rule,
-// when the footer acts, and when the window closes.
+// and when the window closes.
 TEST(RuleEditorWebhook, ADraftIsTakenWhenTheEditorMovesOnOrTheWindowCloses) {
     vt::Trigger first;
     first.name = "first";

@@ -1,6 +1,7 @@
 #include "kestrune_ui_kit/prefs/prefs_store.hpp"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -10,10 +11,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "atomic_file.hpp"
+#include "theme_store_refusals.hpp"
 #include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
 
@@ -31,7 +32,9 @@ Error errno_error(int code) {
     return store_error(code == EWOULDBLOCK ? Category::WouldBlock : Category::System, std::strerror(code));
 }
 
-const char* const too_large = "테마 설정 크기 제한 초과";
+namespace refusals = theme_store_refusals;
+// A literal's view: its data ends in a NUL.
+const char* const too_large = refusals::kTooLarge.shown.data();
 
 using vorlinth_domain::UniqueFd;
 
@@ -55,10 +58,10 @@ std::expected<nlohmann::json, Error> products_of(std::string_view bytes) {
     }
     const auto version = doc.is_object() ? doc.find("schemaVersion") : doc.end();
     if (!doc.is_object() || version == doc.end() || !version->is_number_unsigned() || version->get<std::uint64_t>() != 1)
-        return std::unexpected(store_error(Category::InvalidData, "지원하지 않는 테마 저장 형식"));
+        return std::unexpected(store_error(Category::InvalidData, std::string(refusals::kUnsupportedFormat.shown)));
     const auto products = doc.find("products");
     if (products == doc.end() || !products->is_object())
-        return std::unexpected(store_error(Category::InvalidData, "테마 목록이 없습니다"));
+        return std::unexpected(store_error(Category::InvalidData, std::string(refusals::kNoThemeList.shown)));
     return *products;
 }
 
@@ -174,7 +177,7 @@ std::expected<fs::path, Error> color_theme_store_path() {
     if (config != nullptr && *config == '/') return fs::path(config) / "kestrune" / "preferences" / "color-themes.json";
     if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/')
         return fs::path(home) / ".config" / "kestrune" / "preferences" / "color-themes.json";
-    return std::unexpected(store_error(Category::NotFound, "사용자 설정 경로를 찾을 수 없습니다"));
+    return std::unexpected(store_error(Category::NotFound, std::string(refusals::kNoSettingsFolder.shown)));
 }
 
 namespace color_theme_store {
@@ -194,7 +197,8 @@ std::expected<Entries, Error> parse_bytes(std::string_view bytes) {
 std::expected<void, Error> write_entry(const fs::path& store, std::string_view name, std::string_view value,
                                        std::optional<std::string_view> expected) {
     const fs::path parent = store.parent_path();
-    if (parent.empty()) return std::unexpected(store_error(Category::InvalidInput, "설정 경로 오류"));
+    if (parent.empty())
+        return std::unexpected(store_error(Category::InvalidInput, std::string(refusals::kPathHasNoFolder.shown)));
     std::error_code ec;
     fs::create_directories(parent, ec);
     if (ec) return std::unexpected(store_error(Category::System, ec.message()));

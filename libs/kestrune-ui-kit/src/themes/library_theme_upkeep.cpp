@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "kestrune_ui_kit/account/account_service.hpp"
 #include "kestrune_ui_kit/icons/icon_package.hpp"
 #include "kestrune_ui_kit/prefs/prefs_store.hpp"
 #include "kestrune_ui_kit/themes/library_theme.hpp"
+#include "prefs/theme_store_refusals.hpp"
 
 namespace kestrune_ui_kit {
 namespace {
@@ -38,23 +38,16 @@ Id theme_upkeep_picked_id() {
 }
 
 Error theme_upkeep_unknown_product() {
-    return Error{Error::Preferences{Error::Preferences::Category::InvalidInput, "알 수 없는 제품"}};
+    return Error{Error::Preferences{Error::Preferences::Category::InvalidInput,
+                                    std::string(theme_store_refusals::kUnknownProduct.shown)}};
 }
 
 // The store's own fixed refusals are Korean sentences, shown as they are
 // in the interface; the log says them in English.
 std::string theme_upkeep_log_text(const Error& error) {
-    constexpr std::pair<std::string_view, std::string_view> kEnglish[] = {
-        {"사용자 설정 경로를 찾을 수 없습니다", "the user settings folder could not be found"},
-        {"설정 경로 오류", "the settings path has no folder"},
-        {"테마 설정 크기 제한 초과", "the theme settings file exceeds its size limit"},
-        {"지원하지 않는 테마 저장 형식", "the theme settings file has an unsupported format"},
-        {"테마 목록이 없습니다", "the theme settings file has no theme list"},
-        {"알 수 없는 제품", "unknown product"},
-    };
     std::string text = error.message();
-    for (const auto& [korean, english] : kEnglish)
-        if (text == korean) return std::string(english);
+    for (const auto& refusal : theme_store_refusals::kAll)
+        if (text == refusal.shown) return std::string(refusal.logged);
     return text;
 }
 

@@ -90,8 +90,8 @@ void hover_tooltip(Ui& ui, const Response& r, const WidgetTheme& theme, std::str
 void hover_tooltip_above(Ui& ui, const Response& r, const WidgetTheme& theme, std::string_view text) {
     if (!r.hovered || text.empty()) return;
     const Vec2 size = tooltip_text(ui, theme, text)->size + tooltip_padding;
-    // `Ui::tooltip` puts its area 12 right of and 18 below the point.
-    const Vec2 at{r.rect.min.x - 12, r.rect.min.y - tooltip_gap - size.y - 18};
+    // `Ui::tooltip` puts its area kTooltipOffset from the point it is given.
+    const Vec2 at = Vec2{r.rect.min.x, r.rect.min.y - tooltip_gap - size.y} - Ui::kTooltipOffset;
     ui.tooltip(r.id.with("kestrune_ui_kit::button::tooltip"), at, [&](Ui& t) { tooltip_box(t, theme, text); });
 }
 

@@ -311,7 +311,9 @@ public:
     void set_popup_full_height(Id popup, float height) {
         if (popup_rooms_.contains(popup)) state_.interaction.popup_heights[popup] = height;
     }
-    // Not shown from beneath an open popup.
+    // Not shown from beneath an open popup. Its area starts kTooltipOffset
+    // right of and below `pos`, clear of the pointer there.
+    static constexpr Vec2 kTooltipOffset{12, 18};
     void tooltip(Id id, Vec2 pos, const std::function<void(Ui&)>& body);
 
     // Scrolling: content moves by the wheel while the pointer is over `rect`,

@@ -2,6 +2,7 @@
 
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -83,9 +84,12 @@ TEST_F(RemoteCommandSession, OutputThatArrivesWhileNobodyReadsComesInOrderLater)
         // (and more than libssh's own window of 1,280,000 bytes would take).
         const std::string command = fmt::format("seq 1 300000; seq 1 2000 >&2; touch '{}'", marker.string());
         ASSERT_TRUE(wait((*channel)->request_exec(command, "starting a test command")));
-        for (int i = 0; i < 2000 && !std::filesystem::exists(marker); ++i)
+        // The command's end is its marker file, looked for until it shows
+        // (nothing tells of a new file); a loaded machine gets a minute.
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!std::filesystem::exists(marker) && std::chrono::steady_clock::now() < give_up)
             std::this_thread::sleep_for(10ms);
-        ASSERT_TRUE(std::filesystem::exists(marker));
+        ASSERT_TRUE(std::filesystem::exists(marker)) << "the command ended";
 
         std::string out;
         std::string err;

@@ -146,17 +146,15 @@ struct InterpreterStart {
     std::filesystem::path copy;
 };
 
-std::string interpreter_digest(int fd) {
-    kestrune_update::Sha256 hash;
-    char chunk[65536];
-    for (off_t at = 0;;) {
-        const ssize_t got = ::pread(fd, chunk, sizeof chunk, at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        hash.update(std::string_view(chunk, static_cast<std::size_t>(got)));
-        at += got;
-    }
-    return std::move(hash).finalize_hex();
+// The digest of what `fd` holds, read through a copy of it from the start
+// (the offset they share means nothing to a start from the descriptor);
+// none when it cannot be read.
+std::optional<std::string> interpreter_digest(int fd) {
+    UniqueFd reader(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (!reader || ::lseek(reader.get(), 0, SEEK_SET) != 0) return std::nullopt;
+    auto digest = kestrune_update::sha256::digest_reader(std::move(reader));
+    if (!digest) return std::nullopt;
+    return std::move(digest->hex);
 }
 
 std::expected<std::string, std::string> read_whole(int fd, std::uint64_t cap, const std::string& name) {
@@ -194,7 +192,8 @@ std::expected<InterpreterStart, std::string> open_checked_interpreter(const Chec
     char head[2] = {};
     const bool scripted = ::pread(fd.get(), head, sizeof head, 0) == 2 && head[0] == '#' && head[1] == '!';
     if (!scripted) {
-        if (!script.interpreter_sha256.empty() && interpreter_digest(fd.get()) != script.interpreter_sha256)
+        if (!script.interpreter_sha256.empty() &&
+            interpreter_digest(fd.get()) != std::optional(script.interpreter_sha256))
             return std::unexpected(changed());
         return InterpreterStart{.fd = std::move(fd), .copy = {}};
     }

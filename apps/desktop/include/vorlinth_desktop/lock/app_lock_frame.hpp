@@ -104,7 +104,8 @@ struct AppLockController {
 
 // How long the lock screen's prompt stays without activity over the saver.
 inline constexpr double kLockScreenIdleSeconds = 30.0;
-// The pace of a moving scene, and of a running app-lock job.
+// The pace of the lock screen's own scene (scenes elsewhere ask at every
+// refresh), and of a running app-lock job.
 inline constexpr double kSceneRepaintSeconds = 0.033;
 inline constexpr double kAppLockJobRepaintSeconds = 0.1;
 

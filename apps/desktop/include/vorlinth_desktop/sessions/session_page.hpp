@@ -4,9 +4,9 @@
 
 // The one way to a session's page in the main window: every opener (the
 // host drawer, the new-tab page, the monitoring pages, the session actions)
-// comes here, so that each shows what the page shows for a session drawn
-// elsewhere (the note of an extra workspace window or of a detached window)
-// rather than the session's terminal a second time.
+// comes here and only makes the page current; the content router then draws
+// the note of an extra workspace window or of a detached window for a
+// session drawn elsewhere, rather than the session's terminal a second time.
 namespace vorlinth_desktop {
 
 class DesktopApp;

@@ -26,8 +26,4 @@ bool show_os_saver_scene_choice(ui_toolkit::Ui& ui, const kestrune_ui_kit::setti
 void show_os_screen_saver_section(DesktopApp& app, ui_toolkit::Ui& ui,
                                   const kestrune_ui_kit::settings::SettingsColors& colors);
 
-// The start-up step that refreshes a registered saver copy: with no
-// registration on this platform it copies and writes nothing.
-void refresh_installed_screen_saver();
-
 }  // namespace vorlinth_desktop

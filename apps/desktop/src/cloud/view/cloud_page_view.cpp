@@ -64,6 +64,9 @@ void cloud_page_label(ui_toolkit::Ui& ui, std::string text, float size, ui_toolk
     ui.describe(ui.next_auto_id(), ui_toolkit::AccessRole::Label, std::move(text), at);
 }
 
+// The room between buttons drawn side by side.
+constexpr float kCloudButtonGap = 6;
+
 // A button drawn with its right edge at `right`; its response.
 ui_toolkit::Response cloud_page_button_at(ui_toolkit::Ui& ui, float& right, float top, std::string_view salt,
                                           vorlinth_app_widgets::ButtonStyle style, vorlinth_app_widgets::AppIcon icon,
@@ -76,7 +79,7 @@ ui_toolkit::Response cloud_page_button_at(ui_toolkit::Ui& ui, float& right, floa
         pressed = vorlinth_app_widgets::icon_text_button(inner, style, icon, label, enabled, height);
         if (!enabled) inner.mark_access_disabled(pressed.id);
     });
-    right = cell.min.x - 6;
+    right = cell.min.x - kCloudButtonGap;
     return pressed;
 }
 
@@ -157,7 +160,6 @@ std::optional<CloudRowAction> cloud_connection_row(DesktopApp& app, ui_toolkit::
     using vorlinth_app_widgets::AppIcon;
     using vorlinth_app_widgets::ButtonStyle;
     constexpr float kButtonHeight = 28;
-    constexpr float kButtonGap = 6;
     constexpr std::uint32_t kStatusRows = 3;
     const CloudPageState& state = app.cloud_page();
     const bool running = state.job.has_value();
@@ -170,7 +172,7 @@ std::optional<CloudRowAction> cloud_connection_row(DesktopApp& app, ui_toolkit::
     float buttons = 0;
     for (const auto& [label, icon] :
          {std::pair{&remove_label, true}, std::pair{&edit_label, true}, std::pair{&third_label, !syncing}})
-        buttons += vorlinth_app_widgets::icon_text_button_size(ui, icon, *label).x + kButtonGap;
+        buttons += vorlinth_app_widgets::icon_text_button_size(ui, icon, *label).x + kCloudButtonGap;
 
     const Rect room = ui.available();
     const float text_left = room.min.x + 17 + 22;
