@@ -150,11 +150,13 @@ void blend_level_row(std::uint32_t* row, const std::uint8_t* levels, int lo, int
         if (!four) continue;
         Bytes level_bytes{};
         std::memcpy(&level_bytes, levels + x, 4);
-        const Bytes spread = __builtin_shuffle(level_bytes, Bytes{0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3});
+        // __builtin_shufflevector: the one both GCC and Clang (the fuzz build) know.
+        const Bytes spread =
+            __builtin_shufflevector(level_bytes, level_bytes, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
         const Words ts = channels * __builtin_convertvector(spread, Words) + 128;
         const Words shade = (ts + (ts >> 8)) >> 8;
-        typedef std::uint16_t Index __attribute__((vector_size(32)));
-        const Words alpha = __builtin_shuffle(shade, Index{3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15});
+        const Words alpha =
+            __builtin_shufflevector(shade, shade, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
         Bytes dst_bytes;
         std::memcpy(&dst_bytes, row + x, sizeof dst_bytes);
         const Words td = __builtin_convertvector(dst_bytes, Words) * (255 - alpha) + 128;

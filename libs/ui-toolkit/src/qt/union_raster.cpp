@@ -201,7 +201,9 @@ void UnionRaster::sweep_row(Scratch& scratch, const Shape& shape, int y, int ban
         scratch.crossed.data() + static_cast<std::size_t>(band_row) * static_cast<std::size_t>(words_per_row);
     std::uint32_t* row =
         shape.target.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(shape.target.stride) + bounds.x0;
-    const auto inside_count = [](Lanes inside) {
+    // By reference: a wide vector passed by value changes the ABI with the
+    // machine's vector width, which the compilers warn of.
+    const auto inside_count = [](const auto& inside) {
         int n = 0;
         for (int i = 0; i < 8; ++i)
             n += static_cast<int>(inside[i]);
