@@ -222,8 +222,11 @@ TEST(HostMonitorSshd, TheMonitoringTabStartsPausesAndShowsTheSessionsEnd) {
 
     close_session_by_user(*rig.app, 0);
     rig.app->current_tab = {DesktopTab::HostMonitor{rig.host}};
-    ASSERT_TRUE(rig.frames_until([&] { return rig.node("● 연결 종료") != nullptr; })) << rig.describe();
-    EXPECT_NE(rig.node("수집 시작", ui_toolkit::AccessRole::Button), nullptr);
+    // The state and the toolbar's button come with the monitor's end, which
+    // a loaded machine may show a frame apart: waited for together.
+    ASSERT_TRUE(rig.frames_until([&] {
+        return rig.node("● 연결 종료") != nullptr && rig.node("수집 시작", ui_toolkit::AccessRole::Button) != nullptr;
+    })) << rig.describe();
     EXPECT_FALSE(rig.node("수집 시작", ui_toolkit::AccessRole::Button)->enabled) << "the session is gone";
 }
 
