@@ -208,8 +208,11 @@ TEST(SshdSessionOnX11, APasswordTheStoreLacksOrTheServerRefusedIsAskedFor) {
     })) << "no card after the shell's end";
     const auto connections = times_logged(*run.sshd, "Connection from");
     ASSERT_TRUE(run.x->type("\n"));
-    ASSERT_TRUE(run.answer_password(kSshdPassword, "x11-sshd-password-not-stored"));
+    // Counted while the question shows: once it is answered the connection
+    // may be logged at any moment.
+    ASSERT_TRUE(testing::wait_until([&] { return run.dialog_open(); })) << "no password dialog";
     EXPECT_EQ(times_logged(*run.sshd, "Connection from"), connections) << "nothing connected before the answer";
+    ASSERT_TRUE(run.answer_password(kSshdPassword, "x11-sshd-password-not-stored"));
     EXPECT_TRUE(testing::wait_until([&] { return times_logged(*run.sshd, "Accepted password") == 2; }))
         << run.desktop.log();
     EXPECT_TRUE(run.shell_answers(out.string() + ".second")) << run.desktop.log();
