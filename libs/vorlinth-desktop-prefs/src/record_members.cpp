@@ -22,5 +22,6 @@ WorkspaceLayout& WorkspaceLayout::operator=(const WorkspaceLayout&) = default;
 WorkspaceLayout& WorkspaceLayout::operator=(WorkspaceLayout&&) noexcept = default;
 WorkspaceLayout::~WorkspaceLayout() = default;
 bool operator==(const WorkspaceLayout&, const WorkspaceLayout&) = default;
+bool operator==(const Window&, const Window&) = default;
 
 }  // namespace vorlinth_desktop_prefs::workspace

@@ -166,7 +166,9 @@ struct Window {
     std::array<float, 2> size{1000.0f, 700.0f};
     bool fullscreen = false;
 
-    friend bool operator==(const Window&, const Window&) = default;
+    // Defaulted beside the layout's, out of line: inline, the two compare
+    // each other (a layout holds windows), which Clang 16 cannot resolve.
+    friend bool operator==(const Window&, const Window&);
 };
 
 inline bool WorkspaceLayout::eq(const WorkspaceLayout& other) const {
