@@ -35,8 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!doc) return 0;
             auto device = read_device_answer(*doc);
             if (!device) return 0;
-            if (device->expires_in < 1 || device->expires_in > 1800 || device->interval < 1 ||
-                device->interval > 1800 || device->user_code.size() > 32)
+            // The interval may be missing or out of range in the answer; the
+            // one the sign-in polls at is kept within its bounds.
+            const std::uint64_t interval = device_poll_interval(*device);
+            if (device->expires_in < 1 || device->expires_in > 1800 || interval < 1 || interval > 1800 ||
+                device->user_code.size() > 32)
                 __builtin_trap();
             const auto link = verification_link("https://account.example.test", device->verification_uri_complete,
                                                 device->verification_uri, device->user_code);
