@@ -5,7 +5,9 @@
 //   - a 50 MB file fetched over HTTP from python3's http.server;
 //   - the plain channel download: a remote command's 64 MiB of output read
 //     off a session channel ("cat"), next to "ssh host command" with its
-//     output on /dev/null (OpenSSH's login, measured alone, left out);
+//     output on /dev/null (OpenSSH's login, measured alone, left out), and
+//     next to a bare libssh client reading it on one thread ("libssh
+//     alone": what the protocol library costs by itself);
 //   - the latency of one remote command ("true") on an open session.
 // After the runs it prints each pair's throughput and the ratio ours/OpenSSH,
 // and the processor time each client spent per megabyte (our session and
@@ -77,8 +79,30 @@
 // get -r 1.91 2.14 1.84 -> 2.17 1.93 2.07 times OpenSSH's speed, put -r 1.52
 // 1.62 1.54 -> 1.68 1.48 1.47, client CPU per file 0.68 0.61 0.71 -> 0.62 0.66
 // 0.64 and 0.98 0.93 0.96 -> 0.87 0.99 0.96 of OpenSSH's.
+// The floor of the library itself, measured since: a bare libssh session on
+// one thread, blocking, its data callback dropping every packet's bytes (no
+// copy, no hand-over, no other thread), libssh 0.10.6 as Debian 12 ships it.
+// It reads 4,096 bytes off the socket per poll (strace: poll, recvfrom 4096,
+// poll, ...), which no call of its API changes. Three whole runs of this
+// benchmark in a row, load 0.5-0.8, not pinned, ratio to OpenSSH's client in
+// the same run:
+//   client CPU per MB  cat           ours 1.10 1.18 1.06, libssh alone 1.18 1.27 1.18
+//                      download      ours 1.15 1.09 1.17
+//                      http          ours 0.94 1.04 0.84
+//                      upload        ours 1.02 1.04 1.07
+//   throughput         cat           ours 1.20 1.08 1.01 (libssh alone 341, 325, 325 MB/s)
+//                      download      ours 0.96 1.12 1.03
+// Ours per MB for cat 1.86 1.97 1.94 ms, libssh alone 2.00 2.13 2.16 ms,
+// OpenSSH 1.69 1.67 1.83 ms: our client already spends less than the library
+// does by itself (its window and batched reads save more than the reader's
+// thread costs), so no work above libssh can bring the plain channel or the
+// forward download to OpenSSH's processor time per megabyte. Batching the
+// reader's wake-ups (one per 128 KiB, or after 1 ms) was tried: a third of the
+// wakes, but 0.05-0.15 ms per MB more, as the larger buffers left the caches.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <libssh/callbacks.h>
+#include <libssh/libssh.h>
 #include <dirent.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -299,13 +323,16 @@ std::string cat_command(std::uint64_t count) {
     return "head -c " + std::to_string(count) + " /dev/zero";
 }
 
-// Processor time of the children this process has reaped, in seconds.
-double reaped_children_cpu_seconds() {
+// Processor time, in seconds, of `who` (RUSAGE_CHILDREN: the children this
+// process has reaped; RUSAGE_THREAD: the calling thread).
+double rusage_cpu_seconds(int who) {
     rusage usage{};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
+    ::getrusage(who, &usage);
     const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
+
+double reaped_children_cpu_seconds() { return rusage_cpu_seconds(RUSAGE_CHILDREN); }
 
 struct Setup;
 Setup& setup();
@@ -430,8 +457,17 @@ struct Setup {
 std::map<std::string, std::map<std::string, double>> throughput;
 std::map<std::string, std::map<std::string, double>> cpu_per_megabyte;
 
-enum Side { Ours, OpenSsh };
-const char* side_name(Side side) { return side == Ours ? "vorlinth" : "openssh"; }
+enum Side { Ours, OpenSsh, LibsshAlone };
+const char* side_name(Side side) {
+    switch (side) {
+        case Ours:
+            return "vorlinth";
+        case OpenSsh:
+            return "openssh";
+        default:
+            return "libssh alone";
+    }
+}
 
 // The same with the processor time counted by `cpu` (seconds so far), and
 // `overhead` seconds of each run's wall time (a login) left out of the
@@ -526,6 +562,74 @@ void BM_CatDownload(benchmark::State& state, Side side) {
     measure_with(state, "cat 64 MiB", side, transfer, cpu, login_time[1]);
 }
 
+struct SessionFree {
+    void operator()(ssh_session session) const {
+        ssh_disconnect(session);
+        ssh_free(session);
+    }
+};
+struct ChannelFree {
+    void operator()(ssh_channel channel) const { ssh_channel_free(channel); }
+};
+struct KeyFree {
+    void operator()(ssh_key key) const { ssh_key_free(key); }
+};
+
+// The same download read by the protocol library alone: a blocking libssh
+// session on this thread, its data callback counting and dropping each
+// packet's bytes (no copy, no other thread), the window as libssh keeps it.
+// No client built on this library can spend less per megabyte, which is what
+// the plain channel row is measured against besides OpenSSH.
+void BM_CatLibsshAlone(benchmark::State& state) {
+    auto& s = setup();
+    const std::unique_ptr<ssh_session_struct, SessionFree> session(ssh_new());
+    int port = s.sshd.port();
+    const std::string cipher = "chacha20-poly1305@openssh.com";  // OpenSSH's choice and ours
+    const bool process_config = false;  // no ssh_config of this machine's or anybody's
+    ssh_options_set(session.get(), SSH_OPTIONS_PROCESS_CONFIG, &process_config);
+    ssh_options_set(session.get(), SSH_OPTIONS_HOST, "127.0.0.1");
+    ssh_options_set(session.get(), SSH_OPTIONS_PORT, &port);
+    ssh_options_set(session.get(), SSH_OPTIONS_USER, s.sshd.user().c_str());
+    ssh_options_set(session.get(), SSH_OPTIONS_KNOWNHOSTS, "/dev/null");
+    ssh_options_set(session.get(), SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null");
+    ssh_options_set(session.get(), SSH_OPTIONS_CIPHERS_C_S, cipher.c_str());
+    ssh_options_set(session.get(), SSH_OPTIONS_CIPHERS_S_C, cipher.c_str());
+    ssh_key raw_key = nullptr;
+    if (ssh_connect(session.get()) != SSH_OK ||
+        ssh_pki_import_privkey_file(s.sshd.user_key_path().c_str(), nullptr, nullptr, nullptr, &raw_key) != SSH_OK) {
+        state.SkipWithError("libssh could not connect");
+        return;
+    }
+    const std::unique_ptr<ssh_key_struct, KeyFree> key(raw_key);
+    if (ssh_userauth_publickey(session.get(), nullptr, key.get()) != SSH_AUTH_SUCCESS) {
+        state.SkipWithError("libssh could not log in");
+        return;
+    }
+    const auto transfer = [&]() -> std::uint64_t {
+        const std::unique_ptr<ssh_channel_struct, ChannelFree> channel(ssh_channel_new(session.get()));
+        std::uint64_t total = 0;
+        ssh_channel_callbacks_struct callbacks{};
+        callbacks.userdata = &total;
+        callbacks.channel_data_function = [](ssh_session, ssh_channel, void*, std::uint32_t length, int is_stderr,
+                                             void* counted) {
+            if (is_stderr == 0) *static_cast<std::uint64_t*>(counted) += length;
+            return static_cast<int>(length);
+        };
+        ssh_callbacks_init(&callbacks);
+        ssh_set_channel_callbacks(channel.get(), &callbacks);
+        if (ssh_channel_open_session(channel.get()) != SSH_OK ||
+            ssh_channel_request_exec(channel.get(), cat_command(pump_bytes).c_str()) != SSH_OK) {
+            return 0;
+        }
+        while (ssh_channel_is_eof(channel.get()) == 0 && ssh_channel_is_closed(channel.get()) == 0) {
+            if (ssh_channel_poll_timeout(channel.get(), 10000, 0) == SSH_ERROR) return 0;
+        }
+        ssh_channel_close(channel.get());
+        return total == pump_bytes ? total : 0;
+    };
+    measure_with(state, "cat 64 MiB", LibsshAlone, transfer, [] { return rusage_cpu_seconds(RUSAGE_THREAD); });
+}
+
 void BM_RemoteCommand(benchmark::State& state) {
     auto& s = setup();
     for (auto _ : state) {
@@ -542,6 +646,7 @@ BENCHMARK_CAPTURE(BM_HttpFetch50MB, vorlinth, Ours)->Iterations(3)->UseRealTime(
 BENCHMARK_CAPTURE(BM_HttpFetch50MB, openssh, OpenSsh)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CatDownload, vorlinth, Ours)->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CatDownload, openssh, OpenSsh)->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatLibsshAlone)->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoteCommand)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -566,6 +671,11 @@ int main(int argc, char** argv) {
         if (ours == sides.end() || theirs == sides.end()) continue;
         std::printf("%-18s %14.2f %14.2f %8.2f\n", kind.c_str(), ours->second, theirs->second,
                     ours->second / theirs->second);
+        if (const auto alone = sides.find(side_name(LibsshAlone)); alone != sides.end()) {
+            std::printf("%-18s %14.2f %14s %8.2f  (libssh alone, one thread, data dropped; %.1f MB/s)\n",
+                        kind.c_str(), alone->second, "", alone->second / theirs->second,
+                        throughput[kind][side_name(LibsshAlone)]);
+        }
     }
     delete instance;
     return 0;
