@@ -93,12 +93,16 @@
 //   throughput         cat           ours 1.20 1.08 1.01 (libssh alone 341, 325, 325 MB/s)
 //                      download      ours 0.96 1.12 1.03
 // Ours per MB for cat 1.86 1.97 1.94 ms, libssh alone 2.00 2.13 2.16 ms,
-// OpenSSH 1.69 1.67 1.83 ms: our client already spends less than the library
-// does by itself (its window and batched reads save more than the reader's
-// thread costs), so no work above libssh can bring the plain channel or the
-// forward download to OpenSSH's processor time per megabyte. Batching the
-// reader's wake-ups (one per 128 KiB, or after 1 ms) was tried: a third of the
-// wakes, but 0.05-0.15 ms per MB more, as the larger buffers left the caches.
+// OpenSSH 1.69 1.67 1.83 ms: our client already spends less than the
+// library's simplest client (its window and batched reads save more than the
+// reader's thread costs). Inside ours, libssh's own work (its polls, reads,
+// copies and decryption; perf, above) is 0.85-0.9 of OpenSSH's whole client;
+// the copy out of each packet, the window top-ups OpenSSH sends as well, and
+// for a forward the send to its socket, leave next to nothing for the reader's
+// thread, the one part left to take away, and the runs spread by 0.1 either
+// way. Batching the reader's wake-ups (one per 128 KiB, or after 1 ms) was
+// tried: a third of the wakes, but 0.05-0.15 ms per MB more, as the larger
+// buffers left the caches.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <libssh/callbacks.h>
