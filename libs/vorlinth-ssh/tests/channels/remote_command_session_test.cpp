@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <poll.h>
+#include <sys/stat.h>
 
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
@@ -8,6 +11,7 @@
 #include <thread>
 
 #include "session_fixture.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_ssh/channels/remote_command.hpp"
 #include "vorlinth_ssh/channels/ssh_channel.hpp"
 
@@ -15,6 +19,27 @@ namespace vorlinth_ssh {
 namespace {
 
 using namespace std::chrono_literals;
+
+// A point the remote command reaches, told through a FIFO it writes a line
+// to: the test waits for that line instead of looking for a file. Opened
+// before the command starts, so the command's write never waits for it.
+class CommandSignal {
+public:
+    explicit CommandSignal(std::filesystem::path path) : path_(std::move(path)) {
+        if (::mkfifo(path_.c_str(), 0600) == 0) fd_.reset(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    }
+    // The shell text that gives the signal.
+    std::string command() const { return fmt::format("echo > '{}'", path_.string()); }
+    // True once the command gave it; a loaded machine gets a minute.
+    bool wait() const {
+        pollfd ready{fd_.get(), POLLIN, 0};
+        return fd_ && ::poll(&ready, 1, 60'000) == 1 && (ready.revents & POLLIN) != 0;
+    }
+
+private:
+    std::filesystem::path path_;
+    vorlinth_domain::UniqueFd fd_;
+};
 
 class RemoteCommandSession : public testing::LoggedInSession {
 protected:
@@ -77,19 +102,14 @@ TEST_F(RemoteCommandSession, OutputThatArrivesWhileNobodyReadsComesInOrderLater)
     const std::string expected_err = numbers(2000);
     for (const bool reuse : {false, true}) {
         SCOPED_TRACE(reuse ? "one chunk given back each time" : "a new chunk each time");
-        const auto marker = dir_ / (reuse ? "written-reused" : "written");
+        const CommandSignal written(dir_ / (reuse ? "written-reused" : "written"));
         auto channel = wait(SshChannel::open_session(handle(), "opening a test channel"));
         ASSERT_TRUE(channel) << channel.error().message();
         // About 2 MB: more than the reader's buffer, less than the 2 MiB window
         // (and more than libssh's own window of 1,280,000 bytes would take).
-        const std::string command = fmt::format("seq 1 300000; seq 1 2000 >&2; touch '{}'", marker.string());
+        const std::string command = fmt::format("seq 1 300000; seq 1 2000 >&2; {}", written.command());
         ASSERT_TRUE(wait((*channel)->request_exec(command, "starting a test command")));
-        // The command's end is its marker file, looked for until it shows
-        // (nothing tells of a new file); a loaded machine gets a minute.
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (!std::filesystem::exists(marker) && std::chrono::steady_clock::now() < give_up)
-            std::this_thread::sleep_for(10ms);
-        ASSERT_TRUE(std::filesystem::exists(marker)) << "the command ended";
+        ASSERT_TRUE(written.wait()) << "the command ended";
 
         std::string out;
         std::string err;
@@ -165,13 +185,11 @@ TEST_F(RemoteCommandSession, AStalledReaderHoldsTheServerBackAndThenGetsEverythi
 TEST_F(RemoteCommandSession, CancellingALongCommandIsPromptAndTheSessionStaysUsable) {
     CancellationToken cancel;
     // The command marks that it runs, so the cancel comes while it sleeps.
-    const auto running = dir_ / "running";
-    std::string command = "touch '" + running.string() + "'; sleep 30";
+    const CommandSignal running(dir_ / "running");
+    std::string command = running.command() + "; sleep 30";
     auto pending =
         asio::co_spawn(runtime_.io(), run_remote_command(handle(), std::move(command), 64, cancel), asio::use_future);
-    for (int i = 0; i < 2000 && !std::filesystem::exists(running); ++i)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(std::filesystem::exists(running));
+    ASSERT_TRUE(running.wait());
     cancel.cancel();
     // Well before the command's own end.
     ASSERT_EQ(pending.wait_for(20s), std::future_status::ready);
