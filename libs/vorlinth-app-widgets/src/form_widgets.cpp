@@ -79,6 +79,20 @@ std::shared_ptr<const ui_toolkit::Galley> elided_line_galley(ui_toolkit::Context
     return ctx.text().layout(job);
 }
 
+void whole_text_on_hover(ui_toolkit::Ui& ui, ui_toolkit::Id id, ui_toolkit::Rect rect, bool elided,
+                         std::string_view whole, const kestrune_ui_kit::WidgetTheme& theme) {
+    if (!elided) return;
+    const auto hover = ui.interact(rect, id, ui_toolkit::Sense::hover_only());
+    kestrune_ui_kit::hover_tooltip(ui, hover, theme, whole);
+}
+
+void whole_text_on_hover(ui_toolkit::Ui& ui, ui_toolkit::Id id, ui_toolkit::Rect rect, bool elided,
+                         std::string_view whole) {
+    if (!elided) return;
+    whole_text_on_hover(ui, id, rect, elided, whole,
+                        kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx())));
+}
+
 ui_toolkit::Response color_swatch(ui_toolkit::Ui& ui, ui_toolkit::Color color, bool selected,
                                   std::string_view hover_text) {
     const FormStyle style = form_style(ui.ctx());

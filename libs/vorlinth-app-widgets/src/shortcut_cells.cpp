@@ -5,6 +5,7 @@
 
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "kestrune_ui_kit/widgets/button.hpp"
+#include "vorlinth_app_widgets/form_widgets.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -50,9 +51,7 @@ void shortcut_heading_cell(ui_toolkit::Ui& ui, std::string_view heading, const k
     ui.painter().text(rect.min, galley);
     const ui_toolkit::Id id = ui.make_id("shortcut-heading").with(heading);
     ui.describe(id, ui_toolkit::AccessRole::Label, shown, rect);
-    if (!galley->elided) return;
-    const auto r = ui.interact(rect, id, ui_toolkit::Sense::hover_only());
-    kestrune_ui_kit::hover_tooltip(ui, r, kestrune_ui_kit::widget_theme(palette), shown);
+    whole_text_on_hover(ui, id, rect, galley->elided, shown, kestrune_ui_kit::widget_theme(palette));
 }
 
 void shortcut_key_cell(ui_toolkit::Ui& ui, std::string_view keys) {

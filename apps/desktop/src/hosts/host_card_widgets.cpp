@@ -8,6 +8,7 @@
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "kestrune_ui_kit/widgets/button.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
+#include "vorlinth_app_widgets/form_widgets.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
@@ -70,14 +71,14 @@ void paint_card_text_block(ui_toolkit::Ui& ui, Rect band, float right_limit, std
     const ui_toolkit::Id id = ui_toolkit::Id::from("card-text")
                                   .with(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(band.min.x)))
                                   .with(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(band.min.y)));
-    const auto whole_on_hover = [&](const ui_toolkit::Galley& line, Vec2 at, std::string_view salt,
-                                    const std::string& text) {
-        if (!line.elided) return;
-        const auto r = ui.interact(Rect::from_min_size(at, line.size), id.with(salt), ui_toolkit::Sense::hover_only());
-        kestrune_ui_kit::hover_tooltip(ui, r, theme, text);
-    };
-    if (lines.has_title) whole_on_hover(*lines.title, {left, top}, "title", whole_title);
-    if (lines.has_subtitle) whole_on_hover(*lines.subtitle, subtitle_at, "subtitle", whole_subtitle);
+    if (lines.has_title)
+        vorlinth_app_widgets::whole_text_on_hover(ui, id.with("title"),
+                                                  Rect::from_min_size({left, top}, lines.title->size),
+                                                  lines.title->elided, whole_title, theme);
+    if (lines.has_subtitle)
+        vorlinth_app_widgets::whole_text_on_hover(ui, id.with("subtitle"),
+                                                  Rect::from_min_size(subtitle_at, lines.subtitle->size),
+                                                  lines.subtitle->elided, whole_subtitle, theme);
 }
 
 OsBadgePlace os_badge_place(Rect tile) {

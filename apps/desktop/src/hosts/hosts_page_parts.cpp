@@ -113,13 +113,10 @@ void paint_elided_text(ui_toolkit::Ui& ui, float y, ui_toolkit::Painter& painter
     const ui_toolkit::Vec2 at{x, y - galley->size.y / 2};
     painter.text(at, galley);
     // Cut short, the text shows itself whole while pointed at.
-    if (!galley->elided) return;
     const ui_toolkit::Id id = ui_toolkit::Id::from("elided-text")
                                   .with(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(at.x)))
                                   .with(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(at.y)));
-    const auto hover = ui.interact(Rect::from_min_size(at, galley->size), id, ui_toolkit::Sense::hover_only());
-    kestrune_ui_kit::hover_tooltip(ui, hover, kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx())),
-                                   text);
+    vorlinth_app_widgets::whole_text_on_hover(ui, id, Rect::from_min_size(at, galley->size), galley->elided, text);
 }
 
 Rect centred_square(ui_toolkit::Vec2 centre, float side) {

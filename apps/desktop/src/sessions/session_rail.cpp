@@ -10,6 +10,7 @@
 #include "kestrune_ui_kit/widgets/button.hpp"
 #include "kestrune_ui_kit/icons/icons.hpp"
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "vorlinth_app_widgets/form_widgets.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_app_widgets/host_look.hpp"
 #include "vorlinth_app_widgets/section_caption.hpp"
@@ -112,15 +113,13 @@ void rail_header(Ui& ui, DesktopApp& app, const vorlinth_sessions::TerminalSessi
     painter.text({text_left, top + title_galley->size.y + 1}, subtitle_galley);
     // A name too long for the row ends in "…"; pointing at it shows it whole.
     const auto theme = kestrune_ui_kit::widget_theme(palette);
-    const auto whole_on_hover = [&](const ui_toolkit::Galley& galley, ui_toolkit::Vec2 at, std::string_view name,
-                                    std::string_view text) {
-        if (!galley.elided) return;
-        kestrune_ui_kit::hover_tooltip(
-            ui, ui.interact(Rect::from_min_size(at, galley.size), ui.make_id(name), ui_toolkit::Sense::hover_only()),
-            theme, text);
-    };
-    whole_on_hover(*title_galley, {text_left, top}, "rail-title", session.title);
-    whole_on_hover(*subtitle_galley, {text_left, top + title_galley->size.y + 1}, "rail-subtitle", session.subtitle);
+    vorlinth_app_widgets::whole_text_on_hover(ui, ui.make_id("rail-title"),
+                                              Rect::from_min_size({text_left, top}, title_galley->size),
+                                              title_galley->elided, session.title, theme);
+    vorlinth_app_widgets::whole_text_on_hover(
+        ui, ui.make_id("rail-subtitle"),
+        Rect::from_min_size({text_left, top + title_galley->size.y + 1}, subtitle_galley->size),
+        subtitle_galley->elided, session.subtitle, theme);
 }
 
 void rail_page_area(Ui& ui, DesktopApp& app, std::size_t index, bool has_stored_host,

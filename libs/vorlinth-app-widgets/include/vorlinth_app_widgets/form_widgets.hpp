@@ -5,13 +5,15 @@
 #include <string_view>
 
 #include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "ui_toolkit/shapes.hpp"
 #include "ui_toolkit/text.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // The small pieces the entity forms share: a switch with its caption, the
-// entry of a form drop-down, a one-row elided text, a colour swatch, a thin
-// vertical divider and the key icon of menu entries. None keeps state.
+// entry of a form drop-down, a one-row elided text and its whole text on
+// hover, a colour swatch, a thin vertical divider and the key icon of menu
+// entries. None keeps state.
 namespace vorlinth_app_widgets {
 
 // The kit's switch and a 12.5-point caption that toggles it too; the
@@ -34,6 +36,17 @@ ui_toolkit::Response picker_combo(ui_toolkit::Ui& ui, ui_toolkit::Id id, std::st
 std::shared_ptr<const ui_toolkit::Galley> elided_line_galley(ui_toolkit::Context& ctx, std::string_view text,
                                                              ui_toolkit::TextFormat font, ui_toolkit::Color color,
                                                              float max_width);
+
+// A line cut with "…" hides its end, so while the pointer rests on `rect`
+// (where the line was painted) the whole text shows as a tooltip. Nothing
+// happens for a line that was not cut: no hover area is claimed, so `id`
+// stays free for the caller. The caller builds `id`, since tests and
+// accessibility look some of them up.
+void whole_text_on_hover(ui_toolkit::Ui& ui, ui_toolkit::Id id, ui_toolkit::Rect rect, bool elided,
+                         std::string_view whole, const kestrune_ui_kit::WidgetTheme& theme);
+// The same in the theme of the current palette, worked out only for a cut line.
+void whole_text_on_hover(ui_toolkit::Ui& ui, ui_toolkit::Id id, ui_toolkit::Rect rect, bool elided,
+                         std::string_view whole);
 
 // A round 20-point swatch, ringed when selected, with the hover text as its
 // tooltip; it keeps its place in a hidden region too.

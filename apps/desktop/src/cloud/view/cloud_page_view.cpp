@@ -8,6 +8,7 @@
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "kestrune_ui_kit/widgets/button.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
+#include "vorlinth_app_widgets/form_widgets.hpp"
 #include "vorlinth_app_widgets/warning_notice_line.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/cloud/cloud_editor.hpp"
@@ -145,9 +146,7 @@ void cloud_page_cut_text(ui_toolkit::Ui& ui, ui_toolkit::Id id, ui_toolkit::Vec2
     ui.painter().text(at, galley);
     const Rect rect = Rect::from_min_size(at, galley->size);
     ui.describe(id, ui_toolkit::AccessRole::Label, whole, rect);
-    if (!galley->elided) return;
-    const auto hover = ui.interact(rect, id.with("hover"), ui_toolkit::Sense::hover_only());
-    kestrune_ui_kit::hover_tooltip(ui, hover, theme, whole);
+    vorlinth_app_widgets::whole_text_on_hover(ui, id.with("hover"), rect, galley->elided, whole, theme);
 }
 
 // The buttons take the row's right end; the name, the summary and the
