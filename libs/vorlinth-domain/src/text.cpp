@@ -93,6 +93,14 @@ bool is_valid_utf8(std::string_view text) {
     return true;
 }
 
+void cut_utf8_to_bytes(std::string& text, std::size_t bound) {
+    if (text.size() <= bound) return;
+    std::size_t end = bound;
+    while (end > 0 && (byte_at(text, end) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+}
+
 std::string lossy_utf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());

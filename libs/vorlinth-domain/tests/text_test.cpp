@@ -154,6 +154,32 @@ TEST(TextUtf8, LossyDecodingReplacesEachMaximalSubpart) {
     }
 }
 
+// A cut inside a character moves back to where it starts, so what is kept
+// never ends in half a character; text within the bound is left alone.
+TEST(TextUtf8, ACutToBytesNeverSplitsACharacter) {
+    struct Case {
+        std::string input;
+        std::size_t bound;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"abc", 3, "abc"},
+        {"abc", 10, "abc"},
+        {"abcd", 2, "ab"},
+        {"a\xF0\x9F\x98\x80", 4, "a"},  // inside a four-byte emoji
+        {"a\xF0\x9F\x98\x80", 5, "a\xF0\x9F\x98\x80"},
+        {"\u00E9\u00E9", 3, "\u00E9"},  // inside the second two-byte letter
+        {"\u00E9", 1, ""},
+        {"abc", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        std::string text = c.input;
+        cut_utf8_to_bytes(text, c.bound);
+        EXPECT_EQ(text, c.expected);
+    }
+}
+
 // An IPv6 address is bracketed before its port, so the port cannot be
 // taken for a part of it; every other address stands as it is.
 TEST(EndpointText, AnIpv6AddressIsBracketedBeforeItsPort) {

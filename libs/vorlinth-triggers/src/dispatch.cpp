@@ -8,16 +8,10 @@
 
 namespace vorlinth_triggers {
 
-namespace {
-
-constexpr std::string_view kDispatchSeparator = " · ";
-
-}  // namespace
-
 FiringTexts firing_texts(std::string_view terminal_title, std::string_view detail, std::string_view condition_label) {
-    std::string history = std::string(terminal_title) + std::string(kDispatchSeparator) + std::string(condition_label);
+    std::string history = std::string(terminal_title) + std::string(kFiringSeparator) + std::string(condition_label);
     if (detail.empty()) return {.recent = history, .history = history};
-    return {.recent = std::string(terminal_title) + std::string(kDispatchSeparator) + std::string(detail),
+    return {.recent = std::string(terminal_title) + std::string(kFiringSeparator) + std::string(detail),
             .history = std::move(history)};
 }
 

@@ -14,7 +14,6 @@ namespace vorlinth_triggers {
 namespace {
 
 constexpr std::string_view kStoredSummaryPrefix = "case:";
-constexpr std::string_view kHistoryJoin = " · ";
 constexpr std::string_view kHostGone = "호스트를 찾을 수 없습니다";
 
 // Each case's id in the file.
@@ -172,7 +171,7 @@ std::string shown_history_summary(const HistoryEntry& entry, vorlinth_i18n::UiLa
     if (!summary) return entry.summary;
     if (fired(summary->kind)) {
         const std::string_view label = condition_kind_label(*condition_kind_named(summary->value));
-        return shown_history_terminal(entry, language) + std::string(kHistoryJoin) +
+        return shown_history_terminal(entry, language) + std::string(kFiringSeparator) +
                std::string(vorlinth_i18n::translate(language, label));
     }
     const std::string_view key = case_key(summary->kind);

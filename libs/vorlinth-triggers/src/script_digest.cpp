@@ -1,14 +1,12 @@
 #include "vorlinth_triggers/script_digest.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <ctime>
 #include <optional>
 #include <utility>
 
+#include "capped_fd_read.hpp"
 #include "kestrune_update/sha256.hpp"
 #include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_domain/io_error.hpp"
@@ -48,19 +46,15 @@ std::expected<ScriptContent, ScriptFileError> read_open_script(OpenScriptFile fi
                                .reason = "larger than " + std::to_string(kScriptMaxBytes) + " bytes"};
     };
     if (static_cast<std::uint64_t>(file.info.st_size) > kScriptMaxBytes) return std::unexpected(too_large());
-    ScriptContent content;
-    content.bytes.reserve(static_cast<std::size_t>(file.info.st_size));
-    char chunk[65536];
-    while (true) {
-        const ssize_t got = ::read(file.fd.get(), chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0)
-            return std::unexpected(ScriptFileError{.problem = ScriptFileProblem::Unreadable,
-                                                   .reason = vorlinth_domain::IoError::last_os_error().message()});
-        if (got == 0) break;
-        content.bytes.append(chunk, static_cast<std::size_t>(got));
-        if (content.bytes.size() > kScriptMaxBytes) return std::unexpected(too_large());
+    auto bytes = read_fd_capped(file.fd.get(), kScriptMaxBytes, static_cast<std::size_t>(file.info.st_size));
+    if (!bytes) {
+        if (!bytes.error().os_error) return std::unexpected(too_large());
+        return std::unexpected(
+            ScriptFileError{.problem = ScriptFileProblem::Unreadable,
+                            .reason = vorlinth_domain::IoError::from_errno(*bytes.error().os_error).message()});
     }
+    ScriptContent content;
+    content.bytes = std::move(*bytes);
     kestrune_update::Sha256 hash;
     hash.update(std::string_view(content.bytes));
     content.sha256 = std::move(hash).finalize_hex();

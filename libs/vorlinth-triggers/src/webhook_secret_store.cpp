@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vorlinth_domain/text.hpp"
 #include "vorlinth_secrets/accounts.hpp"
 
 namespace vorlinth_triggers {
@@ -51,12 +52,7 @@ void commit_webhook_draft(TriggerState& state) {
     std::string& address = found->actions.webhook;
     address = edited_webhook_address(draft.text, address);
     // At most the bound, cut where a character ends.
-    if (address.size() > limits::kWebhookMaxBytes) {
-        std::size_t cut = limits::kWebhookMaxBytes;
-        while (cut > 0 && (static_cast<unsigned char>(address[cut]) & 0xC0) == 0x80)
-            --cut;
-        address.resize(cut);
-    }
+    vorlinth_domain::cut_utf8_to_bytes(address, limits::kWebhookMaxBytes);
 }
 
 std::optional<WebhookSecretFailure> move_webhook_secrets_to_store(TriggerState& state) {

@@ -102,12 +102,7 @@ MonitoringCoverage monitoring_coverage(const DesktopApp& app, const vt::Scope& s
 }
 
 void cut_text_to_bytes(std::string& text, std::size_t bound) {
-    if (text.size() <= bound) return;
-    std::size_t end = bound;
-    // Back over continuation bytes to the start of the character cut in two.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    text.resize(end);
+    vorlinth_domain::cut_utf8_to_bytes(text, bound);
 }
 
 namespace {

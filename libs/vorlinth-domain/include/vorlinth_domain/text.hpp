@@ -21,6 +21,11 @@ Utf8Step next_utf8(std::string_view text, std::size_t pos);
 
 bool is_valid_utf8(std::string_view text);
 
+// Shortens `text` to at most `bound` bytes without cutting a character in
+// two: the cut moves back over continuation bytes to where the cut
+// character starts. Text within the bound stays as it is.
+void cut_utf8_to_bytes(std::string& text, std::size_t bound);
+
 // Each maximal ill-formed subpart becomes one U+FFFD; well-formed text is
 // returned unchanged.
 std::string lossy_utf8(std::string_view bytes);

@@ -21,6 +21,10 @@ struct FiringTexts {
     std::string history;
 };
 
+// What stands between the terminal and the detail or the condition's label
+// in a firing's texts, and in the history's summary of a firing shown again.
+inline constexpr std::string_view kFiringSeparator = " · ";
+
 // "<title> · <detail>", or "<title> · <label>" without a detail; the history
 // always takes the label.
 FiringTexts firing_texts(std::string_view terminal_title, std::string_view detail, std::string_view condition_label);

@@ -20,7 +20,10 @@
 #include <optional>
 #include <utility>
 
+#include "capped_fd_read.hpp"
 #include "kestrune_update/sha256.hpp"
+#include "vorlinth_domain/fd_write.hpp"
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_triggers/private_folders.hpp"
@@ -95,12 +98,8 @@ private:
         const std::filesystem::path file = folder / name;
         UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (!fd) return std::unexpected(file.string() + ": " + script_errno_text(errno));
-        while (!bytes.empty()) {
-            const ssize_t wrote = ::write(fd.get(), bytes.data(), bytes.size());
-            if (wrote < 0 && errno == EINTR) continue;
-            if (wrote < 0) return std::unexpected(file.string() + ": " + script_errno_text(errno));
-            bytes.remove_prefix(static_cast<std::size_t>(wrote));
-        }
+        if (auto wrote = vorlinth_domain::write_all_to_fd(fd.get(), bytes); !wrote)
+            return std::unexpected(file.string() + ": " + script_errno_text(wrote.error().code.value()));
         return file;
     }
 
@@ -157,18 +156,15 @@ std::optional<std::string> interpreter_digest(int fd) {
     return std::move(digest->hex);
 }
 
-std::expected<std::string, std::string> read_whole(int fd, std::uint64_t cap, const std::string& name) {
-    std::string bytes;
-    char chunk[65536];
-    for (off_t at = 0;;) {
-        const ssize_t got = ::pread(fd, chunk, sizeof chunk, at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::unexpected(name + ": " + script_errno_text(errno));
-        if (got == 0) return bytes;
-        bytes.append(chunk, static_cast<std::size_t>(got));
-        at += got;
-        if (bytes.size() > cap) return std::unexpected(name + ": larger than " + std::to_string(cap) + " bytes");
-    }
+// Why the interpreter was not opened, as an open of it says it: a link at
+// its path as O_NOFOLLOW refuses one (ELOOP), an operating-system error by
+// its errno's text alone, anything else not regular "not a regular file".
+std::string interpreter_open_problem(const vorlinth_domain::FileReadError& error) {
+    if (const auto kind = error.not_regular_kind())
+        return *kind == vorlinth_domain::FileKind::SymbolicLink ? script_errno_text(ELOOP) : "not a regular file";
+    if (const auto* os = error.get_if<vorlinth_domain::FileReadError::Os>())
+        return script_errno_text(os->error.code.value());
+    return error.message();
 }
 
 // The interpreter opened once, its content checked against the approval
@@ -178,11 +174,12 @@ std::expected<std::string, std::string> read_whole(int fd, std::uint64_t cap, co
 std::expected<InterpreterStart, std::string> open_checked_interpreter(const CheckedScript& script,
                                                                       const PrivateScriptCopy& copy) {
     const std::string& target = script.interpreter.target;
-    UniqueFd fd(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (!fd) return std::unexpected(target + ": " + script_errno_text(errno));
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return std::unexpected(target + ": " + script_errno_text(errno));
-    if (!S_ISREG(info.st_mode)) return std::unexpected(target + ": not a regular file");
+    // Without waiting (a named pipe put there) and never through a link:
+    // only a regular file is opened, and what was opened is looked at again.
+    auto opened = vorlinth_domain::open_regular_file(target, vorlinth_domain::Links::Refuse);
+    if (!opened) return std::unexpected(target + ": " + interpreter_open_problem(opened.error()));
+    UniqueFd fd = std::move(opened->fd);
+    const struct stat& info = opened->status;
     const auto changed = [&] {
         return target + ": the interpreter changed after it was approved, so it was not started";
     };
@@ -199,8 +196,12 @@ std::expected<InterpreterStart, std::string> open_checked_interpreter(const Chec
     }
     // A script as interpreter runs from a file the kernel opens by its path:
     // the bytes checked here, copied where no one else can write.
-    auto bytes = read_whole(fd.get(), kScriptedInterpreterMaxBytes, target);
-    if (!bytes) return std::unexpected(std::move(bytes).error());
+    auto bytes = read_fd_capped(fd.get(), kScriptedInterpreterMaxBytes);
+    if (!bytes) {
+        if (const auto error = bytes.error().os_error)
+            return std::unexpected(target + ": " + script_errno_text(*error));
+        return std::unexpected(target + ": larger than " + std::to_string(kScriptedInterpreterMaxBytes) + " bytes");
+    }
     if (!script.interpreter_sha256.empty()) {
         kestrune_update::Sha256 hash;
         hash.update(std::string_view(*bytes));
