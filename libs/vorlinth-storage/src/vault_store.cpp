@@ -237,7 +237,9 @@ namespace {
 // the link leads, not only the device it reached.
 StorageError named_through_link(const std::filesystem::path& link, const std::filesystem::path& target,
                                 StorageError error) {
-    if (link == target) return error;
+    // Only a refusal of the target itself: a load that writes (a migration's
+    // backup, say) can fail on another file in the same way.
+    if (link == target || error.file() != target) return error;
     const auto* io = error.get_if<StorageError::Io>();
     if (io == nullptr) return error;
     std::optional<vorlinth_domain::FileKind> kind;
