@@ -1,5 +1,3 @@
-#include <fmt/format.h>
-
 #include <algorithm>
 
 #include "dialog_box.hpp"
@@ -10,6 +8,7 @@
 #include "kestrune_ui_kit/widgets/focus.hpp"
 #include "vorlinth_app_widgets/dialog_pieces.hpp"
 #include "vorlinth_desktop/dialogs/confirm_dialogs.hpp"
+#include "vorlinth_domain/endpoint_text.hpp"
 
 namespace vorlinth_desktop::dialogs {
 namespace {
@@ -60,7 +59,7 @@ ui_toolkit::Id host_key_id(std::string_view name, const Uuid& session_id) {
 }
 
 std::string host_key_address(std::string_view host, std::uint16_t port) {
-    return fmt::format("{}:{}", host, port);
+    return vorlinth_domain::address_with_port(host, port);
 }
 
 HostKeyView host_key_view(const vorlinth_sessions::TerminalSession& session) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "kestrune_ui_kit/settings/settings_notes.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "kestrune_ui_kit/widgets/button.hpp"
@@ -91,7 +92,6 @@ bool vault_library_controls(ui_toolkit::Ui& ui, const VaultLibraryKind& kind, st
 // server yet.
 void known_hosts_problem_lines(ui_toolkit::Ui& ui, const KnownHostsProblem& problem,
                                const kestrune_ui_kit::Palette& palette) {
-    const float width = std::max(ui.available().width(), 1.0f);
     vorlinth_app_widgets::warning_notice_line(
         ui, palette,
         vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "known_hosts 파일을 읽지 못했습니다: {0}",
@@ -99,12 +99,7 @@ void known_hosts_problem_lines(ui_toolkit::Ui& ui, const KnownHostsProblem& prob
     ui.add_space(4);
     for (const std::string& line : {vorlinth_i18n::user_error_text(problem.error),
                                     vault_library_text("파일을 고친 뒤 프로그램을 다시 시작하면 다시 읽습니다.")}) {
-        ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(line, {.size = 12, .color = palette.text_muted});
-        job.wrap_width = width;
-        auto galley = ui.layout(job);
-        const ui_toolkit::Rect at = ui.allocate({width, galley->size.y});
-        ui.painter().text(at.min, galley);
-        ui.describe(ui.make_id(line), ui_toolkit::AccessRole::Label, line, at);
+        kestrune_ui_kit::settings::wide_wrapped_label(ui, line, {.size = 12, .color = palette.text_muted});
         ui.add_space(4);
     }
     ui.add_space(8);

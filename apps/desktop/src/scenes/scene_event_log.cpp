@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <optional>
 
 #include "vorlinth_desktop/scenes/hacker_console.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -11,6 +12,17 @@ namespace vorlinth_desktop {
 
 void update_event_log(SceneEventLog& log, SessionStatusMap& seen, std::span<const EventLogSession> sessions,
                       std::span<const vorlinth_triggers::SessionMetricsRow> rows, std::string_view stamp) {
+    update_event_log(log, seen, sessions, rows, [stamp] { return std::string(stamp); });
+}
+
+void update_event_log(SceneEventLog& log, SessionStatusMap& seen, std::span<const EventLogSession> sessions,
+                      std::span<const vorlinth_triggers::SessionMetricsRow> rows,
+                      const std::function<std::string()>& stamp) {
+    std::optional<std::string> stamped;
+    const auto stamp_now = [&]() -> const std::string& {
+        if (!stamped) stamped = stamp();
+        return *stamped;
+    };
     const std::size_t count = std::min(sessions.size(), rows.size());
     for (std::size_t i = 0; i < count; ++i) {
         const auto& row = rows[i];
@@ -22,11 +34,11 @@ void update_event_log(SceneEventLog& log, SessionStatusMap& seen, std::span<cons
         seen.insert_or_assign(sessions[i].id, now);
         if (first || before.state != now.state) {
             const auto& c = row.state_color;
-            log.push_back({std::string(stamp) + ' ' + row.title + ' ' + row.state_label,
+            log.push_back({stamp_now() + ' ' + row.title + ' ' + row.state_label,
                            ui_toolkit::Color{c.r, c.g, c.b, c.a}});
         }
         if (collecting && (first || !before.collecting)) {
-            log.push_back({std::string(stamp) + ' ' +
+            log.push_back({stamp_now() + ' ' +
                                vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0} 수집 중", row.title),
                            kConsoleMint});
         }

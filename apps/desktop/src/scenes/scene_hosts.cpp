@@ -65,7 +65,7 @@ void update_event_log(DesktopApp& app, std::span<const vorlinth_triggers::Sessio
     sessions.reserve(app.session_registry.sessions.size());
     for (const auto& session : app.session_registry.sessions)
         sessions.push_back({session.session_id, static_cast<std::uint8_t>(session.status)});
-    update_event_log(app.scene_event_log, app.session_status_seen, sessions, rows, event_log_stamp());
+    update_event_log(app.scene_event_log, app.session_status_seen, sessions, rows, event_log_stamp);
 }
 
 void follow_sessions_in_event_log(DesktopApp& app) {

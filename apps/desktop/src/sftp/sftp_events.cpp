@@ -78,12 +78,20 @@ void sftp_events_transfer_done(SftpState& state, SftpAppLines& lines, std::strin
     lines.status(with_folders_left_out(state, std::move(message)), false);
 }
 
-// A failure says so at once; a run it ends has nothing more to count but
-// the folders it left out.
-std::string sftp_events_transfer_failed(SftpState& state, bool run_goes_on, std::string message) {
-    if (run_goes_on) return message;
-    state.transfers_done_in_run = 0;
-    return with_folders_left_out(state, std::move(message));
+// A failed transfer, or a failure of the worker's, ends what was running
+// and says so at once, counted among the frame's failures; a run it ends
+// has nothing more to count but the folders it left out.
+void sftp_events_transfer_failed(SftpState& state, SftpAppLines& lines, std::string message, bool run_goes_on,
+                                 std::size_t& failures) {
+    lines.busy_text.reset();
+    state.current_transfer.reset();
+    sftp_events_lower_jobs(state);
+    if (!run_goes_on) {
+        state.transfers_done_in_run = 0;
+        message = with_folders_left_out(state, std::move(message));
+    }
+    lines.status(std::move(message), true);
+    ++failures;
 }
 
 void sftp_events_finish_action(SftpState& state, SftpAppLines& lines, ev::MutationFinished& finished,
@@ -165,12 +173,8 @@ std::size_t apply_sftp_events(SftpState& state, SftpAppLines lines) {
             sftp_events_relist(state);
         } else if (auto* failed = std::get_if<ev::TransferFailed>(&event)) {
             record_sftp_transfer_outcome(state, lines, false, failed->message);
-            const bool run_goes_on = ends_to_come > 0 || sftp_events_jobs_left(state);
-            lines.busy_text.reset();
-            state.current_transfer.reset();
-            sftp_events_lower_jobs(state);
-            lines.status(sftp_events_transfer_failed(state, run_goes_on, std::move(failed->message)), true);
-            ++failures;
+            sftp_events_transfer_failed(state, lines, std::move(failed->message),
+                                        ends_to_come > 0 || sftp_events_jobs_left(state), failures);
         } else if (auto* done = std::get_if<ev::ActionDone>(&event)) {
             lines.status(std::move(done->message), false);
             sftp_events_relist(state);
@@ -179,12 +183,8 @@ std::size_t apply_sftp_events(SftpState& state, SftpAppLines lines) {
         } else if (auto* finished = std::get_if<ev::MutationFinished>(&event)) {
             sftp_events_finish_action(state, lines, *finished, failures);
         } else if (auto* other = std::get_if<ev::Failed>(&event)) {
-            const bool run_goes_on = ends_to_come > 0 || sftp_events_jobs_left(state);
-            lines.busy_text.reset();
-            state.current_transfer.reset();
-            sftp_events_lower_jobs(state);
-            lines.status(sftp_events_transfer_failed(state, run_goes_on, std::move(other->message)), true);
-            ++failures;
+            sftp_events_transfer_failed(state, lines, std::move(other->message),
+                                        ends_to_come > 0 || sftp_events_jobs_left(state), failures);
         }
     }
     // The worker went without a word: a change it was making may or may

@@ -149,9 +149,8 @@ void run_crash_consent(DesktopApp& app, ui_toolkit::Ui& ui) {
 }
 
 bool update_dialog_blocked(DesktopApp& app) {
-    if (app.periphery.data_recovery || app.triggers.restored_rules || app.periphery.crash_prompt.log ||
-        app.palette_open)
-        return true;
+    // The palette is the one layer any_modal_open() does not count.
+    if (app.palette_open) return true;
     const bool shown = std::exchange(app.periphery.update_dialog_shown, false);
     const bool other_modal = app.any_modal_open();
     app.periphery.update_dialog_shown = shown;

@@ -58,6 +58,14 @@ WaitingSession waiting_session(std::string title, std::vector<std::string> saved
     return {std::move(session), std::move(receiver)};
 }
 
+// The address the window names, as the host cards write it: an IPv6
+// address in brackets before its port.
+TEST(HostKeyConfirm, TheAddressIsWrittenWithItsPortAsPeopleReadIt) {
+    EXPECT_EQ(host_key_address("db.internal", 2222), "db.internal:2222");
+    EXPECT_EQ(host_key_address("::1", 43101), "[::1]:43101");
+    EXPECT_EQ(host_key_address("10.0.0.9", 22), "10.0.0.9:22");
+}
+
 TEST(HostKeyConfirm, NewKeyAsksPlainlyAndStartsOnCancel) {
     ConfirmHarness h;
     std::vector<TerminalSession> sessions;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <span>
 #include <string>
@@ -43,7 +44,11 @@ struct EventLogSession {
 
 // Walks the sessions and their rows together (the shorter decides) and
 // appends their new lines stamped `stamp` ("%H:%M:%S"); the log then keeps
-// its newest 200 entries.
+// its newest 200 entries. The stamp is asked for only when a line is added:
+// this runs every frame and most frames add none.
+void update_event_log(SceneEventLog& log, SessionStatusMap& seen, std::span<const EventLogSession> sessions,
+                      std::span<const vorlinth_triggers::SessionMetricsRow> rows,
+                      const std::function<std::string()>& stamp);
 void update_event_log(SceneEventLog& log, SessionStatusMap& seen, std::span<const EventLogSession> sessions,
                       std::span<const vorlinth_triggers::SessionMetricsRow> rows, std::string_view stamp);
 
