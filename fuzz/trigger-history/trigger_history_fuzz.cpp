@@ -2,7 +2,8 @@
 // must name its place; a history that reads must write compact JSON that
 // reads back equal and writes the same bytes again, and must survive the
 // retention and the time labels of its entries. A summary that reads as a
-// case writes back as the same text and is put into words in every language.
+// case writes back as the same text and is put into words in the language
+// its first byte picks.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -30,14 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (kept.entries.size() > vorlinth_triggers::kHistoryMaxEntries) __builtin_trap();
     for (const auto& entry : kept.entries)
         (void)vorlinth_triggers::history_time_label(entry.at_ms, 1'704'877'200'000);
+    // Each input is put into words in one language, chosen by its first byte:
+    // over the run every language gets its share, and an input costs one
+    // rendering, not one per language.
+    const std::size_t pick = size == 0 ? 0 : data[0];
+    const auto language = static_cast<vorlinth_i18n::UiLanguage>(pick % vorlinth_i18n::kLanguageCount);
     for (const auto& entry : read->entries) {
         const auto summary = vorlinth_triggers::read_stored_summary(entry.summary);
         if (summary && vorlinth_triggers::stored_summary(*summary) != entry.summary) __builtin_trap();
-        for (std::size_t i = 0; i < vorlinth_i18n::kLanguageCount; ++i) {
-            const auto language = static_cast<vorlinth_i18n::UiLanguage>(i);
-            (void)vorlinth_triggers::shown_history_summary(entry, language);
-            (void)vorlinth_triggers::shown_history_terminal(entry, language);
-        }
+        (void)vorlinth_triggers::shown_history_summary(entry, language);
+        (void)vorlinth_triggers::shown_history_terminal(entry, language);
     }
     return 0;
 }

@@ -50,6 +50,12 @@ struct ForeignWrapper {
     std::string message() const { return "wrapper failed"; }
     std::optional<vorlinth_domain::ErrorCause> cause() const { return vorlinth_domain::ErrorCause(ErrorView(inner)); }
 };
+// A chain of two errors without a table.
+struct ForeignOfForeign {
+    ForeignError inner;
+    std::string message() const { return "outer failed"; }
+    std::optional<vorlinth_domain::ErrorCause> cause() const { return vorlinth_domain::ErrorCause(ErrorView(inner)); }
+};
 
 TEST(UserErrorText, AnUnknownErrorShowsTheGenericLineOrItsOwnMessage) {
     const ForeignError error;
@@ -71,8 +77,9 @@ TEST(UserErrorText, AnUnknownWrapperReachesTheStorageTextOnlyThroughTheChain) {
     EXPECT_EQ(user_error_text(wrapper), "The operation could not be completed.\nwrapper failed");
 
     // A chain with nothing known ends with the first error's own message.
+    EXPECT_EQ(user_error_chain_text(ForeignOfForeign{}), "outer failed");
+    // Any known error inside is told as its own.
     const ForeignWrapper unknown_inside{StorageError::locked()};
-    EXPECT_EQ(user_error_chain_text(ForeignError{}), "plugin exploded");
     EXPECT_EQ(user_error_chain_text(unknown_inside),
               "Another program (such as the CLI) is changing the vault. Try again shortly");
 }

@@ -277,9 +277,14 @@ TEST(HostCardWidgets, ACutCardLineShowsItselfWholeAndAnIpv6AddressIsBracketed) {
         for (int i = 0; i < 3; ++i)
             w.frame();
         bool bracketed = false;
-        for (const auto& label : ui_toolkit::testing::painted_labels(w.last_output()))
+        bool cut = false;
+        for (const auto& label : ui_toolkit::testing::painted_labels(w.last_output())) {
             bracketed |= label.text.find("deploy@[::1]:") != std::string::npos;
+            cut |= label.elided;
+        }
         EXPECT_TRUE(bracketed);
+        // Otherwise the check below would hold with nothing to show whole.
+        ASSERT_TRUE(cut) << "a line of the host is cut at this size";
         const auto check = ui_toolkit::testing::check_labels(w.platform(), w.window());
         EXPECT_TRUE(check.cut.empty()) << ::testing::PrintToString(check.cut);
         w.shoot(list_view ? "host-row-ipv6-tags" : "host-card-ipv6-tags");

@@ -112,6 +112,23 @@ struct TriggerPageShown : HeadlessPage {
     static constexpr int kLinesPerNotch = 3;
 };
 
+// Where the sidebar's "이벤트 트리거" lies on the vault's first page, as the
+// program starts.
+inline std::optional<ui_toolkit::Rect> start_sidebar_entry() {
+    test_support::TempDir data{"vorlinth-trigger-scenario-start"};
+    FrameWindow start(vorlinth_vault_service::VaultService::open(data / "vault.json"), 1180);
+    for (int i = 0; i < 4; ++i)
+        start.frame(0.5);
+    const auto* entry = start.node(ui_toolkit::AccessRole::ListItem, "이벤트 트리거");
+    return entry ? std::optional(entry->rect) : std::nullopt;
+}
+
+// The colour `page` fills its selected `row` with, read beside the row's
+// text near its bottom.
+inline ui_toolkit::Color selected_row_colour(TriggerPageShown& page, const ui_toolkit::Rect& row) {
+    return page.window.presented().pixel(static_cast<int>(row.min.x) + 30, static_cast<int>(row.max.y) - 3);
+}
+
 // Where the scenario clicks and looks, each read from the same window drawn
 // headless at the program's size.
 struct TriggerPlaces {
@@ -134,16 +151,8 @@ struct TriggerPlaces {
 };
 inline TriggerPlaces trigger_places(const std::filesystem::path& files) {
     TriggerPlaces p;
-    {
-        // The vault's first page, as the program starts.
-        test_support::TempDir data{"vorlinth-trigger-scenario-start"};
-        FrameWindow start(vorlinth_vault_service::VaultService::open(data / "vault.json"), 1180);
-        for (int i = 0; i < 4; ++i)
-            start.frame(0.5);
-        const auto* entry = start.node(ui_toolkit::AccessRole::ListItem, "이벤트 트리거");
-        EXPECT_NE(entry, nullptr);
-        if (entry) p.sidebar_entry = entry->rect;
-    }
+    p.sidebar_entry = start_sidebar_entry();
+    EXPECT_TRUE(p.sidebar_entry.has_value());
     {
         TriggerPageShown page(files);
         p.newest_run = page.place(ui_toolkit::AccessRole::ListItem, kNewestRun);
@@ -151,11 +160,7 @@ inline TriggerPlaces trigger_places(const std::filesystem::path& files) {
         p.script_row = page.place(ui_toolkit::AccessRole::ListItem, kScriptRule);
         p.new_rule = page.place(ui_toolkit::AccessRole::Button, "새 트리거");
         page.select(kWebhookRule);
-        if (p.webhook_row) {
-            const auto image = page.window.presented();
-            p.selection = image.pixel(static_cast<int>(p.webhook_row->min.x) + 30,
-                                      static_cast<int>(p.webhook_row->max.y) - 3);
-        }
+        if (p.webhook_row) p.selection = selected_row_colour(page, *p.webhook_row);
     }
     {
         TriggerPageShown page(files);

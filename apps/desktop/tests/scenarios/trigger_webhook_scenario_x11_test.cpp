@@ -29,12 +29,14 @@ constexpr std::string_view kWebhookField = "웹훅 주소(비우면 보내지 �
 constexpr std::string_view kToken = "tok-8f3a91c2d7";
 
 // The accounts of the trigger webhooks' entries in this process's private
-// Secret Service, asked over its bus.
+// Secret Service, asked over its bus (the entries' schema is named by the
+// credential service).
 std::set<std::string> webhook_accounts() {
     std::set<std::string> accounts;
     const auto found = test_support::run_process(
         {"gdbus", "call", "--session", "--dest", "org.freedesktop.secrets", "--object-path", "/org/freedesktop/secrets",
-         "--method", "org.freedesktop.Secret.Service.SearchItems", "{'xdg:schema': 'com.mirqos.kestrune.ssh'}"});
+         "--method", "org.freedesktop.Secret.Service.SearchItems",
+         "{'xdg:schema': '" + vorlinth_secrets::credential_service_name() + "'}"});
     EXPECT_TRUE(found.ok()) << found.err;
     const std::regex item("'(/org/freedesktop/secrets/collection/[^']+)'");
     for (auto it = std::sregex_iterator(found.out.begin(), found.out.end(), item); it != std::sregex_iterator(); ++it) {
@@ -73,21 +75,13 @@ struct WebhookPlaces {
 // not): where the webhook field and the footer's test run lie.
 WebhookPlaces webhook_places(const std::filesystem::path& files) {
     WebhookPlaces p;
-    {
-        test_support::TempDir data{"vorlinth-webhook-scenario-start"};
-        testing::FrameWindow start(vorlinth_vault_service::VaultService::open(data / "vault.json"), 1180);
-        for (int i = 0; i < 4; ++i)
-            start.frame(0.5);
-        if (const auto* entry = start.node(ui_toolkit::AccessRole::ListItem, "이벤트 트리거"))
-            p.sidebar_entry = entry->rect;
-    }
+    p.sidebar_entry = steps::start_sidebar_entry();
     steps::TriggerPageShown page(files);
     p.row = page.place(ui_toolkit::AccessRole::ListItem, kRule);
     page.select(kRule);
     const auto footer = page.place(ui_toolkit::AccessRole::Button, "삭제");
     if (!p.row || !footer) return p;
-    p.selection =
-        page.window.presented().pixel(static_cast<int>(p.row->min.x) + 30, static_cast<int>(p.row->max.y) - 3);
+    p.selection = steps::selected_row_colour(page, *p.row);
     p.editor_wheel = {footer->center().x + 100, (p.row->min.y + footer->min.y) / 2};
     // A notch at a time until the field no longer moves.
     std::optional<ui_toolkit::Rect> field = page.place(ui_toolkit::AccessRole::TextField, kWebhookField);
