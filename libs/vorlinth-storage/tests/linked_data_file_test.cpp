@@ -126,5 +126,24 @@ TEST(LinkedDataFile, ALinkToWhatIsNoRegularFileIsNamedByTheDataFile) {
     }
 }
 
+// A refusal of another file than the data file's target (here the backup a
+// migrating load keeps of the older file, which is a folder) is told as that
+// file's, not as where the data file's link leads.
+TEST(LinkedDataFile, ARefusalOfTheBackupIsNotToldAsTheLinks) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "synced");
+    const auto target = dir / "synced" / "vault.json";
+    const auto backup = dir / "synced" / "vault.json.bak";
+    write_vault(target, data_with_hosts(1), 24);
+    std::filesystem::create_directory(backup);
+    const auto link = dir / "vault.json";
+    std::filesystem::create_symlink(target, link);
+    const auto loaded = load_vault(VaultHandle(link));
+    ASSERT_FALSE(loaded.has_value());
+    EXPECT_EQ(loaded.error().file(), backup) << loaded.error().message();
+    EXPECT_EQ(loaded.error().message().find("is a link to"), std::string::npos) << loaded.error().message();
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+}
+
 }  // namespace
 }  // namespace vorlinth_storage
