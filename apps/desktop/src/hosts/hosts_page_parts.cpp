@@ -106,17 +106,25 @@ void section_heading(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette
     ui.describe(id, ui_toolkit::AccessRole::Label, std::string(text), row);
 }
 
-void paint_elided_text(ui_toolkit::Ui& ui, float y, ui_toolkit::Painter& painter, float x, float width,
-                       std::string_view text, ui_toolkit::TextFormat font, ui_toolkit::Color color) {
-    if (width < 1 || text.empty()) return;
+std::optional<Rect> paint_elided_line(ui_toolkit::Ui& ui, float y, ui_toolkit::Painter& painter, float x, float width,
+                                      std::string_view text, ui_toolkit::TextFormat font, ui_toolkit::Color color) {
+    if (width < 1 || text.empty()) return std::nullopt;
     auto galley = vorlinth_app_widgets::elided_line_galley(ui.ctx(), text, std::move(font), color, width);
     const ui_toolkit::Vec2 at{x, y - galley->size.y / 2};
     painter.text(at, galley);
+    if (!galley->elided) return std::nullopt;
+    return Rect::from_min_size(at, galley->size);
+}
+
+void paint_elided_text(ui_toolkit::Ui& ui, float y, ui_toolkit::Painter& painter, float x, float width,
+                       std::string_view text, ui_toolkit::TextFormat font, ui_toolkit::Color color) {
+    const auto cut = paint_elided_line(ui, y, painter, x, width, text, std::move(font), color);
+    if (!cut) return;
     // Cut short, the text shows itself whole while pointed at.
     const ui_toolkit::Id id = ui_toolkit::Id::from("elided-text")
-                                  .with(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(at.x)))
-                                  .with(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(at.y)));
-    vorlinth_app_widgets::whole_text_on_hover(ui, id, Rect::from_min_size(at, galley->size), galley->elided, text);
+                                  .with(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(cut->min.x)))
+                                  .with(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(cut->min.y)));
+    vorlinth_app_widgets::whole_text_on_hover(ui, id, *cut, true, text);
 }
 
 Rect centred_square(ui_toolkit::Vec2 centre, float side) {

@@ -11,11 +11,6 @@
 namespace vorlinth_desktop {
 
 void update_event_log(SceneEventLog& log, SessionStatusMap& seen, std::span<const EventLogSession> sessions,
-                      std::span<const vorlinth_triggers::SessionMetricsRow> rows, std::string_view stamp) {
-    update_event_log(log, seen, sessions, rows, [stamp] { return std::string(stamp); });
-}
-
-void update_event_log(SceneEventLog& log, SessionStatusMap& seen, std::span<const EventLogSession> sessions,
                       std::span<const vorlinth_triggers::SessionMetricsRow> rows,
                       const std::function<std::string()>& stamp) {
     std::optional<std::string> stamped;

@@ -20,6 +20,7 @@
 #include "vorlinth_desktop/triggers/trigger_editor_parts.hpp"
 #include "vorlinth_desktop/triggers/trigger_number_field.hpp"
 #include "vorlinth_desktop/triggers/trigger_script_panel.hpp"
+#include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_triggers/webhook_secret.hpp"
@@ -165,7 +166,7 @@ void rule_editor_kind_menu(ui_toolkit::Ui& ui, RuleEditorFrame& f) {
 void rule_editor_output_fields(ui_toolkit::Ui& ui, RuleEditorFrame& f, vt::Condition::Output& output) {
     const std::string hint = rule_editor_text("예: ERROR 또는 password:");
     rule_editor_text_field(ui, f, output.pattern, "trigger-pattern", hint, hint, true);
-    cut_text_to_bytes(output.pattern, vt::limits::kPatternMaxBytes);
+    vorlinth_domain::cut_utf8_to_bytes(output.pattern, vt::limits::kPatternMaxBytes);
     rule_editor_row(ui, f, "trigger-pattern-switches", 24, [&](ui_toolkit::Ui& row) {
         kestrune_ui_kit::choice::checkbox(row, f.theme, output.regex, rule_editor_text("정규식"));
         kestrune_ui_kit::choice::checkbox(row, f.theme, output.case_sensitive, rule_editor_text("대소문자 구분"));
@@ -296,7 +297,7 @@ void rule_editor_webhook_field(ui_toolkit::Ui& ui, RuleEditorFrame& f, const std
     const std::string shown_before = shown;
     const auto field =
         rule_editor_text_field(ui, f, shown, "trigger-webhook", caption, std::string(kRuleEditorWebhookExample), true);
-    cut_text_to_bytes(shown, vt::limits::kWebhookMaxBytes);
+    vorlinth_domain::cut_utf8_to_bytes(shown, vt::limits::kWebhookMaxBytes);
     if (field.response.has_focus) {
         if (drafting || shown != shown_before)
             state.webhook_draft = vt::WebhookDraft{.rule = f.rule().id, .text = shown};
@@ -323,7 +324,7 @@ void rule_editor_actions(ui_toolkit::Ui& ui, RuleEditorFrame& f) {
     const std::string send_caption = rule_editor_text("터미널에 보낼 글(비우면 보내지 않음)");
     trigger_editor_label(ui, send_caption, 13, f.colors.secondary, f.width);
     rule_editor_text_field(ui, f, actions.send, "trigger-send", send_caption, "", true);
-    cut_text_to_bytes(actions.send, vt::limits::kSendMaxBytes);
+    vorlinth_domain::cut_utf8_to_bytes(actions.send, vt::limits::kSendMaxBytes);
     kestrune_ui_kit::choice::checkbox(ui, f.theme, actions.send_enter, rule_editor_text("보낸 뒤 Enter"));
     // Any character at all, a space too, is something to type.
     if (!actions.send.empty()) {

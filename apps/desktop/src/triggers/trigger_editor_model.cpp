@@ -101,10 +101,6 @@ MonitoringCoverage monitoring_coverage(const DesktopApp& app, const vt::Scope& s
                                app.trigger_clock->monotonic_now(), scope);
 }
 
-void cut_text_to_bytes(std::string& text, std::size_t bound) {
-    vorlinth_domain::cut_utf8_to_bytes(text, bound);
-}
-
 namespace {
 
 template <class T>
@@ -121,7 +117,7 @@ bool editor_hold(T& value, T lo, T hi) {
 
 bool editor_cut(std::string& text, std::size_t bound) {
     const std::size_t before = text.size();
-    cut_text_to_bytes(text, bound);
+    vorlinth_domain::cut_utf8_to_bytes(text, bound);
     return text.size() != before;
 }
 

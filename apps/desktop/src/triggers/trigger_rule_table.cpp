@@ -13,7 +13,6 @@
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "kestrune_ui_kit/widgets/button.hpp"
 #include "kestrune_ui_kit/widgets/check_box.hpp"
-#include "vorlinth_app_widgets/form_widgets.hpp"
 #include "vorlinth_app_widgets/panel_edges.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_app_widgets/trigger_columns.hpp"
@@ -156,10 +155,7 @@ vorlinth_app_widgets::TriggerColumnFit rule_table_fit(ui_toolkit::Ui& ui, const 
 // cell's own tooltip tells the whole (a cut text's own would be a second).
 bool paint_rule_cell_line(ui_toolkit::Ui& ui, ui_toolkit::Painter& painter, float x, float y, float width,
                           std::string_view text, ui_toolkit::TextFormat font, ui_toolkit::Color color) {
-    if (width < 8 || text.empty()) return false;
-    auto galley = vorlinth_app_widgets::elided_line_galley(ui.ctx(), text, std::move(font), color, width);
-    painter.text({x, y - galley->size.y / 2}, galley);
-    return galley->elided;
+    return width >= 8 && paint_elided_line(ui, y, painter, x, width, text, std::move(font), color).has_value();
 }
 
 // A cell's whole text (its lines joined) over it while the pointer is on

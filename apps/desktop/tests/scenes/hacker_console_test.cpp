@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "classic_scene_testing.hpp"
@@ -23,6 +25,11 @@ using scene_testing::painted_texts;
 using scene_testing::SceneTestCanvas;
 using scene_testing::test_session;
 using vorlinth_triggers::SessionMetricsRow;
+
+// The event log's clock, fixed to `time`.
+std::function<std::string()> stamp(std::string time) {
+    return [time = std::move(time)] { return time; };
+}
 
 std::vector<SessionMetricsRow> sessions_of(std::size_t n) {
     std::vector<SessionMetricsRow> rows;
@@ -267,14 +274,20 @@ TEST(HackerConsoleEventLog, StateChangesAndCollectingWriteTheirLines) {
     auto row = test_session("alpha", kTestConnecting);
     row.state_label = "연결 중";
     std::vector<EventLogSession> sessions{{id, 0}};
-    update_event_log(log, seen, sessions, std::span(&row, 1), "10:00:00");
+    update_event_log(log, seen, sessions, std::span(&row, 1), stamp("10:00:00"));
     ASSERT_EQ(log.size(), 1u);
-    update_event_log(log, seen, sessions, std::span(&row, 1), "10:00:01");
+    // Every frame runs this: one that adds nothing does not ask the clock.
+    int asked = 0;
+    update_event_log(log, seen, sessions, std::span(&row, 1), [&asked] {
+        ++asked;
+        return std::string("10:00:01");
+    });
     EXPECT_EQ(log.size(), 1u) << "nothing new, nothing written";
+    EXPECT_EQ(asked, 0);
 
     row = test_session("alpha");
     sessions[0].state = 1;
-    update_event_log(log, seen, sessions, std::span(&row, 1), "10:00:02");
+    update_event_log(log, seen, sessions, std::span(&row, 1), stamp("10:00:02"));
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log.back(), (SceneEventEntry{"10:00:02 alpha 연결됨", kConsoleGreen}));
 
@@ -284,7 +297,7 @@ TEST(HackerConsoleEventLog, StateChangesAndCollectingWriteTheirLines) {
     busy.memory = 12;
     sessions = {{id, 1}, {other, 1}};
     const std::vector<SessionMetricsRow> rows{row, busy};
-    update_event_log(log, seen, sessions, rows, "10:00:03");
+    update_event_log(log, seen, sessions, rows, stamp("10:00:03"));
     ASSERT_EQ(log.size(), 4u);
     EXPECT_EQ(log[2], (SceneEventEntry{"10:00:03 beta 연결됨", kConsoleGreen}));
     EXPECT_EQ(log[3], (SceneEventEntry{"10:00:03 beta 수집 중", kConsoleMint}));
@@ -292,7 +305,7 @@ TEST(HackerConsoleEventLog, StateChangesAndCollectingWriteTheirLines) {
 
     // A closed session keeps its entry.
     sessions = {{other, 1}};
-    update_event_log(log, seen, sessions, std::span(&busy, 1), "10:00:04");
+    update_event_log(log, seen, sessions, std::span(&busy, 1), stamp("10:00:04"));
     EXPECT_EQ(seen.size(), 2u);
     EXPECT_EQ(log.size(), 4u);
 }
@@ -306,7 +319,7 @@ TEST(HackerConsoleEventLog, KeepsTheNewest200AndThePanelShowsTheLastThatFit) {
         sessions.push_back({vorlinth_domain::Uuid::new_v4(), 1});
         rows.push_back(test_session("h" + std::to_string(i)));
     }
-    update_event_log(log, seen, sessions, rows, "12:00:00");
+    update_event_log(log, seen, sessions, rows, stamp("12:00:00"));
     ASSERT_EQ(log.size(), kSceneEventLogLimit);
     EXPECT_EQ(log.front().text, "12:00:00 h50 연결됨");
     EXPECT_EQ(log.back().text, "12:00:00 h249 연결됨");
@@ -344,7 +357,7 @@ TEST(HackerConsole, Screenshots) {
     std::vector<EventLogSession> sessions;
     for (std::size_t i = 0; i < rows.size(); ++i)
         sessions.push_back({vorlinth_domain::Uuid::new_v4(), static_cast<std::uint8_t>(i)});
-    update_event_log(log, seen, sessions, rows, "09:41:07");
+    update_event_log(log, seen, sessions, rows, stamp("09:41:07"));
     std::vector<ui_toolkit::Image> shots;
     for (const ui_toolkit::Vec2 size : {ui_toolkit::Vec2{1180, 700}, ui_toolkit::Vec2{640, 700}}) {
         const auto w = app->open_window({.title = "console", .size = size}, [&](ui_toolkit::Ui& ui) {

@@ -101,13 +101,6 @@ TEST(RuleEditorModel, TextsAreCutOnACharacterBoundary) {
     EXPECT_EQ(rule.actions.webhook.size(), 2000u);
     EXPECT_EQ(rule.condition.get_if<vt::Condition::Output>()->pattern, std::string(500, 'a'));
     EXPECT_FALSE(hold_rule_to_editor_bounds(rule)) << "held once, nothing more to do";
-
-    std::string exact(2000, 'e');
-    cut_text_to_bytes(exact, 2000);
-    EXPECT_EQ(exact.size(), 2000u);
-    std::string four = "a\xF0\x9F\x98\x80";  // a and a four-byte emoji
-    cut_text_to_bytes(four, 4);
-    EXPECT_EQ(four, "a");
 }
 
 TEST(RuleEditorModel, TheWebhookAddressCheck) {

@@ -44,6 +44,11 @@ std::optional<std::pair<float, float>> section_heading_rule(float text_right, fl
 // an empty text or a width under one point.
 void paint_elided_text(ui_toolkit::Ui& ui, float y, ui_toolkit::Painter& painter, float x, float width,
                        std::string_view text, ui_toolkit::TextFormat font, ui_toolkit::Color color);
+// The same line without the tooltip, for a caller that shows the whole text
+// its own way: where the line lies when it was cut, none otherwise.
+std::optional<ui_toolkit::Rect> paint_elided_line(ui_toolkit::Ui& ui, float y, ui_toolkit::Painter& painter, float x,
+                                                  float width, std::string_view text, ui_toolkit::TextFormat font,
+                                                  ui_toolkit::Color color);
 
 // A cell one point wide and 20 high holding a vertical hairline.
 void toolbar_divider(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette);

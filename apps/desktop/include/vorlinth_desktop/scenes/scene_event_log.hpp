@@ -6,7 +6,6 @@
 #include <map>
 #include <span>
 #include <string>
-#include <string_view>
 
 #include "ui_toolkit/geometry.hpp"
 #include "vorlinth_domain/uuid.hpp"
@@ -49,8 +48,6 @@ struct EventLogSession {
 void update_event_log(SceneEventLog& log, SessionStatusMap& seen, std::span<const EventLogSession> sessions,
                       std::span<const vorlinth_triggers::SessionMetricsRow> rows,
                       const std::function<std::string()>& stamp);
-void update_event_log(SceneEventLog& log, SessionStatusMap& seen, std::span<const EventLogSession> sessions,
-                      std::span<const vorlinth_triggers::SessionMetricsRow> rows, std::string_view stamp);
 
 // The local wall clock as "%H:%M:%S".
 std::string event_log_stamp();

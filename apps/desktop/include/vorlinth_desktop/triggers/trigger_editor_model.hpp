@@ -61,10 +61,6 @@ MonitoringCoverage monitoring_coverage(std::span<const CoverageSession> sessions
 // Over the app's sessions, hosts and monitors, now.
 MonitoringCoverage monitoring_coverage(const DesktopApp& app, const vorlinth_triggers::Scope& scope);
 
-// The longest prefix of `text` of at most `bound` bytes that ends on a
-// character boundary.
-void cut_text_to_bytes(std::string& text, std::size_t bound);
-
 // What the editor holds a shown rule to: texts cut to their bounds, the
 // shown numbers pulled into their ranges (the sustain time only where the
 // condition is a metric one). True when something changed.
