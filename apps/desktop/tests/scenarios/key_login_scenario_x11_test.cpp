@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "connection_steps.hpp"
@@ -101,18 +102,23 @@ bool add_host_with_key(testing::ScenarioOnX& scenario, steps::HeadlessMirror& mi
 }
 
 // The unknown server key trusted once its question shows.
-bool trust_server(testing::ScenarioOnX& scenario, const test_support::SshdServer& sshd, const std::string& label) {
+// Where the question about the server's unknown key shows "trust".
+std::optional<ui_toolkit::Rect> trust_place(const test_support::SshdServer& sshd, const std::string& label) {
     const auto key = generated_key_steps::sshd_host_key(sshd);
     EXPECT_TRUE(key) << sshd.host_public_key();
-    if (!key) return false;
-    const auto asked = connection::host_key_places(label, "127.0.0.1", sshd.port(), *key);
-    if (!asked.trust || !scenario.run.wait_for_shot([&](const auto& shot) { return steps::blue_at(shot, asked.trust); })) {
+    if (!key) return std::nullopt;
+    return connection::host_key_places(label, "127.0.0.1", sshd.port(), *key).trust;
+}
+
+bool trust_server(testing::ScenarioOnX& scenario, const test_support::SshdServer& sshd, const std::string& label) {
+    const auto trust = trust_place(sshd, label);
+    if (!trust || !scenario.run.wait_for_shot([&](const auto& shot) { return steps::blue_at(shot, trust); })) {
         scenario.shoot("no-host-key-question");
         ADD_FAILURE() << "the unknown server key is asked\n" << scenario.log();
         return false;
     }
     scenario.shoot("host-key-asked");
-    return scenario.click_until(asked.trust, [&](const auto& shot) { return !steps::blue_at(shot, asked.trust); });
+    return scenario.click_until(trust, [&](const auto& shot) { return !steps::blue_at(shot, trust); });
 }
 
 // The stored identity of the saved host: the user's own key file, named
@@ -182,8 +188,12 @@ void run_key_login(const Case& c) {
         ASSERT_TRUE(run.wait_for_shot([&](const auto& shot) { return testing::password_dots_shown(shot, *field); }));
         scenario.shoot("passphrase-asked");
         ASSERT_TRUE(run.x->type("\n"));
-        ASSERT_TRUE(run.wait_for_shot([](const auto& shot) { return !connection::session_dialog_shown(shot); }))
-            << scenario.log();
+        // The answer closes the dialog; the server's key may be asked in its
+        // place before a picture shows none between them.
+        const auto next_question = trust_place(sshd, host.label);
+        ASSERT_TRUE(run.wait_for_shot([&](const auto& shot) {
+            return !connection::session_dialog_shown(shot) || steps::blue_at(shot, next_question);
+        })) << scenario.log();
     }
     ASSERT_TRUE(trust_server(scenario, sshd, host.label)) << scenario.log();
 
