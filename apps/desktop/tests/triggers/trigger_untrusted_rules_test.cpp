@@ -1,6 +1,7 @@
 // A rule file that another user can change: the triggers page says why its
 // rules came switched off and unapproved, at 1×, 1.5× and 2× and in
-// English, with the rule table still showing them.
+// English, with the rule table still showing them. And an interpreter the
+// script panel refuses, with its reason.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -81,6 +82,37 @@ TEST(TriggerUntrustedRules, ThePageSaysWhyTheRulesCameOffAndUnapproved) {
     EXPECT_TRUE(english.notice().starts_with("Another user can change the trigger rules file")) << english.notice();
     EXPECT_NE(english.window.node(english.notice()), nullptr);
     english.window.shoot("trigger-page-untrusted-rules-en");
+}
+
+// An interpreter whose "#!" line leads where no run follows: the script
+// panel says so, with the reason, and offers no approval.
+TEST(TriggerUntrustedRules, TheScriptPanelRefusesAnInterpreterWhoseLineIsNotFollowed) {
+    test_support::TempDir dir{"vorlinth-trigger-refused"};
+    testing::FrameWindow window(vorlinth_vault_service::VaultService::open(dir / "vault.json"), 1180, {}, nullptr, 1200);
+    const fs::path shim = dir / "python";
+    test_support::write_file(shim, "#!python3\n");
+    fs::permissions(shim, fs::perms::owner_all);
+    test_support::write_file(dir / "hook.py", "print('hi')\n");
+    vt::Store store;
+    vt::Trigger rule;
+    rule.name = "deploy hook";
+    rule.actions.script.emplace().path = (dir / "hook.py").string();
+    store.triggers.push_back(rule);
+    store.python = shim.string();
+    ASSERT_TRUE(vt::save_trigger_rules(store, dir / "triggers.json"));
+    window.app->triggers.files = {.rules = dir / "triggers.json", .history = std::nullopt, .script_runs = std::nullopt};
+    window.app->triggers.loaded = false;
+    open_triggers_page(*window.app);
+    window.frame();
+    window.app->triggers.selected_rule = window.app->triggers.store.triggers.at(0).id;
+    for (int i = 0; i < 3; ++i)
+        window.frame();
+    const std::string refused = vorlinth_i18n::translate_fmt(
+        vorlinth_i18n::current_language(), "이 해석기로는 실행할 수 없습니다: {0}",
+        shim.string() + ": its first line \"#!python3\" names its program without a full path");
+    EXPECT_NE(window.node(refused), nullptr);
+    EXPECT_EQ(window.node(ui_toolkit::AccessRole::Button, "이 내용으로 승인"), nullptr) << "nothing to approve";
+    window.shoot("rule-editor-script-interpreter-refused");
 }
 
 }  // namespace trigger_untrusted_rules_test
