@@ -47,6 +47,7 @@ void ensure_triggers_loaded(TriggerState& state, const TriggerClock& clock) {
     state.store = std::move(rules.store);
     if (rules.error) state.store_error = rules.error->message();
     state.restored_rules = std::move(rules.restored);
+    state.untrusted_rules = std::move(rules.untrusted);
     remember_loaded_webhooks(state, rules.backup_secrets_in_clear);
     state.history = load_trigger_history(state.files.history, unix_millis(clock.wall_now()));
     rebuild_last_runs(state, clock);

@@ -517,7 +517,8 @@ TEST(RuleEditorScript, ThePanelShowsTheBytesAndTheInterpreterAnApprovalCovers) {
     w.rule().actions.script->path = path.string();
     w.frames(3);
     EXPECT_TRUE(w.shows("승인 필요 — 내용을 확인한 뒤 승인하세요."));
-    EXPECT_TRUE(w.shows("해석기: " + python.string()));
+    // A script itself: the shell its line names runs it, approved with it.
+    EXPECT_TRUE(w.shows("해석기: " + python.string() + " \u2192 /bin/sh"));
     // The bytes themselves, in a box of their own, before anything is
     // approved: what the button would approve.
     const auto* view = w.node(AccessRole::Label, content);
@@ -531,10 +532,13 @@ TEST(RuleEditorScript, ThePanelShowsTheBytesAndTheInterpreterAnApprovalCovers) {
     ASSERT_TRUE(w.click(w.button("이 내용으로 승인")));
     const auto& approved = *w.rule().actions.script;
     EXPECT_EQ(approved.approved_sha256, *vt::file_sha256_hex(path));
-    EXPECT_EQ(approved.approved_interpreter,
-              (vt::ApprovedInterpreter{.path = python.string(),
-                                       .target = std::filesystem::canonical(python).string(),
-                                       .sha256 = *vt::file_sha256_hex(python)}));
+    EXPECT_EQ(
+        approved.approved_interpreter,
+        (vt::ApprovedInterpreter{
+            .path = python.string(),
+            .target = std::filesystem::canonical(python).string(),
+            .sha256 = *vt::file_sha256_hex(python),
+            .chain = {{.path = "/bin/sh", .target = std::filesystem::canonical("/bin/sh").string(), .sha256 = ""}}}));
     w.frames();
     EXPECT_TRUE(w.shows("승인됨"));
 

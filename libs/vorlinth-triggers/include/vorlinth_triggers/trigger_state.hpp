@@ -87,6 +87,10 @@ struct TriggerState {
     // "triggers.json" was damaged or missing and its backup stood in, to be
     // told to the person (the program's notice empties it once closed).
     std::optional<vorlinth_storage::BackupRecovery> restored_rules;
+    // Why "triggers.json" was not trusted (`LoadedTriggerRules::untrusted`):
+    // its rules came switched off and unapproved, which the triggers page
+    // says for the rest of the run.
+    std::optional<std::string> untrusted_rules;
     // The rule the triggers page's editor shows; none shows the usage help.
     std::optional<vorlinth_domain::Uuid> selected_rule;
     // The rule table brings the selected row into view in its next frame:
