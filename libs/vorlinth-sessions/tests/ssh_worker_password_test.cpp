@@ -191,6 +191,8 @@ TEST_F(SshWorkerPasswords, ARefusedDestinationBehindAJumpHostIsNamedWithItsHop) 
     EXPECT_EQ(chained->message, "SSH chain failed at hop 2 (inner): authentication failed");
     EXPECT_EQ(chained->user_text, "inner에 연결하지 못했습니다(경로의 2번째): " + direct->user_text);
     EXPECT_EQ(chained->refused_password_host, inner_id);
+    EXPECT_EQ(direct->failed_hop, std::nullopt);
+    EXPECT_EQ(chained->failed_hop, (FailedHop{.place = 2, .host = "inner", .message = "authentication failed"}));
 }
 
 }  // namespace
