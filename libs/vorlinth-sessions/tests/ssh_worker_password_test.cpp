@@ -83,6 +83,8 @@ TEST_F(SshWorkerPasswords, APasswordThatIsNotStoredIsAskedForBeforeConnecting) {
     EXPECT_EQ(request->host_id, host_id);
     EXPECT_FALSE(request->passphrase);
     EXPECT_EQ(request->target, sshd_->user() + "@127.0.0.1:" + std::to_string(sshd_->port()));
+    EXPECT_EQ(request->host_name, "web");
+    EXPECT_EQ(request->place, std::nullopt) << "a direct connection has no place in a chain";
     EXPECT_EQ(logins_tried(), before) << "nothing connects before the answer";
     EXPECT_FALSE(request->kept_on_login);
     request->reply.send(vorlinth_ssh::SecretString(kRightPassword));
