@@ -11,7 +11,6 @@
 #include "vorlinth_app_widgets/text_search.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_page.hpp"
-#include "vorlinth_desktop/shell/shell_utilities.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -107,8 +106,8 @@ NewTabMatches new_tab_matches(DesktopApp& app) {
         }
     }
     matches.hosts = app.new_tab_results.get(app, matches.query);
-    matches.vault_name = app.vault_view.vaults.empty() ? vorlinth_i18n::translate_current("개인")
-                                                       : vault_display_name(app.vault_view.vaults.front());
+    matches.vault_name =
+        app.vault_view.vaults.empty() ? vorlinth_i18n::translate_current("개인") : app.vault_view.vaults.front().name;
     return matches;
 }
 
