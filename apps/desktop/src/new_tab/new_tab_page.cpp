@@ -56,7 +56,7 @@ NewTabHostList NewTabHostResults::get(const DesktopApp& app, const std::string& 
                   .log_count = view.session_logs.size(),
                   .recent = app.session_registry.recent_hosts};
     if (source_ != source) order(app, std::move(source));
-    if (query.empty()) return NewTabHostList(ordered_);
+    if (query.empty()) return NewTabHostList(std::span(ordered_).first(recent_count_));
     if (query_ != query) search(query);
     return NewTabHostList(matches_);
 }
@@ -73,6 +73,11 @@ void NewTabHostResults::order(const DesktopApp& app, Source source) {
         if (host != by_id.end()) ordered_.push_back(host->second);
     }
     ordered_.shrink_to_fit();
+    // The recent hosts lead the order, each once.
+    const std::unordered_set<Uuid> recent(source.recent.begin(), source.recent.end());
+    recent_count_ = 0;
+    while (recent_count_ < ordered_.size() && recent.contains(ordered_[recent_count_]->id))
+        ++recent_count_;
     index_ = NewTabSearchIndex(ordered_);
     source_ = std::move(source);
     query_.reset();
