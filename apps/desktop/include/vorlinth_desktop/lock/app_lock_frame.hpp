@@ -108,8 +108,9 @@ struct AppLockController {
 
 // How long the lock screen's prompt stays without activity over the saver.
 inline constexpr double kLockScreenIdleSeconds = 30.0;
-// The pace of the lock screen's own scene (scenes elsewhere ask at every
-// refresh), and of a running app-lock job.
+// The pace of every scene shown in the main window (the lock screen's, the
+// workspace's scene areas and the scene overlays), about 30 frames a second,
+// and of a running app-lock job.
 inline constexpr double kSceneRepaintSeconds = 0.033;
 inline constexpr double kAppLockJobRepaintSeconds = 0.1;
 
