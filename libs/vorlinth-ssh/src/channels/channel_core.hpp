@@ -13,6 +13,10 @@
 
 #include "vorlinth_domain/unique_fd.hpp"
 
+namespace vorlinth_ssh {
+class ChunkTaker;
+}
+
 namespace vorlinth_ssh::detail {
 
 class SessionLoop;
@@ -63,6 +67,9 @@ struct ChannelCore {
     bool pass_armed = false;
     std::string pass_pending;
     std::uint64_t passed = 0;
+    // The taker of a whole-output reader that waits with nothing left to
+    // hand out (none otherwise): what arrives goes to it as it arrives.
+    ChunkTaker* taker = nullptr;
 
     // Session thread only.
     ssh_channel channel = nullptr;
