@@ -288,5 +288,50 @@ TEST_F(RemoteCommandSession, ThreeCommandsRunAtOnceOnOneSession) {
     }
 }
 
+// The server may send more once half of the channel's 2 MiB window is used,
+// not every few packets: 16 MiB of output, read as it comes, take about 16
+// top-ups (sshd notes each one it receives).
+class ChannelWindow : public testing::LoggedInSession {
+protected:
+    test_support::SshdOptions sshd_options() const override {
+        test_support::SshdOptions options;
+        options.replace.push_back("LogLevel");
+        options.extra_config.push_back("LogLevel DEBUG2");
+        return options;
+    }
+};
+
+TEST_F(ChannelWindow, IsToppedUpOnceHalfOfItIsUsed) {
+    // Counts on the session's thread, so the reader never falls behind.
+    struct Counter final : ChunkTaker {
+        std::size_t received = 0;
+        std::size_t take(bool, std::string_view bytes) override {
+            received += bytes.size();
+            return bytes.size();
+        }
+    } counter;
+    constexpr std::size_t output = 16 * 1024 * 1024;
+    auto channel = wait(SshChannel::open_session(handle(), "opening a test channel"));
+    ASSERT_TRUE(channel) << channel.error().message();
+    ASSERT_TRUE(wait((*channel)->request_exec(fmt::format("head -c {} /dev/zero", output), "starting a test command")));
+    ChannelChunk chunk;
+    while (true) {
+        auto got = wait((*channel)->read_chunk_into(chunk, CancellationToken(), &counter));
+        ASSERT_TRUE(got) << got.error().message();
+        if (!*got) break;
+        counter.received += chunk.bytes.size();
+    }
+    ASSERT_EQ(counter.received, output);
+    const std::string log = sshd_->log();
+    std::size_t adjusts = 0;
+    std::string sizes;
+    for (auto at = log.find("rcvd adjust "); at != std::string::npos; at = log.find("rcvd adjust ", at + 1)) {
+        ++adjusts;
+        sizes += log.substr(at + 12, log.find('\n', at) - at - 12) + " ";
+    }
+    EXPECT_GE(adjusts, 12u) << sizes;
+    EXPECT_LE(adjusts, 20u) << sizes;
+}
+
 }  // namespace
 }  // namespace vorlinth_ssh
