@@ -689,7 +689,7 @@ TEST(RuleEditorWebhook, EditingASavedAddressKeepsWhatItsMasksHide) {
     const auto shown_again = rule_editor_painted(w, masked);
     ASSERT_TRUE(shown_again);
     EXPECT_GE(shown_again->min.x, at.min.x);
-    w.shoot("rule-editor-webhook-edited-masked-light");
+    w.shoot_both_themes("rule-editor-webhook-edited-masked");
 }
 
 // Without its secret (the store has no entry for it) the masked text is
@@ -722,7 +722,7 @@ TEST(RuleEditorWebhook, WithoutItsSecretAMaskKeepsItsPlaceAndABrokenOneIsTold) {
     EXPECT_EQ(w.rule().actions.webhook, "http://127.0.0.1:9/hook/x?\u2022\u2022");
     EXPECT_TRUE(w.shows(missing));
     EXPECT_TRUE(w.drawn_in(w.node(missing), w.palette().danger));
-    w.shoot("rule-editor-webhook-broken-mask-light");
+    w.shoot_both_themes("rule-editor-webhook-broken-mask");
 }
 
 // An address that is none ("3http://…") is told under the field as it is
