@@ -30,7 +30,9 @@ constexpr float key_picker_row_height = 26;
 constexpr float key_picker_lead = 22;
 
 // The typed path's field, which "직접 입력" hands the keyboard to.
-ui_toolkit::Id key_picker_path_field_id() { return ui_toolkit::Id::from("host-private-key-path"); }
+ui_toolkit::Id key_picker_path_field_id() {
+    return ui_toolkit::Id::from("host-private-key-path");
+}
 
 const KeyPickerIdentity* key_picker_find(std::span<const KeyPickerIdentity> identities, const std::optional<Uuid>& id) {
     if (!id) return nullptr;
@@ -241,14 +243,14 @@ void private_key_picker(Ui& ui, NewHostForm& form, const KeyPickerInput& keys, b
                                              *keys.discovery->error));
     }
     if (form.key_manual_entry) {
-        kestrune_ui_kit::field::text_edit(ui,
-                                          {.text = form.key_path,
-                                           .id = key_picker_path_field_id(),
-                                           .label = ui_text("개인 키 파일"),
-                                           .font = ui_toolkit::TextFormat{.family = ui_toolkit::monospace_family,
-                                                                          .size = 12},
-                                           .height = 34},
-                                          style.colors);
+        kestrune_ui_kit::field::text_edit(
+            ui,
+            {.text = form.key_path,
+             .id = key_picker_path_field_id(),
+             .label = ui_text("개인 키 파일"),
+             .font = ui_toolkit::TextFormat{.family = ui_toolkit::monospace_family, .size = 12},
+             .height = 34},
+            style.colors);
     }
 }
 

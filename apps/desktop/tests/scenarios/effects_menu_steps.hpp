@@ -59,13 +59,14 @@ inline void choose(ScenarioOnX& scenario, const EffectsPath& path, const std::st
     const auto menu_open = run.shot();
     // The submenu opens when the pointer moves over its row: a move that
     // came before the row stood there is made again.
-    ASSERT_TRUE(run.x->move_until(static_cast<int>(path.submenu->center().x),
-                                  static_cast<int>(path.submenu->center().y), [&] {
-                                      const auto shot = run.shot();
-                                      return shot.width == menu_open.width &&
-                                             changed_pixels(menu_open, shot, *path.entry) > 60;
-                                  }))
-        << "the " << step << " submenu opens\n" << scenario.log();
+    ASSERT_TRUE(
+        run.x->move_until(static_cast<int>(path.submenu->center().x), static_cast<int>(path.submenu->center().y),
+                          [&] {
+                              const auto shot = run.shot();
+                              return shot.width == menu_open.width && changed_pixels(menu_open, shot, *path.entry) > 60;
+                          }))
+        << "the " << step << " submenu opens\n"
+        << scenario.log();
     // Along the submenu's row first, so that the pointer's way to the entry
     // stays on the open submenu.
     run.x->move(static_cast<int>(path.entry->min.x + 8), static_cast<int>(path.submenu->center().y));

@@ -258,7 +258,11 @@ TEST(SftpActionsBar, ADisabledTransferButtonSaysWhyOnHover) {
         {"folders alone", true, {"photos"}, "업로드", false, "폴더는 옮기지 않습니다(파일만 옮깁니다)"},
         {"nothing chosen", true, {}, "업로드", false, "보낼 파일을 고르세요"},
         {"a file", true, {"a.txt"}, "업로드", true, "선택(표시)한 파일을 반대쪽 현재 폴더로 보냅니다"},
-        {"files and a folder", true, {"a.txt", "b.txt", "photos"}, "업로드 2개", true,
+        {"files and a folder",
+         true,
+         {"a.txt", "b.txt", "photos"},
+         "업로드 2개",
+         true,
          "선택(표시)한 파일을 반대쪽 현재 폴더로 보냅니다"},
     };
     std::optional<vorlinth_sessions::SftpWorkerEnds> worker;
