@@ -464,7 +464,9 @@ void Ui::scroll_to_rect(Rect rect) {
     if (region().visible) scroll_target_ = rect;
 }
 
-void Ui::scroll_by(Vec2 delta) { scroll_shift_ = scroll_shift_ + delta; }
+void Ui::scroll_by(Vec2 delta) {
+    scroll_shift_ = scroll_shift_ + delta;
+}
 
 Painter Ui::painter() {
     LayerId own = layer();

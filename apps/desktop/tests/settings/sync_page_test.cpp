@@ -226,8 +226,7 @@ TEST(SyncPageFile, AQuestionUnderTheButtonsIsBroughtWholeIntoView) {
     ASSERT_TRUE(first.settle());
     first.frames(3);
     ASSERT_EQ(first.app->sync.confirm, SyncConfirm::OverwriteRemote);
-    const auto* question =
-        first.node(AccessRole::Label, SyncPageWindow::question_text(SyncConfirm::OverwriteRemote));
+    const auto* question = first.node(AccessRole::Label, SyncPageWindow::question_text(SyncConfirm::OverwriteRemote));
     const auto* confirm = first.button("덮어쓰기 진행");
     const auto* window = first.node(AccessRole::Window, "설정");
     ASSERT_TRUE(question && confirm && window);
