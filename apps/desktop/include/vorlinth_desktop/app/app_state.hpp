@@ -333,7 +333,7 @@ struct SyncSettingsState {
     vorlinth_exchange::PushOverrides granted{};
     std::shared_ptr<SyncRunningJob> job{};
     std::optional<SyncOutcome> outcome{};
-    // Something new shows under the buttons: the page brings it into view,
+    // A new question shows under the buttons: the page brings it into view,
     // in the frame it is first drawn and the next (the scroll area measures
     // new content a frame later), up to frame `reveal_until`.
     bool reveal = false;
