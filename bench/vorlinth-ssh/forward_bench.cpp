@@ -58,26 +58,64 @@
 //   CPU per MB download 0.77-0.81 -> 0.80-0.81, http 0.80-0.85 -> 0.82-0.87, upload 0.86-0.93 -> 0.92-0.96;
 //   throughput download 0.69-0.75 -> 0.67-0.72, http 0.71-0.78 -> 0.70-0.78, upload 1.25-1.42 -> 1.23-1.38.
 //
-// All of it (this program as it is), load 7.5-13.4:
+// The first four together, load 7.5-13.4:
 //   client CPU per MB  cat 0.72 0.69 0.72, download 0.78 0.80 0.85, http 0.85 0.89 0.87, upload 0.84 0.84 0.86
 //   throughput         cat 1.02 1.08 1.00, download 0.78 0.78 0.84, http 0.76 0.67 0.78, upload 1.23 1.20 1.28
 //   server per MB      download ours 2.36 2.36 2.36 / OpenSSH's 2.15 2.17 2.16, http 2.23 2.32 2.37 / 2.15 2.06 2.20,
 //                      cat 1.94 2.08 2.10 / 1.99 2.25 2.12, upload 1.54 1.49 1.54 / 1.80 1.72 1.79
+// What was left then: a download through a forward (HTTP the same) at
+// 0.7-0.85 of OpenSSH's throughput while our client spent less per MB. The
+// sshd was busy only 0.79 of a download's time for ours (1.00 for OpenSSH's),
+// and a scheduler trace showed why: each 64 MiB transfer ended with the sshd,
+// our session thread and the reader all asleep for 42-44 ms, the session
+// thread woken first. sshd leaves Nagle's algorithm on for a session without
+// a terminal, so the tail of a burst waits in its socket for the
+// acknowledgement of what went before, and our kernel held that back for its
+// delayed-acknowledgement timer (40 ms) with nothing going back to carry it.
 //
-// What is left: the throughput of a download through a forward (0.7-0.85 of
-// OpenSSH's, HTTP the same) while our client spends less per MB. The sshd is
-// what limits both clients there (for OpenSSH's it spends 2.16 ms per MB at
-// about 450 MB/s: nearly all of its time), and it spends 6-10% more per MB
-// on our forwards than on OpenSSH's, more on
-// waking our session thread: perf of the two sshd sessions side by side shows
-// its writes waking the reader of its socket at 7.6% of its time for ours
-// against 3.2% for OpenSSH's, and our session thread switches out about twice
-// as often (8,900 against 4,100 times in 5 s of alternating downloads). Our
-// thread reads the socket empty (4 KiB a read, libssh's) and sleeps, where
-// OpenSSH's client, busier per MB, finds data waiting; on one machine the
-// sleeps cost the server. Every byte of a download went through the session
-// thread's own send (no socket ever full, no hand-over to the relay), so the
-// relay's buffers and the reader's thread are not it.
+// The acknowledgement sent at once before the session thread sleeps on input
+// it took (OpenSSH's client meets the same wait in some rounds, less often),
+// before -> after, runs interleaved, load 3.1-4.3:
+//   client CPU per MB  cat      0.72 0.71 0.72 -> 0.80 0.80 0.79, download 0.78 0.82 0.84 -> 0.83 0.99 0.84,
+//                      http     0.85 0.80 0.81 -> 0.89 0.98 0.91, upload   1.01 0.86 0.94 -> 0.90 1.01 0.99
+//   throughput         cat      1.02 0.90 1.00 -> 1.09 1.07 1.32, download 0.80 0.67 0.59 -> 1.24 1.04 0.86,
+//                      http     0.61 0.75 0.67 -> 1.14 1.01 0.98, upload   1.24 1.42 1.35 -> 1.88 1.86 1.78
+//   server per MB      download ours 2.18 2.00 1.95 / OpenSSH's 2.01 1.58 1.48 -> 2.02 1.76 2.26 / 2.26 1.73 1.80
+//   (our MB/s: download 357-387 -> 438-542, http 322-366 -> 504-590; our
+//   ms per MB: download 1.27-1.38 -> 1.59-1.65, OpenSSH's 1.51-1.78 -> 1.66-1.95)
+//
+// All of it (this program as it is), three whole runs in a row, load 4.0-4.6:
+//   client CPU per MB  cat 0.76 0.76 0.76, download 0.92 0.87 0.88, http 0.92 0.86 0.90, upload 0.94 0.92 0.94
+//   throughput         cat 1.18 1.03 0.99, download 1.04 1.10 0.98, http 1.10 1.03 1.03, upload 1.93 1.80 1.85
+//   server per MB      download ours 1.92 1.90 2.12 / OpenSSH's 1.76 1.98 1.93, cat 2.05 2.44 2.15 / 2.30 2.40 2.09
+//   libssh alone (cat) CPU per MB 0.73 0.67 0.73, throughput 1.43 1.44 1.29
+// (three runs in a row just before, load 3.1-3.8: CPU per MB cat 0.81-0.82,
+// download 0.84-0.92, http 0.88-0.99, upload 0.90-0.93; throughput cat 1.05
+// 0.94 0.98, download 1.09 1.16 1.09, http 1.30 1.05 1.20, upload 1.82-2.01.)
+//
+// What is left. The sshd is what limits the forward rows now: busy all of a
+// download's time for both clients, it gives the throughput, and a round
+// goes to whichever client it spends less on; a single round swings
+// 0.6-2.4 either way (OpenSSH's client meeting the 40 ms wait, other work
+// on the machine), a whole row of 16 rounds 0.86-1.24 (download) and
+// 0.98-1.30 (http) over the nine runs above; a row under 1.0 is one where
+// the sshd spent more per MB on ours (download 2.12 against 1.93 ms in the
+// last run). perf of the two sshd sessions
+// over 2 s of alternating downloads: kernel 45.7% of its time for ours
+// against 43.0%, its own code and libcrypto 49.7% against 52.1%, waking the
+// reader of its socket 2.4% against 5.5% (before: 7.6% against 3.2%). Our
+// session thread still switches out about 2,600 times a second against
+// OpenSSH's client's 750 (sshd: 47 against 38): libssh reads at most 4 KiB
+// a poll and so empties the socket and sleeps, where OpenSSH's client finds
+// data waiting. The plain channel download stays about even with OpenSSH's
+// (0.94-1.32 over nine runs, 0.90-1.02 before) where libssh alone reaches
+// 1.27-1.52 on the same sshd, which spends about as much per MB on either
+// (ours 2.05-2.44 ms, libssh alone's 2.22-2.33 in the last three runs). A
+// scheduler trace of one of our rounds shows no wait in it: 111 ms from
+// the command sent to its result (600 MB/s), our session thread asleep 34 ms
+// of it, the sshd busy all of it (sharing a core with the "head" it reads
+// from). Single rounds run 0.6-2.9 of OpenSSH's either way; what makes the
+// slow ones of ours slow is not found.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <libssh/callbacks.h>

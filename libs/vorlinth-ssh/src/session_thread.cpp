@@ -36,6 +36,15 @@ std::string joined(const std::vector<std::string>& names) {
     return out;
 }
 
+// An IP socket (not a local socket pair, as a hop behind a jump host runs
+// over), which takes TCP's options.
+bool is_tcp(int fd) {
+    int domain = 0;
+    socklen_t domain_size = sizeof domain;
+    return ::getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &domain_size) == 0 &&
+           (domain == AF_INET || domain == AF_INET6);
+}
+
 void ensure_library_initialised() {
     static std::once_flag once;
     std::call_once(once, [] { ssh_init(); });
@@ -76,11 +85,8 @@ std::optional<std::string> configure(ssh_session session, int fd, const ClientCo
     // libssh applies its no-delay option only to sockets it connects itself.
     // A hop behind a jump host runs over a local socket pair, which has no
     // such option (its bytes are sent at once anyway).
-    int domain = 0;
-    socklen_t domain_size = sizeof domain;
-    const bool tcp = ::getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &domain_size) == 0 &&
-                     (domain == AF_INET || domain == AF_INET6);
-    if (ok && config.tcp_nodelay && tcp && ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &nodelay, sizeof nodelay) != 0) {
+    if (ok && config.tcp_nodelay && is_tcp(fd) &&
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &nodelay, sizeof nodelay) != 0) {
         return fmt::format("the socket's no-delay option could not be set: {}", std::strerror(errno));
     }
     if (ok) return std::nullopt;
@@ -449,6 +455,7 @@ struct SessionLoop::Serving {
         seen_bytes = counter.in_bytes;
         ssh_event_add_session(event, session);
         ssh_event_add_fd(event, wake_fd, POLLIN, drain_wake, &woken);
+        if (is_tcp(ssh_get_fd(session))) acknowledged_bytes = counter.in_bytes;
     }
     ~Serving() {
         ssh_event_remove_fd(event, wake_fd);
@@ -468,6 +475,9 @@ struct SessionLoop::Serving {
     Clock::time_point next_keepalive;
     unsigned unanswered = 0;
     std::uint64_t seen_bytes = 0;
+    // Input acknowledged at once up to this count; none on a socket that
+    // is not TCP.
+    std::optional<std::uint64_t> acknowledged_bytes;
 };
 
 void SessionLoop::serve(ssh_session session) {
@@ -526,6 +536,7 @@ void SessionLoop::wait_for_events(Serving& serving, Clock::time_point now) {
     wait = std::clamp(wait, std::chrono::milliseconds(0), idle_wait(serving.active, now));
     if (again) wait = std::chrono::milliseconds(0);
     const auto received_before = serving.counter.in_bytes;
+    if (wait.count() > 0) acknowledge_received(serving);
     if (ssh_event_dopoll(serving.event, static_cast<int>(wait.count())) != SSH_OK) return;
     // Woken, or the socket writable again after a send: no input to gather
     // (a poll more would cost a system call per request sent).
@@ -544,6 +555,21 @@ void SessionLoop::wait_for_events(Serving& serving, Clock::time_point now) {
         if (ssh_event_dopoll(serving.event, 0) != SSH_OK) break;
         taken = serving.counter.in_bytes - before;
     }
+}
+
+// A server without a terminal on the session (sshd: a forward, a command)
+// leaves Nagle's algorithm on, so the last piece of a burst, such as the
+// tail of a transfer, waits in its socket until what went before it is
+// acknowledged, and this side's kernel holds that acknowledgement back up to
+// 40 ms in the hope of a reply to carry it. Before the loop sleeps on input
+// it has taken, the acknowledgement goes out at once: the tail of every
+// download through a forward waited those 40 ms, a fifth of a 64 MiB one.
+void SessionLoop::acknowledge_received(Serving& serving) {
+    auto& acknowledged = serving.acknowledged_bytes;
+    if (!acknowledged || *acknowledged == serving.counter.in_bytes) return;
+    acknowledged = serving.counter.in_bytes;
+    const int now = 1;
+    ::setsockopt(ssh_get_fd(serving.session), IPPROTO_TCP, TCP_QUICKACK, &now, sizeof now);
 }
 
 std::optional<SshError> SessionLoop::check_liveness(Serving& serving) {

@@ -94,6 +94,7 @@ private:
     bool take_queued(Serving& serving);
     void step_active(Serving& serving, Clock::time_point now);
     void wait_for_events(Serving& serving, Clock::time_point now);
+    static void acknowledge_received(Serving& serving);
     std::optional<SshError> check_liveness(Serving& serving);
     std::optional<SshError> check_new_keys(ssh_session session);
     void shut_down(Serving& serving, std::optional<SshError> ended);

@@ -1,6 +1,7 @@
 #include "session_thread.hpp"
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -8,10 +9,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
 #include <future>
+#include <thread>
 
 #include "connect_support.hpp"
 #include "session_commands.hpp"
+#include "support/loopback_relay.hpp"
 #include "test_support/ports.hpp"
 #include "test_support/process.hpp"
 #include "test_support/sshd.hpp"
@@ -41,10 +45,62 @@ protected:
             .get();
     }
 
+    // A session thread on `fd`, handshaken and logged in with the fixture's
+    // key, straight through libssh.
+    std::shared_ptr<vs::detail::SessionThread> logged_in_thread(int fd, const vs::ClientSetup& setup) {
+        std::promise<bool> handshake;
+        auto thread = std::make_shared<vs::detail::SessionThread>(
+            fd, setup, "", std::nullopt, vs::CancellationToken(),
+            [&handshake](std::expected<vs::detail::HandshakeInfo, vs::SshError> result) {
+                handshake.set_value(result.has_value());
+            });
+        if (!handshake.get_future().get()) return nullptr;
+        ssh_key key = nullptr;
+        if (ssh_pki_import_privkey_file(sshd_->user_key_path().c_str(), nullptr, nullptr, nullptr, &key) != SSH_OK)
+            return nullptr;
+        vs::detail::SessionCommand login;
+        const std::string user = sshd_->user();
+        login.step = [key, user](ssh_session s) -> std::optional<std::expected<void, vs::SshError>> {
+            int rc = ssh_userauth_publickey(s, user.c_str(), key);
+            if (rc == SSH_AUTH_AGAIN) return std::nullopt;
+            if (rc == SSH_AUTH_SUCCESS) return std::expected<void, vs::SshError>{};
+            return std::unexpected(vs::SshError::of(K::AuthenticationFailed));
+        };
+        auto logged_in =
+            asio::co_spawn(runtime_.io(), vs::detail::run_command(*thread, std::move(login)), asio::use_future);
+        auto login_result = logged_in.get();
+        ssh_key_free(key);
+        if (!login_result) return nullptr;
+        return thread;
+    }
+
     std::unique_ptr<ts::SshdServer> sshd_;
     vs::Runtime runtime_;
     ts::TempDir dir_;
 };
+
+// Whether the session loop's thread sleeps in its poll (not merely between
+// two steps of a pass); none where the kernel does not tell where a thread
+// waits.
+std::optional<bool> hop_thread_sleeps_in_poll() {
+    DIR* tasks = ::opendir("/proc/self/task");
+    std::optional<bool> sleeping = false;
+    while (const dirent* task = ::readdir(tasks)) {
+        const std::string at = std::string("/proc/self/task/") + task->d_name;
+        std::string name;
+        std::getline(std::ifstream(at + "/comm"), name);
+        if (name != "vorlinth-hop") continue;
+        std::string wchan;
+        std::getline(std::ifstream(at + "/wchan"), wchan);
+        std::string stat;
+        std::getline(std::ifstream(at + "/stat"), stat);
+        const auto state = stat.find(") ");
+        sleeping = wchan == "do_sys_poll" && state != std::string::npos && stat[state + 2] == 'S';
+        if (wchan.empty() || wchan == "0") sleeping.reset();
+    }
+    ::closedir(tasks);
+    return sleeping;
+}
 
 }  // namespace
 
@@ -188,30 +244,8 @@ TEST_F(SessionThread, UnansweredKeepAlivesEndTheSession) {
     auto setup = vs::build_client_config(options, dir_ / "kh", vs::HostKeyPolicy::AcceptNew,
                                          vs::new_accept_once_flag(vs::HostKeyPolicy::AcceptNew));
     setup.config.keepalive_interval = 200ms;
-    std::promise<bool> handshake;
-    auto thread = std::make_shared<vs::detail::SessionThread>(
-        test_support::connect_loopback(relay_port), setup, "", std::nullopt, vs::CancellationToken(),
-        [&handshake](std::expected<vs::detail::HandshakeInfo, vs::SshError> result) {
-            handshake.set_value(result.has_value());
-        });
-    ASSERT_TRUE(handshake.get_future().get());
-
-    // Log in with the fixture's key, straight through libssh.
-    ssh_key key = nullptr;
-    ASSERT_EQ(ssh_pki_import_privkey_file(sshd_->user_key_path().c_str(), nullptr, nullptr, nullptr, &key), SSH_OK);
-    vs::detail::SessionCommand login;
-    const std::string user = sshd_->user();
-    login.step = [key, user](ssh_session s) -> std::optional<std::expected<void, vs::SshError>> {
-        int rc = ssh_userauth_publickey(s, user.c_str(), key);
-        if (rc == SSH_AUTH_AGAIN) return std::nullopt;
-        if (rc == SSH_AUTH_SUCCESS) return std::expected<void, vs::SshError>{};
-        return std::unexpected(vs::SshError::of(K::AuthenticationFailed));
-    };
-    auto logged_in =
-        asio::co_spawn(runtime_.io(), vs::detail::run_command(*thread, std::move(login)), asio::use_future);
-    auto login_result = logged_in.get();
-    ssh_key_free(key);
-    ASSERT_TRUE(login_result) << login_result.error().message();
+    auto thread = logged_in_thread(test_support::connect_loopback(relay_port), setup);
+    ASSERT_TRUE(thread);
     thread->enable_keepalives();
 
     // While the server answers, keep-alives never pile up: more of them than
@@ -240,4 +274,24 @@ TEST_F(SessionThread, UnansweredKeepAlivesEndTheSession) {
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->kind, K::Connection);
     EXPECT_STREQ(vs::describe_ssh_error(*ended).kind, "timeout");
+}
+
+// sshd leaves Nagle's algorithm on for a session without a terminal: what it
+// sends last waits for the acknowledgement of what went before, which this
+// side's kernel would hold back up to 40 ms. Once the loop sleeps, all it
+// took in is acknowledged (here the last of the login's replies).
+TEST_F(SessionThread, InputTakenIsAcknowledgedBeforeTheLoopSleeps) {
+    vs::testing::LoopbackRelay relay(sshd_->port());
+    auto setup = vs::build_client_config(target(relay.port()), dir_ / "kh", vs::HostKeyPolicy::AcceptNew,
+                                         vs::new_accept_once_flag(vs::HostKeyPolicy::AcceptNew));
+    auto thread = logged_in_thread(test_support::connect_loopback(relay.port()), setup);
+    ASSERT_TRUE(thread);
+    auto sleeping = hop_thread_sleeps_in_poll();
+    for (int i = 0; i < 10000 && sleeping == false; ++i) {
+        std::this_thread::sleep_for(1ms);
+        sleeping = hop_thread_sleeps_in_poll();
+    }
+    if (!sleeping) GTEST_SKIP() << "the kernel does not tell where a thread waits";
+    ASSERT_TRUE(*sleeping);
+    EXPECT_EQ(relay.unacknowledged(), 0u);
 }
