@@ -28,8 +28,10 @@ namespace workspace_scenario_x11_test {
 namespace records = vorlinth_desktop_prefs::workspace;
 using testing::FrameWindow;
 using testing::menu_bar_node;
-using testing::restart_steps::saved_prefs;
 using testing::restart_steps::changed_pixels;
+using testing::restart_steps::saved_prefs;
+using testing::workspace_steps::area_titles;
+using testing::workspace_steps::ProfileWindow;
 
 constexpr int kWindowWidth = 1180;
 // The tool panel is docked at the window's right edge, 288 points wide.
@@ -41,17 +43,6 @@ const ui_toolkit::AccessNode* panel_node(const FrameWindow& w, std::string_view 
     for (const auto& n : const_cast<FrameWindow&>(w).last_output().access)
         if (n.label == label && n.rect.min.x >= kPanelLeft) return &n;
     return nullptr;
-}
-
-// The header titles of the workspace's areas, left to right.
-std::vector<ui_toolkit::Rect> area_titles(const FrameWindow& w) {
-    std::vector<ui_toolkit::Rect> titles;
-    for (const auto& n : const_cast<FrameWindow&>(w).last_output().access)
-        if (n.role == ui_toolkit::AccessRole::Label && n.rect.min.y > 60 && n.rect.max.y < 140 &&
-            n.rect.max.x < kPanelLeft && !n.label.empty())
-            titles.push_back(n.rect);
-    std::ranges::sort(titles, {}, [](const ui_toolkit::Rect& r) { return r.min.x; });
-    return titles;
 }
 
 std::string_view columns_label() { return vorlinth_workspace::arrangement_label(records::Arrangement::Columns); }
@@ -366,31 +357,6 @@ TwoSpaces two_spaces() {
     p.desktop.selected = {.kind = records::Screen::Kind::Workspace, .id = p.first};
     return p;
 }
-
-// A headless window of the program's size on preferences holding `desktop`.
-struct ProfileWindow {
-    test_support::TempDir data{"vorlinth-workspace-profile-places"};
-    FrameWindow w;
-    explicit ProfileWindow(const records::Desktop& desktop)
-        : w(vorlinth_vault_service::VaultService::open(data / "vault.json"), kWindowWidth, prefs_with(desktop)) {
-        for (int i = 0; i < 4; ++i)
-            w.frame(0.5);
-    }
-    static vorlinth_desktop_prefs::UiPrefs prefs_with(const records::Desktop& desktop) {
-        vorlinth_desktop_prefs::UiPrefs prefs;
-        prefs.desktop_tabs = desktop;
-        return prefs;
-    }
-    // A click of the secondary button at `at`, a context menu's way.
-    void right_click(ui_toolkit::Vec2 at) {
-        auto* input = w.platform().input(w.window());
-        input->push(ui_toolkit::PointerMoved{at});
-        input->push(ui_toolkit::PointerButtonEvent{.pos = at, .button = ui_toolkit::PointerButton::Secondary, .pressed = true});
-        input->push(ui_toolkit::PointerButtonEvent{.pos = at, .button = ui_toolkit::PointerButton::Secondary, .pressed = false});
-        for (int i = 0; i < 4; ++i)
-            w.frame(0.5);
-    }
-};
 
 // The program started on preferences holding `desktop`.
 bool start_on(testing::ScenarioOnX& scenario, const records::Desktop& desktop) {
