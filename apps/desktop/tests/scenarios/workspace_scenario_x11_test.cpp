@@ -1,7 +1,8 @@
 // A person lays out a workspace in the built program and finds it again,
 // through X input alone: the workspace from the menu bar, its tool
 // panel's two-column cell, a local terminal put into each column from the
-// panel's list, the program closed by its window's close button; started
+// panel's list, the program closed by its window's close button (its
+// question about the two live terminals answered "끝내기"); started
 // again, the space comes back with both columns and both tabs, one started
 // again from its tab's page and one from the card in its own column, and
 // each column, clicked and typed into, is a shell of its own. And the area
@@ -66,6 +67,8 @@ void double_click(FrameWindow& w, const ui_toolkit::AccessNode* n) {
 // drawn headless, the places read where the program will show them.
 struct WorkspacePlaces {
     std::optional<ui_toolkit::Rect> menu, open_row, columns, local_row, local_row_again, close;
+    // The question closing the window asks about the two live terminals.
+    std::optional<ui_toolkit::Rect> quit;
     // The body of each column, below its header.
     std::vector<ui_toolkit::Rect> areas;
 };
@@ -96,6 +99,7 @@ WorkspacePlaces workspace_places() {
     // section, folded: its one 26-point heading moves the row down.
     if (p.local_row) p.local_row_again = p.local_row->translate({0, 26});
     p.close = testing::restart_steps::close_button_place();
+    p.quit = testing::quit_question_places(2).quit;
     return p;
 }
 
@@ -243,7 +247,8 @@ void start_tab_again(testing::ScenarioOnX& scenario, const RestartPlaces& at, co
 
 TEST(WorkspaceScenarioOnX11, TwoShellsInColumnsComeBackAfterARestartEachLiveInItsOwnColumn) {
     const WorkspacePlaces at = workspace_places();
-    ASSERT_TRUE(at.menu && at.open_row && at.columns && at.local_row && at.local_row_again && at.close && at.areas.size() == 2);
+    ASSERT_TRUE(at.menu && at.open_row && at.columns && at.local_row && at.local_row_again && at.close && at.quit &&
+                at.areas.size() == 2);
     testing::ScenarioOnX scenario("workspace");
     ASSERT_TRUE(scenario.start());
     auto& run = scenario.run;
@@ -300,7 +305,8 @@ TEST(WorkspaceScenarioOnX11, TwoShellsInColumnsComeBackAfterARestartEachLiveInIt
     for (const records::TabRef& tab : left.tabs)
         EXPECT_EQ(tab.content.kind, records::TerminalRef::Kind::Local);
 
-    ASSERT_TRUE(testing::restart_steps::close_by_button(scenario, *at.close)) << scenario.log();
+    // The window's close asks about the live terminals first; "끝내기" ends it.
+    ASSERT_TRUE(testing::restart_steps::close_by_button(scenario, *at.close, at.quit)) << scenario.log();
     EXPECT_EQ(saved_prefs(scenario)->desktop_tabs.spaces, left.spaces) << "closing keeps the layout as it was";
 
     const vorlinth_desktop_prefs::UiPrefs written = *saved_prefs(scenario);
