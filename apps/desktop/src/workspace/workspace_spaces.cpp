@@ -217,4 +217,21 @@ std::optional<TabLocation> locate_tab(const DesktopApp& app, const Uuid& session
     return std::nullopt;
 }
 
+void focus_workspace_area(TerminalWorkspace& workspace, std::uint8_t area) {
+    workspace.focused_area = area;
+    workspace.focus_request = true;
+    if (workspace.zoomed_area && *workspace.zoomed_area != area) workspace.zoomed_area.reset();
+}
+
+bool main_workspace_reveals(DesktopApp& app, const Uuid& session) {
+    TerminalWorkspace& workspace = app.workspace;
+    if (!workspace_window_active(workspace)) return false;
+    const auto area = visible_area_of(workspace.settings.current, workspace.slots, session);
+    if (!area) return false;
+    focus_workspace_area(workspace, *area);
+    app.active_session = session;
+    app.current_tab = DesktopTab{DesktopTab::Workspace{}};
+    return true;
+}
+
 }  // namespace vorlinth_desktop

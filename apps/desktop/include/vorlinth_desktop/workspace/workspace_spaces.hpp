@@ -89,4 +89,13 @@ struct TabLocation {
 // window, else of a recorded (possibly closed) window.
 std::optional<TabLocation> locate_tab(const DesktopApp& app, const Uuid& session);
 
+// Makes `area` the one the user works in: focused, its terminal asked to
+// take the keys, another area's maximization ended.
+void focus_workspace_area(TerminalWorkspace& workspace, std::uint8_t area);
+
+// When the space on show runs in the main window and has `session` in a
+// visible area there: the workspace page shows it, that area focused, and
+// the result is true. No other space or window is looked at.
+bool main_workspace_reveals(DesktopApp& app, const Uuid& session);
+
 }  // namespace vorlinth_desktop
