@@ -4,112 +4,86 @@
 //     64 MiB per transfer);
 //   - a 50 MB file fetched over HTTP from python3's http.server;
 //   - the plain channel download: a remote command's 64 MiB of output read
-//     off a session channel ("cat"), next to "ssh host command" with its
-//     output on /dev/null (OpenSSH's login, measured alone, left out), and
-//     next to a bare libssh client reading it on one thread ("libssh
-//     alone": what the protocol library costs by itself);
+//     off a session channel ("cat"), next to "ssh host command" through the
+//     logged-in master of OpenSSH's forwards (output on /dev/null), and next
+//     to a bare libssh client reading it on one thread ("libssh alone": what
+//     the protocol library costs by itself);
 //   - the latency of one remote command ("true") on an open session.
-// After the runs it prints each pair's throughput and the ratio ours/OpenSSH,
-// and the processor time each client spent per megabyte (our session and
-// runtime threads; the ssh process), which a busy machine disturbs less.
+// Each row runs its sides side by side: a round is one transfer of every side,
+// back to back, the order turning round by round, 16 rounds a row
+// (VORLINTH_SSH_BENCH_ROUNDS). Every side's processor time is counted on one
+// clock, the scheduler's nanosecond count of each thread (schedstat): our
+// session and runtime threads, OpenSSH's ssh process, the bare client's
+// thread; the sshd's time for each side ("server") the same way. The ratios
+// are ours to OpenSSH's over all rounds (in brackets the lowest and highest
+// single round); a command's throughput leaves out what "true" costs the same
+// side (for OpenSSH also the start of its process).
 //
-// Where our client's time went in the download through a forward (perf,
-// Release, load 5-15 on 15 cores shared by other work): libssh takes at most
-// 4 KiB off the socket per read and polls before each one (66,000 polls and
-// 66,000 reads per 256 MiB against OpenSSH's 11,000 polls and 6,700 reads),
-// copies each packet twice and decrypts it: about three quarters of the
-// session thread. On top of that, ours: each packet copied into the channel's
-// buffer, handed to the runtime's thread (a wake), copied into the relay's
-// 8 KiB buffer and sent in 8 KiB pieces, about a quarter of the client's time.
-// Now the session thread sends what one pass of its loop received straight to
-// the forward's socket while the relay waits (one send per pass, about 160 KiB
-// at full speed), and the relay's buffers hold 32 KiB. The window, the packets
-// and every byte sent are as before.
+// Figures, Release, ratio ours/OpenSSH, three whole runs in a row, load of the
+// machine (15 cores shared with other work) noted:
 //
-// Figures of that work, ratio ours/OpenSSH, three runs each, load 8-18:
-// client CPU per MB of the download 1.40-1.64 before, 1.09-1.27 after
-// pinned and 0.97-1.02 not pinned; http 1.24-1.36 before, 0.90-1.19 after.
+// The clock. Before: our threads in 10 ms ticks, OpenSSH's forward from /proc
+// ticks, OpenSSH's cat as children's rusage less a median login, libssh alone
+// as thread rusage, each side's transfers in a block of its own (4 rounds).
+// After: the one clock above, rounds side by side (old library for both).
+//   client CPU per MB  cat      1.24 1.54 1.33 (load 8.4-9.2) -> 1.11 1.07 1.11 (load 7.1-11.9)
+//                      download 0.85 0.82 0.81              -> 0.88 0.90 0.80
+//                      http     0.92 0.86 0.86              -> 0.86 0.90 0.85
+//                      upload   0.92 1.02 0.89              -> 0.93 0.85 0.87
+//   throughput         cat      1.04 1.01 0.89 -> 1.10 1.04 1.06, download 0.67 0.74 0.89 -> 0.70 0.84 0.79,
+//                      http     0.59 0.88 0.87 -> 0.77 0.73 0.71, upload   1.11 1.08 1.41 -> 1.37 1.26 1.40
+// (another three before, load 7.0-7.7: cat 1.45 1.31 0.80.) On the one clock
+// libssh alone spends 0.69-0.70 of OpenSSH's client per MB (1.28-1.31 ms,
+// OpenSSH 1.84-1.87), and the old program gives 1.16-1.33 ms (0.75-0.94) on
+// this machine too: the library leaves room; the 2.0-2.16 ms of earlier runs
+// do not come back.
 //
-// Where our client's time goes on the plain channel ("cat": a terminal or a
-// remote command reading a large output; perf with call graphs, Release,
-// 805 MB under "taskset -c 4-9", load 6.9): libssh's polls, 4 KiB reads and
-// window sends with their system calls 39% (in the row's 256 MiB, 73,000 polls
-// and 72,000 reads on the session thread against 18,000 polls and 9,000 reads
-// of OpenSSH's client, its logins included), its decryption 22%, its parsing
-// 3%; the copies 16% (libssh's two per packet and ours into the reader's
-// buffer, which the stacks do not tell apart); ours otherwise the hand-over of
-// what one pass of the session loop received to the reader's thread (a futex
-// wake, then that thread scheduled in; about 22 per MB, one pass taking about
-// 47 KiB) 16%, and under 5% besides (allocation, clocks). At the 2.0 ms per MB
-// the bench measures that is about 1.5 ms per MB of libssh's own, 0.86 of
-// OpenSSH's whole client (1.66-1.86), and about 0.5 ms of ours, two thirds of
-// it the hand-over. The reader now gives its buffer back (read_chunk_into), so
-// the session copies each packet into memory the reader just used instead of a
-// new buffer per piece: about 5% less processor time.
+// The whole-output reader on the session thread (a terminal's writer, a
+// remote command's collector, here a reader that copies each piece once,
+// as those do, take what arrives while they wait), runs interleaved with the
+// "after" above:
+//   cat CPU per MB 1.11 1.07 1.11 -> 0.78 0.79 0.78 (ours 2.00-2.07 -> 1.35-1.42 ms per MB),
+//   cat throughput 1.10 1.04 1.06 -> 1.03 0.98 0.91; the forward rows, whose
+//   path this does not take, stay within their spread (download CPU 0.80-0.90
+//   -> 0.80-0.85, http 0.85-0.90 -> 0.87-0.88, upload 0.85-0.93 -> 0.84-0.93).
 //
-// Figures, ratio ours/OpenSSH, side by side in one run each, three runs,
-// before (the forward work) and after (the buffer given back), runs
-// interleaved; the whole benchmark under "taskset -c 4-9" (both clients,
-// sshd and the peers on the same six cores), load 6.2-7.0 / not pinned,
-// load 6.5-7.1:
-//   client CPU per MB  cat      1.27 1.18 1.25 -> 1.10 1.21 1.17 / 1.21 1.17 1.29 -> 1.19 1.24 1.20
-//                      download 1.11 1.07 1.17 -> 1.18 1.13 1.13 / 1.24 1.07 1.09 -> 1.09 1.19 1.09
-//                      http     0.94 0.90 0.87 -> 1.03 0.94 1.00 / 0.85 0.81 0.86 -> 0.83 0.90 0.83
-//                      upload   0.92 1.18 0.91 -> 0.95 1.02 0.97 / 0.90 0.95 1.02 -> 1.00 0.84 1.09
-//   throughput         cat      1.05 1.00 0.98 -> 1.03 0.95 1.00 / 1.15 1.15 1.13 -> 1.04 0.94 1.04
-//                      download 1.27 1.04 1.00 -> 1.02 0.95 1.00 / 0.92 0.99 0.80 -> 0.93 1.00 1.00
-//                      http     0.80 0.98 0.98 -> 0.74 0.86 0.87 / 0.82 1.02 0.93 -> 0.80 1.01 1.12
-//                      upload   1.15 1.07 1.17 -> 1.14 1.11 1.15 / 1.30 1.14 1.09 -> 1.17 1.24 1.11
-// Ours per MB for cat: 2.16 2.12 2.16 -> 2.05 2.01 2.01 ms pinned, 2.31 2.24
-// 2.12 -> 2.20 2.12 2.01 not pinned; OpenSSH 1.65-1.92 ms. Only cat's path
-// changed; the other rows move within their noise (processor time is
-// counted in 10 ms ticks: about 0.04 ms per MB per row).
-// A second such set (load 4.7-6.8, busier in bursts) spread wider: cat 1.07
-// 1.11 1.34 -> 1.00 1.06 0.68 pinned, 0.93 1.12 1.32 -> 1.31 1.06 0.91 not.
-// The SFTP and tree benchmarks (their path reads with read_some, which this
-// did not change), before -> after, runs interleaved, load 1.7-8.4:
-// vorlinth-cli-bench with 256 MiB, three rounds: console put 1.21 1.17 1.27
-// -> 1.17 1.18 1.12 of OpenSSH's throughput at 0.73 0.74 0.72 -> 0.71 0.75
-// 0.78 of its CPU per MB, get 1.12 1.18 1.06 -> 1.17 1.19 1.13 at 0.96 0.97
-// 0.93 -> 0.90 0.96 0.89; vorlinth-cli-tree-bench, six rounds of three runs:
-// get -r time 0.71 0.47 0.45 0.39 0.50 0.50 -> 0.46 0.50 0.48 0.52 0.47 0.48
-// of OpenSSH's, put -r 0.72 0.64 0.69 0.68 0.65 0.68 -> 0.67 0.72 0.71 0.70
-// 0.68 0.65, our client CPU for put -r 2.01 2.10 2.06 2.25 2.14 2.12 -> 2.25
-// 2.33 2.20 2.19 2.17 2.05 s; vorlinth-sftp-sshd-bench, three rounds: library
-// get -r 1.91 2.14 1.84 -> 2.17 1.93 2.07 times OpenSSH's speed, put -r 1.52
-// 1.62 1.54 -> 1.68 1.48 1.47, client CPU per file 0.68 0.61 0.71 -> 0.62 0.66
-// 0.64 and 0.98 0.93 0.96 -> 0.87 0.99 0.96 of OpenSSH's.
-// The floor of the library itself, measured since: a bare libssh session on
-// one thread, blocking, its data callback dropping every packet's bytes (no
-// copy, no hand-over, no other thread), libssh 0.10.6 as Debian 12 ships it.
-// It reads 4,096 bytes off the socket per poll (strace: poll, recvfrom 4096,
-// poll, ...), which no call of its API changes. Three whole runs of this
-// benchmark in a row, load 0.5-0.8, not pinned, ratio to OpenSSH's client in
-// the same run:
-//   client CPU per MB  cat           ours 1.10 1.18 1.06, libssh alone 1.18 1.27 1.18
-//                      download      ours 1.15 1.09 1.17
-//                      http          ours 0.94 1.04 0.84
-//                      upload        ours 1.02 1.04 1.07
-//   throughput         cat           ours 1.20 1.08 1.01 (libssh alone 341, 325, 325 MB/s)
-//                      download      ours 0.96 1.12 1.03
-// Ours per MB for cat 1.86 1.97 1.94 ms, libssh alone 2.00 2.13 2.16 ms,
-// OpenSSH 1.69 1.67 1.83 ms: our client already spends less than the
-// library's simplest client (its window and batched reads save more than the
-// reader's thread costs). Inside ours, libssh's own work (its polls, reads,
-// copies and decryption; perf, above) is 0.85-0.9 of OpenSSH's whole client;
-// the copy out of each packet, the window top-ups OpenSSH sends as well, and
-// for a forward the send to its socket, leave next to nothing for the reader's
-// thread, the one part left to take away, and the runs spread by 0.1 either
-// way. Batching the reader's wake-ups (one per 128 KiB, or after 1 ms) was
-// tried: a third of the wakes, but 0.05-0.15 ms per MB more, as the larger
-// buffers left the caches.
+// The window topped up at half of its 2 MiB, not every 128 KiB (one adjust
+// per MB, as OpenSSH's):
+//   cat CPU per MB 0.78 0.79 0.78 -> 0.70 0.69 0.69 (ours 1.27-1.28 ms),
+//   cat throughput 1.03 0.98 0.91 -> 1.14 1.03 0.97;
+//   download 0.80-0.85 -> 0.77-0.81, http 0.87-0.88 -> 0.80-0.85, upload 0.84-0.93 -> 0.86-0.93;
+//   download throughput 0.79-0.81 -> 0.69-0.75, http 0.73-0.80 -> 0.71-0.78.
+//
+// The relays' 8 KiB buffers in place of 32 KiB (forwards only):
+//   CPU per MB download 0.77-0.81 -> 0.80-0.81, http 0.80-0.85 -> 0.82-0.87, upload 0.86-0.93 -> 0.92-0.96;
+//   throughput download 0.69-0.75 -> 0.67-0.72, http 0.71-0.78 -> 0.70-0.78, upload 1.25-1.42 -> 1.23-1.38.
+//
+// All of it (this program as it is), load 7.5-13.4:
+//   client CPU per MB  cat 0.72 0.69 0.72, download 0.78 0.80 0.85, http 0.85 0.89 0.87, upload 0.84 0.84 0.86
+//   throughput         cat 1.02 1.08 1.00, download 0.78 0.78 0.84, http 0.76 0.67 0.78, upload 1.23 1.20 1.28
+//   server per MB      download ours 2.36 2.36 2.36 / OpenSSH's 2.15 2.17 2.16, http 2.23 2.32 2.37 / 2.15 2.06 2.20,
+//                      cat 1.94 2.08 2.10 / 1.99 2.25 2.12, upload 1.54 1.49 1.54 / 1.80 1.72 1.79
+//
+// What is left: the throughput of a download through a forward (0.7-0.85 of
+// OpenSSH's, HTTP the same) while our client spends less per MB. The sshd is
+// what limits both clients there (for OpenSSH's it spends 2.16 ms per MB at
+// about 450 MB/s: nearly all of its time), and it spends 6-10% more per MB
+// on our forwards than on OpenSSH's, more on
+// waking our session thread: perf of the two sshd sessions side by side shows
+// its writes waking the reader of its socket at 7.6% of its time for ours
+// against 3.2% for OpenSSH's, and our session thread switches out about twice
+// as often (8,900 against 4,100 times in 5 s of alternating downloads). Our
+// thread reads the socket empty (4 KiB a read, libssh's) and sleeps, where
+// OpenSSH's client, busier per MB, finds data waiting; on one machine the
+// sleeps cost the server. Every byte of a download went through the session
+// thread's own send (no socket ever full, no hand-over to the relay), so the
+// relay's buffers and the reader's thread are not it.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <libssh/callbacks.h>
 #include <libssh/libssh.h>
 #include <dirent.h>
 #include <netinet/in.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -118,15 +92,17 @@
 #include <asio/use_future.hpp>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -246,37 +222,79 @@ private:
     std::thread thread_;
 };
 
-// User plus system time of one /proc stat line, in seconds.
-double stat_cpu_seconds(const std::string& path) {
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(line.substr(close + 2));
-    std::string field;
-    double ticks = 0;
-    for (int index = 3; fields >> field; ++index) {
-        if (index == 14 || index == 15) ticks += std::stod(field);
-        if (index == 15) break;
-    }
-    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+// The processor time one task (a thread) has run, in seconds: the
+// scheduler's own count in nanoseconds, the first field of its schedstat.
+// Every side is counted on this one clock, whether the thread is ours,
+// OpenSSH's or the bare libssh client's; the tick counts of /proc's stat
+// (10 ms a thread) and rusage's rounding are left alone.
+double task_cpu_seconds(const std::string& task) {
+    std::ifstream in(task + "/schedstat");
+    std::uint64_t nanoseconds = 0;
+    in >> nanoseconds;
+    return static_cast<double>(nanoseconds) / 1e9;
 }
 
-// The threads that carry our forwards: the session threads and the runtime's.
-double our_cpu_seconds() {
+// The same summed over the threads of a process (a /proc folder) whose names
+// `counted` takes.
+template <class Counted>
+double tasks_cpu_seconds(const std::string& process, Counted counted) {
     double total = 0;
-    DIR* tasks = ::opendir("/proc/self/task");
+    const std::string folder = process + "/task";
+    DIR* tasks = ::opendir(folder.c_str());
     if (tasks == nullptr) return 0;
     while (const dirent* entry = ::readdir(tasks)) {
         if (entry->d_name[0] == '.') continue;
-        const std::string task = std::string("/proc/self/task/") + entry->d_name;
+        const std::string task = folder + "/" + entry->d_name;
         std::ifstream comm(task + "/comm");
         std::string name;
         std::getline(comm, name);
-        if (name == "vorlinth-hop" || name == "vorlinth-ssh") total += stat_cpu_seconds(task + "/stat");
+        if (counted(name)) total += task_cpu_seconds(task);
     }
     ::closedir(tasks);
+    return total;
+}
+
+// The threads that carry our channels and forwards: the session threads and
+// the runtime's.
+double our_cpu_seconds() {
+    return tasks_cpu_seconds("/proc/self",
+                             [](const std::string& name) { return name == "vorlinth-hop" || name == "vorlinth-ssh"; });
+}
+
+// Every thread of OpenSSH's client process (it has one).
+double process_cpu_seconds(pid_t pid) {
+    return tasks_cpu_seconds("/proc/" + std::to_string(pid), [](const std::string&) { return true; });
+}
+
+// The loopback sshd's processor time: its listener and the session
+// processes it started for each client. Only the session of the client that
+// transfers works meanwhile, so the difference around a transfer is what the
+// server spent on that client.
+double server_cpu_seconds() {
+    std::map<pid_t, pid_t> parents;
+    std::vector<pid_t> servers;
+    DIR* processes = ::opendir("/proc");
+    if (processes == nullptr) return 0;
+    while (const dirent* entry = ::readdir(processes)) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto open = line.find('(');
+        const auto close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 >= line.size()) continue;
+        const pid_t pid = std::atoi(entry->d_name);
+        parents[pid] = std::atoi(line.c_str() + close + 4);  // after ") S "
+        if (line.compare(open + 1, close - open - 1, "sshd") == 0) servers.push_back(pid);
+    }
+    ::closedir(processes);
+    double total = 0;
+    for (const pid_t server : servers) {
+        pid_t up = server;
+        for (int depth = 0; depth < 8 && up > 1 && up != ::getpid(); ++depth)
+            up = parents.contains(up) ? parents[up] : 0;
+        if (up == ::getpid()) total += process_cpu_seconds(server);
+    }
     return total;
 }
 
@@ -327,16 +345,30 @@ std::string cat_command(std::uint64_t count) {
     return "head -c " + std::to_string(count) + " /dev/zero";
 }
 
-// Processor time, in seconds, of `who` (RUSAGE_CHILDREN: the children this
-// process has reaped; RUSAGE_THREAD: the calling thread).
-double rusage_cpu_seconds(int who) {
-    rusage usage{};
-    ::getrusage(who, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+// A reader that keeps what it reads, as the terminal's events and a remote
+// command's output do: each piece of standard output it is handed on the
+// session's thread copied once (into one buffer, over and over), as the
+// channel copies what it hands out itself into the reader's chunk; and
+// counted.
+struct KeepingReader final : ChunkTaker {
+    std::uint64_t total = 0;
+    std::vector<char> kept = std::vector<char>(64 * 1024);
 
-double reaped_children_cpu_seconds() { return rusage_cpu_seconds(RUSAGE_CHILDREN); }
+    void count(const ChannelChunk& chunk) {
+        if (!chunk.extended) total += chunk.bytes.size();
+    }
+    std::size_t take(bool extended, std::string_view bytes) override {
+        const auto size = bytes.size();
+        if (extended) return size;
+        total += size;
+        while (!bytes.empty()) {
+            const auto n = std::min(bytes.size(), kept.size());
+            std::memcpy(kept.data(), bytes.data(), n);
+            bytes.remove_prefix(n);
+        }
+        return size;
+    }
+};
 
 struct Setup;
 Setup& setup();
@@ -392,13 +424,21 @@ struct Setup {
         const auto to = [](std::uint16_t local, std::uint16_t target) {
             return std::to_string(local) + ":127.0.0.1:" + std::to_string(target);
         };
+        // The same process is the master of the commands OpenSSH runs for
+        // the plain channel row, so that they, like ours, run on a session
+        // that is already logged in.
         openssh = std::make_unique<test_support::ChildProcess>(std::vector<std::string>{
             "ssh", "-N", "-o", "BatchMode=yes", "-o", "StrictHostKeyChecking=no", "-o", "UserKnownHostsFile=/dev/null",
-            "-o", "ExitOnForwardFailure=yes", "-F", "/dev/null", "-i", sshd.user_key_path().string(), "-p",
-            std::to_string(sshd.port()), "-L", to(openssh_pump, pump.port()), "-L", to(openssh_http, http_port),
-            sshd.user() + "@127.0.0.1"});
+            "-o", "ExitOnForwardFailure=yes", "-o", "ControlMaster=yes", "-o", "ControlPath=" + control_path(), "-F",
+            "/dev/null", "-i", sshd.user_key_path().string(), "-p", std::to_string(sshd.port()), "-L",
+            to(openssh_pump, pump.port()), "-L", to(openssh_http, http_port), sshd.user() + "@127.0.0.1"});
         if (!test_support::wait_for_port(openssh_pump) || !test_support::wait_for_port(openssh_http)) {
             throw std::runtime_error("ssh -L did not start");
+        }
+        if (!test_support::run_process({"ssh", "-F", "/dev/null", "-o", "ControlPath=" + control_path(), "-O", "check",
+                                        sshd.user() + "@127.0.0.1"})
+                 .ok()) {
+            throw std::runtime_error("ssh's control socket did not answer");
         }
     }
 
@@ -410,34 +450,39 @@ struct Setup {
 
     SshCommandHandle handle() const { return SshCommandHandle::of(*hop, std::chrono::seconds(15)); }
 
-    // Our side of the plain channel download: the command's output read off
-    // a session channel, as a terminal or a remote command reads it.
-    std::uint64_t cat_ours(std::uint64_t count) {
-        auto run = [&]() -> asio::awaitable<std::uint64_t> {
+    // Our side of the plain channel download: a command's output read off a
+    // session channel, as a terminal or a remote command reads it (what
+    // arrives while the reader waits taken on the session's thread). The
+    // bytes of its standard output, none when it could not run.
+    std::optional<std::uint64_t> command_ours(const std::string& command) {
+        auto run = [&]() -> asio::awaitable<std::optional<std::uint64_t>> {
             auto channel = co_await SshChannel::open_session(handle(), "opening a command channel");
-            if (!channel) co_return 0;
-            if (!co_await (*channel)->request_exec(cat_command(count), "starting a remote command")) co_return 0;
-            std::uint64_t total = 0;
+            if (!channel) co_return std::nullopt;
+            if (!co_await (*channel)->request_exec(command, "starting a remote command")) co_return std::nullopt;
+            KeepingReader reader;
             ChannelChunk chunk;
             while (true) {
-                auto got = co_await (*channel)->read_chunk_into(chunk, CancellationToken{});
-                if (!got || !*got) break;
-                if (!chunk.extended) total += chunk.bytes.size();
+                auto got = co_await (*channel)->read_chunk_into(chunk, CancellationToken{}, &reader);
+                if (!got) co_return std::nullopt;
+                if (!*got) break;
+                reader.count(chunk);
             }
-            co_return total;
+            co_return reader.total;
         };
         return wait(runtime, run());
     }
 
-    // OpenSSH's side: "ssh host command" with its standard output on
-    // /dev/null (ours drops what it reads too), the shell replaced by ssh so
-    // that only ssh's time is counted. Each run connects and logs in anew.
+    // The control socket of OpenSSH's master process.
+    std::string control_path() const { return (dir / "openssh-control").string(); }
+
+    // OpenSSH's side: "ssh host command" through the master's control socket
+    // (the master opens the channel and writes the output to the descriptor
+    // it is handed, /dev/null here; ours drops what it reads too), the shell
+    // replaced by ssh. Without the master it would log in itself, which
+    // fails here: it has neither the key nor a known host.
     test_support::ProcessResult openssh_command(const std::string& command) const {
-        const std::string ssh =
-            "exec ssh -o BatchMode=yes -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null "
-            "-F /dev/null -i '" +
-            sshd.user_key_path().string() + "' -p " + std::to_string(sshd.port()) + " " + sshd.user() + "@127.0.0.1 '" +
-            command + "' > /dev/null";
+        const std::string ssh = "exec ssh -F /dev/null -o ControlPath='" + control_path() + "' -o BatchMode=yes " +
+                                sshd.user() + "@127.0.0.1 '" + command + "' > /dev/null";
         return test_support::run_process({"/bin/sh", "-c", ssh}, std::chrono::seconds(120));
     }
 
@@ -456,11 +501,6 @@ struct Setup {
 };
 
 
-// Megabytes per second, and processor milliseconds per megabyte, of each
-// measured transfer kind, by side.
-std::map<std::string, std::map<std::string, double>> throughput;
-std::map<std::string, std::map<std::string, double>> cpu_per_megabyte;
-
 enum Side { Ours, OpenSsh, LibsshAlone };
 const char* side_name(Side side) {
     switch (side) {
@@ -473,38 +513,76 @@ const char* side_name(Side side) {
     }
 }
 
-// The same with the processor time counted by `cpu` (seconds so far), and
-// `overhead` seconds of each run's wall time (a login) left out of the
-// throughput.
-template <class Transfer, class Cpu>
-void measure_with(benchmark::State& state, const std::string& kind, Side side, Transfer transfer, Cpu cpu,
-                  double overhead = 0) {
+// One side of a row: its transfer (the bytes it moved, 0 for a failure), its
+// processor time so far (seconds), and the seconds of each transfer's wall
+// time that are not the transfer itself.
+struct Contender {
+    Side side;
+    std::function<std::uint64_t()> transfer;
+    std::function<double()> cpu;
+    double overhead = 0;
+};
+
+// What one side of a row moved and spent, in total and round by round.
+struct Tally {
     std::uint64_t bytes = 0;
-    std::uint64_t runs = 0;
-    const double cpu_before = cpu();
-    const auto started = Clock::now();
-    for (auto _ : state) {
-        const auto moved = transfer();
-        if (moved == 0) state.SkipWithError("transfer failed");
-        bytes += moved;
-        ++runs;
-    }
-    const double seconds =
-        std::chrono::duration<double>(Clock::now() - started).count() - overhead * static_cast<double>(runs);
-    const double megabytes = static_cast<double>(bytes) / 1e6;
-    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-    throughput[kind][side_name(side)] = megabytes / seconds;
-    cpu_per_megabyte[kind][side_name(side)] = (cpu() - cpu_before) * 1000 / megabytes;
-    state.counters["cpu_ms_per_MB"] = cpu_per_megabyte[kind][side_name(side)];
+    double seconds = 0;
+    double cpu_seconds = 0;
+    double server_cpu_seconds = 0;
+    std::vector<double> megabytes_per_second;
+    std::vector<double> cpu_ms_per_megabyte;
+};
+
+// Each row's sides, in the order they were added.
+std::vector<std::pair<std::string, std::map<Side, Tally>>> rows;
+
+std::map<Side, Tally>& row(const std::string& kind) {
+    for (auto& [name, sides] : rows)
+        if (name == kind) return sides;
+    return rows.emplace_back(kind, std::map<Side, Tally>{}).second;
 }
 
-template <class Transfer>
-void measure(benchmark::State& state, const std::string& kind, Side side, Transfer transfer) {
-    const auto cpu = [&] {
-        return side == Ours ? our_cpu_seconds()
-                            : stat_cpu_seconds("/proc/" + std::to_string(setup().openssh->pid()) + "/stat");
-    };
-    measure_with(state, kind, side, transfer, cpu);
+// Runs the sides of one row side by side: each of the benchmark's iterations
+// is a round of one transfer of every side, back to back, and the order turns
+// round by round, so that a load that comes and goes on the machine falls on
+// every side alike.
+void compare(benchmark::State& state, const std::string& kind, std::vector<Contender> contenders) {
+    auto& sides = row(kind);
+    std::size_t round = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < contenders.size(); ++i) {
+            auto& contender = contenders[(i + round) % contenders.size()];
+            const double server_before = server_cpu_seconds();
+            const double cpu_before = contender.cpu();
+            const auto started = Clock::now();
+            const auto moved = contender.transfer();
+            const double seconds = std::chrono::duration<double>(Clock::now() - started).count() - contender.overhead;
+            const double cpu = contender.cpu() - cpu_before;
+            const double server = server_cpu_seconds() - server_before;
+            if (moved == 0) {
+                state.SkipWithError((std::string(side_name(contender.side)) + ": transfer failed").c_str());
+                return;
+            }
+            auto& tally = sides[contender.side];
+            const double megabytes = static_cast<double>(moved) / 1e6;
+            tally.bytes += moved;
+            tally.seconds += seconds;
+            tally.cpu_seconds += cpu;
+            tally.server_cpu_seconds += server;
+            tally.megabytes_per_second.push_back(megabytes / seconds);
+            tally.cpu_ms_per_megabyte.push_back(cpu * 1000 / megabytes);
+        }
+        ++round;
+    }
+}
+
+// Our side and OpenSSH's of a row, with the processor time of our threads and
+// of OpenSSH's process.
+Contender ours(std::function<std::uint64_t()> transfer, double overhead = 0) {
+    return {Ours, std::move(transfer), our_cpu_seconds, overhead};
+}
+Contender openssh(std::function<std::uint64_t()> transfer, double overhead = 0) {
+    return {OpenSsh, std::move(transfer), [] { return process_cpu_seconds(setup().openssh->pid()); }, overhead};
 }
 
 Setup* instance = nullptr;
@@ -514,56 +592,29 @@ Setup& setup() {
     return *instance;
 }
 
-void BM_Download(benchmark::State& state, Side side) {
+void BM_Download(benchmark::State& state) {
     auto& s = setup();
-    const auto port = side == Ours ? s.ours_pump->port() : s.openssh_pump;
-    measure(state, "download 64 MiB", side, [&] { return download(port, pump_bytes); });
+    compare(state, "download 64 MiB",
+            {ours([&] { return download(s.ours_pump->port(), pump_bytes); }),
+             openssh([&] { return download(s.openssh_pump, pump_bytes); })});
 }
 
-void BM_Upload(benchmark::State& state, Side side) {
+void BM_Upload(benchmark::State& state) {
     auto& s = setup();
-    const auto port = side == Ours ? s.ours_pump->port() : s.openssh_pump;
-    measure(state, "upload 64 MiB", side, [&] { return upload(port, pump_bytes); });
+    compare(state, "upload 64 MiB",
+            {ours([&] { return upload(s.ours_pump->port(), pump_bytes); }),
+             openssh([&] { return upload(s.openssh_pump, pump_bytes); })});
 }
 
-void BM_HttpFetch50MB(benchmark::State& state, Side side) {
-    auto& s = setup();
-    const auto port = side == Ours ? s.ours_http->port() : s.openssh_http;
-    measure(state, "http 50 MB", side, [&] {
-        const auto got = http_get(port, "/file.bin");
-        return got > http_file_bytes ? got : 0;
-    });
+std::uint64_t http_file(std::uint16_t port) {
+    const auto got = http_get(port, "/file.bin");
+    return got > http_file_bytes ? got : 0;
 }
 
-// The plain channel download. OpenSSH's processor time per run is that of
-// the ssh process less what connecting and logging in cost it (the median of
-// three runs of "true"), so both sides count only the transfer.
-void BM_CatDownload(benchmark::State& state, Side side) {
+void BM_HttpFetch50MB(benchmark::State& state) {
     auto& s = setup();
-    if (side == Ours) {
-        measure(state, "cat 64 MiB", side, [&] { return s.cat_ours(pump_bytes); });
-        return;
-    }
-    std::vector<double> login_cpu;
-    std::vector<double> login_time;
-    for (int i = 0; i < 3; ++i) {
-        const double before = reaped_children_cpu_seconds();
-        const auto started = Clock::now();
-        if (!s.openssh_command("true").ok()) state.SkipWithError("ssh true failed");
-        login_time.push_back(std::chrono::duration<double>(Clock::now() - started).count());
-        login_cpu.push_back(reaped_children_cpu_seconds() - before);
-    }
-    std::sort(login_cpu.begin(), login_cpu.end());
-    std::sort(login_time.begin(), login_time.end());
-    std::uint64_t runs = 0;
-    const auto cpu = [&] { return reaped_children_cpu_seconds() - login_cpu[1] * static_cast<double>(runs); };
-    const auto transfer = [&]() -> std::uint64_t {
-        // The remote command's exit status (head's) says that it wrote them all.
-        const bool ok = s.openssh_command(cat_command(pump_bytes)).ok();
-        ++runs;
-        return ok ? pump_bytes : 0;
-    };
-    measure_with(state, "cat 64 MiB", side, transfer, cpu, login_time[1]);
+    compare(state, "http 50 MB",
+            {ours([&] { return http_file(s.ours_http->port()); }), openssh([&] { return http_file(s.openssh_http); })});
 }
 
 struct SessionFree {
@@ -579,38 +630,39 @@ struct KeyFree {
     void operator()(ssh_key key) const { ssh_key_free(key); }
 };
 
-// The same download read by the protocol library alone: a blocking libssh
-// session on this thread, its data callback counting and dropping each
-// packet's bytes (no copy, no other thread), the window as libssh keeps it.
-// No client built on this library can spend less per megabyte, which is what
-// the plain channel row is measured against besides OpenSSH.
-void BM_CatLibsshAlone(benchmark::State& state) {
-    auto& s = setup();
-    const std::unique_ptr<ssh_session_struct, SessionFree> session(ssh_new());
-    int port = s.sshd.port();
-    const std::string cipher = "chacha20-poly1305@openssh.com";  // OpenSSH's choice and ours
-    const bool process_config = false;  // no ssh_config of this machine's or anybody's
-    ssh_options_set(session.get(), SSH_OPTIONS_PROCESS_CONFIG, &process_config);
-    ssh_options_set(session.get(), SSH_OPTIONS_HOST, "127.0.0.1");
-    ssh_options_set(session.get(), SSH_OPTIONS_PORT, &port);
-    ssh_options_set(session.get(), SSH_OPTIONS_USER, s.sshd.user().c_str());
-    ssh_options_set(session.get(), SSH_OPTIONS_KNOWNHOSTS, "/dev/null");
-    ssh_options_set(session.get(), SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null");
-    ssh_options_set(session.get(), SSH_OPTIONS_CIPHERS_C_S, cipher.c_str());
-    ssh_options_set(session.get(), SSH_OPTIONS_CIPHERS_S_C, cipher.c_str());
-    ssh_key raw_key = nullptr;
-    if (ssh_connect(session.get()) != SSH_OK ||
-        ssh_pki_import_privkey_file(s.sshd.user_key_path().c_str(), nullptr, nullptr, nullptr, &raw_key) != SSH_OK) {
-        state.SkipWithError("libssh could not connect");
-        return;
+// The plain channel download read by the protocol library alone: a blocking
+// libssh session on the benchmark's thread, its data callback counting and
+// dropping each packet's bytes (no copy, no other thread), the window as
+// libssh keeps it: what the protocol library costs by itself.
+class BareLibsshClient {
+public:
+    explicit BareLibsshClient(const Setup& s) : session_(ssh_new()) {
+        int port = s.sshd.port();
+        const std::string cipher = "chacha20-poly1305@openssh.com";  // OpenSSH's choice and ours
+        const bool process_config = false;  // no ssh_config of this machine's or anybody's
+        ssh_options_set(session_.get(), SSH_OPTIONS_PROCESS_CONFIG, &process_config);
+        ssh_options_set(session_.get(), SSH_OPTIONS_HOST, "127.0.0.1");
+        ssh_options_set(session_.get(), SSH_OPTIONS_PORT, &port);
+        ssh_options_set(session_.get(), SSH_OPTIONS_USER, s.sshd.user().c_str());
+        ssh_options_set(session_.get(), SSH_OPTIONS_KNOWNHOSTS, "/dev/null");
+        ssh_options_set(session_.get(), SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null");
+        ssh_options_set(session_.get(), SSH_OPTIONS_CIPHERS_C_S, cipher.c_str());
+        ssh_options_set(session_.get(), SSH_OPTIONS_CIPHERS_S_C, cipher.c_str());
+        ssh_key raw_key = nullptr;
+        if (ssh_connect(session_.get()) != SSH_OK ||
+            ssh_pki_import_privkey_file(s.sshd.user_key_path().c_str(), nullptr, nullptr, nullptr, &raw_key) !=
+                SSH_OK) {
+            throw std::runtime_error("libssh could not connect");
+        }
+        const std::unique_ptr<ssh_key_struct, KeyFree> key(raw_key);
+        if (ssh_userauth_publickey(session_.get(), nullptr, key.get()) != SSH_AUTH_SUCCESS) {
+            throw std::runtime_error("libssh could not log in");
+        }
     }
-    const std::unique_ptr<ssh_key_struct, KeyFree> key(raw_key);
-    if (ssh_userauth_publickey(session.get(), nullptr, key.get()) != SSH_AUTH_SUCCESS) {
-        state.SkipWithError("libssh could not log in");
-        return;
-    }
-    const auto transfer = [&]() -> std::uint64_t {
-        const std::unique_ptr<ssh_channel_struct, ChannelFree> channel(ssh_channel_new(session.get()));
+
+    // The bytes of the command's standard output, none when it could not run.
+    std::optional<std::uint64_t> run(const std::string& command) {
+        const std::unique_ptr<ssh_channel_struct, ChannelFree> channel(ssh_channel_new(session_.get()));
         std::uint64_t total = 0;
         ssh_channel_callbacks_struct callbacks{};
         callbacks.userdata = &total;
@@ -622,16 +674,59 @@ void BM_CatLibsshAlone(benchmark::State& state) {
         ssh_callbacks_init(&callbacks);
         ssh_set_channel_callbacks(channel.get(), &callbacks);
         if (ssh_channel_open_session(channel.get()) != SSH_OK ||
-            ssh_channel_request_exec(channel.get(), cat_command(pump_bytes).c_str()) != SSH_OK) {
-            return 0;
+            ssh_channel_request_exec(channel.get(), command.c_str()) != SSH_OK) {
+            return std::nullopt;
         }
         while (ssh_channel_is_eof(channel.get()) == 0 && ssh_channel_is_closed(channel.get()) == 0) {
-            if (ssh_channel_poll_timeout(channel.get(), 10000, 0) == SSH_ERROR) return 0;
+            if (ssh_channel_poll_timeout(channel.get(), 10000, 0) == SSH_ERROR) return std::nullopt;
         }
         ssh_channel_close(channel.get());
-        return total == pump_bytes ? total : 0;
+        return total;
+    }
+
+private:
+    std::unique_ptr<ssh_session_struct, SessionFree> session_;
+};
+
+// The plain channel download: a remote command's 64 MiB of output, read by
+// our client, by OpenSSH's and by libssh alone. Each runs its commands on a
+// session that is logged in already, and its throughput leaves out what a
+// command without output costs it (the median of three runs of "true";
+// OpenSSH's includes the start of its process): all count the transfer alone.
+void BM_CatDownload(benchmark::State& state) {
+    auto& s = setup();
+    BareLibsshClient bare(s);
+    const auto run_on = [&](Side side, const std::string& command) -> std::optional<std::uint64_t> {
+        switch (side) {
+            case Ours:
+                return s.command_ours(command);
+            case OpenSsh:
+                // The remote command's exit status (head's) says that it wrote them all.
+                if (!s.openssh_command(command).ok()) return std::nullopt;
+                return command == "true" ? 0 : pump_bytes;
+            default:
+                return bare.run(command);
+        }
     };
-    measure_with(state, "cat 64 MiB", LibsshAlone, transfer, [] { return rusage_cpu_seconds(RUSAGE_THREAD); });
+    const auto fixed_cost = [&](Side side) {
+        std::vector<double> seconds;
+        for (int i = 0; i < 3; ++i) {
+            const auto started = Clock::now();
+            if (run_on(side, "true") != 0u) state.SkipWithError("the command \"true\" failed");
+            seconds.push_back(std::chrono::duration<double>(Clock::now() - started).count());
+        }
+        std::sort(seconds.begin(), seconds.end());
+        return seconds[1];
+    };
+    const auto transfer = [&](Side side) {
+        return [&, side]() -> std::uint64_t {
+            return run_on(side, cat_command(pump_bytes)) == pump_bytes ? pump_bytes : 0;
+        };
+    };
+    compare(state, "cat 64 MiB",
+            {ours(transfer(Ours), fixed_cost(Ours)), openssh(transfer(OpenSsh), fixed_cost(OpenSsh)),
+             {LibsshAlone, transfer(LibsshAlone), [] { return task_cpu_seconds("/proc/thread-self"); },
+              fixed_cost(LibsshAlone)}});
 }
 
 void BM_RemoteCommand(benchmark::State& state) {
@@ -642,45 +737,75 @@ void BM_RemoteCommand(benchmark::State& state) {
     }
 }
 
-BENCHMARK_CAPTURE(BM_Download, vorlinth, Ours)->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Download, openssh, OpenSsh)->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Upload, vorlinth, Ours)->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Upload, openssh, OpenSsh)->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_HttpFetch50MB, vorlinth, Ours)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_HttpFetch50MB, openssh, OpenSsh)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CatDownload, vorlinth, Ours)->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CatDownload, openssh, OpenSsh)->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CatLibsshAlone)->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RemoteCommand)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+// The lowest and highest ratio of `side` to OpenSSH's among the rounds of a
+// row, of the figures `of(tally)`.
+template <class Of>
+std::pair<double, double> round_range(const std::map<Side, Tally>& sides, Side side, Of of) {
+    const auto& mine = of(sides.at(side));
+    const auto& theirs = of(sides.at(OpenSsh));
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < std::min(mine.size(), theirs.size()); ++i)
+        ratios.push_back(mine[i] / theirs[i]);
+    if (ratios.empty()) return {0, 0};
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    return {*low, *high};
+}
+
+// The rounds of each row: VORLINTH_SSH_BENCH_ROUNDS (1 for the run among the
+// tests), else `fallback`.
+int rounds(int fallback) {
+    const char* set = std::getenv("VORLINTH_SSH_BENCH_ROUNDS");
+    if (set == nullptr) return fallback;
+    const int n = std::atoi(set);
+    return n > 0 ? n : fallback;
+}
+
+void print_rows() {
+    std::printf("\n%-16s %-13s %9s %9s %9s %7s %8s %13s %8s %13s\n", "row", "side", "MB/s", "ms/MB", "server", "rounds",
+                "ratio", "(rounds)", "ratio", "(rounds)");
+    for (const auto& [kind, sides] : rows) {
+        if (!sides.contains(OpenSsh)) continue;
+        const auto& theirs = sides.at(OpenSsh);
+        const double their_speed = static_cast<double>(theirs.bytes) / 1e6 / theirs.seconds;
+        const double their_cpu = theirs.cpu_seconds * 1000 / (static_cast<double>(theirs.bytes) / 1e6);
+        for (const auto& [side, tally] : sides) {
+            const double megabytes = static_cast<double>(tally.bytes) / 1e6;
+            const double speed = megabytes / tally.seconds;
+            const double cpu = tally.cpu_seconds * 1000 / megabytes;
+            std::printf("%-16s %-13s %9.1f %9.2f %9.2f %7zu", kind.c_str(), side_name(side), speed, cpu,
+                        tally.server_cpu_seconds * 1000 / megabytes, tally.cpu_ms_per_megabyte.size());
+            if (side != OpenSsh) {
+                const auto speeds = round_range(sides, side, [](const Tally& t) { return t.megabytes_per_second; });
+                const auto cpus = round_range(sides, side, [](const Tally& t) { return t.cpu_ms_per_megabyte; });
+                std::printf(" %8.2f  (%.2f-%.2f) %8.2f  (%.2f-%.2f)", speed / their_speed, speeds.first, speeds.second,
+                            cpu / their_cpu, cpus.first, cpus.second);
+            }
+            std::printf("\n");
+        }
+    }
+    std::printf(
+        "\nms/MB: the client's processor time per MB; server: the sshd's for that client\n"
+        "ratio: ours (or libssh alone) to OpenSSH's, MB/s and then CPU per MB, over all rounds (in brackets the "
+        "lowest and highest of single rounds)\n");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    const int transfers = rounds(16);
+    const auto add = [](const char* name, void (*run)(benchmark::State&), int iterations) {
+        benchmark::RegisterBenchmark(name, run)->Iterations(iterations)->UseRealTime()->Unit(benchmark::kMillisecond);
+    };
+    add("BM_Download", BM_Download, transfers);
+    add("BM_Upload", BM_Upload, transfers);
+    add("BM_HttpFetch50MB", BM_HttpFetch50MB, transfers);
+    add("BM_CatDownload", BM_CatDownload, transfers);
+    add("BM_RemoteCommand", BM_RemoteCommand, 20);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\n%-18s %14s %14s %8s\n", "transfer", "vorlinth MB/s", "openssh MB/s", "ratio");
-    for (const auto& [kind, sides] : throughput) {
-        const auto ours = sides.find("vorlinth");
-        const auto theirs = sides.find("openssh");
-        if (ours == sides.end() || theirs == sides.end()) continue;
-        std::printf("%-18s %14.1f %14.1f %8.2f\n", kind.c_str(), ours->second, theirs->second,
-                    ours->second / theirs->second);
-    }
-    std::printf("\n%-18s %14s %14s %8s\n", "CPU ms per MB", "vorlinth", "openssh", "ratio");
-    for (const auto& [kind, sides] : cpu_per_megabyte) {
-        const auto ours = sides.find("vorlinth");
-        const auto theirs = sides.find("openssh");
-        if (ours == sides.end() || theirs == sides.end()) continue;
-        std::printf("%-18s %14.2f %14.2f %8.2f\n", kind.c_str(), ours->second, theirs->second,
-                    ours->second / theirs->second);
-        if (const auto alone = sides.find(side_name(LibsshAlone)); alone != sides.end()) {
-            std::printf("%-18s %14.2f %14s %8.2f  (libssh alone, one thread, data dropped; %.1f MB/s)\n",
-                        kind.c_str(), alone->second, "", alone->second / theirs->second,
-                        throughput[kind][side_name(LibsshAlone)]);
-        }
-    }
+    print_rows();
     delete instance;
     return 0;
 }

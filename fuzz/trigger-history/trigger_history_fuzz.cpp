@@ -1,11 +1,12 @@
 // Feeds arbitrary bytes to the reader of "trigger-history.json". A refusal
 // must name its place; a history that reads must write compact JSON that
 // reads back equal and writes the same bytes again, and must survive the
-// retention and the time labels of its entries. A summary that reads as a
-// case writes back as the same text and is put into words in the language
-// its first byte picks.
+// retention and the time labels of its entries. A summary that reads as an
+// earlier build's case is put into words (never shown as the stored text) in
+// the language its first byte picks.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "vorlinth_i18n/languages.hpp"
@@ -37,9 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t pick = size == 0 ? 0 : data[0];
     const auto language = static_cast<vorlinth_i18n::UiLanguage>(pick % vorlinth_i18n::kLanguageCount);
     for (const auto& entry : read->entries) {
-        const auto summary = vorlinth_triggers::read_stored_summary(entry.summary);
-        if (summary && vorlinth_triggers::stored_summary(*summary) != entry.summary) __builtin_trap();
-        (void)vorlinth_triggers::shown_history_summary(entry, language);
+        const std::string shown = vorlinth_triggers::shown_history_summary(entry, language);
+        if (vorlinth_triggers::read_stored_summary(entry.summary) && shown == entry.summary) __builtin_trap();
         (void)vorlinth_triggers::shown_history_terminal(entry, language);
     }
     return 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 #include "test_support/process.hpp"
@@ -12,6 +13,12 @@
 #include "vorlinth_vault_service/vault_service.hpp"
 
 namespace vorlinth_desktop::testing {
+
+// A stored identity named `name` of the ed25519 key file `key` (no
+// passphrase, its public half beside it as "<key>.pub"), as the library
+// makes one from a key file.
+vorlinth_domain::HostAuthentication key_file_authentication(const std::filesystem::path& key, std::string name,
+                                                            const vorlinth_vault_service::VaultService& service);
 
 // A stored identity of the sshd's authorized user key, as the library
 // makes one from a key file: hosts that use it log in without a prompt.

@@ -106,9 +106,9 @@ std::optional<ui_toolkit::Rect> headless_place(
     return headless_place(std::string("no data file"), setup, find);
 }
 
-vorlinth_domain::HostAuthentication sshd_user_key_authentication(const test_support::SshdServer& sshd,
-                                                                 const vorlinth_vault_service::VaultService& service) {
-    const auto public_path = sshd.user_key_path().string() + ".pub";
+vorlinth_domain::HostAuthentication key_file_authentication(const std::filesystem::path& key, std::string name,
+                                                            const vorlinth_vault_service::VaultService& service) {
+    const auto public_path = key.string() + ".pub";
     const std::string public_key = test_support::read_file(public_path);
     const auto listed = test_support::run_process({"ssh-keygen", "-lf", public_path});
     const auto start = listed.out.find(' ') + 1;
@@ -116,10 +116,15 @@ vorlinth_domain::HostAuthentication sshd_user_key_authentication(const test_supp
     auto metadata = vorlinth_domain::SshKeyMetadata::create(
         "ssh-ed25519", fingerprint, public_key.substr(0, public_key.find_last_not_of("\r\n") + 1), false, false);
     EXPECT_TRUE(metadata);
-    auto identity = service.create_private_key_identity("user key", std::nullopt, sshd.user_key_path().string(),
+    auto identity = service.create_private_key_identity(std::move(name), std::nullopt, key.string(),
                                                         metadata.value_or(vorlinth_domain::SshKeyMetadata{}));
     EXPECT_TRUE(identity);
     return {vorlinth_domain::HostAuthentication::StoredIdentity{identity ? identity->id : vorlinth_domain::Uuid{}}};
+}
+
+vorlinth_domain::HostAuthentication sshd_user_key_authentication(const test_support::SshdServer& sshd,
+                                                                 const vorlinth_vault_service::VaultService& service) {
+    return key_file_authentication(sshd.user_key_path(), "user key", service);
 }
 
 std::unique_ptr<DesktopApp> app_with_sshd_key_host(const test_support::SshdServer& sshd,

@@ -25,8 +25,8 @@ namespace {
 // the service owns its name. `cat` then waits for the end of the test
 // process (its standard input is a pipe only the test process writes to);
 // afterwards the folder goes, and dbus-run-session ends the bus and the keyring.
-constexpr const char* kScript = R"(root="$1"; keyring="$2"; dbus_send="$3"
-printf 'vorlinth-test' | "$keyring" --unlock --components=secrets >/dev/null || exit 1
+constexpr const char* kScript = R"(root="$1"; keyring="$2"; dbus_send="$3"; password="$4"
+printf '%s' "$password" | "$keyring" --unlock --components=secrets >/dev/null || exit 1
 i=0
 until "$dbus_send" --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true; do
@@ -86,7 +86,8 @@ SecretServiceSession::SecretServiceSession() {
     env.push_back("XDG_CACHE_HOME=" + (root_ / "cache").string());
     env.push_back("XDG_RUNTIME_DIR=" + (root_ / "run").string());
     std::vector<std::string> args = {
-        runner->string(), "--", "/bin/sh", "-c", kScript, "sh", root_.string(), keyring->string(), dbus_send->string()};
+        runner->string(),    "--",          "/bin/sh", "-c", kScript, "sh", root_.string(), keyring->string(),
+        dbus_send->string(), kLoginPassword};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -140,17 +141,79 @@ SecretServiceSession::SecretServiceSession() {
     unsetenv("DISPLAY");
 }
 
+ProcessOptions SecretServiceSession::service_options() const {
+    ProcessOptions options;
+    options.env["DBUS_SESSION_BUS_ADDRESS"] = address_;
+    options.env["HOME"] = (root_ / "home").string();
+    options.env["XDG_DATA_HOME"] = (root_ / "data").string();
+    options.env["XDG_CONFIG_HOME"] = (root_ / "config").string();
+    options.env["XDG_CACHE_HOME"] = (root_ / "cache").string();
+    options.env["XDG_RUNTIME_DIR"] = (root_ / "run").string();
+    // Its prompts' texts in the C locale, whatever the test runs in.
+    options.env["LC_ALL"] = "C.UTF-8";
+    options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY", "GNOME_KEYRING_CONTROL", "LANGUAGE"};
+    return options;
+}
+
 bool SecretServiceSession::lock_login_collection() {
     if (!ok()) return false;
     auto dbus_send = find_program("dbus-send");
     if (!dbus_send) return false;
-    ProcessOptions options;
-    options.env["DBUS_SESSION_BUS_ADDRESS"] = address_;
     auto result = run_process({dbus_send->string(), "--session", "--print-reply", "--dest=org.freedesktop.secrets",
                                "/org/freedesktop/secrets", "org.freedesktop.Secret.Service.Lock",
                                "array:objpath:/org/freedesktop/secrets/collection/login"},
-                              std::chrono::seconds(10), options);
+                              std::chrono::seconds(10), service_options());
     return result.ok();
+}
+
+bool SecretServiceSession::restart_locked() {
+    if (!ok()) return false;
+    const auto keyring = find_program("gnome-keyring-daemon");
+    const auto dbus_send = find_program("dbus-send");
+    if (!keyring || !dbus_send) return false;
+    const ProcessOptions options = service_options();
+    const auto owner = [&] {
+        return run_process(
+                   {dbus_send->string(), "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                    "/org/freedesktop/DBus", "org.freedesktop.DBus.GetNameOwner", "string:org.freedesktop.secrets"},
+                   std::chrono::seconds(10), options)
+            .out;
+    };
+    const std::string before = owner();
+    // The running daemon hands over its name and ends; the new one, asked
+    // for no password, leaves the login collection as its file has it. Its
+    // output closed, so that the daemon it leaves behind holds no pipe of ours.
+    if (!run_process(
+             {"/bin/sh", "-c", R"("$0" --replace --components=secrets >/dev/null 2>&1 </dev/null)", keyring->string()},
+             std::chrono::seconds(15), options)
+             .ok())
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string now = owner();
+        if (now.find("string \"") != std::string::npos && now != before) {
+            const auto locked =
+                run_process({dbus_send->string(), "--session", "--print-reply", "--dest=org.freedesktop.secrets",
+                             "/org/freedesktop/secrets/collection/login", "org.freedesktop.DBus.Properties.Get",
+                             "string:org.freedesktop.Secret.Collection", "string:Locked"},
+                            std::chrono::seconds(10), options);
+            if (locked.ok()) return locked.out.find("boolean true") != std::string::npos;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+bool SecretServiceSession::show_prompts_on(const std::string& display, const std::filesystem::path& xauthority) {
+    if (!ok()) return false;
+    const auto dbus_send = find_program("dbus-send");
+    if (!dbus_send) return false;
+    return run_process({dbus_send->string(), "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                        "/org/freedesktop/DBus", "org.freedesktop.DBus.UpdateActivationEnvironment",
+                        "dict:string:string:DISPLAY," + display + ",XAUTHORITY," + xauthority.string() +
+                            ",LC_ALL,C.UTF-8,LANGUAGE,C"},
+                       std::chrono::seconds(10), service_options())
+        .ok();
 }
 
 }  // namespace test_support

@@ -439,8 +439,15 @@ void Ui::scroll_area(Id id, Rect rect, Vec2 content_size, float line_height, con
     r.horizontal = false;
     regions_.push_back(r);
     const auto outer_target = std::exchange(scroll_target_, std::nullopt);
+    const Vec2 outer_shift = std::exchange(scroll_shift_, Vec2{});
     body(*this);
     regions_.pop_back();
+    if (const Vec2 shift = std::exchange(scroll_shift_, outer_shift); shift != Vec2{}) {
+        // Not clamped here: the content may have grown in this pass, and the
+        // next one clamps the offset to what it measures.
+        state_.interaction.scroll[id] = offset + shift;
+        repaint_ = true;
+    }
     if (const auto target = std::exchange(scroll_target_, outer_target)) {
         // The target is where it was painted: at this frame's offset.
         const Vec2 centre = target->center() - rect.min + offset;
@@ -471,6 +478,10 @@ void Ui::scroll_rows(Id id, Rect rect, float row_height, std::size_t rows,
 
 void Ui::scroll_to_rect(Rect rect) {
     if (region().visible) scroll_target_ = rect;
+}
+
+void Ui::scroll_by(Vec2 delta) {
+    scroll_shift_ = scroll_shift_ + delta;
 }
 
 Painter Ui::painter() {

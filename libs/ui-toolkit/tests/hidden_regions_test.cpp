@@ -136,6 +136,44 @@ TEST(UiToolkitScrollIntoView, InnermostAreaOnlyAndNothingFromHiddenRegions) {
     EXPECT_FLOAT_EQ(h.window.interaction.scroll[inner_id].y, 305 - 25);
 }
 
+// A shift asked in the pass in which the content grew goes past the end the
+// pass was laid out with: the next pass, which measures the taller content,
+// keeps it; only past that content's own end is it cut.
+TEST(UiToolkitScrollBy, MovesTheInnermostAreaFromTheNextPassWithinItsNewContent) {
+    Harness h;
+    const Id outer = Id::from("outer");
+    const Id id = Id::from("page");
+    const Rect view{{0, 0}, {200, 100}};
+    float content = 300;
+    std::optional<float> shift;
+    Rect row{};
+    auto show = [&](Ui& ui) {
+        ui.scroll_area(outer, {{0, 0}, {200, 400}}, {200, 400}, 20, [&](Ui& o) {
+            o.scroll_area(id, view, {200, content}, 20, [&](Ui& inner) {
+                inner.set_spacing(0);
+                row = inner.allocate({200, 20});
+                if (shift) inner.scroll_by({0, *shift});
+            });
+        });
+    };
+    h.frame(show);
+    h.window.interaction.scroll[id] = {0, 200};  // at the end of 300
+    shift = 64;
+    auto out = h.frame(show);
+    EXPECT_TRUE(out.repaint);
+    EXPECT_FLOAT_EQ(h.window.interaction.scroll[id].y, 264) << "not cut to the end of the pass that asked";
+    EXPECT_FLOAT_EQ(h.window.interaction.scroll[outer].y, 0) << "the innermost area only";
+    shift.reset();
+    content = 364;
+    h.frame(show);
+    EXPECT_FLOAT_EQ(row.min.y, -264);
+    shift = 500;
+    h.frame(show);
+    shift.reset();
+    h.frame(show);
+    EXPECT_FLOAT_EQ(h.window.interaction.scroll[id].y, 264) << "kept within the content";
+}
+
 TEST(UiToolkitRows, HorizontalRegionPlacesLeftToRightCentredAndChildrenStartTopDown) {
     Harness h;
     Rect a{}, b{}, inner_first{}, inner_second{}, used{};

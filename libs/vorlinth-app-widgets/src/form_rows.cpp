@@ -206,8 +206,9 @@ void form_label(Ui& ui, std::string_view text) {
     kestrune_ui_kit::field::record_label(ui.ctx(), caption.id, caption.rect);
 }
 
-void form_note(Ui& ui, std::string_view text, float size, ui_toolkit::Color color) {
-    ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(std::string(text), {.size = size, .color = color});
+void form_note(Ui& ui, std::string_view text, float size, ui_toolkit::Color color, ui_toolkit::FontWeight weight) {
+    ui_toolkit::TextJob job =
+        ui_toolkit::TextJob::simple(std::string(text), {.size = size, .weight = weight, .color = color});
     job.wrap_width = std::max(ui.available().width(), 1.0f);
     auto galley = ui.layout(job);
     const Rect rect = ui.allocate(galley->size);

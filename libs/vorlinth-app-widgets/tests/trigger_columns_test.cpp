@@ -38,43 +38,6 @@ TEST(TriggerTableColumns, AutomaticWidthsShareWhatTheFixedColumnsLeave) {
 
     const std::vector<float> three = {300, 300, 300};
     EXPECT_EQ(trigger_table_columns(three, 800).width, wide.width) << "three numbers give automatic widths";
-
-    // Rules with one icon and short last-run texts: what those columns do
-    // not use goes to the name, when and target columns.
-    const auto fitted = trigger_table_columns({}, 800, {.actions = 34, .last_run = 70, .needs = std::nullopt});  // c = 652
-    EXPECT_FLOAT_EQ(fitted.width[3], 34);
-    EXPECT_FLOAT_EQ(fitted.width[4], 70);
-    EXPECT_FLOAT_EQ(fitted.width[0], 0.36f * 652);
-    EXPECT_FLOAT_EQ(fitted.left[4] + fitted.width[4], wide.left[4] + wide.width[4]) << "the same row width";
-    // What the three text columns need: each gets it and the rest is
-    // shared; without room for all, the name first, then the smaller of the
-    // other two needs.
-    const auto roomy = trigger_table_columns({}, 800, {.actions = 34, .last_run = 70, .needs = {{300, 100, 52}}});
-    EXPECT_FLOAT_EQ(roomy.width[0], 300 + 0.36f * 200);
-    EXPECT_FLOAT_EQ(roomy.width[1], 100 + 0.38f * 200);
-    EXPECT_FLOAT_EQ(roomy.width[2], 52 + 0.26f * 200);
-    const struct {
-        const char* what;
-        float pane;
-        std::array<float, 3> needs, widths;
-    } tight_cases[] = {
-        // 652 for the three at 800: the name keeps all it needs.
-        {"a long name beside long conditions", 800, {300, 400, 100}, {300, 252, 100}},
-        {"a name wider than all: the others keep 72 each", 800, {900, 400, 100}, {508, 72, 72}},
-        {"the others needing less than 72 keep just that", 800, {900, 40, 60}, {552, 40, 60}},
-        // 180 at 300: too little for the others' 72, the name keeps its share.
-        {"a narrow pane: the name never under its share", 300, {900, 400, 500}, {64.8f, 57.6f, 57.6f}},
-    };
-    for (const auto& t : tight_cases) {
-        const auto tight = trigger_table_columns({}, t.pane, {.actions = 34, .last_run = 70, .needs = t.needs});
-        for (std::size_t i = 0; i < 3; ++i)
-            EXPECT_FLOAT_EQ(tight.width[i], t.widths[i]) << t.what << ", column " << i;
-    }
-    const auto capped = trigger_table_columns({}, 800, {.actions = 500, .last_run = 500, .needs = std::nullopt});
-    EXPECT_EQ(capped.width, wide.width) << "never wider than all five icons and 120";
-    const std::vector<float> stored = {100, 100, 100, 100};
-    EXPECT_FLOAT_EQ(trigger_table_columns(stored, 800, {.actions = 34, .last_run = 70, .needs = {{1, 1, 1}}}).width[3], 100)
-        << "stored widths stand";
 }
 
 TEST(TriggerTableColumns, StoredWidthsAreUsedAndTheLastRunTakesTheRest) {

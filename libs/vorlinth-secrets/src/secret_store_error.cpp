@@ -28,7 +28,10 @@ std::string SecretStoreError::message() const {
 }
 
 std::string SecretStoreError::debug() const {
-    return fmt::format("{}({})", kind_ == Kind::Unavailable ? "Unavailable" : "Keyring", quoted(keyring_.description));
+    std::string_view name = "Keyring";
+    if (kind_ == Kind::Unavailable) name = "Unavailable";
+    if (kind_ == Kind::Locked) name = "Locked";
+    return fmt::format("{}({})", name, quoted(keyring_.description));
 }
 
 }  // namespace vorlinth_secrets

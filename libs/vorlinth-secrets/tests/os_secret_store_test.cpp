@@ -3,7 +3,9 @@
 #include <libsecret/secret.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "test_support/private_bus.hpp"
@@ -168,13 +170,26 @@ TEST(OsSecretStore, AnotherServiceNameKeepsEntriesApart) {
     ASSERT_TRUE(data.delete_secret(name));
 }
 
-// Runs in a process of its own: once locked, the collection stays locked.
-TEST(OsSecretStore, LockedCollectionIsAnErrorNeverAbsent) {
+// The two ways a keyring is locked: through the service's own Lock, as a
+// screen lock does (the items stay listed, locked), and by a start without
+// its password, as after a login that did not unlock it (gnome-keyring then
+// lists none of its items, so an empty answer must not read as an empty
+// store). Each runs in a process of its own: once locked, the collection
+// stays locked, as nothing here can answer the unlock prompt (no display)
+// and every attempt ends as a declined one.
+constexpr const char* kLockWayVariable = "VORLINTH_TEST_KEYRING_LOCK";
+
+TEST(OsSecretStore, ALockedKeyringIsAnErrorNeverAbsent) {
     if (!test_support::in_rerun()) {
-        auto result = test_support::rerun_current_test();
-        EXPECT_TRUE(test_support::rerun_passed(result));
-        // Nothing printed by the library or the keyring client carries the secret.
-        EXPECT_THAT(result.out + result.err, Not(HasSubstr(kSentinel)));
+        for (const char* way : {"lock", "start-locked"}) {
+            SCOPED_TRACE(way);
+            test_support::ProcessOptions options;
+            options.env[kLockWayVariable] = way;
+            auto result = test_support::rerun_current_test(options);
+            EXPECT_TRUE(test_support::rerun_passed(result));
+            // Nothing printed by the library or the keyring client carries the secret.
+            EXPECT_THAT(result.out + result.err, Not(HasSubstr(kSentinel)));
+        }
         return;
     }
     ASSERT_TRUE(keyring_ready());
@@ -183,18 +198,36 @@ TEST(OsSecretStore, LockedCollectionIsAnErrorNeverAbsent) {
     const std::string lock_account = app_lock_account("/tmp/vorlinth-keyring-test/locked/vault.json");
     ASSERT_TRUE(store.write_secret(secret_account, kSentinel));
     ASSERT_TRUE(set_app_lock_password(store, lock_account, std::nullopt, "app lock password", true, 0));
-    ASSERT_TRUE(test_support::SecretServiceSession::shared().lock_login_collection());
+    const char* way = std::getenv(kLockWayVariable);
+    ASSERT_NE(way, nullptr);
+    auto& keyring = test_support::SecretServiceSession::shared();
+    ASSERT_TRUE(std::string_view(way) == "lock" ? keyring.lock_login_collection() : keyring.restart_locked());
+    ASSERT_FALSE(raw_lookup(secret_account)) << "no other client reads it either";
 
-    auto read = store.read_secret(secret_account);
-    ASSERT_FALSE(read);
-    EXPECT_THAT(read.error().message(), StartsWith("OS credential store operation failed: "));
-    EXPECT_THAT(read.error().message() + read.error().debug(), Not(HasSubstr(kSentinel)));
-    // The store is there and answers: a locked keyring is no missing store.
-    EXPECT_EQ(read.error().kind(), SecretStoreError::Kind::Keyring);
-    EXPECT_FALSE(store.delete_secret(secret_account));
-    EXPECT_FALSE(store.write_secret(secret_account, "other"));
+    // The store is there and answers: a locked keyring is no missing store,
+    // whether or not the entry was ever written.
+    const std::string never_written = host_proxy_password_account(kId);
+    for (const auto& account : {secret_account, lock_account, never_written}) {
+        auto read = store.read_secret(account);
+        ASSERT_FALSE(read) << account << " read as " << (read && *read ? "present" : "absent");
+        EXPECT_EQ(read.error().kind(), SecretStoreError::Kind::Locked) << read.error().debug();
+        EXPECT_THAT(read.error().message(), StartsWith("OS credential store operation failed: "));
+        EXPECT_THAT(read.error().message() + read.error().debug(), Not(HasSubstr(kSentinel)));
+        auto deleted = store.delete_secret(account);
+        ASSERT_FALSE(deleted) << account << ": a delete must not pass for an entry it cannot see";
+        EXPECT_EQ(deleted.error().kind(), SecretStoreError::Kind::Locked);
+    }
+    for (const auto& account : {secret_account, never_written}) {
+        auto written = store.write_secret(account, "other");
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error().kind(), SecretStoreError::Kind::Locked) << written.error().debug();
+    }
 
-    // The app lock does not read as off while the keyring is locked.
+    // The app lock reads as unknown, never as off.
+    auto state = load_app_lock_state(store, lock_account);
+    ASSERT_FALSE(state) << "a lock in a locked keyring read as configured=" << state->configured;
+    ASSERT_NE(state.error().source(), nullptr);
+    EXPECT_EQ(state.error().source()->kind(), SecretStoreError::Kind::Locked);
     auto record = read_app_lock_record(store, lock_account);
     ASSERT_FALSE(record);
     EXPECT_EQ(record.error().kind(), AppLockError::Kind::Store);

@@ -40,15 +40,32 @@ FailureFlags failure_flags(const vorlinth_ssh::SshError& error) {
     }
 }
 
-FailureFlags failure_flags(vorlinth_domain::ErrorView error) {
-    // Only an I/O error passes its wrapped error's flags on: another error
-    // that carries an SSH cause (an SFTP failure, say) has judged it already.
+namespace {
+
+// The SSH error itself or the one an I/O error wraps: another error that
+// carries an SSH cause (an SFTP failure, say) has judged it already.
+const vorlinth_ssh::SshError* connection_ssh_error(vorlinth_domain::ErrorView error) {
     for (std::optional<vorlinth_domain::ErrorView> at = error; at;) {
-        if (const auto* ssh = at->get_if<vorlinth_ssh::SshError>()) return failure_flags(*ssh);
+        if (const auto* ssh = at->get_if<vorlinth_ssh::SshError>()) return ssh;
         if (!at->get_if<vorlinth_domain::IoError>()) break;
         at = at->cause();
     }
-    return {};
+    return nullptr;
+}
+
+// The innermost hop the chain names, the one whose own error ended it.
+std::optional<FailedHop> failed_chain_hop(const vorlinth_ssh::SshError& error) {
+    std::optional<FailedHop> hop;
+    for (const vorlinth_ssh::SshError* at = &error; const auto* source = at->hop_source(); at = source)
+        hop = FailedHop{.place = at->hop, .host = at->host, .message = source->message()};
+    return hop;
+}
+
+}  // namespace
+
+FailureFlags failure_flags(vorlinth_domain::ErrorView error) {
+    const auto* ssh = connection_ssh_error(error);
+    return ssh ? failure_flags(*ssh) : FailureFlags{};
 }
 
 ConnectionFailure connection_error_text(vorlinth_domain::ErrorView error) {
@@ -60,6 +77,7 @@ ConnectionFailure connection_error_text(vorlinth_domain::ErrorView error) {
     const FailureFlags flags = failure_flags(error);
     failure.retryable = flags.retryable;
     failure.needs_decision = flags.needs_decision;
+    if (const auto* ssh = connection_ssh_error(error)) failure.failed_hop = failed_chain_hop(*ssh);
     return failure;
 }
 

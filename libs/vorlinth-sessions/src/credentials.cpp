@@ -176,7 +176,8 @@ asio::awaitable<SecretPromptOutcome> run_secret_prompt_phase(std::vector<Host> c
         outcome.kind = SecretPromptOutcome::Kind::Stopped;
         return std::move(outcome);
     };
-    for (const auto& hop : chain) {
+    for (std::size_t index = 0; index < chain.size(); ++index) {
+        const Host& hop = chain[index];
         if (cancel.is_cancelled()) co_return stopped();
         auto need = secret_needed(hop, identities, store, ask_again);
         if (!need) {
@@ -189,7 +190,14 @@ asio::awaitable<SecretPromptOutcome> run_secret_prompt_phase(std::vector<Host> c
         auto [reply, answer] = oneshot<std::optional<SecretString>>();
         send_session_event(events, gui,
                            session_events::PasswordRequest{
-                               prompt_target(hop), {}, hop.id, std::move(reply), need->passphrase, need->kept});
+                               .target = prompt_target(hop),
+                               .prompt = {},
+                               .host_id = hop.id,
+                               .reply = std::move(reply),
+                               .passphrase = need->passphrase,
+                               .kept_on_login = need->kept,
+                               .host_name = hop.name,
+                               .place = chain.size() > 1 ? std::optional<std::size_t>(index + 1) : std::nullopt});
         auto typed = co_await answer.receive(cancel);
         if (!typed || !*typed) co_return stopped();
         if (need->kept) outcome.replacing.push_back(hop.id);

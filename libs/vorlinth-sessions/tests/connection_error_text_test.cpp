@@ -35,5 +35,21 @@ TEST(ConnectionErrorText, MessageDetailAndUserText) {
     EXPECT_EQ(ssh.detail.rfind(ssh.message + "\n", 0), 0u);
 }
 
+// A jump chain's failure names the hop whose own error ended it (the
+// innermost one the chain wraps) with that error's words alone; a direct
+// connection's names none.
+TEST(ConnectionErrorText, AChainsFailureNamesItsFailedHop) {
+    using vorlinth_ssh::SshError;
+    const auto refused = SshError::of(vorlinth_ssh::SshErrorKind::AuthenticationFailed);
+    EXPECT_EQ(connection_error_text(refused).failed_hop, std::nullopt);
+    EXPECT_EQ(connection_error_text(SshError::chain_hop(2, "jump2-wrongkey", refused)).failed_hop,
+              (FailedHop{.place = 2, .host = "jump2-wrongkey", .message = "authentication failed"}));
+    const auto timeout = SshError::timeout("db", 2222);
+    const auto nested =
+        connection_error_text(SshError::chain_hop(1, "bastion", SshError::chain_hop(3, "inner", timeout)));
+    EXPECT_EQ(nested.failed_hop, (FailedHop{.place = 3, .host = "inner", .message = timeout.message()}));
+    EXPECT_TRUE(nested.retryable) << "judged by the hop's own error";
+}
+
 }  // namespace
 }  // namespace vorlinth_sessions

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <span>
 #include <system_error>
 #include <vector>
 
@@ -159,6 +161,57 @@ TEST(OutputSink, AWriteWaitingForAPermitEndsWhenTheSessionIsCancelled) {
     ASSERT_TRUE(waiting->has_value());
     ASSERT_FALSE(**waiting);
     EXPECT_EQ((*waiting)->error().message(), "terminal cancelled");
+}
+
+// An SSH channel's output handed over on its session's thread: as many
+// 16 KiB events as there are free permits, and nothing more, so the permits
+// still hold the output back.
+TEST(OutputSink, AtOnceItTakesWhatTheFreePermitsCarry) {
+    SinkFixture fixture;
+    const std::vector<std::byte> one{std::byte{'x'}};
+    for (int i = 0; i < 250; ++i)
+        fixture.context.start(fixture.sink->write_some(one));
+    fixture.context.settle();
+    ASSERT_EQ(fixture.sink->permits().available(), 6u);
+
+    std::vector<std::byte> output(200000);
+    for (std::size_t i = 0; i < output.size(); ++i)
+        output[i] = static_cast<std::byte>(i % 251);
+    EXPECT_EQ(fixture.sink->write_at_once(output), 6u * 16384);
+    EXPECT_EQ(fixture.sink->permits().available(), 0u);
+    EXPECT_EQ(fixture.sink->write_at_once(std::span(output).subspan(6 * 16384)), 0u) << "no permit is free";
+    EXPECT_EQ(fixture.gui->repaints, 1) << "the events went behind the first, still untaken";
+
+    auto events = fixture.take_events();
+    ASSERT_EQ(events.size(), 256u);
+    std::vector<std::byte> joined;
+    for (std::size_t i = 250; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].bytes.size(), 16384u);
+        joined.insert(joined.end(), events[i].bytes.begin(), events[i].bytes.end());
+    }
+    EXPECT_TRUE(std::equal(joined.begin(), joined.end(), output.begin()));
+    events.clear();
+    EXPECT_EQ(fixture.sink->write_at_once(std::span(output).first(20000)), 20000u);
+    EXPECT_EQ(fixture.sink->permits().available(), 254u);
+}
+
+// A session that went away takes nothing at once: the writes that follow
+// say why, as for any write.
+TEST(OutputSink, AtOnceItTakesNothingFromASessionThatWentAway) {
+    const std::vector<std::byte> some(100, std::byte{'x'});
+    const std::pair<const char*, void (*)(SinkFixture&)> cases[] = {
+        {"token cancelled", [](SinkFixture& f) { f.cancel.cancel(); }},
+        {"permits closed", [](SinkFixture& f) { f.sink->permits().close(); }},
+        {"view closed", [](SinkFixture& f) { f.events.reset(); }},
+    };
+    for (const auto& [name, end] : cases) {
+        SCOPED_TRACE(name);
+        SinkFixture fixture;
+        end(fixture);
+        EXPECT_EQ(fixture.sink->write_at_once(some), 0u);
+        EXPECT_EQ(fixture.sink->permits().available(), 256u);
+        EXPECT_EQ(fixture.gui->repaints, 0);
+    }
 }
 
 TEST(OutputSink, AnEmptyWriteSendsNothing) {

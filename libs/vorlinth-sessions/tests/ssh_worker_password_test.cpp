@@ -83,6 +83,8 @@ TEST_F(SshWorkerPasswords, APasswordThatIsNotStoredIsAskedForBeforeConnecting) {
     EXPECT_EQ(request->host_id, host_id);
     EXPECT_FALSE(request->passphrase);
     EXPECT_EQ(request->target, sshd_->user() + "@127.0.0.1:" + std::to_string(sshd_->port()));
+    EXPECT_EQ(request->host_name, "web");
+    EXPECT_EQ(request->place, std::nullopt) << "a direct connection has no place in a chain";
     EXPECT_EQ(logins_tried(), before) << "nothing connects before the answer";
     EXPECT_FALSE(request->kept_on_login);
     request->reply.send(vorlinth_ssh::SecretString(kRightPassword));
@@ -191,6 +193,8 @@ TEST_F(SshWorkerPasswords, ARefusedDestinationBehindAJumpHostIsNamedWithItsHop) 
     EXPECT_EQ(chained->message, "SSH chain failed at hop 2 (inner): authentication failed");
     EXPECT_EQ(chained->user_text, "inner에 연결하지 못했습니다(경로의 2번째): " + direct->user_text);
     EXPECT_EQ(chained->refused_password_host, inner_id);
+    EXPECT_EQ(direct->failed_hop, std::nullopt);
+    EXPECT_EQ(chained->failed_hop, (FailedHop{.place = 2, .host = "inner", .message = "authentication failed"}));
 }
 
 }  // namespace

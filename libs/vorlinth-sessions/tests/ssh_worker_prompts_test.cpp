@@ -66,6 +66,10 @@ TEST(SshWorkerPrompts, AsksInChainOrderAndOnlyAfterTheLastAnswer) {
     EXPECT_FALSE(first->passphrase);
     EXPECT_EQ(first->target, "hopper@127.0.0.1:" + std::to_string(listener.port));
     EXPECT_EQ(first->prompt, "");
+    // The two hops share an address: the prompt tells them apart by name
+    // and place.
+    EXPECT_EQ(first->host_name, "jump");
+    EXPECT_EQ(first->place, 1u);
     // The worker waits for the answer: nothing else has come.
     EXPECT_FALSE(screen.events->try_receive());
     first->reply.send(vorlinth_ssh::SecretString("hop secret"));
@@ -75,6 +79,8 @@ TEST(SshWorkerPrompts, AsksInChainOrderAndOnlyAfterTheLastAnswer) {
     EXPECT_EQ(second->host_id, chain.target_id);
     EXPECT_TRUE(second->passphrase);
     EXPECT_EQ(second->target, "owner@127.0.0.1:" + std::to_string(listener.port));
+    EXPECT_EQ(second->host_name, "target");
+    EXPECT_EQ(second->place, 2u);
     EXPECT_TRUE(nobody_connected(listener.fd));
     second->reply.send(vorlinth_ssh::SecretString("correct horse"));
 

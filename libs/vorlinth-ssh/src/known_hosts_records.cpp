@@ -91,6 +91,13 @@ std::optional<KnownHostRecord> record_of(std::size_t line_number, std::string_vi
     return record;
 }
 
+// Whether a line that is no record is damaged rather than marked (see
+// KnownHostsSnapshot::first_damaged_line).
+bool damaged_line(std::string_view raw_line, const detail::KnownHostsEntry* entry) {
+    if (entry == nullptr || !detail::is_valid_utf8(raw_line)) return true;
+    return !PublicKey::from_openssh(entry->algorithm, entry->base64);
+}
+
 }  // namespace
 
 std::optional<KnownHostRecord> parse_known_hosts_line(std::size_t line_number, std::string_view raw_line) {
@@ -113,6 +120,7 @@ std::expected<KnownHostsSnapshot, KnownHostsError> load_known_hosts(const std::f
             auto record = record_of(number, line, entry);
             if (!record) {
                 ++snapshot.skipped_lines;
+                if (!snapshot.first_damaged_line && damaged_line(line, entry)) snapshot.first_damaged_line = number;
                 return;
             }
             if (snapshot.records.size() >= known_hosts_record_limit) {

@@ -5,7 +5,10 @@
 #include <spdlog/spdlog.h>
 #include <sys/stat.h>
 
+#include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "test_keys.hpp"
 #include "test_support/temp_dir.hpp"
@@ -54,6 +57,7 @@ TEST(LoadKnownHosts, ParsesRecordsAndCountsOnlyBrokenEntryLines) {
     ASSERT_TRUE(snapshot) << snapshot.error().message();
     ASSERT_EQ(snapshot->records.size(), 2u);
     EXPECT_EQ(snapshot->skipped_lines, 3u);  // the marker line, the two-field line, the non-UTF-8 line
+    EXPECT_EQ(snapshot->first_damaged_line, 6u) << "the two-field line; the marker line is sound";
     EXPECT_FALSE(snapshot->observation_error);
     const auto& hashed = snapshot->records[0];
     EXPECT_TRUE(hashed.hashed);
@@ -67,6 +71,41 @@ TEST(LoadKnownHosts, ParsesRecordsAndCountsOnlyBrokenEntryLines) {
     auto moved = vs::parse_known_hosts_line(9, "a " + key.to_openssh());
     EXPECT_NE(moved->id, snapshot->records[1].id);
     EXPECT_EQ(vs::observation_key(*moved), vs::observation_key(snapshot->records[1]));
+}
+
+// The first damaged line is what a reader is told to mend: a key cut short
+// (what the console refuses to connect with), one of no known kind, a
+// marked line whose key is cut; sound lines, marked or not, are none.
+TEST(LoadKnownHosts, NamesTheFirstDamagedLine) {
+    ts::TempDir dir;
+    const auto key = fake_key("ssh-ed25519", 'a');
+    const std::string line = key.to_openssh();
+    const std::string cut = line.substr(0, line.size() / 2);
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<std::size_t> first;
+        std::size_t records;
+    };
+    const std::vector<Case> cases = {
+        {"a key cut short first", "h " + cut + "\n" + entry("g", key), 1, 1},
+        {"after a sound line and a comment", entry("g", key) + "# note\n" + "h " + cut + "\n" + "i " + cut + "\n", 3,
+         1},
+        {"a key of no known kind", "h ssh-unknown AAAAB3Nz\n", 1, 0},
+        {"a marked line's key cut short", "@revoked h " + cut + "\n", 1, 0},
+        {"sound marked lines", "@revoked h " + line + "\n@cert-authority *.example " + line + "\n", std::nullopt, 0},
+        {"comments and blanks only", "# one\n\n   \n", std::nullopt, 0},
+        {"no line end after the cut key", entry("g", key) + "h " + cut, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir / "kh";
+        ts::write_file(path, c.text);
+        const auto snapshot = vs::load_known_hosts(path);
+        ASSERT_TRUE(snapshot) << snapshot.error().message();
+        EXPECT_EQ(snapshot->first_damaged_line, c.first);
+        EXPECT_EQ(snapshot->records.size(), c.records);
+    }
 }
 
 TEST(LoadKnownHosts, EnforcesSizeAndRecordLimits) {

@@ -67,7 +67,13 @@ BackgroundWriter::~BackgroundWriter() {
     }
     // Nothing queued is dropped: the program's exit waits for its saves.
     wait();
-    thread_.request_stop();
+    {
+        // Asked under the lock the writer checks it with: asked between its
+        // look and its sleep, the wake-up would come before the sleep and the
+        // join below would wait for ever.
+        std::lock_guard lock(mutex_);
+        thread_.request_stop();
+    }
     changed_.notify_all();
     thread_.join();
 }

@@ -39,17 +39,25 @@ double luminance(Rgba color) {
     return 0.2126 * linear(color.r) + 0.7152 * linear(color.g) + 0.0722 * linear(color.b);
 }
 
+// Whether black stands out more than white on `background` (a light one).
+bool black_stands_out(Rgba background) {
+    // Contrast against black is (L + 0.05) / 0.05, against white 1.05 / (L + 0.05).
+    const double l = luminance(background);
+    return (l + 0.05) / 0.05 >= 1.05 / (l + 0.05);
+}
+
 constexpr std::size_t kBrightYellow = 11;
+constexpr Rgba kOpaqueBlack{0, 0, 0, 255};
+constexpr Rgba kOpaqueWhite{255, 255, 255, 255};
+// How far bright bold moves a colour towards black or white.
+constexpr double kBoldShare = 0.3;
 
 }  // namespace
 
 SearchMatchColors search_match_colors(const TerminalColors& colors) {
     Rgba background = colors.palette[kBrightYellow];
     background.a = 255;
-    // Contrast against black is (L + 0.05) / 0.05, against white 1.05 / (L + 0.05).
-    const double l = luminance(background);
-    const bool dark_text = (l + 0.05) / 0.05 >= 1.05 / (l + 0.05);
-    return {background, dark_text ? Rgba{0, 0, 0, 255} : Rgba{255, 255, 255, 255}};
+    return {background, black_stands_out(background) ? kOpaqueBlack : kOpaqueWhite};
 }
 
 ui_toolkit::Color to_ui_color(Rgba color) {
@@ -68,9 +76,16 @@ Rgba resolve_cell_color(CellColor color, const TerminalColors& colors, bool fore
     return foreground ? colors.foreground : colors.background;
 }
 
-Rgba brighten_bold(Rgba color) {
-    const auto mix = [](std::uint8_t channel) { return clamp_channel(std::round(0.7 * channel + 0.3 * 255.0)); };
-    return Rgba{mix(color.r), mix(color.g), mix(color.b), mix(color.a)};
+Rgba bold_text_color(Rgba color, Rgba background) {
+    // Away from the background: towards black for text darker than it.
+    const double text = luminance(color);
+    const double behind = luminance(background);
+    const bool darker = text == behind ? black_stands_out(background) : text < behind;
+    const Rgba toward = darker ? kOpaqueBlack : kOpaqueWhite;
+    const auto mix = [](std::uint8_t channel, std::uint8_t pole) {
+        return clamp_channel(std::round((1 - kBoldShare) * channel + kBoldShare * pole));
+    };
+    return Rgba{mix(color.r, toward.r), mix(color.g, toward.g), mix(color.b, toward.b), mix(color.a, toward.a)};
 }
 
 Rgba cell_background(const Cell& cell, const TerminalColors& colors) {
@@ -80,7 +95,7 @@ Rgba cell_background(const Cell& cell, const TerminalColors& colors) {
 Rgba cell_text_color(const Cell& cell, const TerminalColors& colors, bool bright_bold) {
     const Rgba base =
         cell.inverse ? resolve_cell_color(cell.bg, colors, false) : resolve_cell_color(cell.fg, colors, true);
-    return bright_bold && cell.bold ? brighten_bold(base) : base;
+    return bright_bold && cell.bold ? bold_text_color(base, cell_background(cell, colors)) : base;
 }
 
 std::vector<BackgroundRun> background_runs(std::span<const Cell> row, std::size_t cols, const TerminalColors& colors) {

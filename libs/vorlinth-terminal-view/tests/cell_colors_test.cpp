@@ -15,6 +15,20 @@ using vorlinth_terminal::Cell;
 using vorlinth_terminal::CellColor;
 using vorlinth_terminal::TerminalColors;
 
+// The contrast ratio of two colours by their relative luminance (WCAG),
+// 1 to 21.
+double cell_colors_contrast(Rgba a, Rgba b) {
+    const auto luminance = [](Rgba c) {
+        const auto linear = [](std::uint8_t channel) {
+            const double v = channel / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 TEST(CellColorsTest, ResolvesEveryKindOfCellColour) {
     const TerminalColors colors = test_terminal_colors();
     struct Case {
@@ -62,6 +76,61 @@ TEST(CellColorsTest, InverseSwapsTextAndBoxAndBrightBoldLightensOnlyBold) {
     EXPECT_EQ(cell_text_color(bold, colors, true), (Rgba{100, 0, 200, 255}));
 }
 
+// Bright bold moves a bold cell's colour 30 % away from the cell's
+// background: towards white for light text on a dark screen, towards black
+// for dark text on a light one (the Light theme, a dark theme's reversed
+// screen, an inverse cell), so bold never reads fainter than plain text.
+TEST(CellColorsTest, BrightBoldMovesTowardsTheStrongerContrast) {
+    const auto rgb = [](std::uint32_t v) {
+        return Rgba{static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v),
+                    255};
+    };
+    struct Case {
+        const char* name;
+        Rgba foreground;
+        Rgba background;
+        bool inverse;
+        Rgba want;
+    };
+    const Case cases[] = {
+        {"dark screen", rgb(0xd8dadf), rgb(0x16181d), false, Rgba{228, 229, 233, 255}},
+        {"the dark theme's reversed screen", rgb(0x16181d), rgb(0xd8dadf), false, Rgba{15, 17, 20, 255}},
+        {"the Light theme", rgb(0x1f2328), rgb(0xfafafa), false, Rgba{22, 25, 28, 255}},
+        {"an inverse cell on a dark screen", rgb(0xd8dadf), rgb(0x16181d), true, Rgba{15, 17, 20, 255}},
+        {"an inverse cell on a light screen", rgb(0x1f2328), rgb(0xfafafa), true, Rgba{252, 252, 252, 255}},
+        {"dark text on mid grey", rgb(0x202020), rgb(0x808080), false, Rgba{22, 22, 22, 255}},
+        {"light text on mid grey (Solarized Light reversed)", rgb(0xfdf6e3), rgb(0x657b83), false,
+         Rgba{254, 249, 235, 255}},
+    };
+    for (const Case& c : cases) {
+        TerminalColors colors = test_terminal_colors();
+        colors.foreground = c.foreground;
+        colors.background = c.background;
+        Cell bold;
+        bold.bold = true;
+        bold.inverse = c.inverse;
+        EXPECT_EQ(cell_text_color(bold, colors, true), c.want) << c.name;
+        bold.bold = false;
+        EXPECT_EQ(cell_text_color(bold, colors, true), c.inverse ? c.background : c.foreground) << c.name;
+    }
+}
+
+// In every theme of the catalogue, on its screen and on its reversed one
+// (DECSCNM), bold default text stands out at least as much as plain text.
+TEST(CellColorsTest, BoldIsNeverFainterThanPlainTextInAnyTheme) {
+    Cell bold;
+    bold.bold = true;
+    for (const auto& theme : vorlinth_terminal::terminal_theme_catalogue()) {
+        for (const bool reversed : {false, true}) {
+            TerminalColors colors = theme.colors;
+            if (reversed) std::swap(colors.foreground, colors.background);
+            const double plain = cell_colors_contrast(colors.foreground, colors.background);
+            EXPECT_GE(cell_colors_contrast(cell_text_color(bold, colors, true), colors.background), plain)
+                << theme.id << (reversed ? " reversed" : "");
+        }
+    }
+}
+
 TEST(CellColorsTest, BackgroundRunsJoinEqualColoursAndSkipTheThemeBackground) {
     const TerminalColors colors = test_terminal_colors();
     std::vector<Cell> row(8);
@@ -91,20 +160,9 @@ TEST(CellColorsTest, BackgroundRunsJoinEqualColoursAndSkipTheThemeBackground) {
 // background differ by a contrast of at least 4.5 (WCAG's for text), and the
 // background is not the page's own.
 TEST(CellColorsTest, SearchMatchesStandOutInEveryTheme) {
-    const auto luminance = [](Rgba c) {
-        const auto linear = [](std::uint8_t channel) {
-            const double v = channel / 255.0;
-            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
-    };
-    const auto contrast = [&](Rgba a, Rgba b) {
-        const double la = luminance(a), lb = luminance(b);
-        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-    };
     for (const auto& theme : vorlinth_terminal::terminal_theme_catalogue()) {
         const SearchMatchColors match = search_match_colors(theme.colors);
-        EXPECT_GE(contrast(match.text, match.background), 4.5) << theme.id;
+        EXPECT_GE(cell_colors_contrast(match.text, match.background), 4.5) << theme.id;
         EXPECT_NE(match.background, theme.colors.background) << theme.id;
     }
 }

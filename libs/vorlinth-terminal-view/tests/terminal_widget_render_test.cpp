@@ -1,6 +1,7 @@
 // What the terminal widget paints, read back from headless screenshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -160,6 +161,51 @@ TEST_F(TerminalWidgetPixelTest, NoCursorWhileScrolledBackButThePreeditIsDrawn) {
     const float bottom = w.cell_center(cursor.row, 0).y + (w.cell_center(1, 0).y - w.cell_center(0, 0).y) / 2 - 1;
     EXPECT_EQ(pixel_at(image, {at.x, bottom - 0.5f}), Color::rgb(100, 150, 250));
     EXPECT_EQ(w.screen.scroll_offset(), 3u) << "an uncommitted pre-edit sends nothing";
+}
+
+// Bold text stands out more than plain text on a light screen as on a dark
+// one: its ink lies further from the screen's colour on the dark screen, on
+// its reversed one (DECSCNM) and in the Light theme.
+TEST_F(TerminalWidgetPixelTest, BoldStandsOutMoreThanPlainTextOnLightAndDarkScreens) {
+    struct Case {
+        const char* name;
+        vorlinth_terminal::Rgba foreground;
+        vorlinth_terminal::Rgba background;
+        bool reversed;
+    };
+    const Case cases[] = {
+        {"dark", {0xd8, 0xda, 0xdf, 255}, {0x16, 0x18, 0x1d, 255}, false},
+        {"dark-reversed", {0xd8, 0xda, 0xdf, 255}, {0x16, 0x18, 0x1d, 255}, true},
+        {"light", {0x1f, 0x23, 0x28, 255}, {0xfa, 0xfa, 0xfa, 255}, false},
+    };
+    for (const Case& c : cases) {
+        w.config.colors.foreground = c.foreground;
+        w.config.colors.background = c.background;
+        w.config.bright_bold = true;
+        w.screen.feed(std::string("\x1b[2J\x1b[H") + (c.reversed ? "\x1b[?5h" : "\x1b[?5l") +
+                      "MMMMMMMM\x1b[1mMMMMMMMM\x1b[0m");
+        w.step();
+        const Image image = w.shot();
+        save_terminal_shot(image, std::string("terminal-bold-") + c.name);
+        save_terminal_shot(w.shot(1.5f), std::string("terminal-bold-") + c.name + "-1.5x");
+        save_terminal_shot(w.shot(2), std::string("terminal-bold-") + c.name + "-2x");
+        const vorlinth_terminal::Rgba screen = c.reversed ? c.foreground : c.background;
+        // The farthest a pixel of cells first..last of the first row lies
+        // from the screen's colour.
+        const auto ink = [&](std::uint16_t first, std::uint16_t last) {
+            const Vec2 from = w.cell_center(0, first) - Vec2{5, 7};
+            const Vec2 to = w.cell_center(0, last) + Vec2{5, 7};
+            int farthest = 0;
+            for (int y = static_cast<int>(from.y); y < static_cast<int>(to.y); ++y)
+                for (int x = static_cast<int>(from.x); x < static_cast<int>(to.x); ++x) {
+                    const Color p = image.pixel(x, y);
+                    farthest = std::max(farthest,
+                                        std::abs(p.r - screen.r) + std::abs(p.g - screen.g) + std::abs(p.b - screen.b));
+                }
+            return farthest;
+        };
+        EXPECT_GT(ink(8, 15), ink(0, 7)) << c.name;
+    }
 }
 
 // Reverse video (DECSCNM, a visual bell) swaps the default colours; cells of

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "grid.hpp"
@@ -46,6 +47,7 @@ struct TerminalScreen::Impl : detail::GuardSink {
     bool takes_plain_text() const override { return plain_text_shortcut; }
     std::size_t plain_text(std::string_view run) override;
     bool move_vertically(std::uint8_t final_byte, std::uint32_t count) override;
+    void lines_moved() override;
     void column_mode() override;
     void margins_may_change() override { margins_known = false; }
     void save_cursor(const detail::CharacterSets& sets) override;
@@ -78,6 +80,8 @@ struct TerminalScreen::Impl : detail::GuardSink {
     void learn_margins();
     // Whether libvterm has a DEC private mode set (DECRQM).
     bool dec_mode_set(int mode);
+    // The left and right margins (0-based) while they are on (DECLRMM).
+    std::optional<std::pair<int, int>> side_margins();
     // The left margin (0-based) while left and right margins are on, else 0.
     int left_margin();
 

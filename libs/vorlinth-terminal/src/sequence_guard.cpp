@@ -466,6 +466,14 @@ void SequenceGuard::end_vertical_move(std::uint8_t final_byte, std::size_t at, R
     if (run.sink().move_vertically(final_byte, std::max<std::uint32_t>(csi_.first, 1))) run.resume_at(at + 1);
 }
 
+// IL and DL: the sink puts the cursor at the left margin once libvterm has
+// moved the lines.
+void SequenceGuard::end_line_edit(std::size_t at, Run& run) {
+    if (!sequence_is_sure() || csi_.leaders != 0) return;
+    run.pass_until(at + 1);
+    run.sink().lines_moved();
+}
+
 void SequenceGuard::sequence_byte(std::uint8_t b, std::size_t at, Run& run) {
     if (b == kEsc) {
         state_ = State::Escape;
@@ -490,6 +498,7 @@ void SequenceGuard::sequence_byte(std::uint8_t b, std::size_t at, Run& run) {
         state_ = State::Ground;
         if (b == 'h' || b == 'l') end_mode_sequence(b, at, run);
         if (b == 'A' || b == 'B' || b == 'E' || b == 'F') end_vertical_move(b, at, run);
+        if (b == 'L' || b == 'M') end_line_edit(at, run);
         if (b == 'r' || b == 'p') run.sink().margins_may_change();
         if (b == 'p' && only_bang_) {
             run.pass_until(at + 1);

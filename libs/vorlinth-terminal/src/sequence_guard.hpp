@@ -63,6 +63,10 @@ public:
     // sequence up to its final byte; the sink may cancel it and move the
     // cursor itself, and returns whether it did.
     virtual bool move_vertically(std::uint8_t final_byte, std::uint32_t count) = 0;
+    // IL or DL went to libvterm, which leaves the cursor's column as it
+    // was; DEC's terminals and xterm move it to the left margin when the
+    // lines moved (the cursor inside the scroll region).
+    virtual void lines_moved() = 0;
     // DECCOLM (set or reset), which libvterm 0.1.4 ignores: the screen is
     // erased, the margins are reset and the cursor goes home as DEC's
     // terminals do around a switch, but the width stays (a tab cannot resize
@@ -111,8 +115,8 @@ inline constexpr std::size_t kShortestPlainRun = 8;
 // Where libvterm departs from the VT100 and xterm rules the guard hands the
 // sink what it needs to follow them: a mode set or reset with several
 // parameters (libvterm takes only the first) goes on as one sequence per
-// parameter; DECCOLM, the vertical moves, DECSC and DECRC and the alternate
-// screen's modes (47, 1047, 1048, 1049) go to the sink, with the character
+// parameter; DECCOLM, the vertical moves, IL and DL, DECSC and DECRC and the
+// alternate screen's modes (47, 1047, 1048, 1049) go to the sink, with the character
 // sets the guard follows exactly for DECSC; REP repeats only right after a
 // graphic character (ECMA-48: "the preceding character in the data
 // stream, if it is a graphic character"; libvterm repeats its last glyph
@@ -175,6 +179,7 @@ private:
     // DECCOLM).
     void end_mode_sequence(std::uint8_t final_byte, std::size_t at, Run& run);
     void end_vertical_move(std::uint8_t final_byte, std::size_t at, Run& run);
+    void end_line_edit(std::size_t at, Run& run);
     void end_repeat(std::size_t at, Run& run);
     // Whether libvterm reads the sequence as we do: no intermediates, at most
     // one leading byte, nothing malformed and no parameter too long to read.

@@ -11,6 +11,10 @@
 //   it unless CSI ? 40 h allows it, and then resizes its window. A tab
 //   cannot resize its window, so the width stays here but the rest is done
 //   as DEC's terminals do. libvterm ignores it.
+// - IL and DL move the cursor to the left margin (DEC's VT102 and later,
+//   xterm) when the cursor is inside the scroll region (and the left and
+//   right margins while they are on), the only place they move lines;
+//   libvterm leaves the cursor's column as it was.
 // - The cursor position report counts from the scroll region's top and the
 //   left margin while origin mode is on; libvterm's and the plain report
 //   count from the screen's corner.
@@ -90,12 +94,20 @@ bool TerminalScreen::Impl::dec_mode_set(int mode) {
     return mode_set(probe_query(fmt::format("\x1b[?{}$p", mode)));
 }
 
-int TerminalScreen::Impl::left_margin() {
-    if (!dec_mode_set(kSideMarginsMode)) return 0;
+std::optional<std::pair<int, int>> TerminalScreen::Impl::side_margins() {
+    if (!dec_mode_set(kSideMarginsMode)) return std::nullopt;
     const std::string margins = probe_query(kAskSideMargins);
-    if (!margins.starts_with(kRegionAnswer)) return 0;
+    if (!margins.starts_with(kRegionAnswer)) return std::nullopt;
     const std::vector<int> numbers = answer_numbers(margins, kRegionAnswer.size());
-    return numbers.size() == 2 ? std::clamp(numbers[0] - 1, 0, active().cols() - 1) : 0;
+    if (numbers.size() != 2) return std::nullopt;
+    const int last_col = active().cols() - 1;
+    const int left = std::clamp(numbers[0] - 1, 0, last_col);
+    return std::pair{left, std::clamp(numbers[1] - 1, left, last_col)};
+}
+
+int TerminalScreen::Impl::left_margin() {
+    const auto margins = side_margins();
+    return margins ? margins->first : 0;
 }
 
 bool TerminalScreen::Impl::move_vertically(std::uint8_t final_byte, std::uint32_t count) {
@@ -129,6 +141,20 @@ bool TerminalScreen::Impl::move_vertically(std::uint8_t final_byte, std::uint32_
     const bool to_first_column = final_byte == 'E' || final_byte == 'F';
     feed_raw(fmt::format("\x1b[{};{}H", target + 1, to_first_column ? 1 : std::max(pos.col, 0) + 1));
     return true;
+}
+
+void TerminalScreen::Impl::lines_moved() {
+    if (!margins_known) learn_margins();
+    const VTermPos pos = raw_cursor();
+    // libvterm moves no lines, as the rule says, for a cursor outside the
+    // region.
+    if (pos.row < region_top || pos.row > region_bottom) return;
+    const auto margins = side_margins();
+    if (margins && (pos.col < margins->first || pos.col > margins->second)) return;
+    // CHA counts from the left margin in origin mode; it also ends a wrap
+    // that was waiting.
+    const int column = origin_mode || !margins ? 1 : margins->first + 1;
+    feed_raw(fmt::format("\x1b[{}G", column));
 }
 
 void TerminalScreen::Impl::column_mode() {

@@ -119,6 +119,24 @@ const RuleCase kIndexes[] = {
     {"NEL at the region's bottom", 4, 10, "1\r\n2\r\n3\r\n4\x1b[2;3r\x1b[3;5H\x1b" "EX", {"1", "3", "X", "4"}, {2, 1}},
 };
 
+// IL and DL move lines only with the cursor inside the scroll region (and
+// the left and right margins while they are on), and then take the cursor
+// to the left margin, ending a wrap that was waiting (DEC's VT102 and
+// later, xterm); elsewhere they leave it where it was.
+const RuleCase kLineEdits[] = {
+    {"IL goes to the first column", 5, 10, "abc\r\ndef\x1b[1;3H\x1b[LX", {"X", "abc", "def"}, {0, 1}},
+    {"DL goes to the first column", 5, 10, "abc\r\ndef\x1b[1;3H\x1b[MX", {"Xef"}, {0, 1}},
+    {"IL of two inside the region", 4, 10, "1\r\n2\r\n3\r\n4\x1b[2;3r\x1b[2;5H\x1b[2LX", {"1", "X", "", "4"}, {1, 1}},
+    {"DL at the region's bottom", 4, 10, "1\r\n2\r\n3\r\n4\x1b[2;3r\x1b[3;5H\x1b[MX", {"1", "2", "X", "4"}, {2, 1}},
+    {"IL below the region leaves the cursor", 5, 10, "\x1b[2;3r\x1b[5;4H\x1b[LX", {"", "", "", "", "   X"}, {4, 4}},
+    {"DL above the region leaves the cursor", 5, 10, "a\x1b[3;4r\x1b[1;4H\x1b[MX", {"a  X"}, {0, 4}},
+    {"DL in origin mode", 5, 10, "\x1b[2;4r\x1b[?6h\x1b[2;5Hab\x1b[2;5H\x1b[MX", {"", "", "X"}, {2, 1}},
+    {"IL ends a waiting wrap", 3, 10, "abcdefghij\x1b[LX", {"X", "abcdefghij"}, {0, 1}},
+    {"IL inside the side margins goes to the left one", 3, 10, "\x1b[?69h\x1b[4;8s\x1b[1;6H\x1b[LX", {"   X"}, {0, 4}},
+    {"IL left of the side margins leaves the cursor", 3, 10, "\x1b[?69h\x1b[4;8s\x1b[1;2H\x1b[LX", {" X"}, {0, 2}},
+    {"DL in origin mode with side margins", 3, 10, "\x1b[?69h\x1b[4;8s\x1b[?6h\x1b[1;3H\x1b[MX", {"   X"}, {0, 4}},
+};
+
 // Tab stops: every eight columns from a reset; HTS sets one, TBC clears one
 // or all; with no stop left a tab goes to the last column and never wraps.
 const RuleCase kTabs[] = {
@@ -276,6 +294,10 @@ TEST(VtRules, IndexesScrollOnlyAtTheRegionsEdges) {
     check_all(kIndexes);
 }
 
+TEST(VtRules, InsertAndDeleteLineGoToTheLeftMargin) {
+    check_all(kLineEdits);
+}
+
 TEST(VtRules, TabStops) {
     check_all(kTabs);
 }
@@ -308,10 +330,11 @@ TEST(VtRules, SpecialGraphicsBlankAndRepeat) {
 // batches): the guard holds a sequence across feeds.
 TEST(VtRules, PiecesCutAnywhere) {
     for (std::span<const RuleCase> cases :
-         {std::span<const RuleCase>(kMoves), std::span<const RuleCase>(kColumnMode),
-          std::span<const RuleCase>(kAutowrap), std::span<const RuleCase>(kSavedCursor),
-          std::span<const RuleCase>(kSavedPerScreen), std::span<const RuleCase>(kScreenModes),
-          std::span<const RuleCase>(kModesAndReports), std::span<const RuleCase>(kGraphicsAndRepeat)})
+         {std::span<const RuleCase>(kMoves), std::span<const RuleCase>(kLineEdits),
+          std::span<const RuleCase>(kColumnMode), std::span<const RuleCase>(kAutowrap),
+          std::span<const RuleCase>(kSavedCursor), std::span<const RuleCase>(kSavedPerScreen),
+          std::span<const RuleCase>(kScreenModes), std::span<const RuleCase>(kModesAndReports),
+          std::span<const RuleCase>(kGraphicsAndRepeat)})
         for (const RuleCase& c : cases) {
             TerminalScreen screen(c.rows, c.cols, 10);
             TerminalQueryScanner scanner;

@@ -14,6 +14,7 @@
 // src/vt_rules.cpp and src/saved_cursor.cpp): there it gets the sequences
 // that do what the rule says in terms it carries out right:
 // - the vertical moves as CUP where they stop at a margin;
+// - IL and DL followed by CHA to the first column where they move lines;
 // - DECCOLM as erase, margins reset and home;
 // - a mode sequence of several parameters as one per parameter;
 // - DECSC and DECRC (ESC 7 and 8, 1048) with a saved cursor per screen that
@@ -33,6 +34,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "vorlinth_terminal/terminal_screen.hpp"
@@ -65,10 +67,22 @@ private:
 };
 
 struct Piece {
-    // Text: printable ASCII; Save and Restore: DECSC and DECRC; Alternate
-    // and Main: 1049 set and reset; Reset: 1049's reset then RIS; Sets: a
-    // designation of G0 or G1, or SO or SI.
-    enum class Kind : std::uint8_t { Bytes, Text, VerticalMove, Modes, Save, Restore, Alternate, Main, Reset, Sets };
+    // Text: printable ASCII; LineEdit: IL or DL; Save and Restore: DECSC and
+    // DECRC; Alternate and Main: 1049 set and reset; Reset: 1049's reset then
+    // RIS; Sets: a designation of G0 or G1, or SO or SI.
+    enum class Kind : std::uint8_t {
+        Bytes,
+        Text,
+        VerticalMove,
+        LineEdit,
+        Modes,
+        Save,
+        Restore,
+        Alternate,
+        Main,
+        Reset,
+        Sets
+    };
     Kind kind = Kind::Bytes;
     std::string bytes;  // what the far side writes
     // VerticalMove: the final byte and count; Modes: the leader ('?' or 0),
@@ -177,7 +191,9 @@ inline Piece next_piece(PieceSource& source, int rows, int cols) {
         }
         case 16: {  // ICH, DCH, IL, DL, ECH, SU, SD
             static constexpr char kFinals[] = {'@', 'P', 'L', 'M', 'X', 'S', 'T'};
-            piece.bytes = csi(number(cols) + kFinals[pick(std::size(kFinals))]);
+            const char final_byte = kFinals[pick(std::size(kFinals))];
+            piece.bytes = csi(number(cols) + final_byte);
+            if (final_byte == 'L' || final_byte == 'M') piece.kind = Piece::Kind::LineEdit;
             break;
         }
         case 17:
@@ -283,6 +299,9 @@ public:
                 break;
             case Piece::Kind::VerticalMove:
                 vertical_move(piece);
+                break;
+            case Piece::Kind::LineEdit:
+                line_edit(piece);
                 break;
             case Piece::Kind::Modes:
                 for (const int mode : piece.modes) {
@@ -448,10 +467,8 @@ private:
         write(steps + "\0338");
     }
 
-    // The rule: CUU and CPL stop at the top margin when they start at or
-    // below it, CUD and CNL at the bottom margin when they start at or
-    // above it; libvterm stops them there only in origin mode.
-    void vertical_move(const Piece& piece) {
+    // The scroll region's first and last rows (0-based).
+    std::pair<int, int> region() {
         int top = 0;
         int bottom = rows_ - 1;
         const std::string region = ask("\x1bP$qr\x1b\\");  // "ESC P 1 $ r top ; bottom r ESC \"
@@ -459,6 +476,24 @@ private:
             --top;
             --bottom;
         }
+        return {top, bottom};
+    }
+
+    // The rule: IL and DL inside the scroll region (where alone they move
+    // lines; the pieces set no left and right margins) take the cursor to the
+    // first column; libvterm leaves it.
+    void line_edit(const Piece& piece) {
+        write(piece.bytes);
+        const auto [top, bottom] = region();
+        const VTermPos pos = cursor();
+        if (pos.row >= top && pos.row <= bottom) write(csi("1G"));
+    }
+
+    // The rule: CUU and CPL stop at the top margin when they start at or
+    // below it, CUD and CNL at the bottom margin when they start at or
+    // above it; libvterm stops them there only in origin mode.
+    void vertical_move(const Piece& piece) {
+        const auto [top, bottom] = region();
         const bool origin = ask(csi("?6$p")) == csi("?6;1$y");
         const VTermPos pos = cursor();
         const int count = static_cast<int>(std::min<std::uint32_t>(piece.count, static_cast<std::uint32_t>(rows_)));

@@ -4,7 +4,6 @@
 
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/translate.hpp"
-#include "vorlinth_triggers/history_summary.hpp"
 
 namespace vorlinth_triggers {
 
@@ -32,8 +31,7 @@ SendChoice choose_send_terminal(std::span<const SendCandidate> sessions, const v
         return {.kind = SendChoice::Kind::Note,
                 .session = 0,
                 .note = std::string(vorlinth_i18n::translate(language, kTestTypesNothingNote)),
-                .ok = true,
-                .history = stored_summary({.kind = HistoryCase::TestTypesNothing, .value = {}})};
+                .ok = true};
     }
     const auto takes_input = [](const SendCandidate& s) { return s.connected && s.has_input; };
     if (!host) {
@@ -42,20 +40,16 @@ SendChoice choose_send_terminal(std::span<const SendCandidate> sessions, const v
         return {.kind = SendChoice::Kind::Deliver,
                 .session = static_cast<std::size_t>(same - sessions.begin()),
                 .note = {},
-                .ok = true,
-                .history = {}};
+                .ok = true};
     }
     for (std::size_t i = 0; i < sessions.size(); ++i)
         if (sessions[i].host_id == host->id && takes_input(sessions[i]))
-            return {.kind = SendChoice::Kind::Deliver, .session = i, .note = {}, .ok = true, .history = {}};
+            return {.kind = SendChoice::Kind::Deliver, .session = i, .note = {}, .ok = true};
     const std::string name = scope_label(Scope{Scope::Host{host->id}}, hosts, {}, language);
-    // The history keeps the name as it is now, or none once the host is gone.
-    const bool known = std::ranges::any_of(hosts, [&](const vorlinth_domain::Host& h) { return h.id == host->id; });
     return {.kind = SendChoice::Kind::Note,
             .session = 0,
             .note = vorlinth_i18n::translate_fmt(language, kNoTerminalNote, name),
-            .ok = false,
-            .history = stored_summary({.kind = HistoryCase::NoTerminal, .value = known ? name : std::string()})};
+            .ok = false};
 }
 
 std::string script_first_line(std::string_view output) {

@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view kStoredSummaryPrefix = "case:";
 constexpr std::string_view kHostGone = "호스트를 찾을 수 없습니다";
 
-// Each case's id in the file.
+// Each case's id in an earlier build's file.
 struct HistoryCaseId {
     HistoryCase kind;
     std::string_view id;
@@ -41,10 +41,6 @@ constexpr std::array kHistoryCases = {
     HistoryCaseId{HistoryCase::TestTypesNothing, "test-types-nothing"},
     HistoryCaseId{HistoryCase::NoTerminal, "no-terminal"},
 };
-
-std::string_view case_id(HistoryCase kind) {
-    return std::ranges::find(kHistoryCases, kind, &HistoryCaseId::kind)->id;
-}
 
 // The Korean key a case is shown with (a template with "{0}" where it
 // carries a value): the same words the run's note had when it was recorded.
@@ -110,39 +106,6 @@ bool value_fits(const HistorySummary& summary) {
 
 }  // namespace
 
-HistoryCase script_refusal_case(ScriptStart answer) {
-    switch (answer) {
-        case ScriptStart::NotApproved:
-            return HistoryCase::ScriptNotApproved;
-        case ScriptStart::FileChanged:
-            return HistoryCase::ScriptChanged;
-        case ScriptStart::FileMissing:
-            return HistoryCase::ScriptMissing;
-        case ScriptStart::Busy:
-            return HistoryCase::ScriptBusy;
-        case ScriptStart::FileTooLarge:
-            return HistoryCase::ScriptTooLarge;
-        case ScriptStart::InterpreterMissing:
-            return HistoryCase::ScriptInterpreterMissing;
-        case ScriptStart::InterpreterChanged:
-        case ScriptStart::Started:
-            break;
-    }
-    return HistoryCase::ScriptInterpreterChanged;
-}
-
-HistoryCase webhook_refusal_case(WebhookStart answer) {
-    return answer == WebhookStart::Busy ? HistoryCase::WebhookBusy : HistoryCase::WebhookRefused;
-}
-
-std::string stored_summary(const HistorySummary& summary) {
-    std::string text = std::string(kStoredSummaryPrefix) + std::string(case_id(summary.kind));
-    const bool carries = fired(summary.kind) || summary.kind == HistoryCase::WebhookSent ||
-                         (summary.kind == HistoryCase::NoTerminal && !summary.value.empty());
-    if (carries) text += ":" + summary.value;
-    return text;
-}
-
 std::optional<HistorySummary> read_stored_summary(std::string_view text) {
     if (!text.starts_with(kStoredSummaryPrefix)) return std::nullopt;
     text.remove_prefix(kStoredSummaryPrefix.size());
@@ -153,7 +116,7 @@ std::optional<HistorySummary> read_stored_summary(std::string_view text) {
     HistorySummary summary{
         .kind = found->kind,
         .value = colon == std::string_view::npos ? std::string() : std::string(text.substr(colon + 1))};
-    // "no-terminal:" with nothing after it is not what the writer writes.
+    // "no-terminal:" with nothing after it is not what that build wrote.
     if (colon != std::string_view::npos && summary.value.empty()) return std::nullopt;
     if (!value_fits(summary)) return std::nullopt;
     return summary;

@@ -21,31 +21,63 @@ std::optional<std::string> script_search_path() {
     return path ? std::optional<std::string>(private_search_path(path)) : std::nullopt;
 }
 
-std::expected<ApprovedInterpreter, std::string> interpreter_binding(ScriptDigests& files,
-                                                                    const ResolvedInterpreter& interpreter) {
-    ApprovedInterpreter binding{.path = interpreter.path, .target = interpreter.target, .sha256 = {}};
-    if (interpreter.system) return binding;
-    auto digest = files.digest(interpreter.target);
-    if (!digest) return std::unexpected(interpreter.target + ": " + digest.error());
-    binding.sha256 = std::move(*digest);
-    return binding;
+std::expected<ApprovedInterpreter, InterpreterProblem> interpreter_binding(ScriptDigests& files,
+                                                                           const ResolvedInterpreter& interpreter) {
+    const auto missing = [](const std::string& file, const std::string& why) {
+        return std::unexpected(
+            InterpreterProblem{.approval = ScriptApproval::InterpreterMissing, .reason = file + ": " + why});
+    };
+    const auto refused = [](const std::string& file, const std::string& why) {
+        return std::unexpected(
+            InterpreterProblem{.approval = ScriptApproval::InterpreterRefused, .reason = file + ": " + why});
+    };
+    ApprovedInterpreter binding{.path = interpreter.path, .target = interpreter.target, .sha256 = {}, .chain = {}};
+    if (!interpreter.system) {
+        auto digest = files.digest(interpreter.target);
+        if (!digest) return missing(interpreter.target, digest.error());
+        binding.sha256 = std::move(*digest);
+    }
+    const std::optional<std::string> search_path = script_search_path();
+    for (ResolvedInterpreter level = interpreter;;) {
+        auto head = interpreter_head(level.target);
+        if (!head) return missing(level.target, head.error());
+        auto line = read_interpreter_line(*head);
+        if (!line) return refused(level.target, line.error());
+        if (!*line) return binding;
+        if (binding.chain.size() == kMaxScriptedInterpreters)
+            return refused(level.target, "more than " + std::to_string(kMaxScriptedInterpreters) +
+                                             " scripts in a row lead to the program that runs them");
+        auto next = next_interpreter(**line, search_path);
+        if (!next) return refused(level.target, next.error());
+        ChainedInterpreter link{.path = next->file.path, .target = next->file.target, .sha256 = {}};
+        if (!next->file.system) {
+            auto digest = files.digest(link.target);
+            if (!digest) return missing(link.target, digest.error());
+            link.sha256 = std::move(*digest);
+        }
+        binding.chain.push_back(std::move(link));
+        level = std::move(next->file);
+    }
 }
 
 namespace {
 
 // The interpreter the rule's runtime resolves to now, and what approving
-// would record of it.
+// would record of it; or why there is none to approve.
 void look_at_interpreter(ScriptDigests& files, const Store& store, const Script& script, ScriptCheck& check) {
     auto found = resolve_script_interpreter(interpreter_candidates(script.runtime, store), script_search_path());
     if (!found) {
+        check.approval = ScriptApproval::InterpreterMissing;
         check.problem = std::move(found).error();
         return;
     }
     check.interpreter = *found;
-    if (auto binding = interpreter_binding(files, *found))
+    if (auto binding = interpreter_binding(files, *found)) {
         check.binding = std::move(*binding);
-    else
-        check.problem = std::move(binding).error();
+    } else {
+        check.approval = binding.error().approval;
+        check.problem = std::move(binding.error().reason);
+    }
 }
 
 }  // namespace
@@ -55,9 +87,9 @@ ScriptCheck check_script_content(ScriptDigests& files, const Store& store, const
     ScriptCheck check;
     check.content = std::move(content);
     look_at_interpreter(files, store, script, check);
-    if (!check.binding) {
-        check.approval = ScriptApproval::InterpreterMissing;
-    } else if (script.approved_sha256.empty() || !script.approved_interpreter) {
+    // Without one, the look said why.
+    if (!check.binding) return check;
+    if (script.approved_sha256.empty() || !script.approved_interpreter) {
         check.approval = ScriptApproval::NotApproved;
     } else if (check.content->sha256 != script.approved_sha256) {
         // Byte for byte: an approval written in capitals is no match.

@@ -116,10 +116,31 @@ void fill_new_id(Trigger& rule) {
     rule.id = vorlinth_domain::Uuid::new_v4();
 }
 
+template <auto M>
+bool list_not_empty(const json::detail::RecordOf<M>& record) {
+    return !(record.*M).empty();
+}
+
+// A list left out when empty, as in a file from before it existed.
+template <auto M>
+constexpr json::Field<json::detail::RecordOf<M>> omitted_when_empty(std::string_view key) {
+    json::Field<json::detail::RecordOf<M>> field = with_default<M>(key);
+    field.absent = json::Absent::Omit;
+    field.present = &list_not_empty<M>;
+    return field;
+}
+
+constexpr json::Field<ChainedInterpreter> kChainedInterpreterFields[] = {
+    with_default<&ChainedInterpreter::path>("path"),
+    with_default<&ChainedInterpreter::target>("target"),
+    with_default<&ChainedInterpreter::sha256>("sha256"),
+};
+
 constexpr json::Field<ApprovedInterpreter> kApprovedInterpreterFields[] = {
     with_default<&ApprovedInterpreter::path>("path"),
     with_default<&ApprovedInterpreter::target>("target"),
     with_default<&ApprovedInterpreter::sha256>("sha256"),
+    omitted_when_empty<&ApprovedInterpreter::chain>("chain"),
 };
 
 // The interpreter comes last, so that a positional array of the older
@@ -197,6 +218,11 @@ Result<void> Codec<vorlinth_triggers::SendTarget>::read(Cursor& c, vorlinth_trig
 
 void Codec<vorlinth_triggers::SendTarget>::write(Writer& w, const vorlinth_triggers::SendTarget& value) {
     write_tagged_union(w, value.value, vorlinth_triggers::SendTarget::kind_names);
+}
+
+std::span<const Field<vorlinth_triggers::ChainedInterpreter>>
+RecordFields<vorlinth_triggers::ChainedInterpreter>::fields() {
+    return vorlinth_triggers::json_detail::kChainedInterpreterFields;
 }
 
 std::span<const Field<vorlinth_triggers::ApprovedInterpreter>>

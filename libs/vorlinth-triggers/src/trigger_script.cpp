@@ -68,10 +68,15 @@ ScriptOutcome run_trigger_script(std::span<const std::string> candidates, Script
                                  const ScriptLimits& limits, const std::optional<ScriptRunsPlace>& runs) {
     auto interpreter = resolve_script_interpreter(candidates, script_search_path());
     if (!interpreter) return {.output = {}, .ok = false, .error = std::move(interpreter).error()};
+    // Bound as an approval would bind it, so that the run checks it alike.
+    ScriptDigests files;
+    auto binding = interpreter_binding(files, *interpreter);
+    if (!binding) return {.output = {}, .ok = false, .error = std::move(binding.error().reason)};
     auto content = read_script_content(script);
     if (!content) return {.output = {}, .ok = false, .error = script.string() + ": " + content.error().reason};
     return run_checked_script({.interpreter = std::move(*interpreter),
-                               .interpreter_sha256 = {},
+                               .interpreter_sha256 = std::move(binding->sha256),
+                               .interpreter_chain = std::move(binding->chain),
                                .runtime = runtime,
                                .content = std::make_shared<const ScriptContent>(std::move(*content)),
                                .path = script,
@@ -93,6 +98,10 @@ std::optional<ScriptStart> script_refusal(ScriptApproval approval) {
             return ScriptStart::NotApproved;
         case ScriptApproval::Changed:
             return ScriptStart::FileChanged;
+        // An approval was given for a line that led somewhere a run
+        // follows: now that it does not, the interpreter is not the one
+        // approved.
+        case ScriptApproval::InterpreterRefused:
         case ScriptApproval::InterpreterChanged:
             return ScriptStart::InterpreterChanged;
         case ScriptApproval::Approved:
@@ -131,6 +140,7 @@ ScriptStart spawn_trigger_script(TriggerState& state, const Trigger& rule, const
     // may be replaced between this check and the start.
     CheckedScript checked{.interpreter = std::move(*check.interpreter),
                           .interpreter_sha256 = check.binding->sha256,
+                          .interpreter_chain = check.binding->chain,
                           .runtime = script.runtime,
                           .content = std::move(check.content),
                           .path = std::move(absolute),

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "vorlinth_i18n/ui_language.hpp"
-#include "vorlinth_triggers/history_summary.hpp"
 #include "vorlinth_triggers/webhook_secret_store.hpp"
 
 namespace vorlinth_triggers {
@@ -47,10 +45,10 @@ void ensure_triggers_loaded(TriggerState& state, const TriggerClock& clock) {
     state.store = std::move(rules.store);
     if (rules.error) state.store_error = rules.error->message();
     state.restored_rules = std::move(rules.restored);
+    state.untrusted_rules = std::move(rules.untrusted);
     remember_loaded_webhooks(state, rules.backup_secrets_in_clear);
     state.history = load_trigger_history(state.files.history, unix_millis(clock.wall_now()));
     rebuild_last_runs(state, clock);
-    recent_runs_from_history(state, clock);
 }
 
 void rebuild_last_runs(TriggerState& state, const TriggerClock& clock) {
@@ -61,19 +59,6 @@ void rebuild_last_runs(TriggerState& state, const TriggerClock& clock) {
         newest[entry.trigger] = &entry;
     for (const auto& [rule, entry] : newest)
         state.last_runs[rule] = LastRun{.label = history_time_label(entry->at_ms, now_ms), .ok = entry->ok};
-}
-
-void recent_runs_from_history(TriggerState& state, const TriggerClock& clock) {
-    state.recent_runs.clear();
-    const std::uint64_t now_ms = unix_millis(clock.wall_now());
-    const auto& entries = state.history.entries;
-    const auto language = vorlinth_i18n::current_language();
-    for (auto entry = entries.rbegin(); entry != entries.rend() && state.recent_runs.size() < kRecentRunLimit;
-         ++entry)
-        state.recent_runs.push_back(RecentRun{.time = history_time_label(entry->at_ms, now_ms),
-                                              .name = entry->name,
-                                              .summary = shown_history_summary(*entry, language),
-                                              .ok = entry->ok});
 }
 
 void record_trigger_run(TriggerState& state, TriggerRun run, const TriggerClock& clock) {

@@ -65,16 +65,21 @@ struct WebhookSecretSource {
     bool missing = false;
 };
 
-// The full address on the sender's thread, or why there is none.
+// The full address on the sender's thread, or why there is none. A mask's
+// dot left in it (a mask an edit broke, or one the store has nothing for)
+// never goes out in a request line.
 std::expected<std::string, std::string> webhook_full_address(std::string address, const WebhookSecretSource& source) {
     if (source.missing) return std::unexpected(std::string(kWebhookSecretMissing));
-    if (!source.entry) return address;
-    auto read = source.store->read_secret(vorlinth_secrets::trigger_webhook_account(*source.entry));
-    if (!read) return std::unexpected(read.error().message());
-    const auto secret = *read ? decode_webhook_secret((*read)->view()) : std::nullopt;
-    const auto full = secret ? unmasked_webhook_address(address, *secret) : std::nullopt;
-    if (!full) return std::unexpected(std::string(kWebhookSecretMissing));
-    return *full;
+    if (source.entry) {
+        auto read = source.store->read_secret(vorlinth_secrets::trigger_webhook_account(*source.entry));
+        if (!read) return std::unexpected(read.error().message());
+        const auto secret = *read ? decode_webhook_secret((*read)->view()) : std::nullopt;
+        auto full = secret ? unmasked_webhook_address(address, *secret) : std::nullopt;
+        if (!full) return std::unexpected(std::string(kWebhookSecretMissing));
+        address = std::move(*full);
+    }
+    if (address.find(kWebhookMaskDot) != std::string::npos) return std::unexpected(std::string(kWebhookSecretMissing));
+    return address;
 }
 
 }  // namespace

@@ -25,8 +25,17 @@ struct WebhookSpan {
 constexpr std::size_t kTokenSegmentBytes = 16;
 constexpr std::size_t kNumberedSegmentBytes = 8;
 
+bool holds_mask_dot(std::string_view text) {
+    return text.find(kWebhookMaskDot) != std::string_view::npos;
+}
+
+bool holds_mask(std::string_view text) {
+    return text.find(kWebhookSecretMask) != std::string_view::npos;
+}
+
 bool secret_segment(std::string_view segment) {
-    if (segment == kWebhookSecretMask) return true;
+    // A mask, or one with text typed beside it, stands for a secret.
+    if (holds_mask(segment)) return true;
     if (segment.size() >= kTokenSegmentBytes) return true;
     return segment.size() >= kNumberedSegmentBytes &&
            std::ranges::any_of(segment, [](char c) { return c >= '0' && c <= '9'; });
@@ -100,7 +109,7 @@ std::optional<WebhookSecret> webhook_secret_in(std::string_view address) {
     bool any = false;
     for (const WebhookSpan& span : webhook_spans(address)) {
         const std::string_view text = span_text(address, span);
-        const bool mask = text == kWebhookSecretMask;
+        const bool mask = holds_mask_dot(text);
         any = any || !mask;
         switch (span.kind) {
             case SpanKind::Userinfo:
@@ -122,7 +131,7 @@ std::optional<WebhookSecret> webhook_secret_in(std::string_view address) {
 
 bool webhook_address_masked(std::string_view address) {
     return std::ranges::any_of(webhook_spans(address),
-                               [&](const WebhookSpan& span) { return span_text(address, span) == kWebhookSecretMask; });
+                               [&](const WebhookSpan& span) { return holds_mask(span_text(address, span)); });
 }
 
 std::string masked_webhook_address(std::string_view address) {
@@ -133,17 +142,19 @@ std::string masked_webhook_address(std::string_view address) {
 std::optional<std::string> unmasked_webhook_address(std::string_view address, const WebhookSecret& secret) {
     bool missing = false;
     std::string full = replaced_spans(address, webhook_spans(address), [&](const WebhookSpan& span, std::size_t index) {
-        const std::string_view text = span_text(address, span);
-        if (text != kWebhookSecretMask) return std::string(text);
+        std::string text(span_text(address, span));
+        const std::size_t mask = text.find(kWebhookSecretMask);
+        if (mask == std::string::npos) return text;
         const std::string* part = nullptr;
         if (span.kind == SpanKind::Userinfo) part = &secret.userinfo;
         if (span.kind == SpanKind::Query) part = &secret.query;
         if (span.kind == SpanKind::Segment && index < secret.path.size()) part = &secret.path[index];
         if (part == nullptr || part->empty()) {
             missing = true;
-            return std::string(text);
+            return text;
         }
-        return *part;
+        // Text typed beside the mask stays beside what it stands for.
+        return text.replace(mask, kWebhookSecretMask.size(), *part);
     });
     if (missing) return std::nullopt;
     return full;
@@ -160,10 +171,42 @@ std::string edited_webhook_address(std::string_view edited, std::string_view bef
         return std::nullopt;
     };
     return replaced_spans(edited, webhook_spans(edited), [&](const WebhookSpan& span, std::size_t index) {
-        const std::string_view text = span_text(edited, span);
-        if (text != kWebhookSecretMask) return std::string(text);
-        return std::string(held(span.kind, index).value_or(text));
+        std::string text(span_text(edited, span));
+        const std::size_t mask = text.find(kWebhookSecretMask);
+        const auto part = held(span.kind, index);
+        // What the rule holds there may be a mask itself (its secret in the
+        // store): then it stays one, for the save to fill in.
+        if (mask == std::string::npos || !part) return text;
+        if (text == kWebhookSecretMask) return std::string(*part);
+        if (holds_mask_dot(*part)) return text;
+        return text.replace(mask, kWebhookSecretMask.size(), *part);
     });
+}
+
+std::size_t unmasked_webhook_offset(std::string_view masked, std::string_view whole, std::size_t offset) {
+    const std::vector<WebhookSpan> shown = webhook_spans(masked);
+    const std::vector<WebhookSpan> full = webhook_spans(whole);
+    offset = std::min(offset, masked.size());
+    if (shown.size() != full.size()) return whole.size();
+    std::size_t at = offset;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i].kind != full[i].kind) return whole.size();
+        if (offset <= shown[i].begin) break;
+        if (offset < shown[i].end) return full[i].end;
+        at = at - (shown[i].end - shown[i].begin) + (full[i].end - full[i].begin);
+    }
+    return std::min(at, whole.size());
+}
+
+bool webhook_address_has_stray_mask(std::string_view address) {
+    // What is left once each part's mask is taken out.
+    std::string rest(address);
+    const std::vector<WebhookSpan> spans = webhook_spans(address);
+    for (std::size_t i = spans.size(); i-- > 0;) {
+        const std::size_t mask = span_text(address, spans[i]).find(kWebhookSecretMask);
+        if (mask != std::string_view::npos) rest.erase(spans[i].begin + mask, kWebhookSecretMask.size());
+    }
+    return holds_mask_dot(rest);
 }
 
 std::string scrubbed_webhook_text(std::string_view text, std::string_view address) {

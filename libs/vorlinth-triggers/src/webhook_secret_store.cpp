@@ -43,10 +43,21 @@ void remember_loaded_webhooks(TriggerState& state, bool backup_in_clear) {
     state.move_secrets_now = backup_in_clear || !state.webhooks_as_read.empty();
 }
 
+std::optional<std::string> webhook_address_to_edit(TriggerState& state, const Trigger& rule) {
+    const Actions& actions = rule.actions;
+    if (!webhook_address_masked(actions.webhook)) return actions.webhook;
+    if (!actions.webhook_secret) return std::nullopt;
+    const WebhookSecret* secret = entry_secret(state, *actions.webhook_secret);
+    if (!secret) return std::nullopt;
+    return unmasked_webhook_address(actions.webhook, *secret);
+}
+
 void commit_webhook_draft(TriggerState& state) {
     if (!state.webhook_draft) return;
     const WebhookDraft draft = std::move(*state.webhook_draft);
     state.webhook_draft.reset();
+    // Looked at and left as it was: the rule, and its entry, stay.
+    if (draft.text == draft.from) return;
     const auto found = std::ranges::find(state.store.triggers, draft.rule, &Trigger::id);
     if (found == state.store.triggers.end()) return;
     std::string& address = found->actions.webhook;

@@ -320,31 +320,31 @@ TEST_F(HistoryHome, LastRunsComeFromTheNewestEntryOfEachRule) {
     EXPECT_EQ(state.last_runs.at(rule), (LastRun{.label = "18:00:00", .ok = true}));
 }
 
-TEST_F(HistoryHome, TheRecentRunsOfARestartAreTheNewestKeptRuns) {
-    testing::ZoneForTest zone("KST-9");
+// The recent runs are this program run's: a restart shows none of the kept
+// runs there (the history, which never holds an event's detail, has them,
+// and the rule table their last runs), so no row is shown again with other
+// words than it had.
+TEST_F(HistoryHome, ARestartStartsTheRecentRunsEmptyAndKeepsTheHistory) {
     History stored;
     for (int i = 0; i < 60; ++i) {
         HistoryEntry entry = entry_at(kNowMs - 60'000 + 1000 * static_cast<std::uint64_t>(i), std::to_string(i));
-        entry.ok = i % 2 == 0;
+        entry.trigger = rule;
         stored.entries.push_back(entry);
     }
-    stored.entries[10].at_ms = 1'703'607'200'000;  // 27 December: recorded out of order, listed as recorded
     write_file(history_file(), write_history(stored).value());
     clock.wall = WallTime{} + std::chrono::milliseconds(kNowMs);
     ensure_triggers_loaded(state, clock);
-    ASSERT_EQ(state.recent_runs.size(), kRecentRunLimit);
-    EXPECT_EQ(state.recent_runs.front().name, "59");
-    EXPECT_EQ(state.recent_runs.front().time, "17:59:59");
-    EXPECT_FALSE(state.recent_runs.front().ok);
-    EXPECT_EQ(state.recent_runs.front().summary, "T · 연결 끊김") << "the kept summary, no detail";
-    EXPECT_EQ(state.recent_runs.back().name, "10");
-    EXPECT_EQ(state.recent_runs.back().time, "12-27 01:13");
+    EXPECT_TRUE(state.recent_runs.empty());
+    EXPECT_EQ(state.history.entries.size(), 60u);
+    EXPECT_TRUE(state.last_runs.contains(rule));
     record();
-    EXPECT_EQ(state.recent_runs.front().name, "r") << "this run's own on top";
-    EXPECT_EQ(state.recent_runs.size(), kRecentRunLimit);
+    ASSERT_EQ(state.recent_runs.size(), 1u);
+    EXPECT_EQ(state.recent_runs.front().summary, "T · ERROR: disk full") << "this run's own, with its detail";
 }
 
-TEST(HistorySummary, EachCaseIsKeptAsItsCaseAndSaidInTheLanguageItIsReadIn) {
+// An earlier build kept each summary as its case; such entries are said in
+// the language they are read in.
+TEST(HistorySummary, AnEarlierBuildsCasesAreSaidInTheLanguageTheyAreReadIn) {
     using vorlinth_i18n::UiLanguage;
     const struct {
         HistorySummary summary;
@@ -379,7 +379,6 @@ TEST(HistorySummary, EachCaseIsKeptAsItsCaseAndSaidInTheLanguageItIsReadIn) {
          "호스트를 찾을 수 없습니다 에 연결된 터미널이 없어 보내지 않았습니다."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(stored_summary(c.summary), c.stored);
         EXPECT_EQ(read_stored_summary(c.stored), c.summary) << c.stored;
         HistoryEntry entry = entry_at(kNowMs);
         entry.terminal = c.terminal;
@@ -387,8 +386,9 @@ TEST(HistorySummary, EachCaseIsKeptAsItsCaseAndSaidInTheLanguageItIsReadIn) {
         EXPECT_EQ(shown_history_summary(entry, UiLanguage::En), c.english) << c.stored;
         EXPECT_EQ(shown_history_summary(entry, UiLanguage::Ko), c.korean) << c.stored;
     }
-    // Written by an older version (a sentence of its day), or not in any
-    // form a case is written in: shown as it stands.
+    // In words (as entries are kept now, or as a version before the cases
+    // kept them), or not in any form a case was written in: shown as it
+    // stands.
     for (std::string older :
          {"T · 연결 끊김", "웹훅 보냄: 200", "case:", "case:nope", "case:fired:nope", "case:fired",
           "case:webhook-sent:abc", "case:webhook-sent:", "case:script-failed:x", "case:no-terminal:"}) {
@@ -400,29 +400,36 @@ TEST(HistorySummary, EachCaseIsKeptAsItsCaseAndSaidInTheLanguageItIsReadIn) {
     }
 }
 
-// A history recorded in Korean and read back by an English program: the
-// recent runs it starts with say each run in English.
-TEST_F(HistoryHome, TheRecentRunsOfARestartAreSaidInTheLanguageOfNow) {
+// A history read back by an English program: an earlier build's cases are
+// said in English, the entries kept in words stay in the words of their
+// moment.
+TEST_F(HistoryHome, AReadHistorySaysTheCasesInTheLanguageOfNowAndKeepsItsWords) {
     struct LanguageBack {
         ~LanguageBack() { vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko); }
     } back;
     History stored;
     HistoryEntry fired = entry_at(kNowMs - 2000);
-    fired.summary = stored_summary({HistoryCase::Fired, "disconnected"});
+    fired.summary = "case:fired:disconnected";
     HistoryEntry sent = entry_at(kNowMs - 1000);
     sent.terminal = "";
-    sent.summary = stored_summary({HistoryCase::WebhookSent, "200"});
-    HistoryEntry older = entry_at(kNowMs);
-    older.summary = "웹훅 보냄: 200";
-    stored.entries = {fired, sent, older};
+    sent.summary = "case:webhook-sent:200";
+    HistoryEntry words = entry_at(kNowMs);
+    words.summary = "웹훅 보냄: 200";
+    stored.entries = {fired, sent, words};
     write_file(history_file(), write_history(stored).value());
     vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
     clock.wall = WallTime{} + std::chrono::milliseconds(kNowMs);
     ensure_triggers_loaded(state, clock);
-    ASSERT_EQ(state.recent_runs.size(), 3u);
-    EXPECT_EQ(state.recent_runs[0].summary, "웹훅 보냄: 200") << "an older file's text as it stands";
-    EXPECT_EQ(state.recent_runs[1].summary, "Webhook sent: 200");
-    EXPECT_EQ(state.recent_runs[2].summary, "T · Disconnected");
+    ASSERT_EQ(state.history.entries.size(), 3u);
+    const auto shown = [&](std::size_t i) {
+        return shown_history_summary(state.history.entries[i], vorlinth_i18n::current_language());
+    };
+    EXPECT_EQ(shown(0), "T · Disconnected");
+    EXPECT_EQ(shown(1), "Webhook sent: 200");
+    EXPECT_EQ(shown(2), "웹훅 보냄: 200") << "the words of its moment";
+    record();
+    flush_trigger_history(state);
+    EXPECT_EQ(file_history().entries[0].summary, "case:fired:disconnected") << "the user's entries as they were";
 }
 
 // A folder that cannot be written loses nothing: the entries stay unsaved,

@@ -147,9 +147,18 @@ TEST(TriggerRecord, ScriptsAndIdsReadInEveryForm) {
     const std::string bound = R"({"path":"/usr/bin/python3","target":"/usr/bin/python3.11","sha256":""})";
     const Trigger approved =
         json::read_document<Trigger>(R"({"actions":{"script":{"approved_interpreter":)" + bound + "}}}").value();
-    EXPECT_EQ(approved.actions.script->approved_interpreter,
-              (ApprovedInterpreter{.path = "/usr/bin/python3", .target = "/usr/bin/python3.11", .sha256 = ""}));
+    EXPECT_EQ(
+        approved.actions.script->approved_interpreter,
+        (ApprovedInterpreter{.path = "/usr/bin/python3", .target = "/usr/bin/python3.11", .sha256 = "", .chain = {}}));
     EXPECT_NE(written(approved).find(R"("approved_interpreter":)" + bound), std::string::npos) << written(approved);
+    // A shim's chain, when there is one, comes after the digest.
+    const std::string chained = R"({"path":"/v/bin/python3","target":"/v/bin/python3","sha256":"ab",)"
+                                R"("chain":[{"path":"/usr/bin/env","target":"/usr/bin/env","sha256":""}]})";
+    const Trigger shim =
+        json::read_document<Trigger>(R"({"actions":{"script":{"approved_interpreter":)" + chained + "}}}").value();
+    EXPECT_EQ(shim.actions.script->approved_interpreter->chain,
+              (std::vector<ChainedInterpreter>{{.path = "/usr/bin/env", .target = "/usr/bin/env", .sha256 = ""}}));
+    EXPECT_NE(written(shim).find(R"("approved_interpreter":)" + chained), std::string::npos) << written(shim);
     const Trigger old_script =
         json::read_document<Trigger>(R"({"actions":{"script":["node","/s.js","ab",true,{"kind":"same"}]}})").value();
     EXPECT_EQ(old_script.actions.script->approved_sha256, "ab");

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -53,6 +54,51 @@ std::string quoted_path(const fs::path& path) {
 struct IsolationBench : testing::ScriptRunBench {
     IsolationBench() : ScriptRunBench("vorlinth-script-isolation") {}
     ScriptCompletion run(const Script& script) { return run_started(script); }
+
+    // Fires the approved rule again and again while `swap(i)` puts one
+    // program after another in place on a thread of its own, until 40 runs
+    // of the approved one and 10 swaps were seen (refused at the check, or
+    // caught between the check and the start): no run may be of another.
+    void expect_only_approved_runs_while(const Script& approved,
+                                         const std::function<bool(const ScriptCompletion&)>& approved_ran,
+                                         const std::function<void(std::size_t)>& swap) {
+        std::atomic<bool> stop = false;
+        std::thread swapper([&] {
+            for (std::size_t i = 0; !stop; ++i)
+                swap(i);
+        });
+        int ran = 0, refused = 0, caught = 0, attempts = 0;
+        std::vector<std::string> unapproved;
+        // Bounded by time and by a count far above what the runs need.
+        const auto deadline = std::chrono::steady_clock::now() + 3min;
+        while ((ran < 40 || refused + caught < 10) && attempts < 20000 && std::chrono::steady_clock::now() < deadline) {
+            ++attempts;
+            const ScriptStart answer = start(approved);
+            if (answer == ScriptStart::InterpreterChanged || answer == ScriptStart::InterpreterMissing) {
+                ++refused;
+                continue;
+            }
+            if (answer != ScriptStart::Started) {
+                ADD_FAILURE() << "answered " << static_cast<int>(answer);
+                break;
+            }
+            const ScriptCompletion done = finished();
+            if (approved_ran(done)) {
+                ++ran;
+            } else if (!done.ok && done.error.find("changed after it was approved") != std::string::npos) {
+                ++caught;  // swapped between the check and the start
+            } else {
+                unapproved.push_back(done.output + " / " + done.error);
+            }
+        }
+        stop = true;
+        swapper.join();
+        EXPECT_GE(ran, 40);
+        EXPECT_GE(refused + caught, 10) << "the swaps were seen";
+        EXPECT_TRUE(unapproved.empty()) << unapproved.size() << " runs of another program, the first: "
+                                        << (unapproved.empty() ? "" : unapproved.front());
+        EXPECT_TRUE(testing::wait_for([&] { return state.runners.running_scripts->load() == 0; }));
+    }
 };
 
 TEST(ScriptIsolation, AFolderIsPrivateOnlyWhenNoOneElseCanWriteAtAnyLevel) {
@@ -249,39 +295,165 @@ TEST(ScriptIsolation, ASwappedInterpreterNeverRuns) {
     const ScriptCompletion first = b.run(approved);
     ASSERT_TRUE(approved_ran(first)) << "the approved program runs: " << first.output << " / " << first.error;
 
-    std::atomic<bool> stop = false;
-    std::thread swapper([&] {
-        for (std::size_t i = 0; !stop; ++i)
-            put(bin / "spare", i % 2 == 0 ? others[(i / 2) % others.size()] : approved_bytes);
+    b.expect_only_approved_runs_while(approved, approved_ran, [&](std::size_t i) {
+        put(bin / "spare", i % 2 == 0 ? others[(i / 2) % others.size()] : approved_bytes);
     });
-    int ran = 0, refused = 0, caught = 0, attempts = 0;
-    std::vector<std::string> unapproved;
-    // Bounded by time and by a count far above what the runs need.
-    const auto deadline = std::chrono::steady_clock::now() + 3min;
-    while ((ran < 40 || refused + caught < 10) && attempts < 20000 && std::chrono::steady_clock::now() < deadline) {
-        ++attempts;
-        const ScriptStart answer = b.start(approved);
-        if (answer == ScriptStart::InterpreterChanged || answer == ScriptStart::InterpreterMissing) {
-            ++refused;
-            continue;
-        }
-        ASSERT_EQ(answer, ScriptStart::Started);
-        const ScriptCompletion done = b.finished();
-        if (approved_ran(done)) {
-            ++ran;
-        } else if (!done.ok && done.error.find("changed after it was approved") != std::string::npos) {
-            ++caught;  // swapped between the check and the start
-        } else {
-            unapproved.push_back(done.output + " / " + done.error);
+}
+
+TEST(ScriptIsolation, AFirstLineIsReadAsTheKernelReadsIt) {
+    const std::string long_name = "#!/" + std::string(300, 'p') + "\n";
+    const struct {
+        std::string head;
+        std::optional<InterpreterLine> line;  // none: no "#!" line
+        bool refused = false;
+    } cases[] = {
+        {"\x7f"
+         "ELF\x02\x01",
+         std::nullopt},
+        {"print('hi')\n", std::nullopt},
+        {"#!/bin/sh", InterpreterLine{"/bin/sh", std::nullopt}},
+        {"#! /usr/bin/python3 -u  \nrest", InterpreterLine{"/usr/bin/python3", "-u"}},
+        {"#!/usr/bin/env\tpython3 -E\t\n", InterpreterLine{"/usr/bin/env", "python3 -E"}},
+        {std::string("#!/bin/a\0b c\n", 13), InterpreterLine{"/bin/a", std::nullopt}},
+        {std::string("#!/bin/a b\0c\n", 13), InterpreterLine{"/bin/a", "b"}},
+        {"#!\n", std::nullopt, true},
+        {"#!   \t\n/bin/sh\n", std::nullopt, true},
+        {long_name, std::nullopt, true},
+        // The name ends within the bytes read: a cut argument is no matter.
+        {"#!/bin/sh " + std::string(300, 'a'), InterpreterLine{"/bin/sh", std::string(245, 'a')}},
+    };
+    for (const auto& c : cases) {
+        const auto read = read_interpreter_line(c.head);
+        ASSERT_EQ(!read.has_value(), c.refused) << c.head.substr(0, 40);
+        if (read) {
+            EXPECT_EQ(*read, c.line) << c.head.substr(0, 40);
         }
     }
-    stop = true;
-    swapper.join();
-    EXPECT_GE(ran, 40);
-    EXPECT_GE(refused + caught, 10) << "the swaps were seen";
-    EXPECT_TRUE(unapproved.empty()) << unapproved.size() << " runs of another program, the first: "
-                                    << (unapproved.empty() ? "" : unapproved.front());
-    EXPECT_TRUE(testing::wait_for([&] { return b.state.runners.running_scripts->load() == 0; }));
+}
+
+// An interpreter that is a script: its line is followed to the program
+// that runs it, which the approval binds too, as the kernel would start it
+// and never by its path.
+struct ShimBench : IsolationBench {
+    ShimBench() { fs::create_directories(bin); }
+    // An executable file of the user's own bin.
+    fs::path put(const std::string& name, const std::string& bytes) const {
+        const fs::path spare = bin / (name + ".spare");
+        test_support::write_file(spare, bytes);
+        fs::permissions(spare, fs::perms::owner_all);
+        fs::rename(spare, bin / name);
+        return bin / name;
+    }
+    Script approve_with(const fs::path& interpreter, const fs::path& script, ScriptRuntime runtime) {
+        (runtime == ScriptRuntime::Node ? state.store.node : state.store.python) = interpreter.string();
+        return approved(script, runtime);
+    }
+    const fs::path bin = dir.path() / "home" / "bin";
+};
+
+TEST(ScriptIsolation, AShimsLineIsFollowedBoundAndStartedAsTheKernelWould) {
+    ShimBench b;
+    const std::string echo = test_support::read_file("/usr/bin/echo");
+    const fs::path real = b.put("real-node", echo);
+    const fs::path shim = b.put("node", "#!" + real.string() + "\n");
+    const auto script = testing::write_script(b.dir, "hook.js", "console.log('approved')\n");
+    Script approved = b.approve_with(shim, script, ScriptRuntime::Node);
+    ASSERT_TRUE(approved.approved_interpreter);
+    EXPECT_EQ(approved.approved_interpreter->chain,
+              (std::vector<ChainedInterpreter>{
+                  {.path = real.string(), .target = real.string(), .sha256 = file_sha256_hex(real).value_or("?")}}));
+    // The program gets what the kernel would give it: the shim (its checked
+    // copy) and then what the shim was given.
+    const ScriptCompletion ran = b.run(approved);
+    ASSERT_TRUE(ran.ok) << ran.error;
+    EXPECT_TRUE(ran.output.find("/.interpreter/node --require ") != std::string::npos &&
+                ran.output.ends_with("/hook.js\n"))
+        << ran.output;
+
+    // The second program changed: the approval no longer holds.
+    b.put("real-node", test_support::read_file("/usr/bin/pwd"));
+    EXPECT_EQ(b.start(approved), ScriptStart::InterpreterChanged);
+    b.put("real-node", echo);
+    EXPECT_EQ(b.start(approved), ScriptStart::Started);
+    EXPECT_TRUE(b.finished().ok);
+    // An approval from before the line was followed asks again.
+    Script older = approved;
+    older.approved_interpreter->chain.clear();
+    EXPECT_EQ(b.start(older), ScriptStart::InterpreterChanged);
+
+    // The system's env given a program name: that name is found in the
+    // script's PATH and started as env would start it, under that name.
+    const auto python = testing::write_script(b.dir, "hook.py", "print('approved')\n");
+    const fs::path env_shim =
+        b.put("python",
+              "#!/usr/bin/env python3\nimport sys\n"
+              "print(open('/proc/self/cmdline', 'rb').read().split(b'\\0')[0].decode(), sys.argv[1:])\n");
+    const Script through_env = b.approve_with(env_shim, python, ScriptRuntime::Python);
+    ASSERT_EQ(through_env.approved_interpreter->chain.size(), 1u);
+    EXPECT_EQ(through_env.approved_interpreter->chain[0].path, "/usr/bin/python3");
+    EXPECT_EQ(through_env.approved_interpreter->chain[0].sha256, "") << "the system's own";
+    const ScriptCompletion env_ran = b.run(through_env);
+    ASSERT_TRUE(env_ran.ok) << env_ran.error;
+    EXPECT_TRUE(env_ran.output.starts_with("python3 ['-I', '" + b.runs.folder.string() + "/") &&
+                env_ran.output.ends_with("/hook.py']\n"))
+        << env_ran.output;
+
+    // Lines no run follows: the interpreter is refused with the reason.
+    // Five scripts in a row before the program: one more than is followed.
+    fs::path deep = real;
+    for (int level = 5; level >= 1; --level)
+        deep = b.put("deep-" + std::to_string(level), "#!" + deep.string() + "\n");
+    const struct {
+        const char* what;
+        fs::path interpreter;
+        const char* reason;
+    } refused[] = {
+        {"a program named without a full path", b.put("relative", "#!real-node\n"), "without a full path"},
+        {"env given an option", b.put("env-option", "#!/usr/bin/env -S node --inspect\n"), "more than a program name"},
+        {"env given a variable", b.put("env-variable", "#!/usr/bin/env NODE_OPTIONS=x node\n"),
+         "more than a program name"},
+        {"a line longer than the kernel reads", b.put("long", "#!/" + std::string(300, 'n') + "\n"), "longer than"},
+        {"five scripts in a row", deep, "scripts in a row"},
+        {"a program that is not there", b.put("gone", "#!" + (b.bin / "no-such-node").string() + "\n"), "No such file"},
+    };
+    for (const auto& c : refused) {
+        b.state.store.node = c.interpreter.string();
+        const ScriptCheck check = check_script(b.state.runners.digests, b.state.store,
+                                               Script{.runtime = ScriptRuntime::Node, .path = script.string()});
+        EXPECT_EQ(check.approval, ScriptApproval::InterpreterRefused) << c.what << ": " << check.problem;
+        EXPECT_NE(check.problem.find(c.reason), std::string::npos) << c.what << ": " << check.problem;
+        EXPECT_FALSE(can_approve(check)) << c.what;
+    }
+    b.state.store.node = (b.bin / "deep-2").string();
+    const ScriptCheck four = check_script(b.state.runners.digests, b.state.store,
+                                          Script{.runtime = ScriptRuntime::Node, .path = script.string()});
+    EXPECT_EQ(four.approval, ScriptApproval::NotApproved) << "four scripts in a row: " << four.problem;
+    EXPECT_EQ(four.binding ? four.binding->chain.size() : 0u, 4u);
+}
+
+TEST(ScriptIsolation, ASwappedProgramBehindAnApprovedShimNeverRuns) {
+    ShimBench b;
+    // The approved interpreter is a shim in the user's own bin, as a
+    // virtual environment's or a version manager's is: a script whose first
+    // line names the program that runs it, a program of the user's too,
+    // approved as one that prints what it is given. Programs put in its
+    // place by rename, again and again, print something else if they run.
+    const std::string approved_bytes = test_support::read_file("/usr/bin/echo");
+    const std::vector<std::string> others = {"#!/bin/sh\necho UNAPPROVED\n", test_support::read_file("/usr/bin/pwd")};
+    const fs::path real = b.put("real-node", approved_bytes);
+    const fs::path shim = b.put("node", "#!" + real.string() + "\n");
+    const auto script = testing::write_script(b.dir, "hook.js", "console.log('approved')\n");
+    const Script approved = b.approve_with(shim, script, ScriptRuntime::Node);
+    ASSERT_EQ(approved.approved_interpreter->chain.size(), 1u);
+    const auto approved_ran = [&](const ScriptCompletion& done) {
+        return done.ok && done.output.find(" --require ") != std::string::npos && done.output.ends_with("hook.js\n");
+    };
+    const ScriptCompletion first = b.run(approved);
+    ASSERT_TRUE(approved_ran(first)) << "the approved program runs: " << first.output << " / " << first.error;
+
+    b.expect_only_approved_runs_while(approved, approved_ran, [&](std::size_t i) {
+        b.put("real-node", i % 2 == 0 ? others[(i / 2) % others.size()] : approved_bytes);
+    });
 }
 
 }  // namespace

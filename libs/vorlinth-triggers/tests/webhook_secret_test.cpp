@@ -102,6 +102,72 @@ TEST(WebhookSecret, AnEditKeepsTheMaskedPartsAndTakesWhatWasTyped) {
               "https://" + kMask + "@hooks.example/v2");
 }
 
+// Text typed beside a mask, in the same part, keeps what the mask stands
+// for; a mask an edit broke stands for nothing, is never taken for a
+// secret, and is told apart.
+TEST(WebhookSecret, TextTypedBesideAMaskKeepsWhatItHides) {
+    const std::string held = "http://127.0.0.1:8080/hook/T0AB12CD3EF/x?token=s3cret&n=1";
+    const std::string masked = "http://127.0.0.1:8080/hook/" + kMask + "/x?" + kMask;
+    ASSERT_EQ(masked_webhook_address(held), masked);
+    const WebhookSecret secret{.userinfo = "", .query = "token=s3cret&n=1", .path = {"T0AB12CD3EF"}};
+    const struct {
+        const char* what;
+        std::string edited, result;
+        bool stray;
+    } cases[] = {
+        {"after the query's mask", masked + "&m=2", held + "&m=2", false},
+        {"before it", "http://127.0.0.1:8080/hook/" + kMask + "/x?a=0&" + kMask,
+         "http://127.0.0.1:8080/hook/T0AB12CD3EF/x?a=0&token=s3cret&n=1", false},
+        {"a mask broken by a deleted dot", "http://127.0.0.1:8080/hook/" + kMask + "/x?\u2022\u2022&m=2",
+         "http://127.0.0.1:8080/hook/T0AB12CD3EF/x?\u2022\u2022&m=2", true},
+        {"a dot typed into the host", "http://127.0.0.1:8080\u2022/hook/" + kMask + "/x?" + kMask,
+         "http://127.0.0.1:8080\u2022/hook/T0AB12CD3EF/x?token=s3cret&n=1", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(edited_webhook_address(c.edited, held), c.result);
+        EXPECT_EQ(webhook_address_has_stray_mask(c.edited), c.stray);
+        EXPECT_EQ(webhook_address_has_stray_mask(c.result), c.stray);
+        // Held masked (the secret in the store): the mask stays, and is
+        // filled from the secret where the request needs it.
+        const std::string kept = edited_webhook_address(c.edited, masked);
+        if (!c.stray) {
+            EXPECT_EQ(unmasked_webhook_address(kept, secret), c.result);
+        }
+        EXPECT_EQ(webhook_secret_in(kept).value_or(WebhookSecret{}).query, "") << "no dot is ever a secret";
+    }
+    EXPECT_FALSE(webhook_address_has_stray_mask(masked));
+    EXPECT_FALSE(webhook_address_has_stray_mask(held));
+}
+
+// Where a place in the masked text lies in the whole address: the caret of
+// a click on the masked field, once the field shows the whole address.
+TEST(WebhookSecret, APlaceInTheMaskedTextIsFoundInTheWholeAddress) {
+    const std::string whole = "https://ops:pw@hooks.example/services/T0AB12CD3/x?token=abc";
+    const std::string masked = masked_webhook_address(whole);
+    ASSERT_EQ(masked, "https://" + kMask + "@hooks.example/services/" + kMask + "/x?" + kMask);
+    const auto in_masked = [&](std::string_view text) { return masked.find(text); };
+    const auto in_whole = [&](std::string_view text) { return whole.find(text); };
+    const struct {
+        const char* what;
+        std::size_t offset, expected;
+    } cases[] = {
+        {"the start", 0, 0},
+        {"in the scheme", 3, 3},
+        {"on the host", in_masked("hooks"), in_whole("hooks")},
+        {"just before a mask", in_masked("/x?") - kMask.size(), in_whole("T0AB")},
+        {"inside a mask: after what it stands for", in_masked("@") - 1, in_whole("@")},
+        {"after the path's mask", in_masked("/x?"), in_whole("/x?")},
+        {"the end", masked.size(), whole.size()},
+        {"past the end", masked.size() + 5, whole.size()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(unmasked_webhook_offset(masked, whole, c.offset), c.expected) << c.what;
+    EXPECT_EQ(unmasked_webhook_offset("https://x.example/plain", "https://x.example/other?k=1", 4),
+              std::string("https://x.example/other?k=1").size())
+        << "texts that do not match: the end";
+}
+
 // Rules in a temporary folder and the secrets in memory.
 struct SecretBench {
     SecretBench() {
@@ -256,13 +322,21 @@ TEST(WebhookSecret, ATypedAddressBecomesTheRulesOnlyWhenItsDraftIsTaken) {
     };
     for (const auto& c : cases) {
         b.rule().actions.webhook = rule.actions.webhook;
-        b.state.webhook_draft = WebhookDraft{.rule = rule.id, .text = c.draft};
+        b.state.webhook_draft = WebhookDraft{.rule = rule.id, .text = c.draft, .from = {}};
         commit_webhook_draft(b.state);
         EXPECT_EQ(b.rule().actions.webhook, c.address) << c.what;
         EXPECT_FALSE(b.state.webhook_draft) << c.what;
     }
+    // A draft left as the field showed it when it took the focus: the rule
+    // and its entry stay as they were.
+    b.rule().actions.webhook = rule.actions.webhook;
+    b.state.webhook_draft = WebhookDraft{
+        .rule = rule.id, .text = "https://ops:pw@hooks.example/in?k=1", .from = "https://ops:pw@hooks.example/in?k=1"};
+    commit_webhook_draft(b.state);
+    EXPECT_EQ(b.rule().actions.webhook, rule.actions.webhook);
+    b.rule().actions.webhook = "https://h.example/" + std::string(1981, 'a');
     // The draft of a rule deleted meanwhile changes nothing.
-    b.state.webhook_draft = WebhookDraft{.rule = Uuid::new_v4(), .text = "https://x.example/?k=1"};
+    b.state.webhook_draft = WebhookDraft{.rule = Uuid::new_v4(), .text = "https://x.example/?k=1", .from = {}};
     commit_webhook_draft(b.state);
     EXPECT_EQ(b.rule().actions.webhook, "https://h.example/" + std::string(1981, 'a'));
     EXPECT_FALSE(b.state.webhook_draft);
@@ -321,6 +395,58 @@ TEST(WebhookSecret, TheRequestCarriesTheSecretFromTheStore) {
     ASSERT_EQ(done.size(), 1u);
     EXPECT_EQ(done[0].result, std::unexpected(std::string(kWebhookSecretMissing)));
     EXPECT_EQ(testing::logged_requests(server).size(), 1u) << "nothing posted with a mask in the address";
+}
+
+// Text typed beside the query's mask goes out with the secret the mask
+// stands for; a mask's dot that stands for nothing never reaches the
+// credential store or a request line.
+TEST(WebhookSecret, NoMaskDotIsStoredOrSent) {
+    test_support::WebhookServer server;
+    SecretBench b;
+    b.state.loaded = true;
+    Trigger rule;
+    rule.actions.webhook = server.url("/hook/T0AB12CD3EF/204?token=abc&n=1");
+    b.state.store.triggers = {rule};
+    b.save();
+    const std::string masked = b.rule().actions.webhook;
+    ASSERT_EQ(masked, server.url("/hook/" + kMask + "/204?" + kMask));
+    const std::string dot = "\u2022";
+    const struct {
+        const char* what;
+        std::string address;
+        std::optional<std::string> path;  // none: refused before any request
+    } cases[] = {
+        {"typed after the query's mask", masked + "&m=2", "/hook/T0AB12CD3EF/204?token=abc&n=1&m=2"},
+        {"a broken mask", server.url("/hook/" + kMask + "/204?" + dot + dot + "&m=2"), std::nullopt},
+        {"a dot typed anywhere", server.url("/hook" + dot + "/" + kMask + "/204?" + kMask), std::nullopt},
+    };
+    for (const bool known : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (known ? ", the secret known" : ", read from the store"));
+            b.rule().actions.webhook = c.address;
+            const std::size_t entries = b.store->entries.size();
+            b.save();
+            for (const auto& [account, text] : b.store->entries)
+                EXPECT_EQ(text.find(dot), std::string::npos) << account << " holds a dot";
+            EXPECT_EQ(b.store->entries.size(), entries) << "nothing new written out";
+            if (!known) b.state.webhook_secrets.clear();
+            const auto before = testing::logged_requests(server).size();
+            const Actions& actions = b.rule().actions;
+            ASSERT_EQ(spawn_trigger_webhook(b.state, rule.id, actions.webhook, "{}", actions.webhook_secret),
+                      WebhookStart::Started);
+            const auto done = testing::wait_for_messages(b.state.webhook_completions, 1);
+            ASSERT_EQ(done.size(), 1u);
+            const auto requests = testing::logged_requests(server);
+            if (c.path) {
+                ASSERT_TRUE(done[0].result) << done[0].result.error();
+                ASSERT_EQ(requests.size(), before + 1);
+                EXPECT_EQ(requests.back()["path"], *c.path);
+            } else {
+                EXPECT_EQ(done[0].result, std::unexpected(std::string(kWebhookSecretMissing)));
+                EXPECT_EQ(requests.size(), before) << "not sent";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -66,11 +66,15 @@ vorlinth_vault_service::VaultResult<void> reload_vault_view(const vorlinth_vault
     if (!rules) return std::unexpected(rules.error());
     view.forward_rules = std::move(*rules);
     // An unreadable known-hosts file does not fail the reload: its list is
-    // empty, and its page says which file could not be read and why.
+    // empty, and its page says which file could not be read and why; a
+    // damaged line leaves out only itself, and the page names it.
     auto known = vorlinth_ssh::load_known_hosts(known_hosts);
     view.known_hosts = known ? std::move(known->records) : std::vector<vorlinth_ssh::KnownHostRecord>{};
     view.known_hosts_problem.reset();
+    view.known_hosts_damage.reset();
     if (!known) view.known_hosts_problem = KnownHostsProblem{known_hosts, std::move(known.error())};
+    if (known && known->first_damaged_line)
+        view.known_hosts_damage = KnownHostsDamage{known_hosts, *known->first_damaged_line};
     auto logs = store.search_session_logs(filter);
     if (!logs) return std::unexpected(logs.error());
     view.session_logs = std::move(*logs);

@@ -10,7 +10,6 @@
 #include "kestrune_ui_kit/widgets/check_box.hpp"
 #include "kestrune_ui_kit/widgets/choice.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
-#include "vorlinth_desktop/shell/shell_utilities.hpp"
 #include "vorlinth_domain/endpoint_text.hpp"
 
 namespace vorlinth_desktop::dialogs {
@@ -106,7 +105,7 @@ void import_vault_choices(Ui& ui, std::span<const vorlinth_domain::Vault> vaults
     std::vector<std::string> names;
     std::string shown = dialog_text("볼트");
     for (const auto& vault : vaults) {
-        names.push_back(vault_display_name(vault));
+        names.push_back(vault.name);
         if (vault.id == target) shown = names.back();
     }
     if (const auto pick = vorlinth_app_widgets::form_dropdown(ui, ui_toolkit::Id::from("import-target-vault"), shown,

@@ -133,8 +133,16 @@ std::vector<DialogButton> quick_connect_buttons(const NewHostForm& form) {
             host_button("취소", ButtonKind::Secondary, ButtonRole::Trailing, true)};
 }
 
-void connection_password_dialog_body(Ui& ui, bool key_passphrase, std::string& secret, bool kept_on_login) {
+void connection_password_dialog_body(Ui& ui, bool key_passphrase, std::string& secret, bool kept_on_login,
+                                     std::string_view asking) {
     const FormLayout layout = vorlinth_app_widgets::fixed_stacked_layout("connection-password-input");
+    // Whose secret, wrapped rather than dropped: the head's one line leaves
+    // out a subtitle that does not fit.
+    if (!asking.empty()) {
+        vorlinth_app_widgets::form_note(ui, asking, 13, kestrune_ui_kit::current_palette(ui.ctx()).text,
+                                        ui_toolkit::FontWeight::Bold);
+        form_gap(ui, 10);
+    }
     // A host that keeps its password keeps the one typed here once it
     // logged in: the label does not promise otherwise, the note says so.
     const std::string_view label =

@@ -29,6 +29,11 @@ using ui_toolkit::Ui;
 constexpr float key_picker_row_height = 26;
 constexpr float key_picker_lead = 22;
 
+// The typed path's field, which "직접 입력" hands the keyboard to.
+ui_toolkit::Id key_picker_path_field_id() {
+    return ui_toolkit::Id::from("host-private-key-path");
+}
+
 const KeyPickerIdentity* key_picker_find(std::span<const KeyPickerIdentity> identities, const std::optional<Uuid>& id) {
     if (!id) return nullptr;
     const auto found =
@@ -184,6 +189,9 @@ bool key_picker_list(Ui& ui, NewHostForm& form, const KeyPickerInput& keys, bool
         form.login_method = LoginMethod::KeyFile;
         form.key_manual_entry = true;
         form.new_key_panel_open = false;
+        // The path is what comes next: typed at once, not after a click on
+        // the field that appears under the box.
+        ui.request_focus(key_picker_path_field_id());
         chosen = true;
     }
     if (key_picker_entry(ui, Icon::Folder, ui_text("찾아보기…"), std::nullopt, {}, true).clicked) {
@@ -235,14 +243,14 @@ void private_key_picker(Ui& ui, NewHostForm& form, const KeyPickerInput& keys, b
                                              *keys.discovery->error));
     }
     if (form.key_manual_entry) {
-        kestrune_ui_kit::field::text_edit(ui,
-                                          {.text = form.key_path,
-                                           .id = ui_toolkit::Id::from("host-private-key-path"),
-                                           .label = ui_text("개인 키 파일"),
-                                           .font = ui_toolkit::TextFormat{.family = ui_toolkit::monospace_family,
-                                                                          .size = 12},
-                                           .height = 34},
-                                          style.colors);
+        kestrune_ui_kit::field::text_edit(
+            ui,
+            {.text = form.key_path,
+             .id = key_picker_path_field_id(),
+             .label = ui_text("개인 키 파일"),
+             .font = ui_toolkit::TextFormat{.family = ui_toolkit::monospace_family, .size = 12},
+             .height = 34},
+            style.colors);
     }
 }
 

@@ -87,22 +87,44 @@ bool vault_library_controls(ui_toolkit::Ui& ui, const VaultLibraryKind& kind, st
     return clicked;
 }
 
-// The known_hosts file that could not be read: which one and why, above
-// the (empty) list, so that it is not taken for a machine that trusts no
-// server yet.
-void known_hosts_problem_lines(ui_toolkit::Ui& ui, const KnownHostsProblem& problem,
-                               const kestrune_ui_kit::Palette& palette) {
-    vorlinth_app_widgets::warning_notice_line(
-        ui, palette,
-        vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "known_hosts 파일을 읽지 못했습니다: {0}",
-                                     vorlinth_domain::lossy_utf8(problem.path.native())));
+// What keeps the known_hosts list from being all the file holds: a warning
+// line naming the file, what is wrong and how it is read again, above the
+// list, so that a short or empty list is not taken for a machine that
+// trusts fewer servers.
+void known_hosts_notice(ui_toolkit::Ui& ui, const std::string& headline, const std::string& reason,
+                        const kestrune_ui_kit::Palette& palette) {
+    vorlinth_app_widgets::warning_notice_line(ui, palette, headline);
     ui.add_space(4);
-    for (const std::string& line : {vorlinth_i18n::user_error_text(problem.error),
-                                    vault_library_text("파일을 고친 뒤 프로그램을 다시 시작하면 다시 읽습니다.")}) {
+    for (const std::string& line :
+         {reason, vault_library_text("파일을 고친 뒤 프로그램을 다시 시작하면 다시 읽습니다.")}) {
         kestrune_ui_kit::settings::wide_wrapped_label(ui, line, {.size = 12, .color = palette.text_muted});
         ui.add_space(4);
     }
     ui.add_space(8);
+}
+
+// The file that could not be read, or the first line of it that could not;
+// false when neither.
+bool known_hosts_notices(ui_toolkit::Ui& ui, const VaultView& view, const kestrune_ui_kit::Palette& palette) {
+    const auto language = vorlinth_i18n::current_language();
+    if (const auto& problem = view.known_hosts_problem) {
+        known_hosts_notice(ui,
+                           vorlinth_i18n::translate_fmt(language, "known_hosts 파일을 읽지 못했습니다: {0}",
+                                                        vorlinth_domain::lossy_utf8(problem->path.native())),
+                           vorlinth_i18n::user_error_text(problem->error), palette);
+        return true;
+    }
+    if (const auto& damage = view.known_hosts_damage) {
+        known_hosts_notice(
+            ui,
+            vorlinth_i18n::translate_fmt(language, "known_hosts 파일의 {1}번째 줄을 읽을 수 없습니다: {0}",
+                                         vorlinth_domain::lossy_utf8(damage->path.native()),
+                                         std::to_string(damage->first_line)),
+            vault_library_text("키가 잘렸거나 줄의 형식이 맞지 않습니다. 읽을 수 없는 줄은 목록에 나오지 않습니다."),
+            palette);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -200,11 +222,9 @@ void vault_library_page(DesktopApp& app, ui_toolkit::Ui& ui) {
             }
         }
 
-        // The file that could not be read stands in for the empty state.
-        if (page == VaultSection::KnownHosts && app.vault_view.known_hosts_problem) {
-            known_hosts_problem_lines(body, *app.vault_view.known_hosts_problem, palette);
-            if (count == 0) return;
-        }
+        // What could not be read stands in for the empty state.
+        if (page == VaultSection::KnownHosts && known_hosts_notices(body, app.vault_view, palette) && count == 0)
+            return;
         const ui_toolkit::Rect rest = body.available();
         if (count == 0) {
             vorlinth_app_widgets::empty_state(

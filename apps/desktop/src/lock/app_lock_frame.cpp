@@ -39,9 +39,21 @@ std::shared_ptr<vorlinth_secrets::OsAccountVerifier> pam_verifier_through_lock_s
         });
 }
 
-bool store_unreachable(const vorlinth_secrets::AppLockError& error) {
+// Why a failed job could not read the lock at all: a store out of reach,
+// or one whose keyring stayed locked; No for any other failure.
+AppLockUnreadable store_left_unread(const vorlinth_secrets::AppLockError& error) {
+    using Kind = vorlinth_secrets::SecretStoreError::Kind;
     const auto* store = error.source();
-    return store != nullptr && store->kind() == vorlinth_secrets::SecretStoreError::Kind::Unavailable;
+    if (store == nullptr) return AppLockUnreadable::No;
+    switch (store->kind()) {
+        case Kind::Unavailable:
+            return AppLockUnreadable::StoreUnreachable;
+        case Kind::Locked:
+            return AppLockUnreadable::StoreLocked;
+        case Kind::Keyring:
+            break;
+    }
+    return AppLockUnreadable::No;
 }
 
 // Whether the marker says a lock is set: anything at its place but a plain
@@ -133,11 +145,12 @@ void apply_app_lock_response(DesktopApp& app, AppLockResponse response, double n
     const bool unlocked = std::holds_alternative<AppLockResponse::Unlocked>(response.kind);
     if (unlocked && lock.unreadable != AppLockUnreadable::No) {
         lock.loaded = true;
-        // Opened by the account check while the store is away, the lock
-        // shows as it was last known (set) and nothing of it can be changed
-        // until the store answers. A lost record shows as lost: the settings
-        // page offers a new password or turning it off.
-        if (lock.unreadable == AppLockUnreadable::StoreUnreachable) lock.state.configured = true;
+        // Opened by the account check while the store is away or locked,
+        // the lock shows as it was last known (set) and nothing of it can be
+        // changed until the store answers. A lost record shows as lost: the
+        // settings page offers a new password or turning it off.
+        if (lock.unreadable == AppLockUnreadable::StoreUnreachable || lock.unreadable == AppLockUnreadable::StoreLocked)
+            lock.state.configured = true;
     }
     if (!unlocked) lock.unreadable = AppLockUnreadable::No;
     lock.error_text.reset();
@@ -299,18 +312,23 @@ void poll_app_lock_job(DesktopApp& app, ui_toolkit::Ui& ui) {
     }
     const std::string text = vorlinth_i18n::user_error_text(vorlinth_domain::ErrorView(result->error()));
     wipe_lock_inputs(lock);
-    if ((!lock.loaded || lock.unreadable != AppLockUnreadable::No) && store_unreachable(result->error()) &&
+    const AppLockUnreadable unread = store_left_unread(result->error());
+    if ((!lock.loaded || lock.unreadable != AppLockUnreadable::No) && unread != AppLockUnreadable::No &&
         lock_marked(lock.lock_marker)) {
         // A lock was set here and cannot be read: it fails closed. The OS
-        // account check (the reset's) opens it; "새로 고침" reads it again.
-        hold_unreadable_lock(lock, AppLockUnreadable::StoreUnreachable, kAppLockStoreUnreachableText);
+        // account check (the reset's) opens it; "새로 고침" reads it again,
+        // asking once more for a locked keyring to be unlocked.
+        hold_unreadable_lock(
+            lock, unread,
+            unread == AppLockUnreadable::StoreLocked ? kAppLockStoreLockedText : kAppLockStoreUnreachableText);
         return;
     }
-    if (!lock.loaded && store_unreachable(result->error())) {
-        // No credential store on this session and no lock ever set for this
-        // data file: there is nothing to keep closed. The app opens as
-        // without a lock, as the login secrets read such a store as empty;
-        // setting a lock up reports the store's error then.
+    if (!lock.loaded && unread != AppLockUnreadable::No) {
+        // No credential store to read (none on this session, or a keyring
+        // the user left locked) and no lock ever set for this data file:
+        // there is nothing to keep closed. The app opens as without a lock,
+        // as the login secrets read an unreachable store as empty; setting a
+        // lock up reports the store's error then.
         lock.loaded = true;
         lock.state = vorlinth_secrets::AppLockState{};
         app.locked = false;

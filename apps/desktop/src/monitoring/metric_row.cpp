@@ -5,7 +5,15 @@
 #include <cmath>
 #include <string>
 
+#include "vorlinth_app_widgets/form_widgets.hpp"
+
 namespace vorlinth_desktop {
+namespace {
+
+// The least room between a cut label and the value after it.
+constexpr float kMetricLabelGap = 8;
+
+}  // namespace
 
 ui_toolkit::Color monitor_status_color(const kestrune_ui_kit::Palette& palette,
                                        std::optional<vorlinth_monitoring::MonitorStatus> status) {
@@ -17,16 +25,11 @@ void metric_row(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette, std
     const float width = ui.available().width();
     const ui_toolkit::Rect row = ui.allocate({width, 22});
     (void)ui.interact(row, ui.next_auto_id(), ui_toolkit::Sense::hover_only());
+    const ui_toolkit::Id label_id = ui.next_auto_id();
     // A NaN percentage is never a warning.
     const bool warning = show_bar && percent >= warn_at;
     auto painter = ui.painter();
     const float middle = row.center().y;
-
-    ui_toolkit::TextFormat label_format;
-    label_format.size = 13;
-    label_format.color = palette.text;
-    const auto label_text = ui.layout(ui_toolkit::TextJob::simple(std::string(label), label_format));
-    painter.text({row.min.x, middle - label_text->size.y / 2}, label_text);
 
     ui_toolkit::TextFormat value_format;
     value_format.family = ui_toolkit::monospace_family;
@@ -34,6 +37,15 @@ void metric_row(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette, std
     value_format.color = warning ? palette.warning : palette.text_muted;
     const auto value_text = ui.layout(ui_toolkit::TextJob::simple(std::string(value), value_format));
     painter.text({row.max.x - value_text->size.x, middle - value_text->size.y / 2}, value_text);
+
+    // A label too long for the room before the value (a deep mount path) is
+    // cut with "…" rather than drawn over it; pointing at it shows it whole.
+    const auto label_text = vorlinth_app_widgets::elided_line_galley(
+        ui.ctx(), label, {.size = 13}, palette.text, row.width() - value_text->size.x - kMetricLabelGap);
+    const ui_toolkit::Rect label_rect =
+        ui_toolkit::Rect::from_min_size({row.min.x, middle - label_text->size.y / 2}, label_text->size);
+    painter.text(label_rect.min, label_text);
+    vorlinth_app_widgets::whole_text_on_hover(ui, label_id, label_rect, label_text->elided, label);
 
     if (!show_bar) return;
     const ui_toolkit::Rect bar = ui.allocate({width, 4});

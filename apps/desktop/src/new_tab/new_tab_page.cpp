@@ -11,7 +11,6 @@
 #include "vorlinth_app_widgets/text_search.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_page.hpp"
-#include "vorlinth_desktop/shell/shell_utilities.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -57,7 +56,7 @@ NewTabHostList NewTabHostResults::get(const DesktopApp& app, const std::string& 
                   .log_count = view.session_logs.size(),
                   .recent = app.session_registry.recent_hosts};
     if (source_ != source) order(app, std::move(source));
-    if (query.empty()) return NewTabHostList(ordered_);
+    if (query.empty()) return NewTabHostList(std::span(ordered_).first(recent_count_));
     if (query_ != query) search(query);
     return NewTabHostList(matches_);
 }
@@ -74,6 +73,11 @@ void NewTabHostResults::order(const DesktopApp& app, Source source) {
         if (host != by_id.end()) ordered_.push_back(host->second);
     }
     ordered_.shrink_to_fit();
+    // The recent hosts lead the order, each once.
+    const std::unordered_set<Uuid> recent(source.recent.begin(), source.recent.end());
+    recent_count_ = 0;
+    while (recent_count_ < ordered_.size() && recent.contains(ordered_[recent_count_]->id))
+        ++recent_count_;
     index_ = NewTabSearchIndex(ordered_);
     source_ = std::move(source);
     query_.reset();
@@ -107,8 +111,8 @@ NewTabMatches new_tab_matches(DesktopApp& app) {
         }
     }
     matches.hosts = app.new_tab_results.get(app, matches.query);
-    matches.vault_name = app.vault_view.vaults.empty() ? vorlinth_i18n::translate_current("개인")
-                                                       : vault_display_name(app.vault_view.vaults.front());
+    matches.vault_name =
+        app.vault_view.vaults.empty() ? vorlinth_i18n::translate_current("개인") : app.vault_view.vaults.front().name;
     return matches;
 }
 

@@ -6,6 +6,7 @@
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/app/product.hpp"
+#include "vorlinth_desktop/lock/app_lock_frame.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
 #include "vorlinth_desktop/scenes/glyph_rain.hpp"
 #include "vorlinth_desktop/scenes/hacker_console.hpp"
@@ -117,7 +118,7 @@ void show_hacker_pane(DesktopApp& app, ui_toolkit::Ui& ui, ws::SceneKind kind) {
 }
 
 void ask_scene_refresh(ui_toolkit::Ui& ui) {
-    if (!ui.viewport().minimized) ui.request_repaint();
+    if (!ui.viewport().minimized) ui.request_repaint_after(kSceneRepaintSeconds);
 }
 
 SceneTickRule scene_tick_rule(std::uint8_t kind) {

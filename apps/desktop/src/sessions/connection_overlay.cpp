@@ -123,26 +123,37 @@ void overlay_actions(Ui& ui, const OverlayInput& input, bool wide, OverlayClock:
         outcome.open_log = true;
 }
 
-// The explanation, then the error itself behind "자세히 보기" (closed at
-// first), set apart from the row above. The error is told in the UI
-// language, as everywhere else: its own English words would be the only
-// English on a Korean screen. Without an explanation the error's text is
-// the line itself, and there is nothing more to open.
+// What to check, when the failure's own words say it; else its text. A
+// jump chain's failure names the hop that failed and its place first: the
+// card stands under the destination's address, and the explanation alone
+// would send the user to the wrong host's settings. The hop's own words are
+// explained, never its host's name, which may hold any keyword.
+std::string overlay_failure_line(const vorlinth_sessions::ConnectionFailure& failure) {
+    if (!failure.failed_hop) return explain_connection_error(failure.message).value_or(failure.user_text);
+    const auto& hop = *failure.failed_hop;
+    const auto explanation = explain_connection_error(hop.message);
+    // The user's text names the hop already.
+    if (!explanation) return failure.user_text;
+    return vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(),
+                                        "{1}에 연결하지 못했습니다(경로의 {0}번째): {2}", hop.place, hop.host,
+                                        *explanation);
+}
+
+// The line above, then the error's own words behind "자세히 보기" (closed at
+// first), set apart from the row above: the exact text to search for or to
+// hand to support, whatever the line says.
 void overlay_failure(Ui& ui, const OverlayInput& input, const kestrune_ui_kit::Palette& palette) {
     const auto& failure = *input.failure;
     ui.add_space(kOverlayFailureGap);
     const float width = std::max(ui.available().width(), 1.0f);
-    // What to check, when the failure's own words say it; else its text.
-    const auto explanation = explain_connection_error(failure.message);
-    ui_toolkit::TextJob job =
-        ui_toolkit::TextJob::simple(explanation.value_or(failure.user_text), {.size = 12, .color = palette.text});
+    const std::string line = overlay_failure_line(failure);
+    ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(line, {.size = 12, .color = palette.text});
     job.wrap_width = width;
     auto text = ui.layout(job);
     const Rect text_rect = ui.allocate({width, text->size.y});
     ui.painter().text(text_rect.min, text);
     ui.describe(ui_toolkit::Id::from("connection-error-text").with(input.session_id.simple()),
-                ui_toolkit::AccessRole::Label, explanation.value_or(failure.user_text), text_rect);
-    if (!explanation) return;
+                ui_toolkit::AccessRole::Label, line, text_rect);
 
     const ui_toolkit::Id section = ui_toolkit::Id::from("connection-error-detail").with(input.session_id.simple());
     const bool open = ui.memory().get_or<bool>(section, false);
@@ -156,10 +167,12 @@ void overlay_failure(Ui& ui, const OverlayInput& input, const kestrune_ui_kit::P
     ui.painter().text({head.min.x, head.min.y + 2}, title);
     if (!open) return;
     ui_toolkit::TextJob detail =
-        ui_toolkit::TextJob::simple(failure.user_text, {.size = 12, .color = palette.text_muted});
+        ui_toolkit::TextJob::simple(failure.message, {.size = 12, .color = palette.text_muted});
     detail.wrap_width = width;
     auto galley = ui.layout(detail);
-    ui.painter().text(ui.allocate({width, galley->size.y}).min, galley);
+    const Rect detail_rect = ui.allocate({width, galley->size.y});
+    ui.painter().text(detail_rect.min, galley);
+    ui.describe(section.with("text"), ui_toolkit::AccessRole::Label, failure.message, detail_rect);
 }
 
 void overlay_content(Ui& ui, const OverlayInput& input, OverlayClock::time_point now,

@@ -37,16 +37,26 @@ std::optional<Uuid> password_prompt_owner(DesktopApp& app) {
     return std::nullopt;
 }
 
+// Whose secret is asked for: the host by its name and, in a jump chain, its
+// place. The account and address alone (the subtitle) do not tell apart two
+// hops on one server, a jump host and its destination say.
+std::string password_prompt_asking(const vorlinth_sessions::session_events::PasswordRequest& request) {
+    if (!request.place) return request.host_name;
+    return vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0}(경로의 {1}번째)", request.host_name,
+                                        *request.place);
+}
+
 void show_password_prompt(ui_toolkit::Ui& ui, DesktopApp& app, PendingPassword& pending) {
     auto& request = *pending;
     std::string& typed = app.connection_password_input;
     std::string subtitle = request.prompt.empty() ? request.target : request.prompt;
+    const std::string asking = password_prompt_asking(request);
     const auto buttons = forms::connection_password_buttons(typed);
     const auto response = vorlinth_app_widgets::app_modal(
         ui, vorlinth_app_widgets::AppModal::ConnectionPassword,
         vorlinth_i18n::translate_current(request.passphrase ? "키 암호문 (저장 안 함)" : "비밀번호 묻기"),
         std::move(subtitle), buttons, [&](ui_toolkit::Ui& body) {
-            forms::connection_password_dialog_body(body, request.passphrase, typed, request.kept_on_login);
+            forms::connection_password_dialog_body(body, request.passphrase, typed, request.kept_on_login, asking);
         });
     if (response.chosen == 0u && !typed.empty()) {
         // The worker takes its own copy; ours is wiped whether or not it

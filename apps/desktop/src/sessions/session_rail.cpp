@@ -30,8 +30,6 @@ using ui_toolkit::Ui;
 constexpr float kRailTabGap = 8;
 // A tab's room beside its label: the icon, the gap after it and the margins.
 constexpr float kRailTabLabelExtra = 30;
-// The narrowest tab that shows its icon alone.
-constexpr float kRailIconTabWidth = 30;
 
 vorlinth_app_widgets::AppIcon rail_tab_icon(RailPage page) {
     switch (page) {
@@ -176,28 +174,17 @@ std::vector<RailTab> rail_tab_list(bool has_stored_host) {
     return tabs;
 }
 
-RailTabWidths rail_tab_widths(std::span<const float> label_widths, float width, std::optional<std::size_t> selected) {
+RailTabWidths rail_tab_widths(std::span<const float> label_widths, float width) {
     RailTabWidths out;
     const std::size_t count = label_widths.size();
     if (count == 0) return out;
     const float gaps = kRailTabGap * static_cast<float>(count - 1);
     const float needed = std::accumulate(label_widths.begin(), label_widths.end(), 0.0f) +
                          kRailTabLabelExtra * static_cast<float>(count) + gaps;
-    // Labels that are long in the UI language would leave bare icons only:
-    // the chosen tab keeps its label while it fits beside the others' icons.
-    const bool keep_selected =
-        width < needed && count > 1 && selected && *selected < count &&
-        width >= label_widths[*selected] + kRailTabLabelExtra + kRailIconTabWidth * static_cast<float>(count - 1) + gaps;
     if (width >= needed) {
         const float share = std::max(0.0f, width - needed) / static_cast<float>(count);
         for (float label : label_widths)
             out.widths.push_back(label + kRailTabLabelExtra + share);
-    } else if (keep_selected) {
-        out.icon_only = true;
-        out.labelled = *selected;
-        const float labelled = label_widths[*selected] + kRailTabLabelExtra;
-        out.widths.assign(count, (width - gaps - labelled) / static_cast<float>(count - 1));
-        out.widths[*selected] = labelled;
     } else {
         out.icon_only = true;
         out.widths.assign(count, std::max(0.0f, width - gaps) / static_cast<float>(count));
@@ -232,16 +219,14 @@ std::optional<RailPage> rail_tab_strip(Ui& ui, const kestrune_ui_kit::Palette& p
                  {1.0f / ppp, palette.separator});
     std::vector<std::shared_ptr<const ui_toolkit::Galley>> labels;
     std::vector<float> label_widths;
-    std::optional<std::size_t> selected_tab;
     for (const RailTab& tab : tabs) {
         const bool selected = tab.page == current;
-        if (selected) selected_tab = labels.size();
         labels.push_back(ui.layout(ui_toolkit::TextJob::simple(
             vorlinth_i18n::translate_current(tab.label),
             {.size = 13, .weight = selected ? ui_toolkit::FontWeight::Bold : ui_toolkit::FontWeight::Regular})));
         label_widths.push_back(labels.back()->size.x);
     }
-    const RailTabWidths layout = rail_tab_widths(label_widths, width, selected_tab);
+    const RailTabWidths layout = rail_tab_widths(label_widths, width);
     const auto theme = kestrune_ui_kit::widget_theme(palette);
     vorlinth_app_widgets::set_rail_tabs_icon_only(ui.ctx(), region, layout.icon_only);
     std::optional<RailPage> chosen;
@@ -256,14 +241,14 @@ std::optional<RailPage> rail_tab_strip(Ui& ui, const kestrune_ui_kit::Palette& p
         if (response.hovered || focused)
             painter.rect({{rect.min.x, rect.min.y + 3}, {rect.max.x, rect.max.y - 3}}, 6, palette.bg_hover);
         const ui_toolkit::Color color = selected || response.hovered ? palette.text : palette.text_muted;
-        const bool labelled = !layout.icon_only || layout.labelled == i;
-        const float icon_left = labelled ? rect.center().x - (label_widths[i] + 22) / 2 : rect.center().x - 8;
+        const float icon_left = layout.icon_only ? rect.center().x - 8 : rect.center().x - (label_widths[i] + 22) / 2;
         vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter,
                                              Rect::from_min_size({icon_left, rect.center().y - 8}, {16, 16}),
                                              rail_tab_icon(tabs[i].page), color);
-        // A bare icon says its name while pointed at.
-        if (!labelled) kestrune_ui_kit::hover_tooltip(ui, response, theme, vorlinth_i18n::translate_current(tabs[i].label));
-        if (labelled) {
+        if (layout.icon_only) {
+            // A bare icon says its name while pointed at.
+            kestrune_ui_kit::hover_tooltip(ui, response, theme, vorlinth_i18n::translate_current(tabs[i].label));
+        } else {
             auto label = ui.layout(ui_toolkit::TextJob::simple(
                 vorlinth_i18n::translate_current(tabs[i].label),
                 {.size = 13,

@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kestrune_ui_kit/widgets/button.hpp"
 #include "kestrune_ui_kit/icons/icons.hpp"
 #include "kestrune_ui_kit/settings/settings_item.hpp"
 #include "kestrune_ui_kit/settings/settings_notes.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
+#include "kestrune_ui_kit/widgets/place_keeper.hpp"
 #include "ui_toolkit/text_edit.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/lock/app_lock_frame.hpp"
 #include "vorlinth_desktop/scenes/lock_workspace_setting.hpp"
-#include "vorlinth_desktop/settings/os_saver_row.hpp"
 #include "vorlinth_desktop/settings/app_lock_rows.hpp"
+#include "vorlinth_desktop/settings/os_saver_row.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -157,7 +158,7 @@ void app_lock_save_row(ui_toolkit::Ui& ui, const kit_page::SettingsColors& color
     ui.allocate({row.width(), std::max(used.height(), kLockFooterHeight)});
 }
 
-void app_lock_settings_rows(ui_toolkit::Ui& ui, bool idle, DesktopApp& app) {
+void app_lock_settings_rows(ui_toolkit::Ui& ui, bool idle, DesktopApp& app, float page_top) {
     AppLockController& lock = app.app_lock;
     auto& prefs = app.session_registry.terminal;
     const kit_page::SettingsColors colors = settings_window_colors(ui.ctx());
@@ -213,8 +214,16 @@ void app_lock_settings_rows(ui_toolkit::Ui& ui, bool idle, DesktopApp& app) {
     bool lock_now_clicked = false;
     bool turn_off = false;
     const bool lock_lost = lock.unreadable == AppLockUnreadable::RecordMissing && !app.locked;
+    const ui_toolkit::Rect footer = ui.available();
     app_lock_save_row(ui, colors, save, lock_now_clicked, turn_off, configured, lock.account,
                       lock.current_password_input, lock_lost);
+    // A saved lock brings the current password's row above the footer, and
+    // the notice above the rows changes: the button just pressed stays
+    // where the pointer left it.
+    kestrune_ui_kit::keep_pressed_in_place(
+        ui, ui_toolkit::Id::from("app-lock-footer-place"), page_top,
+        ui_toolkit::Rect::from_min_size(footer.min, {footer.width(), kLockFooterHeight}),
+        save || lock_now_clicked || turn_off);
     if (save) run_lock_save(app, ui);
     if (lock_now_clicked) {
         lock_now(app);
@@ -252,8 +261,9 @@ void app_lock_settings_page(DesktopApp& app, ui_toolkit::Ui& ui) {
     if (lock.unreadable == AppLockUnreadable::RecordMissing && !app.locked)
         lock_page_line(ui, lock_page_text(kLockRecordLostText), colors.warning);
     const bool idle = !lock.pending_job.has_value();
-    const ui_toolkit::Rect rows = ui.child(ui.available(), ui.make_id("app-lock-rows"),
-                                           [&](ui_toolkit::Ui& scope) { app_lock_settings_rows(scope, idle, app); });
+    const ui_toolkit::Rect rows = ui.child(ui.available(), ui.make_id("app-lock-rows"), [&](ui_toolkit::Ui& scope) {
+        app_lock_settings_rows(scope, idle, app, heading_top);
+    });
     ui.allocate({ui.available().width(), rows.height()});
     if (lock.pending_job) {
         const ui_toolkit::Rect spin = ui.allocate({kLockSpinnerSize, kLockSpinnerSize});

@@ -41,10 +41,7 @@ std::optional<SyncConfirm> sync_question_for(SyncJobKind kind, const ex::SyncErr
 // Said on the status line (a toast) and, for the target the rows name, on
 // the page's own line.
 void say_sync_outcome(DesktopApp& app, std::string text, bool error, bool on_page = true) {
-    if (on_page) {
-        app.sync.outcome = SyncOutcome{.text = text, .is_error = error};
-        app.sync.reveal = true;
-    }
+    if (on_page) app.sync.outcome = SyncOutcome{.text = text, .is_error = error};
     SyncStatusLine{app.status_message, app.status_is_error}.set(std::move(text), error);
 }
 
@@ -111,7 +108,6 @@ void start_sync_job(DesktopApp& app, SyncJobRequest request, std::shared_ptr<vor
         return;
     }
     sync.outcome.reset();
-    sync.reveal = true;
     sync.job =
         std::make_shared<SyncRunningJob>(SyncRunningJob{.receiver = std::move(*receiver),
                                                         .request = request,
@@ -149,10 +145,7 @@ void finish_sync_job(DesktopApp& app, SyncRunningJob& job, SyncJobResult result)
             return;
         }
         show_status(**result.status);
-        if (same_target) {
-            sync.confirm.reset();
-            sync.reveal = true;
-        }
+        if (same_target) sync.confirm.reset();
         return;
     }
     const auto& exchange = *result.exchange;
@@ -204,7 +197,6 @@ void forget_sync_passphrase(const SyncActionServices& services) {
 void reset_sync_state(SyncSettingsState& sync, const std::filesystem::path& data_file, SyncStatusLine line) {
     const auto say = [&](std::string text, bool error) {
         sync.outcome = SyncOutcome{.text = text, .is_error = error};
-        sync.reveal = true;
         line.set(std::move(text), error);
     };
     const auto removed = vorlinth_exchange::remove_sync_state(data_file);

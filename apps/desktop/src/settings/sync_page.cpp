@@ -31,9 +31,8 @@ constexpr float kSyncGap = 8;
 constexpr float kSyncStatusRowHeight = 36;
 constexpr float kSyncFrameRadius = 8;
 constexpr float kSyncSpinnerSize = 16;
-// What must be in view of the results under the buttons: the space above
-// the progress line and the line itself.
-constexpr float kSyncRevealLine = 10 + 18;
+// Room left under a question brought into view.
+constexpr float kSyncRevealMargin = 12;
 // The spinner turns at about 30 frames a second while a job runs.
 constexpr double kSyncSpinnerRepaintSeconds = 1.0 / 30;
 
@@ -390,10 +389,6 @@ void show_sync_settings_page(DesktopApp& app, ui_toolkit::Ui& ui) {
         sync.shown_target = sync_target_key(sync);
         sync.reveal = true;
     }
-    // What shows under the buttons (progress or outcome, the question, the
-    // status) is brought into view when it is new: below a page scrolled to
-    // its end it would otherwise come unseen.
-    const float results_top = ui.available().min.y;
     sync_progress_line(ui, colors, sync);
     std::optional<SyncConfirm> confirmed;
     std::optional<Rect> question_card;
@@ -418,19 +413,17 @@ void show_sync_settings_page(DesktopApp& app, ui_toolkit::Ui& ui) {
         sync_status_list(ui, items);
     }
     if (std::exchange(sync.reveal, false)) sync.reveal_until = ui.frame() + 1;
-    if (sync.reveal_until != 0 && ui.frame() <= sync.reveal_until) {
-        const Rect room = ui.available();
-        // A question is what the person answers next: it comes into view.
-        // Else what is new comes into view only when its first line is not
-        // already (the line kept under the buttons): the page would centre it
-        // and move the buttons away from under the pointer.
+    if (question_card && sync.reveal_until != 0 && ui.frame() <= sync.reveal_until) {
+        // A question is what the person answers next: the page scrolls as
+        // far as brings its card into view and no further, its top kept in
+        // view. What else is new (progress, outcome, status) stays where it
+        // comes: scrolling to it would take the buttons just pressed away
+        // from under the pointer, and the status line says the outcome
+        // wherever the page stands.
         const Rect clip = ui.clip_rect();
-        const float first_line = results_top + kSyncRevealLine;
-        if (question_card) {
-            ui.scroll_to_rect(*question_card);
-        } else if (results_top < clip.min.y || first_line > clip.max.y) {
-            ui.scroll_to_rect(Rect{{room.min.x, results_top}, {room.max.x, std::max(room.min.y, results_top + 1)}});
-        }
+        const float below = question_card->max.y + kSyncRevealMargin - clip.max.y;
+        const float shift = std::min(below, question_card->min.y - clip.min.y);
+        if (shift > 0) ui.scroll_by({0, shift});
     }
     if (confirmed == SyncConfirm::ResetState) {
         sync.confirm.reset();

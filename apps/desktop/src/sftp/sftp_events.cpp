@@ -183,8 +183,16 @@ std::size_t apply_sftp_events(SftpState& state, SftpAppLines lines) {
         } else if (auto* finished = std::get_if<ev::MutationFinished>(&event)) {
             sftp_events_finish_action(state, lines, *finished, failures);
         } else if (auto* other = std::get_if<ev::Failed>(&event)) {
-            sftp_events_transfer_failed(state, lines, std::move(other->message),
-                                        ends_to_come > 0 || sftp_events_jobs_left(state), failures);
+            if (state.link.connecting) {
+                // The connection never came up and its worker has ended: the
+                // page is not connected, and says why.
+                lines.status(std::move(other->message), true);
+                ++failures;
+                mark_sftp_connection_lost(state, lines.busy_text);
+            } else {
+                sftp_events_transfer_failed(state, lines, std::move(other->message),
+                                            ends_to_come > 0 || sftp_events_jobs_left(state), failures);
+            }
         }
     }
     // The worker went without a word: a change it was making may or may

@@ -195,6 +195,17 @@ constexpr kestrune_ui_kit::GlyphSubpath sftp_list_view_left_paths[] = {{sftp_lis
 constexpr kestrune_ui_kit::GlyphRecord sftp_list_view_arrow_right{"arrow-right", sftp_list_view_right_paths};
 constexpr kestrune_ui_kit::GlyphRecord sftp_list_view_arrow_left{"arrow-left", sftp_list_view_left_paths};
 
+// The transfer button's hover text: what it does, or while it is disabled
+// why, as the other disabled controls say. A selection of folders alone
+// would otherwise be greyed with no word that transfers move files only.
+std::string sftp_transfer_hover(bool connected, std::size_t files, const SftpFileList& list) {
+    using vorlinth_i18n::translate_current;
+    if (!connected) return translate_current("파일을 보내기 전에 SFTP 를 연결하세요");
+    if (files > 0) return translate_current("선택(표시)한 파일을 반대쪽 현재 폴더로 보냅니다");
+    if (selected_folder_count(list) > 0) return translate_current("폴더는 옮기지 않습니다(파일만 옮깁니다)");
+    return translate_current("보낼 파일을 고르세요");
+}
+
 }  // namespace
 
 ui_toolkit::Id sftp_filter_open_id(bool local) { return ui_toolkit::Id::from("sftp-filter-open").with(local ? 1u : 0u); }
@@ -265,7 +276,7 @@ void sftp_actions_bar(ui_toolkit::Ui& ui, SftpState& state, SftpPane pane, bool 
     const auto transfer =
         place(transfer_spec, sftp_transfer_label(local, targets), targets > 0 && connected, "sftp-transfer");
     if (transfer.hovered)
-        kestrune_ui_kit::hover_tooltip(ui, transfer, theme, translate_current("선택(표시)한 파일을 반대쪽 현재 폴더로 보냅니다"));
+        kestrune_ui_kit::hover_tooltip(ui, transfer, theme, sftp_transfer_hover(connected, targets, side.list));
     if (transfer.clicked) {
         if (local)
             actions.emplace_back(sftp_actions::UploadSelection{});

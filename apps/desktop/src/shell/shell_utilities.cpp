@@ -11,7 +11,6 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/key_file_dialog.hpp"
 #include "vorlinth_domain/text.hpp"
-#include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_sftp/remote_paths.hpp"
 
 namespace vorlinth_desktop {
@@ -48,14 +47,6 @@ void NavHistory::push(std::string_view previous, std::string_view next) {
         back.erase(back.begin(), back.begin() + static_cast<std::ptrdiff_t>(back.size() - kBackLimit + 1));
     back.emplace_back(previous);
     forward.clear();
-}
-
-std::string vault_display_name(const vorlinth_domain::Vault& vault) {
-    // The name `ensure_personal_vault` gives the vault it makes.
-    constexpr std::string_view kDefaultPersonalName = "Personal";
-    if (vault.kind == vorlinth_domain::VaultKind::Personal && vault.name == kDefaultPersonalName)
-        return vorlinth_i18n::translate_current("개인 볼트");
-    return vault.name;
 }
 
 std::string join_remote_path(std::string_view folder, std::string_view name) {

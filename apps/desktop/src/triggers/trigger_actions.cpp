@@ -11,7 +11,6 @@
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_triggers/dispatch.hpp"
 #include "vorlinth_triggers/event_json.hpp"
-#include "vorlinth_triggers/history_summary.hpp"
 #include "vorlinth_triggers/trigger_script.hpp"
 #include "vorlinth_triggers/webhook.hpp"
 
@@ -46,9 +45,10 @@ void record_action_note(DesktopApp& app, const Uuid& rule, std::string name, std
                                           *app.trigger_clock);
 }
 
-// A case without a value, as the history keeps it.
-std::string history_case(vorlinth_triggers::HistoryCase kind) {
-    return vorlinth_triggers::stored_summary({.kind = kind, .value = {}});
+// What the history keeps of a script's or webhook's result: its outcome in
+// the language of the moment, without the output or the error.
+std::string history_outcome(std::string_view key) {
+    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), key));
 }
 
 void record_outcome_note(DesktopApp& app, const Uuid& rule, std::string recent, std::string history, bool ok) {
@@ -71,7 +71,8 @@ void send_text_to_terminals(DesktopApp& app, const Uuid& rule_id, const std::str
     auto choice = vorlinth_triggers::choose_send_terminal(candidates, session_id, target, app.vault_view.hosts, language);
     using Kind = vorlinth_triggers::SendChoice::Kind;
     if (choice.kind == Kind::Note) {
-        record_action_note(app, rule_id, rule_name, std::move(choice.note), std::move(choice.history), choice.ok);
+        std::string note = choice.note;
+        record_action_note(app, rule_id, rule_name, std::move(note), std::move(choice.note), choice.ok);
         return;
     }
     if (choice.kind != Kind::Deliver) return;
@@ -94,24 +95,19 @@ void run_trigger_actions(DesktopApp& app, const vorlinth_triggers::TriggerFiring
     const auto language = vorlinth_i18n::current_language();
     const std::string label(
         vorlinth_i18n::translate(language, vorlinth_triggers::condition_kind_label(rule.condition.kind())));
-    // The history names the terminal and the condition only; the matched
-    // line or the command stays in the recent runs, in memory.
+    // The history names the terminal and the condition only, in the words
+    // of this moment; the matched line or the command stays in the recent
+    // runs, in memory.
     auto texts = vorlinth_triggers::firing_texts(context.terminal_title, firing.detail, label);
-    // The file keeps the case, put into words when it is shown; a test run's
-    // terminal is the test's own, in every language.
-    const bool test = firing.event == vorlinth_triggers::kTestRunEvent;
-    vorlinth_triggers::record_trigger_run(
-        app.triggers,
-        {.rule_id = rule.id,
-         .rule_name = rule.name,
-         .recent_summary = texts.recent,
-         .history_summary = vorlinth_triggers::stored_summary(
-             {.kind = test ? vorlinth_triggers::HistoryCase::TestRun : vorlinth_triggers::HistoryCase::Fired,
-              .value = std::string(rule.condition.kind_name())}),
-         .terminal = test ? std::string(vorlinth_triggers::kTestRunTerminal) : context.terminal_title,
-         .host = context.host_id,
-         .ok = true},
-        *app.trigger_clock);
+    vorlinth_triggers::record_trigger_run(app.triggers,
+                                          {.rule_id = rule.id,
+                                           .rule_name = rule.name,
+                                           .recent_summary = texts.recent,
+                                           .history_summary = texts.history,
+                                           .terminal = context.terminal_title,
+                                           .host = context.host_id,
+                                           .ok = true},
+                                          *app.trigger_clock);
     if (rule.actions.notify) app.toasts().push(kestrune_ui_kit::ToastLevel::Info, rule.name, texts.recent);
     if (rule.actions.sound) kestrune_ui_kit::play_sound(kTriggerSound);
     if (auto bytes = vorlinth_triggers::rule_send_bytes(rule.actions))
@@ -123,8 +119,7 @@ void run_trigger_actions(DesktopApp& app, const vorlinth_triggers::TriggerFiring
                                                                      std::move(body), rule.actions.webhook_secret);
         if (answer != vorlinth_triggers::WebhookStart::Started) {
             std::string note(vorlinth_i18n::translate(language, vorlinth_triggers::webhook_refusal_note(answer)));
-            record_action_note(app, rule.id, rule.name, std::move(note),
-                               history_case(vorlinth_triggers::webhook_refusal_case(answer)), false);
+            record_action_note(app, rule.id, rule.name, note, note, false);
         }
     }
     if (rule.actions.script) {
@@ -134,8 +129,7 @@ void run_trigger_actions(DesktopApp& app, const vorlinth_triggers::TriggerFiring
             vorlinth_triggers::spawn_trigger_script(app.triggers, rule, *rule.actions.script, firing, std::move(event));
         if (answer != vorlinth_triggers::ScriptStart::Started) {
             std::string note(vorlinth_i18n::translate(language, vorlinth_triggers::script_refusal_note(answer)));
-            record_action_note(app, rule.id, rule.name, note,
-                               history_case(vorlinth_triggers::script_refusal_case(answer)), false);
+            record_action_note(app, rule.id, rule.name, note, note, false);
             app.toasts().push(kestrune_ui_kit::ToastLevel::Warning, rule.name, std::move(note));
         }
     }
@@ -147,7 +141,7 @@ void handle_script_completion(DesktopApp& app, const vorlinth_triggers::ScriptCo
         record_outcome_note(app, completion.rule_id,
                             vorlinth_i18n::translate_fmt(language, "스크립트 완료: {0}",
                                                          vorlinth_triggers::script_first_line(completion.output)),
-                            history_case(vorlinth_triggers::HistoryCase::ScriptFinished), true);
+                            history_outcome(vorlinth_triggers::kScriptFinishedNote), true);
         const auto* rule = find_fired_rule(app.triggers, completion.rule_id);
         if (!completion.reply_to_terminal || completion.output.empty() || rule == nullptr) return;
         // The rule's target as it is now, not as it was when the script
@@ -160,8 +154,7 @@ void handle_script_completion(DesktopApp& app, const vorlinth_triggers::ScriptCo
         return;
     }
     std::string note = vorlinth_i18n::translate_fmt(language, "스크립트 실패: {0}", completion.error);
-    record_outcome_note(app, completion.rule_id, note, history_case(vorlinth_triggers::HistoryCase::ScriptFailed),
-                        false);
+    record_outcome_note(app, completion.rule_id, note, history_outcome(vorlinth_triggers::kScriptFailedNote), false);
     app.toasts().push(kestrune_ui_kit::ToastLevel::Error, fired_rule_name(app.triggers, completion.rule_id),
                       std::move(note));
 }
@@ -169,19 +162,16 @@ void handle_script_completion(DesktopApp& app, const vorlinth_triggers::ScriptCo
 void handle_webhook_completion(DesktopApp& app, const vorlinth_triggers::WebhookCompletion& completion) {
     const auto language = vorlinth_i18n::current_language();
     if (completion.result) {
-        const std::string status = std::to_string(*completion.result);
-        record_outcome_note(
-            app, completion.rule_id,
-            vorlinth_i18n::translate_fmt(language, vorlinth_triggers::kWebhookSentNote, status),
-            vorlinth_triggers::stored_summary({.kind = vorlinth_triggers::HistoryCase::WebhookSent, .value = status}),
-            true);
+        // The status is the same in both.
+        std::string note = vorlinth_i18n::translate_fmt(language, vorlinth_triggers::kWebhookSentNote,
+                                                        std::to_string(*completion.result));
+        record_outcome_note(app, completion.rule_id, note, note, true);
         return;
     }
     // The client's own words stay as they are; a text of ours is translated.
     std::string note = vorlinth_i18n::translate_fmt(language, "웹훅 실패: {0}",
                                                     vorlinth_i18n::translate(language, completion.result.error()));
-    record_outcome_note(app, completion.rule_id, note, history_case(vorlinth_triggers::HistoryCase::WebhookFailed),
-                        false);
+    record_outcome_note(app, completion.rule_id, note, history_outcome(vorlinth_triggers::kWebhookFailedNote), false);
     app.toasts().push(kestrune_ui_kit::ToastLevel::Error, fired_rule_name(app.triggers, completion.rule_id),
                       std::move(note));
 }

@@ -12,6 +12,7 @@
 #include "kestrune_ui_kit/widgets/button.hpp"
 #include "kestrune_ui_kit/widgets/choice.hpp"
 #include "kestrune_ui_kit/widgets/field.hpp"
+#include "ui_toolkit/text_edit.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/app_fields.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
@@ -23,7 +24,9 @@
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_triggers/webhook.hpp"
 #include "vorlinth_triggers/webhook_secret.hpp"
+#include "vorlinth_triggers/webhook_secret_store.hpp"
 
 namespace vorlinth_desktop {
 
@@ -282,11 +285,14 @@ void rule_editor_scope_menu(ui_toolkit::Ui& ui, RuleEditorFrame& f) {
     });
 }
 
-// The webhook address. While the field has the focus it edits the typed
-// text as it is (`webhook_draft`), nothing masked and nothing stored; once
-// the field is left the rule takes it, so its user, password, path tokens
-// and query go to the credential store once, when the rule is saved, and
-// show masked from then on. A mask left standing keeps what it stood for.
+// The webhook address. While the field has the focus it shows the whole
+// address, secrets and all, as it showed it while it was first typed, and
+// edits that (`webhook_draft`): nothing masked and nothing stored. Once the
+// field is left the rule takes what was typed, so its user, password, path
+// tokens and query go to the credential store once, when the rule is saved,
+// and show masked from then on, from the address's start. Where a secret
+// cannot be had from the store, the masked text is edited and a mask left
+// standing keeps what it stands for.
 void rule_editor_webhook_field(ui_toolkit::Ui& ui, RuleEditorFrame& f, const std::string& caption) {
     auto& state = f.app.triggers;
     auto& actions = f.rule().actions;
@@ -295,15 +301,40 @@ void rule_editor_webhook_field(ui_toolkit::Ui& ui, RuleEditorFrame& f, const std
     const bool drafting = state.webhook_draft.has_value();
     std::string shown = drafting ? state.webhook_draft->text : vt::masked_webhook_address(actions.webhook);
     const std::string shown_before = shown;
+    constexpr std::string_view salt = "trigger-webhook";
+    const ui_toolkit::Id id = ui.make_id(salt);
     const auto field =
-        rule_editor_text_field(ui, f, shown, "trigger-webhook", caption, std::string(kRuleEditorWebhookExample), true);
+        rule_editor_text_field(ui, f, shown, salt, caption, std::string(kRuleEditorWebhookExample), true);
     vorlinth_domain::cut_utf8_to_bytes(shown, vt::limits::kWebhookMaxBytes);
-    if (field.response.has_focus) {
-        if (drafting || shown != shown_before)
-            state.webhook_draft = vt::WebhookDraft{.rule = f.rule().id, .text = shown};
+    if (field.response.has_focus && drafting) {
+        state.webhook_draft->text = shown;
+    } else if (field.response.has_focus) {
+        vt::WebhookDraft draft{.rule = f.rule().id, .text = shown, .from = shown_before};
+        if (shown == shown_before) {
+            if (auto whole = vt::webhook_address_to_edit(state, f.rule()); whole && *whole != shown) {
+                // The caret where the click put it in the masked text.
+                if (auto cursor = ui_toolkit::text_edit_cursor(ui.ctx(), id)) {
+                    cursor->anchor = vt::unmasked_webhook_offset(shown, *whole, cursor->anchor);
+                    cursor->cursor = vt::unmasked_webhook_offset(shown, *whole, cursor->cursor);
+                    ui_toolkit::set_text_edit_cursor(ui.ctx(), id, *cursor);
+                }
+                draft.text = *whole;
+                draft.from = std::move(*whole);
+                // This pass painted the masked text: the whole address
+                // shows in its place at once.
+                ui.request_discard();
+            }
+        }
+        state.webhook_draft = std::move(draft);
     } else if (drafting) {
         state.webhook_draft->text = shown;
         vt::commit_webhook_draft(state);
+        // Masked again, shown from its start, not scrolled to where the
+        // whole address was left; this pass, which painted the whole
+        // address, is painted again so that no frame keeps the secret on
+        // screen.
+        ui_toolkit::forget_text_edit(ui.ctx(), id);
+        ui.request_discard();
     } else if (shown != shown_before) {
         actions.webhook = vt::edited_webhook_address(shown, actions.webhook);
     }
@@ -315,6 +346,9 @@ void rule_editor_webhook_field(ui_toolkit::Ui& ui, RuleEditorFrame& f, const std
     if (webhook_address_is_wrong(shown))
         trigger_editor_label(ui, rule_editor_text("웹훅 주소는 http:// 또는 https:// 로 시작해야 합니다."), 12,
                              f.colors.danger, f.width);
+    // A mask an edit broke stands for nothing: the webhook would fail.
+    if (vt::webhook_address_has_stray_mask(drafting ? shown : actions.webhook))
+        trigger_editor_label(ui, rule_editor_text(vt::kWebhookSecretMissing), 12, f.colors.danger, f.width);
 }
 
 void rule_editor_actions(ui_toolkit::Ui& ui, RuleEditorFrame& f) {

@@ -192,6 +192,8 @@ std::string_view script_approval_text(vt::ScriptApproval approval) {
             return "파일이 너무 큽니다 — 스크립트는 256 KiB 까지입니다.";
         case vt::ScriptApproval::InterpreterMissing:
             return "해석기를 찾을 수 없습니다: {0}";
+        case vt::ScriptApproval::InterpreterRefused:
+            return "이 해석기로는 실행할 수 없습니다: {0}";
         case vt::ScriptApproval::NotApproved:
             return "승인 필요 — 내용을 확인한 뒤 승인하세요.";
         case vt::ScriptApproval::Changed:

@@ -313,15 +313,21 @@ void show_triggers_page(ui_toolkit::Ui& ui, DesktopApp& app) {
     if (requests.file == TriggerFileAction::Export) run_trigger_export(app, ui);
     if (requests.file == TriggerFileAction::Import) run_trigger_import(app, ui);
     if (requests.usage) state.selected_rule.reset();
-    if (state.store_error) {
-        auto job = ui_toolkit::TextJob::simple(*state.store_error, {.size = 13, .color = colors.danger});
+    // A line across the page under the header, wrapped.
+    const auto page_line = [&](const std::string& text, ui_toolkit::Color color, std::string_view id) {
+        auto job = ui_toolkit::TextJob::simple(text, {.size = 13, .color = color});
         job.wrap_width = page.width();
         auto galley = ui.layout(job);
         const Rect at = Rect::from_min_size({page.min.x, top}, galley->size);
         ui.painter().text(at.min, galley);
-        ui.describe(ui.make_id("trigger-store-error"), ui_toolkit::AccessRole::Label, *state.store_error, at);
+        ui.describe(ui.make_id(id), ui_toolkit::AccessRole::Label, text, at);
         top += galley->size.y + 10;
-    }
+    };
+    if (state.untrusted_rules)
+        page_line(vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), kUntrustedRulesNotice,
+                                               *state.untrusted_rules),
+                  colors.warning, "trigger-untrusted-rules");
+    if (state.store_error) page_line(*state.store_error, colors.danger, "trigger-store-error");
     triggers_page_panes(ui, app, colors, {{page.min.x, top}, {page.max.x, std::max(top, page.max.y)}});
     ui.mark_used(area);
     (void)save_trigger_store_if_changed(state, check, app.trigger_writer());

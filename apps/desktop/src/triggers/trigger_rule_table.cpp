@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <vector>
 
@@ -117,38 +116,6 @@ std::pair<std::string, ui_toolkit::Color> rule_table_last_run(const vorlinth_tri
     if (const auto found = state.last_runs.find(rule.id); found != state.last_runs.end())
         return {found->second.label, found->second.ok ? colors.secondary : colors.danger};
     return {rule_table_text("실행 없음"), colors.muted};
-}
-
-// The columns as wide as what this frame's rows show in them (and their
-// headers): what the actions and last-run columns need, and the texts of
-// the name, when and target columns.
-vorlinth_app_widgets::TriggerColumnFit rule_table_fit(ui_toolkit::Ui& ui, const DesktopApp& app,
-                                                      const TriggerPageColors& colors,
-                                                      const std::vector<RuleTableRowFacts>& facts) {
-    const auto text_width = [&](const std::string& text, ui_toolkit::TextFormat font) {
-        return ui.layout(ui_toolkit::TextJob::simple(text, std::move(font)))->size.x;
-    };
-    const auto header = [&](std::string_view korean) { return text_width(rule_table_text(korean), {.size = 12}) + 8; };
-    constexpr float kActionsRoom = 108;
-    constexpr float kCellPadding = 12;
-    std::size_t icons = 0;
-    float last_run = header("마지막 실행");
-    std::array<float, 3> needs{header("이름"), header("언제"), header("대상")};
-    const auto& rules = app.triggers.store.triggers;
-    for (std::size_t i = 0; i < rules.size(); ++i) {
-        const auto& rule = rules[i];
-        icons = std::max(icons, rule_action_icons(rule.actions, kActionsRoom).size());
-        last_run = std::max(last_run, text_width(rule_table_last_run(app.triggers, rule, facts[i], colors).first,
-                                                 {.size = 12}) + kCellPadding);
-        needs[0] = std::max(needs[0], text_width(rule_table_name(rule), {.size = 13}) + kCellPadding);
-        needs[1] = std::max({needs[1],
-                             text_width(rule_table_text(vorlinth_triggers::condition_kind_label(rule.condition.kind())),
-                                        {.size = 13}) + kCellPadding,
-                             text_width(rule_table_summary(rule), trigger_mono_font(12)) + kCellPadding});
-        needs[2] = std::max(needs[2], text_width(facts[i].scope, {.size = 13}) + kCellPadding);
-    }
-    const float icon_run = icons == 0 ? 0.0f : 22.0f * static_cast<float>(icons) - 6;
-    return {.actions = std::max(icon_run + kCellPadding, header("동작")), .last_run = last_run, .needs = needs};
 }
 
 // One line of a rule's cell, cut to the column; whether it was cut. The
@@ -348,8 +315,7 @@ void show_rule_table(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageColor
             {.scope = vorlinth_triggers::scope_label(rule.scope, app.vault_view.hosts, app.vault_view.groups),
              .not_collecting = metric && monitoring_coverage(app, rule.scope).collecting == 0});
     }
-    const auto columns = vorlinth_app_widgets::trigger_table_columns(app.kept.trigger_columns, width,
-                                                                     rule_table_fit(ui, app, colors, facts));
+    const auto columns = vorlinth_app_widgets::trigger_table_columns(app.kept.trigger_columns, width);
     const float row_width = std::max(width, columns.left[4] + columns.width[4]);
     rule_table_header(ui, app, colors, columns, row_width);
     show_rule_rows(ui, app, colors, columns, row_width, facts);

@@ -45,6 +45,7 @@ ui_toolkit::Color script_approval_color(vt::ScriptApproval approval, const Trigg
         case vt::ScriptApproval::Missing:
         case vt::ScriptApproval::TooLarge:
         case vt::ScriptApproval::InterpreterMissing:
+        case vt::ScriptApproval::InterpreterRefused:
         case vt::ScriptApproval::Changed:
         case vt::ScriptApproval::InterpreterChanged:
             break;
@@ -54,7 +55,8 @@ ui_toolkit::Color script_approval_color(vt::ScriptApproval approval, const Trigg
 
 std::string script_status_text(const vt::ScriptCheck& check) {
     const std::string_view key = script_approval_text(check.approval);
-    if (check.approval == vt::ScriptApproval::InterpreterMissing)
+    if (check.approval == vt::ScriptApproval::InterpreterMissing ||
+        check.approval == vt::ScriptApproval::InterpreterRefused)
         return vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), key, check.problem);
     return script_panel_text(key);
 }
@@ -179,6 +181,11 @@ void script_approval_panel(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPag
     if (check.interpreter) {
         std::string shown = check.interpreter->path;
         if (check.interpreter->target != check.interpreter->path) shown += " \u2192 " + check.interpreter->target;
+        // A shim's line leads on: the programs it hands the script to are
+        // approved with it.
+        if (check.binding)
+            for (const vt::ChainedInterpreter& next : check.binding->chain)
+                shown += " \u2192 " + next.path;
         trigger_editor_label(ui,
                              vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "해석기: {0}", shown), 12,
                              colors.muted, width);

@@ -8,6 +8,8 @@
 
 #include "dialog_harness.hpp"
 #include "vorlinth_domain/records/host_records.hpp"
+#include "vorlinth_i18n/languages.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop::dialogs {
 namespace {
@@ -101,6 +103,38 @@ TEST(HostImportPreview, TheChosenVaultGoesIntoEveryHostAndGroup) {
     const auto drop_downs = std::ranges::count_if(s.window.app->last_output(s.window.window)->access,
                                                   [](const auto& n) { return n.label == "볼트"; });
     EXPECT_EQ(drop_downs, 2) << "the caption and the drop-down's text";
+}
+
+// The drop-down and its list name each vault by its stored name, as the
+// data file and the console program show it, in every UI language: the
+// vault the data file made itself ("Personal") too.
+TEST(HostImportPreview, VaultsAreNamedByTheirStoredNames) {
+    struct Case {
+        const char* name;
+        vorlinth_domain::VaultKind kind;
+        vorlinth_i18n::UiLanguage language;
+    };
+    using vorlinth_domain::VaultKind;
+    using vorlinth_i18n::UiLanguage;
+    for (const Case& c :
+         {Case{"Personal", VaultKind::Personal, UiLanguage::Ko}, Case{"Personal", VaultKind::Personal, UiLanguage::En},
+          Case{"Home", VaultKind::Personal, UiLanguage::Ko}, Case{"팀", VaultKind::Team, UiLanguage::En}}) {
+        PreviewScene s(2);
+        vorlinth_i18n::set_ui_language(c.language);
+        s.vaults = {preview_vault(c.name), preview_vault("Lab")};
+        s.vaults[0].kind = c.kind;
+        s.preview = preview_of(2, s.vaults[0].id);
+        s.window.frames();
+        const std::string where = std::string(c.name) + " in " + std::string(vorlinth_i18n::language_code(c.language));
+        EXPECT_TRUE(s.window.has(c.name)) << where << ": the drop-down's text";
+        ASSERT_TRUE(s.window.click(c.name)) << where;
+        ASSERT_TRUE(s.window.click("Lab")) << where << ": the list";
+        EXPECT_EQ(s.preview->hosts[1].vault_id, s.vaults[1].id) << where;
+        ASSERT_TRUE(s.window.click("Lab")) << where;
+        EXPECT_TRUE(s.window.click_last(c.name)) << where << ": the list names it too";
+        EXPECT_EQ(s.preview->hosts[1].vault_id, s.vaults[0].id) << where;
+    }
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
 }
 
 TEST(HostImportPreview, WithoutHostsOnlyTheCountTheTickedBoxAndTheNotes) {

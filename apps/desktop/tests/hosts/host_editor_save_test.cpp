@@ -956,5 +956,37 @@ TEST(HostEditorGenerateKey, AnEditorClosedWhileTheKeyIsMadeStoresNothing) {
     EXPECT_TRUE(s.form().key_passphrase.empty()) << "the closed editor keeps no passphrase";
 }
 
+// "직접 입력" in the editor's key box: the path field it brings takes the
+// keyboard at once, so the path is typed next with no click on the field.
+TEST(HostEditorKeyPath, TypingByHandTakesTheKeyboardAtOnce) {
+    SaveScene s;
+    open_new_host_editor(*s.app);
+    s.form().login_method = forms::LoginMethod::KeyFile;
+    HostEditorPanelFrame frame(*s.app);
+    frame.frames();
+    const auto click = [&](std::string_view label, ui_toolkit::AccessRole role) {
+        frame.frames();
+        const ui_toolkit::AccessNode* found = nullptr;
+        // The last one drawn: the open list's entry over the dialog.
+        for (const auto& n : frame.platform->last_output(frame.window)->access)
+            if (n.label == label && n.role == role) found = &n;
+        if (!found) return false;
+        const auto at = found->rect.center();
+        frame.platform->input(frame.window)->push(ui_toolkit::PointerMoved{at});
+        frame.platform->input(frame.window)->pointer_button(at, ui_toolkit::PointerButton::Primary, true, 0);
+        frame.frames(1);
+        frame.platform->input(frame.window)->pointer_button(at, ui_toolkit::PointerButton::Primary, false, 0);
+        frame.frames(1);
+        return true;
+    };
+    ASSERT_TRUE(click("SSH 개인 키 경로", ui_toolkit::AccessRole::ComboBox));
+    ASSERT_TRUE(click("직접 입력", ui_toolkit::AccessRole::Label));
+    ASSERT_TRUE(s.form().key_manual_entry);
+    frame.frames();
+    frame.platform->input(frame.window)->push(ui_toolkit::TextEvent{"~/.ssh/id_work"});
+    frame.frames();
+    EXPECT_EQ(s.form().key_path, "~/.ssh/id_work") << "typed into the path field without clicking it";
+}
+
 }  // namespace
 }  // namespace vorlinth_desktop

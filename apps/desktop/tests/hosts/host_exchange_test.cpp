@@ -272,7 +272,7 @@ TEST(HostExchangeImport, ThreeNewHostsGoIntoTheVaultChosenInTheDropDown) {
     EXPECT_EQ(s.state().selected, std::vector<bool>(3, true));
     EXPECT_TRUE(s.window.has("호스트 3개 · 3/3"));
     EXPECT_TRUE(s.window.has("cache — c.lan:22"));
-    ASSERT_TRUE(s.window.click("개인 볼트")) << "the vault the data file made itself, as the sidebar names it";
+    ASSERT_TRUE(s.window.click("Personal")) << "the vault the data file made itself, by its stored name";
     ASSERT_TRUE(s.window.click("팀"));
     ASSERT_TRUE(s.window.click("가져오기"));
     ASSERT_TRUE(s.settle());
@@ -284,25 +284,31 @@ TEST(HostExchangeImport, ThreeNewHostsGoIntoTheVaultChosenInTheDropDown) {
         EXPECT_EQ(host.vault_id, team.id) << host.name;
 }
 
-// The preview names the vault as the sidebar does (in the UI language, not
-// the data file's "Personal") and writes an IPv6 address in brackets, so its
-// port is not read as a part of it.
-TEST(HostExchangeImport, ThePreviewNamesThePersonalVaultAndBracketsAnIpv6Address) {
+// The preview names a vault by its stored name in every UI language, as
+// the data file and the console program do (the vault the data file made
+// itself included), and writes an IPv6 address in brackets, so its port is
+// not read as a part of it.
+TEST(HostExchangeImport, ThePreviewNamesTheVaultByItsStoredNameAndBracketsAnIpv6Address) {
     ExchangeScene s;
     ASSERT_EQ(s.app->vault_view.vaults.front().name, "Personal");
     ASSERT_TRUE(s.import_from(s.write("six.csv", "name,address,port,username\nlocal6,::1,43101,u\n")));
     ASSERT_TRUE(s.state().preview);
     s.window.frames();
     EXPECT_TRUE(s.window.has("local6 — [::1]:43101"));
-    EXPECT_TRUE(s.window.has("개인 볼트"));
-    EXPECT_FALSE(s.window.has("Personal"));
-    {
-        vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+    struct Case {
+        vorlinth_i18n::UiLanguage language;
+        const char* shown;
+        const char* not_shown;
+    };
+    for (const Case& c : {Case{vorlinth_i18n::UiLanguage::Ko, "Personal", "개인 볼트"},
+                          Case{vorlinth_i18n::UiLanguage::En, "Personal", "Personal Vault"}}) {
+        vorlinth_i18n::set_ui_language(c.language);
         s.window.frames();
-        EXPECT_TRUE(s.window.has("Personal Vault"));
-        s.window.shoot("host-import-preview-ipv6-en");
-        vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
+        EXPECT_TRUE(s.window.has(c.shown)) << c.shown;
+        EXPECT_FALSE(s.window.has(c.not_shown)) << c.not_shown;
+        if (c.language == vorlinth_i18n::UiLanguage::En) s.window.shoot("host-import-preview-ipv6-en");
     }
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
 }
 
 TEST(HostExchangeImport, NamesThatExistInAnyLetterCaseAreSkipped) {

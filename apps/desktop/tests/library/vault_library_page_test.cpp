@@ -9,6 +9,8 @@
 
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "frame_window.hpp"
 #include "test_support/scoped_env.hpp"
@@ -17,6 +19,7 @@
 #include "ui_toolkit/label_check.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/library/library_add.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_secrets/accounts.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
@@ -251,6 +254,75 @@ TEST(VaultLibraryPage, AnUnreadableKnownHostsFileIsNamedWithItsReason) {
         w.reload();
         EXPECT_FALSE(w.painted("known_hosts 파일을 읽지 못했습니다: " + path));
         EXPECT_TRUE(w.node(ui_toolkit::AccessRole::ListItem, "a.example"));
+    }
+}
+
+// A known_hosts whose content is damaged (a key cut short, what the console
+// refuses to connect with) is no empty list either: the page names the file
+// and the first line it could not read, above the list of the lines it
+// could, in the UI language; the mended file brings the notice down.
+TEST(VaultLibraryPage, ADamagedKnownHostsLineIsNamed) {
+    const std::string good_a = "a.example ssh-ed25519 " + std::string(kVaultLibraryHostKeyA);
+    const std::string good_b = "b.example ssh-ed25519 " + std::string(kVaultLibraryHostKeyB);
+    const std::string cut_a = good_a.substr(0, good_a.size() / 2);
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t line;
+        std::vector<std::string> listed;
+    };
+    const std::vector<Case> cases = {
+        {"the only key cut short", cut_a + "\n", 1, {}},
+        {"a cut key between sound ones", good_b + "\n# kept\n" + cut_a + "\n" + cut_a + "\n", 3, {"b.example"}},
+    };
+    struct Look {
+        vorlinth_desktop_prefs::ThemeMode theme;
+        vorlinth_i18n::UiLanguage language;
+        const char* heading;  // with the line and the path to come
+    };
+    const Look looks[] = {
+        {vorlinth_desktop_prefs::ThemeMode::Light, vorlinth_i18n::UiLanguage::Ko,
+         "known_hosts 파일의 {1}번째 줄을 읽을 수 없습니다: {0}"},
+        {vorlinth_desktop_prefs::ThemeMode::Dark, vorlinth_i18n::UiLanguage::En,
+         "Line {1} of the known_hosts file cannot be read: {0}"},
+    };
+    struct LanguageBack {
+        ~LanguageBack() { vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko); }
+    } language_back;
+    for (const Case& c : cases) {
+        for (const Look& look : looks) {
+            SCOPED_TRACE(std::string(c.name) + ", " + vault_library_theme_name(look.theme));
+            vorlinth_i18n::set_ui_language(look.language);
+            VaultLibraryWindow w(look.theme);
+            w.write_known_hosts(c.text);
+            // The console's look-up refuses the same line.
+            const auto looked_up = vorlinth_ssh::list_known_host_keys(w.known_hosts(), "a.example", 22);
+            ASSERT_FALSE(looked_up);
+            EXPECT_EQ(looked_up.error().kind, vorlinth_ssh::KnownHostsError::Kind::UndecodableKey);
+            EXPECT_EQ(looked_up.error().line, c.line);
+
+            w.show(VaultSection::KnownHosts);
+            std::string heading = look.heading;
+            heading.replace(heading.find("{1}"), 3, std::to_string(c.line));
+            heading.replace(heading.find("{0}"), 3, w.known_hosts().string());
+            EXPECT_TRUE(w.painted(heading)) << heading;
+            EXPECT_FALSE(w.node("이 볼트에는 아직 항목이 없습니다.")) << "not told as a fresh start";
+            EXPECT_FALSE(w.node("This vault has no items yet.")) << "not told as a fresh start";
+            for (const auto& host : c.listed)
+                EXPECT_TRUE(w.node(ui_toolkit::AccessRole::ListItem, host)) << host << " stays listed";
+            for (const auto& label : ui_toolkit::testing::painted_labels(w.last_output()))
+                EXPECT_EQ(label.text.find("cannot be decoded"), std::string::npos) << "no untranslated text";
+            const std::string shot = std::string("vault-library-known-hosts-damaged-") +
+                                     (c.listed.empty() ? "alone-" : "listed-") + vault_library_theme_name(look.theme);
+            for (const float scale : {1.0F, 1.5F, 2.0F})
+                testing::keep_screenshot(w.platform().screenshot(w.window(), scale).value_or(ui_toolkit::Image{}),
+                                         shot + "-" + std::to_string(static_cast<int>(scale * 10)));
+
+            w.write_known_hosts(good_a + "\n" + good_b + "\n");
+            w.reload();
+            EXPECT_FALSE(w.painted(heading)) << "a mended file is told no more";
+            EXPECT_TRUE(w.node(ui_toolkit::AccessRole::ListItem, "a.example"));
+        }
     }
 }
 

@@ -125,15 +125,20 @@ public:
     }
 };
 
-TEST(AppLockController, AStoreThatFailsKeepsTheAppLockedButNoStoreAtAllOpensItOnlyWithoutALockSet) {
+// No store, or one whose keyring the user left locked, cannot say whether a
+// lock is set: with the marker the lock holds and the card says which it
+// is; without one there is nothing to keep closed.
+TEST(AppLockController, AStoreThatFailsKeepsTheAppLockedButNoStoreOrALockedOneOpensItOnlyWithoutALockSet) {
     struct Case {
         vorlinth_secrets::SecretStoreError error;
         bool marked;
         bool stays_locked;
     };
-    for (const auto& c : {Case{vorlinth_secrets::SecretStoreError::keyring("the keyring stays locked"), false, true},
+    const auto locked = vorlinth_secrets::SecretStoreError::locked("the keyring is locked and was not unlocked");
+    for (const auto& c : {Case{vorlinth_secrets::SecretStoreError::keyring("the entry is no text"), false, true},
                           Case{vorlinth_secrets::SecretStoreError::unavailable("no Secret Service"), false, false},
-                          Case{vorlinth_secrets::SecretStoreError::unavailable("no Secret Service"), true, true}}) {
+                          Case{vorlinth_secrets::SecretStoreError::unavailable("no Secret Service"), true, true},
+                          Case{locked, false, false}, Case{locked, true, true}}) {
         SCOPED_TRACE(c.error.debug() + (c.marked ? ", a lock set before" : ""));
         test_support::TempDir dir("vorlinth-lock-marker");
         const auto marker = app_lock_marker_of(dir / "vault.json");
@@ -146,8 +151,11 @@ TEST(AppLockController, AStoreThatFailsKeepsTheAppLockedButNoStoreAtAllOpensItOn
         const std::string text = vorlinth_i18n::user_error_text(
             vorlinth_domain::ErrorView(vorlinth_secrets::AppLockError(c.error)));
         if (c.marked) {
-            EXPECT_EQ(w.lock().unreadable, AppLockUnreadable::StoreUnreachable);
-            EXPECT_EQ(w.lock().error_text, std::string(kAppLockStoreUnreachableText));
+            const bool keyring_locked = c.error.kind() == vorlinth_secrets::SecretStoreError::Kind::Locked;
+            EXPECT_EQ(w.lock().unreadable,
+                      keyring_locked ? AppLockUnreadable::StoreLocked : AppLockUnreadable::StoreUnreachable);
+            EXPECT_EQ(w.lock().error_text,
+                      std::string(keyring_locked ? kAppLockStoreLockedText : kAppLockStoreUnreachableText));
             EXPECT_FALSE(w.lock().loaded);
         } else if (c.stays_locked) {
             EXPECT_EQ(w.lock().error_text, text);
@@ -197,45 +205,52 @@ struct ScriptedVerifier final : vorlinth_secrets::OsAccountVerifier {
 // A lock that cannot be read opens only through the OS account check, and
 // reads as set meanwhile; once the store answers, its own state decides.
 TEST(AppLockController, AnUnreadableLockOpensOnlyByTheAccountCheckAndTheStoreDecidesOnceItAnswers) {
-    test_support::TempDir dir("vorlinth-lock-marker");
-    const auto marker = app_lock_marker_of(dir / "vault.json");
-    test_support::write_file(marker, "");
-    ControllerWindow c;
-    auto verifier = std::make_shared<ScriptedVerifier>();
-    c.lock().make_verifier = [verifier] { return verifier; };
-    start_app_lock(*c.w.app,
-                   std::make_shared<FailingLockStore>(vorlinth_secrets::SecretStoreError::unavailable("no bus")),
-                   std::string(kControllerAccount), marker);
-    c.run_and_frame();
-    ASSERT_EQ(c.lock().unreadable, AppLockUnreadable::StoreUnreachable);
+    struct Kind {
+        vorlinth_secrets::SecretStoreError error;
+        AppLockUnreadable unreadable;
+    };
+    for (const auto& k :
+         {Kind{vorlinth_secrets::SecretStoreError::unavailable("no bus"), AppLockUnreadable::StoreUnreachable},
+          Kind{vorlinth_secrets::SecretStoreError::locked("the keyring is locked"), AppLockUnreadable::StoreLocked}}) {
+        SCOPED_TRACE(k.error.debug());
+        test_support::TempDir dir("vorlinth-lock-marker");
+        const auto marker = app_lock_marker_of(dir / "vault.json");
+        test_support::write_file(marker, "");
+        ControllerWindow c;
+        auto verifier = std::make_shared<ScriptedVerifier>();
+        c.lock().make_verifier = [verifier] { return verifier; };
+        start_app_lock(*c.w.app, std::make_shared<FailingLockStore>(k.error), std::string(kControllerAccount), marker);
+        c.run_and_frame();
+        ASSERT_EQ(c.lock().unreadable, k.unreadable);
 
-    c.submit({vorlinth_secrets::AppLockRequest::Unlock{vorlinth_secrets::SecretBuffer("correct horse")}});
-    c.run_and_frame();
-    EXPECT_TRUE(c.w.app->locked) << "no password can be checked";
-    c.submit({vorlinth_secrets::AppLockRequest::OpenWithOsAccount{}});
-    c.run_and_frame();
-    EXPECT_TRUE(c.w.app->locked) << "a failed account check";
-    EXPECT_EQ(c.lock().error_text, "OS 계정 인증이 취소되거나 실패했습니다. 잠금은 유지됩니다.");
-    verifier->passes = true;
-    c.submit({vorlinth_secrets::AppLockRequest::OpenWithOsAccount{}});
-    c.run_and_frame();
-    EXPECT_FALSE(c.w.app->locked);
-    EXPECT_TRUE(c.lock().state.configured) << "still a lock: lock now and the idle lock work";
-    lock_now(*c.w.app);
-    EXPECT_TRUE(c.w.app->locked);
+        c.submit({vorlinth_secrets::AppLockRequest::Unlock{vorlinth_secrets::SecretBuffer("correct horse")}});
+        c.run_and_frame();
+        EXPECT_TRUE(c.w.app->locked) << "no password can be checked";
+        c.submit({vorlinth_secrets::AppLockRequest::OpenWithOsAccount{}});
+        c.run_and_frame();
+        EXPECT_TRUE(c.w.app->locked) << "a failed account check";
+        EXPECT_EQ(c.lock().error_text, "OS 계정 인증이 취소되거나 실패했습니다. 잠금은 유지됩니다.");
+        verifier->passes = true;
+        c.submit({vorlinth_secrets::AppLockRequest::OpenWithOsAccount{}});
+        c.run_and_frame();
+        EXPECT_FALSE(c.w.app->locked);
+        EXPECT_TRUE(c.lock().state.configured) << "still a lock: lock now and the idle lock work";
+        lock_now(*c.w.app);
+        EXPECT_TRUE(c.w.app->locked);
 
-    // The store answers again ("새로 고침"): the lock engaged since stays,
-    // and now opens with its password.
-    c.lock().store = c.store;
-    c.set_up_lock(false, 300);
-    c.submit({vorlinth_secrets::AppLockRequest::Load{}});
-    c.run_and_frame();
-    EXPECT_EQ(c.lock().unreadable, AppLockUnreadable::No);
-    EXPECT_TRUE(c.w.app->locked);
-    EXPECT_EQ(c.lock().state, (vorlinth_secrets::AppLockState{300, true, false}));
-    c.submit({vorlinth_secrets::AppLockRequest::Unlock{vorlinth_secrets::SecretBuffer("correct horse")}});
-    c.run_and_frame();
-    EXPECT_FALSE(c.w.app->locked);
+        // The store answers again ("새로 고침"): the lock engaged since stays,
+        // and now opens with its password.
+        c.lock().store = c.store;
+        c.set_up_lock(false, 300);
+        c.submit({vorlinth_secrets::AppLockRequest::Load{}});
+        c.run_and_frame();
+        EXPECT_EQ(c.lock().unreadable, AppLockUnreadable::No);
+        EXPECT_TRUE(c.w.app->locked);
+        EXPECT_EQ(c.lock().state, (vorlinth_secrets::AppLockState{300, true, false}));
+        c.submit({vorlinth_secrets::AppLockRequest::Unlock{vorlinth_secrets::SecretBuffer("correct horse")}});
+        c.run_and_frame();
+        EXPECT_FALSE(c.w.app->locked);
+    }
 }
 
 // A store that answers with no record of a lock the marker says was set (a

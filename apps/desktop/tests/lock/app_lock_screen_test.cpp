@@ -13,6 +13,8 @@
 #include "frame_window.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/lock/app_lock_frame.hpp"
+#include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -212,6 +214,27 @@ TEST(AppLockCard, ScreenshotsOfEveryFaceInBothPalettes) {
                 EXPECT_TRUE(s.button("인증"));
                 bridge->cancel();
                 worker.join();
+            }
+            {
+                // A lock in a keyring left locked: the account check's card
+                // with the text that says so, in both languages and at every
+                // scale.
+                s.lock().reset_form_open = false;
+                s.lock().unreadable = AppLockUnreadable::StoreLocked;
+                for (const auto language : {vorlinth_i18n::UiLanguage::Ko, vorlinth_i18n::UiLanguage::En}) {
+                    vorlinth_i18n::set_ui_language(language);
+                    s.lock().error_text = vorlinth_i18n::translate_current(kAppLockStoreLockedText);
+                    s.w.frame();
+                    s.w.frame();
+                    EXPECT_TRUE(s.button(language == vorlinth_i18n::UiLanguage::Ko ? "새로 고침" : "Refresh"));
+                    const std::string lang = language == vorlinth_i18n::UiLanguage::Ko ? "ko" : "en";
+                    for (const float scale : {1.0F, 1.5F, 2.0F})
+                        testing::keep_screenshot(
+                            s.w.platform().screenshot(s.w.window(), scale).value_or(ui_toolkit::Image{}),
+                            name + "-keyring-locked-" + lang + "-" + std::to_string(static_cast<int>(scale * 10)));
+                }
+                vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
+                s.lock().unreadable = AppLockUnreadable::No;
             }
             if (!saver) continue;
             s.lock().reset_form_open = false;

@@ -10,6 +10,7 @@
 #include "desktop_test_support.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/application.hpp"
+#include "ui_toolkit/label_check.hpp"
 #include "ui_toolkit/style.hpp"
 
 // The fleet views' headless shots: one body drawn on the panel colour in a
@@ -125,13 +126,16 @@ public:
         frames(2);
     }
     const std::vector<ui_toolkit::AccessNode>& access() const { return platform_->last_output(window_)->access; }
-    // The image of the last frame, kept as "<name>.png" when screenshots
-    // are asked for.
-    ui_toolkit::Image image(const std::string& name) {
-        auto shot = platform_->screenshot(window_, 1).value_or(ui_toolkit::Image{});
+    // The image of the last frame at `scale` pixels per point, kept as
+    // "<name>.png" when screenshots are asked for.
+    ui_toolkit::Image image(const std::string& name, float scale = 1) {
+        auto shot = platform_->screenshot(window_, scale).value_or(ui_toolkit::Image{});
         keep_screenshot(shot, name);
         return shot;
     }
+    // The last frame's painted labels, each cut one pointed at to see that
+    // its whole text shows.
+    ui_toolkit::testing::LabelCheck check_labels() { return ui_toolkit::testing::check_labels(*platform_, window_); }
 
 protected:
     // The window, once what its frames draw exists.

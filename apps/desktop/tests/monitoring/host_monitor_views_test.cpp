@@ -1,5 +1,6 @@
 // The host monitoring page, its dashboard and console view and the rail
 // panel, drawn headless and driven by the pointer.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include "vorlinth_desktop/monitoring/dashboard/host_dashboard.hpp"
 #include "vorlinth_desktop/monitoring/monitor_console_view.hpp"
 #include "vorlinth_desktop/monitoring/session_monitor_panel.hpp"
+#include "vorlinth_i18n/languages.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_monitoring/monitor_format.hpp"
 
 namespace vorlinth_desktop {
@@ -453,6 +456,36 @@ TEST(SessionMonitorPanelView, CollectingWithTheThresholdInAmberThenFailed) {
         EXPECT_NE(w.node("다시 시도", AccessRole::Button), nullptr);
         EXPECT_NE(w.node("일시정지", AccessRole::Button), nullptr);
         EXPECT_NE(w.node("갱신 지연"), nullptr);
+    }
+}
+
+// A deep mount path in the rail's narrow column is cut before its figures
+// and shown whole on hover, in both UI languages, light and dark, at 1x,
+// 1.5x and 2x.
+TEST(SessionMonitorPanelView, ALongMountPathIsCutBeforeItsFigures) {
+    const std::string path = "/var/lib/containers/storage/overlay-images";
+    for (const bool dark : {false, true}) {
+        RailPanelWindow w(dark);
+        auto ring = monitor_views_ring(MonitorClock::now());
+        auto latest = testing::monitor_views_sample(MonitorClock::now(), std::chrono::seconds(1), 119);
+        latest->raw_snapshot.disks.push_back({path, 4096, 4096});
+        ring.back() = latest;
+        monitor_views_write(w.idle, ring, MonitorStatus::Collecting);
+        for (const auto language : {vorlinth_i18n::UiLanguage::Ko, vorlinth_i18n::UiLanguage::En}) {
+            vorlinth_i18n::set_ui_language(language);
+            w.frames(3);
+            const auto check = w.check_labels();
+            EXPECT_TRUE(check.cut.empty()) << "a cut label is spelled out on hover";
+            bool cut_path = false;
+            for (const auto& label : check.labels)
+                cut_path |= label.elided && path.starts_with(ui_toolkit::testing::without_overflow(label.text));
+            EXPECT_TRUE(cut_path) << "the path does not fit beside 0.0 B / 4.0 KiB";
+            for (const float scale : {1.0f, 1.5f, 2.0f})
+                (void)w.image(fmt::format("rail-monitor-long-path-{}-{}-{}", host_views_theme(dark),
+                                          vorlinth_i18n::language_code(language), static_cast<int>(scale * 10)),
+                              scale);
+        }
+        vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "desktop_test_support.hpp"
 #include "ui_toolkit/application.hpp"
+#include "ui_toolkit/label_check.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -107,6 +108,47 @@ TEST(MetricRow, TheDarkPaletteAt2xWarnsInItsOwnAmber) {
     EXPECT_EQ(shot.image.pixel(static_cast<int>(shot.bar->max.x * 2) - 8, y), dark.bg_hover);
     EXPECT_GT(metric_row_amber_pixels(shot.image, shot.row.min.y * 2, shot.row.max.y * 2, dark), 0)
         << "the value is amber too";
+}
+
+// A label longer than the room before the value (a deep mount path beside
+// its disk's figures) is cut with "…" short of the value, never drawn over
+// it, and pointing at it shows it whole; a short label is drawn as it is.
+TEST(MetricRow, ALongLabelIsCutBeforeTheValueAndShownWholeOnHover) {
+    const std::string path = "/var/lib/containers/storage/overlay-images";
+    const std::string value = "0.0 B / 4.0 KiB";
+    struct Case {
+        std::string label;
+        float width;
+        bool cut;
+    };
+    for (const Case& c : {Case{path, 300, true}, Case{path, 520, false}, Case{"/", 300, false}}) {
+        SCOPED_TRACE(c.label + " in " + std::to_string(c.width));
+        auto app = std::move(*ui_toolkit::Application::create({.headless = true}));
+        const auto palette = kestrune_ui_kit::builtin_light_palette();
+        auto window = app->open_window({.title = "metric row", .size = {c.width, 60}}, [&](ui_toolkit::Ui& ui) {
+            ui.painter().rect(ui.screen_rect(), 0, palette.bg_panel);
+            metric_row(ui, palette, c.label, value, true, 0, 90);
+        });
+        app->step(true);
+        app->step(true);
+        std::optional<ui_toolkit::testing::PaintedLabel> label;
+        std::optional<ui_toolkit::testing::PaintedLabel> figures;
+        for (const auto& painted : ui_toolkit::testing::painted_labels(*app->last_output(window))) {
+            if (painted.text == value) figures = painted;
+            if (painted.text.starts_with(c.label.substr(0, 1))) label = painted;
+        }
+        ASSERT_TRUE(label && figures);
+        EXPECT_EQ(label->elided, c.cut);
+        EXPECT_EQ(label->text == c.label, !c.cut);
+        EXPECT_LE(label->rect.max.x, figures->rect.min.x - 8) << "the label ends 8 points before the value";
+        const auto check = ui_toolkit::testing::check_labels(*app, window);
+        EXPECT_TRUE(check.cut.empty()) << "a cut label is spelled out on hover";
+        if (c.cut)
+            for (const float scale : {1.0f, 1.5f, 2.0f})
+                testing::keep_screenshot(app->screenshot(window, scale).value_or(ui_toolkit::Image{}),
+                                         "metric-row-long-label-" + std::to_string(static_cast<int>(scale * 10)));
+        app->close_window(window);
+    }
 }
 
 }  // namespace

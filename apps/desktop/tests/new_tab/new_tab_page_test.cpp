@@ -85,20 +85,22 @@ TEST(NewTabPage, HostOrderListsEachHostOnceAtItsFirstPlace) {
               (std::vector<Uuid>{hosts[2].id, hosts[3].id, hosts[1].id, hosts[0].id}));
 }
 
-TEST(NewTabPage, MatchesIgnoreCaseAndABlankQueryListsEveryHostAndNoTab) {
+TEST(NewTabPage, MatchesIgnoreCaseAndABlankQueryListsTheRecentHostsAndNoTab) {
     NewTabWindow w;
     w.add_session("prod-web", "deploy@10.0.0.9:22");
     w.app->vault_view.hosts = {new_tab_host("prod-db", "10.0.0.7"), new_tab_host("staging", "10.0.0.8")};
+    w.app->session_registry.recent_hosts = {w.app->vault_view.hosts[1].id};
     for (const std::string blank : {"", "   \t "}) {
         w.app->new_tab_query = blank;
         const NewTabMatches m = new_tab_matches(*w.app);
         EXPECT_TRUE(m.query.empty());
         EXPECT_TRUE(m.sessions.empty()) << "no tab for a blank query";
-        EXPECT_EQ(m.hosts.size(), 2u);
+        ASSERT_EQ(m.hosts.size(), 1u) << "the recent host only";
+        EXPECT_EQ(m.hosts[0].name, "staging");
         EXPECT_EQ(m.vault_name, "개인");
         const NewTabChoice enter = new_tab_enter_choice(m);
         EXPECT_EQ(enter.session, std::nullopt);
-        EXPECT_EQ(enter.host, w.app->vault_view.hosts[0].id) << "the first host of the order";
+        EXPECT_EQ(enter.host, w.app->vault_view.hosts[1].id) << "the newest recent host";
     }
     w.app->new_tab_query = " PROD ";
     const NewTabMatches m = new_tab_matches(*w.app);
@@ -108,6 +110,43 @@ TEST(NewTabPage, MatchesIgnoreCaseAndABlankQueryListsEveryHostAndNoTab) {
     ASSERT_EQ(m.hosts.size(), 1u);
     EXPECT_EQ(m.hosts[0].name, "prod-db");
     EXPECT_EQ(new_tab_enter_choice(m).session, 0u) << "a tab before a host";
+}
+
+// With an empty query "최근 연결" lists the hosts of the recent-host list,
+// newest first, and only those: a host never connected, or one only a
+// session log names, is not among them; one gone from the data is left out.
+TEST(NewTabPage, AnEmptyQueryListsTheRecentHostsOnly) {
+    NewTabWindow w;
+    const std::vector<vorlinth_domain::Host> hosts = {
+        new_tab_host("never-a", "10.0.0.1"), new_tab_host("recent-b", "10.0.0.2"), new_tab_host("logged-c", "10.0.0.3"),
+        new_tab_host("recent-d", "10.0.0.4")};
+    w.app->vault_view.hosts = hosts;
+    w.app->vault_view.session_logs = {new_tab_log(hosts[2].id, 500)};
+    struct Case {
+        std::vector<Uuid> recent;
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{hosts[3].id, hosts[1].id}, {"recent-d", "recent-b"}},
+        {{hosts[1].id, Uuid::new_v4(), hosts[3].id}, {"recent-b", "recent-d"}},
+    };
+    for (const Case& c : cases) {
+        w.app->session_registry.recent_hosts = c.recent;
+        std::vector<std::string> listed;
+        for (const auto& host : new_tab_matches(*w.app).hosts)
+            listed.push_back(host.name);
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_TRUE(w.painted("최근 연결"));
+        for (const auto& host : hosts)
+            EXPECT_EQ(w.painted(host.name), std::ranges::count(c.listed, host.name) == 1) << host.name;
+    }
+    EXPECT_TRUE(w.painted("recent-d"));
+    w.shoot("new-tab-recent-hosts");
+    w.app->session_registry.recent_hosts.clear();
+    EXPECT_TRUE(w.painted("일치하는 호스트나 탭이 없습니다.")) << "hosts exist, none connected yet";
+    w.app->new_tab_query = "never";
+    EXPECT_TRUE(w.painted("never-a")) << "a search still finds every host";
 }
 
 TEST(NewTabPage, EnterOpensTheFirstTabOrHostAndNothingWithoutAMatchOrUnderAModal) {
@@ -163,6 +202,7 @@ TEST(NewTabPage, SectionTitlesAndEmptyMessages) {
 
     w.app->vault_view.hosts = {new_tab_host("web-1", "10.0.0.5"), new_tab_host("db-1", "10.0.0.6")};
     EXPECT_TRUE(w.painted("일치하는 호스트나 탭이 없습니다."));
+    w.app->session_registry.recent_hosts = {w.app->vault_view.hosts[0].id, w.app->vault_view.hosts[1].id};
     w.app->new_tab_query.clear();
     EXPECT_TRUE(w.painted("web-1"));
     EXPECT_TRUE(w.painted("ssh, deploy@10.0.0.6:22"));
@@ -194,6 +234,7 @@ TEST(NewTabPage, ALargeInventoryBuildsOnlyTheRowsInSight) {
     NewTabWindow w;
     const std::vector<vorlinth_domain::Host> hosts = numbered_hosts("bulk-", 3000);
     w.app->vault_view.hosts = hosts;
+    w.app->new_tab_query = "bulk";
     const auto host_rows = [&] {
         int rows = 0;
         for (const auto& n : w.last_output().access)
@@ -212,7 +253,7 @@ TEST(NewTabPage, ALargeInventoryBuildsOnlyTheRowsInSight) {
     EXPECT_EQ(first.size(), 3000u);
     w.app->new_tab_query = "bulk-29";
     EXPECT_EQ(new_tab_matches(*w.app).hosts.size(), 111u) << "bulk-29 and bulk-290..299 and bulk-2900..2999";
-    w.app->new_tab_query.clear();
+    w.app->new_tab_query = "bulk";
     w.app->vault_view.hosts.resize(10);
     ++w.app->vault_view.revision;
     EXPECT_EQ(new_tab_matches(*w.app).hosts.size(), 10u);
@@ -300,6 +341,11 @@ TEST(NewTabSearch, KeptResultsFollowEveryQueryAndReload) {
     const auto expected = [&](const std::string& query) {
         std::vector<Uuid> ids;
         const auto& view = w.app->vault_view;
+        if (query.empty()) {  // the recent hosts that exist
+            for (const Uuid& id : w.app->session_registry.recent_hosts)
+                if (std::ranges::any_of(view.hosts, [&](const auto& host) { return host.id == id; })) ids.push_back(id);
+            return ids;
+        }
         for (const Uuid& id : new_tab_host_order(w.app->session_registry.recent_hosts, view.session_logs, view.hosts))
             for (const auto& host : view.hosts)
                 if (host.id == id && host_matches_search(query, host)) ids.push_back(id);
@@ -320,7 +366,13 @@ TEST(NewTabSearch, KeptResultsFollowEveryQueryAndReload) {
     hosts.erase(hosts.begin() + 100);
     w.app->vault_view.hosts = hosts;
     ++w.app->vault_view.revision;
-    for (const char* typed : {"p-39", "app-12", "renamed", "app-100", "app-10"})
+    for (const char* typed : {"p-39", "app-12", "renamed", "app-100", "app-10", ""})
+        check(typed);
+    // A recent host gone from the data (app-399, the newest).
+    hosts.pop_back();
+    w.app->vault_view.hosts = hosts;
+    ++w.app->vault_view.revision;
+    for (const char* typed : {"", "app-39", ""})
         check(typed);
 }
 

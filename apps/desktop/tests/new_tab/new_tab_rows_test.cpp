@@ -2,6 +2,8 @@
 // sees it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "ui_toolkit/label_check.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/new_tab/new_tab_page.hpp"
+#include "vorlinth_i18n/languages.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
 namespace new_tab_rows_test {
@@ -48,6 +52,54 @@ TEST(NewTabRows, TheLabelNamesTheVaultAndAListedGroup) {
     testing::FrameWindow w;
     w.app->vault_view.vaults.clear();
     EXPECT_EQ(new_tab_matches(*w.app).vault_name, "개인");
+}
+
+// A host row names the first vault by its stored name, as the data file
+// and the console program show it, in every UI language: the vault the data
+// file made itself ("Personal") too. Only without a vault does the page say
+// "개인" in the UI language.
+TEST(NewTabRows, TheVaultIsNamedByItsStoredName) {
+    struct Case {
+        std::optional<std::string> vault;  // none: no vault at all
+        vorlinth_domain::VaultKind kind;
+        vorlinth_i18n::UiLanguage language;
+        const char* label;
+    };
+    using vorlinth_domain::VaultKind;
+    using vorlinth_i18n::UiLanguage;
+    const Case cases[] = {
+        {"Personal", VaultKind::Personal, UiLanguage::Ko, "Personal / prod"},
+        {"Personal", VaultKind::Personal, UiLanguage::En, "Personal / prod"},
+        {"Home", VaultKind::Personal, UiLanguage::Ko, "Home / prod"},
+        {"팀", VaultKind::Team, UiLanguage::En, "팀 / prod"},
+        {std::nullopt, VaultKind::Personal, UiLanguage::Ko, "개인 / prod"},
+        {std::nullopt, VaultKind::Personal, UiLanguage::En, "Personal / prod"},
+    };
+    for (const Case& c : cases) {
+        testing::FrameWindow w;
+        vorlinth_i18n::set_ui_language(c.language);
+        w.app->store_error.reset();
+        w.app->new_tab_open = true;
+        w.app->current_tab = {DesktopTab::NewTab{}};
+        w.app->vault_view.vaults.clear();
+        if (c.vault) {
+            vorlinth_domain::Vault vault;
+            vault.id = Uuid::new_v4();
+            vault.name = *c.vault;
+            vault.kind = c.kind;
+            w.app->vault_view.vaults.push_back(vault);
+        }
+        const auto prod = row_group("prod");
+        w.app->vault_view.groups = {prod};
+        w.app->vault_view.hosts = {row_host("web-1", prod.id)};
+        w.app->new_tab_query = "web";
+        w.frame();
+        w.frame();
+        const auto labels = ui_toolkit::testing::painted_labels(w.last_output());
+        EXPECT_TRUE(std::ranges::any_of(labels, [&](const auto& l) { return l.text == c.label; }))
+            << c.vault.value_or("no vault") << " in " << vorlinth_i18n::language_code(c.language) << ": " << c.label;
+    }
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
 }
 
 TEST(NewTabRows, TheTextColumnEndsTwelvePointsBeforeTheLabelAndNeverBelowZero) {

@@ -57,10 +57,16 @@ inline void choose(ScenarioOnX& scenario, const EffectsPath& path, const std::st
         return changed_pixels(closed, shot, *path.submenu) > 60;
     })) << "the Effects menu opens\n" << scenario.log();
     const auto menu_open = run.shot();
-    run.x->move(static_cast<int>(path.submenu->center().x), static_cast<int>(path.submenu->center().y));
-    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
-        return changed_pixels(menu_open, shot, *path.entry) > 60;
-    })) << "the " << step << " submenu opens\n" << scenario.log();
+    // The submenu opens when the pointer moves over its row: a move that
+    // came before the row stood there is made again.
+    ASSERT_TRUE(
+        run.x->move_until(static_cast<int>(path.submenu->center().x), static_cast<int>(path.submenu->center().y),
+                          [&] {
+                              const auto shot = run.shot();
+                              return shot.width == menu_open.width && changed_pixels(menu_open, shot, *path.entry) > 60;
+                          }))
+        << "the " << step << " submenu opens\n"
+        << scenario.log();
     // Along the submenu's row first, so that the pointer's way to the entry
     // stays on the open submenu.
     run.x->move(static_cast<int>(path.entry->min.x + 8), static_cast<int>(path.submenu->center().y));

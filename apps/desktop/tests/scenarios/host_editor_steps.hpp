@@ -142,7 +142,8 @@ inline bool type_in_both(testing::ScenarioOnX& scenario, HeadlessMirror& mirror,
 }
 
 // Where the connection's question for a key's passphrase has its field, in
-// a session titled `title` to `target` ("user@address:port").
+// a session titled `title` (its host's name, which the question names) to
+// `target` ("user@address:port").
 inline std::optional<ui_toolkit::Rect> passphrase_prompt_field(const std::string& title, const std::string& target) {
     // The receiver outlives the frames, or the prompt counts as gone.
     using Reply = std::optional<vorlinth_ssh::SecretString>;
@@ -152,8 +153,12 @@ inline std::optional<ui_toolkit::Rect> passphrase_prompt_field(const std::string
             auto session = testing::open_session(Uuid::new_v4());
             session.title = title;
             auto [sender, receiver] = vorlinth_sessions::oneshot<Reply>();
-            session.pending_password = vorlinth_sessions::session_events::PasswordRequest{
-                .target = target, .prompt = {}, .host_id = Uuid::new_v4(), .reply = std::move(sender), .passphrase = true};
+            session.pending_password = vorlinth_sessions::session_events::PasswordRequest{.target = target,
+                                                                                          .prompt = {},
+                                                                                          .host_id = Uuid::new_v4(),
+                                                                                          .reply = std::move(sender),
+                                                                                          .passphrase = true,
+                                                                                          .host_name = title};
             w.app->session_registry.sessions.push_back(std::move(session));
             kept.emplace(std::move(receiver));
         },

@@ -33,8 +33,9 @@ constexpr std::string_view kScript =
     "import json, sys\nevent = json.load(sys.stdin)\nprint(event['trigger'], 'failed', file=sys.stderr)\nsys.exit(3)\n";
 // The approval's status before the script is approved, in the warning colour.
 constexpr std::string_view kNotApproved = "승인 필요 — 내용을 확인한 뒤 승인하세요.";
-// The newest kept run, which failed: its row says so with a red dot.
-constexpr std::string_view kNewestRun = "연결 끊김 알림 · web-15 · 연결 끊김";
+// The newest kept run, which failed: its row of the full history says so
+// with a red dot.
+constexpr std::string_view kNewestRun = "연결 끊김 알림 · web-15 · web-15 · 연결 끊김";
 
 // What a user who ran the program before has: fourteen rules (two of them
 // with a webhook whose address holds a user, a password and a token as an
@@ -132,8 +133,8 @@ inline ui_toolkit::Color selected_row_colour(TriggerPageShown& page, const ui_to
 // Where the scenario clicks and looks, each read from the same window drawn
 // headless at the program's size.
 struct TriggerPlaces {
-    std::optional<ui_toolkit::Rect> sidebar_entry, newest_run, webhook_row, script_row, new_rule, script_view, approve,
-        test_run, delete_rule, added_row;
+    std::optional<ui_toolkit::Rect> sidebar_entry, no_run_yet, full_history, newest_run, rule_list, webhook_row,
+        script_row, new_rule, script_view, approve, test_run, delete_rule, added_row;
     // Where the wheel turns the script rule's editor, and how many notches
     // bring its script panel into view. The program may turn further per
     // notch than the headless window: the scenario finds the approval's
@@ -145,8 +146,8 @@ struct TriggerPlaces {
     // The colour a selected row is filled with.
     ui_toolkit::Color selection{};
     bool found() const {
-        return sidebar_entry && newest_run && webhook_row && script_row && new_rule && script_view && approve &&
-               test_run && delete_rule && added_row && status;
+        return sidebar_entry && no_run_yet && full_history && newest_run && rule_list && webhook_row && script_row &&
+               new_rule && script_view && approve && test_run && delete_rule && added_row && status;
     }
 };
 inline TriggerPlaces trigger_places(const std::filesystem::path& files) {
@@ -155,12 +156,17 @@ inline TriggerPlaces trigger_places(const std::filesystem::path& files) {
     EXPECT_TRUE(p.sidebar_entry.has_value());
     {
         TriggerPageShown page(files);
-        p.newest_run = page.place(ui_toolkit::AccessRole::ListItem, kNewestRun);
+        p.no_run_yet = page.place(ui_toolkit::AccessRole::Label, "아직 실행한 규칙이 없습니다.");
+        p.full_history = page.place(ui_toolkit::AccessRole::Button, "전체 기록");
         p.webhook_row = page.place(ui_toolkit::AccessRole::ListItem, kWebhookRule);
         p.script_row = page.place(ui_toolkit::AccessRole::ListItem, kScriptRule);
         p.new_rule = page.place(ui_toolkit::AccessRole::Button, "새 트리거");
         page.select(kWebhookRule);
         if (p.webhook_row) p.selection = selected_row_colour(page, *p.webhook_row);
+        page.window.click(page.window.button("전체 기록"));
+        page.settle();
+        p.newest_run = page.place(ui_toolkit::AccessRole::ListItem, kNewestRun);
+        p.rule_list = page.place(ui_toolkit::AccessRole::Button, "규칙 목록");
     }
     {
         TriggerPageShown page(files);

@@ -1,5 +1,6 @@
 // A returning user on the triggers page of the built program, through X
-// input alone: the kept runs under "최근 실행" after the restart; a rule
+// input alone: nothing under "최근 실행" yet after the restart, the kept runs
+// in the full history; a rule
 // whose webhook address an older version kept with its password and token
 // in "triggers.json", saved at the start and then holding them only in the
 // Secret Service; a script shown before it is approved and approved with Debian's
@@ -39,12 +40,29 @@ TEST(TriggersScenarioOnX11, AReturningUsersRulesRunsSecretsAndScript) {
     auto& x = *run.x;
     ASSERT_TRUE(run.wait_for_shot(testing::scenario_header_plain)) << scenario.log();
 
-    // The sidebar's "이벤트 트리거": the page, and under "최근 실행" the runs
-    // the history kept, the newest (a failure) first, not "no rule has run".
-    ASSERT_TRUE(scenario.click_until(at.sidebar_entry, [&](const Image& shot) {
-        return steps::red(shot, *at.newest_run) > 8;
-    })) << "the kept runs show after the restart\n" << scenario.log();
+    // The sidebar's "이벤트 트리거": the page, nothing run yet under "최근
+    // 실행" (its rows are this start's own), and in the full history the
+    // runs the history kept, the newest (a failure) first.
+    ASSERT_TRUE(scenario.click_until(at.sidebar_entry,
+                                     [&](const Image& shot) {
+                                         return steps::ink(shot, *at.webhook_row) > 100 &&
+                                                steps::ink(shot, *at.no_run_yet) > 50;
+                                     }))
+        << "the page shows its rules and no run of this start\n"
+        << scenario.log();
+    scenario.shoot("no-run-yet");
+    ASSERT_TRUE(
+        scenario.click_until(at.full_history, [&](const Image& shot) { return steps::red(shot, *at.newest_run) > 8; }))
+        << "the kept runs show in the full history\n"
+        << scenario.log();
     scenario.shoot("kept-runs");
+    ASSERT_TRUE(scenario.click_until(at.rule_list,
+                                     [&](const Image& shot) {
+                                         return steps::red(shot, *at.newest_run) == 0 &&
+                                                steps::ink(shot, *at.webhook_row) > 100;
+                                     }))
+        << "the rules again\n"
+        << scenario.log();
 
     // The webhook rule: its address shows masked. The password and token
     // left the file for the Secret Service at the start, with nothing

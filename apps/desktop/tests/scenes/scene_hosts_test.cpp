@@ -12,12 +12,13 @@
 #include "classic_scene_testing.hpp"
 #include "frame_window.hpp"
 #include "test_support/temp_dir.hpp"
-#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "ui_toolkit/label_check.hpp"
+#include "vorlinth_desktop/lock/app_lock_frame.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
 #include "vorlinth_desktop/scenes/lock_workspace_setting.hpp"
 #include "vorlinth_desktop/scenes/scene_event_log.hpp"
 #include "vorlinth_desktop/scenes/scene_overlays.hpp"
+#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 
 namespace vorlinth_desktop::scene_hosts_test {
 
@@ -272,7 +273,8 @@ TEST(SceneFeed, WorkspaceScenePanesShowTheConsoleAndTheirScene) {
         texts.push_back(label.text);
     EXPECT_EQ(std::ranges::count(texts, std::string("SESSIONS 0/0")), 1) << "the console in the first area";
     EXPECT_EQ(std::ranges::count(texts, std::string("RADAR")), 1) << "the radar in the second";
-    EXPECT_TRUE(w.last_output().repaint) << "a scene area asks for a frame at every refresh";
+    EXPECT_FALSE(w.last_output().repaint);
+    EXPECT_EQ(w.last_output().repaint_after, kSceneRepaintSeconds) << "a scene area's next frame 33 ms on";
     w.shoot("workspace-scene-panes");
 }
 

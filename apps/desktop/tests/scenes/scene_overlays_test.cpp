@@ -9,8 +9,9 @@
 
 #include "app_state_fixture.hpp"
 #include "frame_window.hpp"
-#include "vorlinth_desktop/app/desktop_app.hpp"
 #include "ui_toolkit/label_check.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/lock/app_lock_frame.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
 
 namespace vorlinth_desktop {
@@ -42,7 +43,8 @@ TEST(ScreenSaver, StartsAfter300IdleSecondsWithItsSoundAndIdlesQuietlyUntilThen)
     s.w.frame(100.5);
     EXPECT_TRUE(s.w.app->scene_overlays.idle_saver_on);
     EXPECT_EQ(s.sounds, std::vector<std::uint8_t>{kSaverStartSound});
-    EXPECT_TRUE(s.w.last_output().repaint) << "the saver asks for a frame at every refresh";
+    EXPECT_FALSE(s.w.last_output().repaint);
+    EXPECT_EQ(s.w.last_output().repaint_after, kSceneRepaintSeconds) << "the saver's next frame 33 ms on";
     s.w.shoot("screen-saver");
 }
 
@@ -129,6 +131,30 @@ TEST(SceneOverlays, EscapeEndsTheOperationModeAndOtherKeysAreSwallowed) {
     EXPECT_FALSE(s.w.app->scene_overlays.ops_scene);
 }
 
+// Each overlay asks for its next frame 33 ms on, about 30 a second, and no
+// sooner: not at the screen's every refresh.
+TEST(SceneOverlays, EveryOverlayAsksForItsNextFrame33MillisecondsOn) {
+    struct Case {
+        const char* name;
+        void (*show)(DesktopApp&);
+    };
+    const Case cases[] = {
+        {"idle saver", [](DesktopApp& app) { app.scene_overlays.idle_saver_on = true; }},
+        {"lock preview", [](DesktopApp& app) { app.scene_overlays.lock_preview_on = true; }},
+        {"operation mode, console", [](DesktopApp& app) { app.scene_overlays.ops_scene = SceneKind::Deck; }},
+        {"operation mode, scene", [](DesktopApp& app) { app.scene_overlays.ops_scene = SceneKind::MathKoch; }},
+    };
+    for (const Case& c : cases) {
+        SaverWindow s(false, false);
+        c.show(*s.w.app);
+        s.w.frame();
+        s.w.frame();
+        EXPECT_FALSE(s.w.last_output().repaint) << c.name;
+        EXPECT_EQ(s.w.last_output().repaint_after, kSceneRepaintSeconds) << c.name;
+    }
+    EXPECT_DOUBLE_EQ(kSceneRepaintSeconds, 0.033);
+}
+
 TEST(SceneOverlays, TheLockPreviewEndsOnAKeyOrAClickButNotOnARepeat) {
     SaverWindow s;
     s.w.app->scene_overlays.lock_preview_on = true;
@@ -182,7 +208,8 @@ TEST(SceneOverlays, TheOperationModeShowsTheConsoleOrTheSceneUnderItsBadge) {
     s.w.frame();
     EXPECT_TRUE(shows(s.w, "SESSIONS 0/0"));
     EXPECT_TRUE(shows(s.w, "작전 모드 — Esc 로 돌아갑니다"));
-    EXPECT_TRUE(s.w.last_output().repaint) << "the operation mode asks for a frame at every refresh";
+    EXPECT_FALSE(s.w.last_output().repaint);
+    EXPECT_EQ(s.w.last_output().repaint_after, kSceneRepaintSeconds) << "the operation mode's next frame 33 ms on";
     s.w.shoot("operation-mode-console");
     s.w.app->scene_overlays.ops_scene = SceneKind::MathKoch;
     s.w.frame(3);

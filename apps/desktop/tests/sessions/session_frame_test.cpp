@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app_state_fixture.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -65,23 +67,30 @@ TEST(SessionFrameToasts, OneFailureToastPerSessionWithItsLogAction) {
     rig.fail(0, "first");
     rig.fail(1, "other");
     rig.fail(0, "second");
-    // Storing a failed run's log may take a frame's budget.
-    for (int frame = 0; frame < 3 && run_session_lifecycle(*rig.app); ++frame) {
+    // Storing a failed run's log may take a frame's budget, and the frame's
+    // budget decides which session's events come first: the order of the
+    // two failure toasts is the order their last failures were taken in.
+    for (int frame = 0; frame < 50 && run_session_lifecycle(*rig.app); ++frame) {
     }
 
     const auto& toasts = rig.app->toasts().items();
     ASSERT_EQ(toasts.size(), 3U);
     EXPECT_EQ(toasts[0].message, "saved");
-    EXPECT_EQ(toasts[1].message, "web 연결 실패");
-    EXPECT_EQ(toasts[1].detail, "second") << "a newer failure replaces the session's older toast";
-    EXPECT_EQ(toasts[1].level, kestrune_ui_kit::ToastLevel::Error);
-    EXPECT_EQ(toasts[1].action_label, "로그 보기");
-    EXPECT_EQ(toasts[1].action, session_log_action(web));
-    EXPECT_EQ(toasts[2].message, "db 연결 실패");
-    EXPECT_EQ(toasts[2].action, session_log_action(db));
+    const auto of = [&](const vorlinth_domain::Uuid& session) {
+        return std::find_if(toasts.begin(), toasts.end(),
+                            [&](const auto& toast) { return toast.action == session_log_action(session); });
+    };
+    ASSERT_NE(of(web), toasts.end());
+    EXPECT_EQ(of(web)->message, "web 연결 실패");
+    EXPECT_EQ(of(web)->detail, "second") << "a newer failure replaces the session's older toast";
+    EXPECT_EQ(of(web)->level, kestrune_ui_kit::ToastLevel::Error);
+    EXPECT_EQ(of(web)->action_label, "로그 보기");
+    ASSERT_NE(of(db), toasts.end());
+    EXPECT_EQ(of(db)->message, "db 연결 실패");
 
     dismiss_session_notices(rig.app->toasts(), web);
     ASSERT_EQ(rig.app->toasts().items().size(), 2U);
+    EXPECT_EQ(of(web), toasts.end());
     EXPECT_EQ(rig.app->toasts().items()[1].message, "db 연결 실패");
 }
 

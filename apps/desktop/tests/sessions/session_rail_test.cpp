@@ -2,17 +2,19 @@
 // the snippet library.
 #include "vorlinth_desktop/sessions/session_rail.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <numeric>
 
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
 #include "test_support/temp_dir.hpp"
+#include "ui_toolkit/style.hpp"
 #include "vorlinth_app_widgets/font_controls.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
-#include "ui_toolkit/style.hpp"
 #include "vorlinth_app_widgets/terminal_choices.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/snippet_typing.hpp"
@@ -58,25 +60,6 @@ TEST(SessionRailTabs, ANarrowStripShowsEqualIconOnlyTabs) {
     const auto none = rail_tab_widths(labels, 10);
     for (float w : none.widths)
         EXPECT_GE(w, 0);
-}
-
-// Too narrow for every label, the chosen tab keeps its own while it fits
-// beside the others' 30-point icons; narrower still, all are icons alike.
-TEST(SessionRailTabs, TheChosenTabKeepsItsLabelBesideTheOthersIcons) {
-    const std::vector<float> labels{40, 50, 60};
-    // The chosen third: 60 + 30, two icons of 30 and the gaps: 166.
-    const auto kept = rail_tab_widths(labels, 200, 2);
-    EXPECT_TRUE(kept.icon_only);
-    EXPECT_EQ(kept.labelled, 2u);
-    EXPECT_EQ(kept.widths, (std::vector<float>{47, 47, 90}));
-    const auto least = rail_tab_widths(labels, 166, 2);
-    EXPECT_EQ(least.labelled, 2u);
-    EXPECT_EQ(least.widths, (std::vector<float>{30, 30, 90}));
-    const auto equal = rail_tab_widths(labels, 165, 2);
-    EXPECT_FALSE(equal.labelled);
-    EXPECT_FLOAT_EQ(equal.widths[0], equal.widths[2]);
-    EXPECT_FALSE(rail_tab_widths(labels, 256, 2).labelled) << "every label fits: none is singled out";
-    EXPECT_FALSE(rail_tab_widths(labels, 200).labelled) << "no chosen tab";
 }
 
 TEST(SessionRailInfo, ElapsedTimeFormats) {
@@ -135,29 +118,47 @@ TEST(SessionRailPages, ANarrowRailShowsIconOnlyTabsThatKeepTheirNames) {
     EXPECT_FALSE(wide.icon_only());
 }
 
-// At the rail's default width the labels of a stored host's four tabs fit
-// in Korean only: in every other UI language the chosen tab still says its
-// name, and a bare icon says its own while pointed at.
-TEST(SessionRailPages, TheChosenTabKeepsItsLabelInEveryLanguage) {
+// The strip has two looks only: every tab with its label, or every tab a
+// bare icon of one width (the chosen one too); at the rail's default width
+// a stored host's four labels fit in Korean only. A bare icon says its name
+// while pointed at.
+TEST(SessionRailPages, EveryTabShowsItsLabelOrEveryTabIsABareIconOfOneWidth) {
     RailWindow rail(testing::open_session(vorlinth_domain::Uuid::new_v4()));
     const auto tabs = rail_tab_list(true);
-    std::string unnamed;
+    std::string wrong;
     for (const auto& facts : vorlinth_i18n::kLanguages) {
         vorlinth_i18n::set_ui_language(facts.language);
-        for (const RailTab& tab : tabs) {
-            rail.app->rail_page = tab.page;
+        for (const RailTab& chosen : tabs) {
+            rail.app->rail_page = chosen.page;
             rail.window.frames();
-            const std::string name = vorlinth_i18n::translate_current(tab.label);
-            bool named = false;
-            for (const auto& label :
-                 ui_toolkit::testing::painted_labels(*rail.window.app->last_output(rail.window.window)))
-                named |= label.text == name && !label.elided;
-            if (!named) unnamed += std::string(facts.code) + " " + name + "\n";
+            const bool icon_only = rail.icon_only();
+            const auto painted = ui_toolkit::testing::painted_labels(*rail.window.app->last_output(rail.window.window));
+            std::vector<float> widths;
+            for (const RailTab& tab : tabs) {
+                const std::string name = vorlinth_i18n::translate_current(tab.label);
+                const auto* node = rail.window.node(name);
+                ASSERT_NE(node, nullptr) << facts.code << " " << name;
+                widths.push_back(node->rect.width());
+                const bool shown = std::ranges::any_of(painted, [&](const auto& label) {
+                    return label.text == name && !label.elided && node->rect.contains(label.rect.center());
+                });
+                if (shown == icon_only)
+                    wrong +=
+                        fmt::format("{} chosen {}: {} {}\n", facts.code, vorlinth_i18n::translate_current(chosen.label),
+                                    name, icon_only ? "shows its label among bare icons" : "shows no label");
+            }
+            if (icon_only && std::ranges::minmax(widths).max - std::ranges::minmax(widths).min > 1)
+                wrong += fmt::format("{} chosen {}: bare icons of unequal widths\n", facts.code,
+                                     vorlinth_i18n::translate_current(chosen.label));
         }
         if (facts.language == vorlinth_i18n::UiLanguage::En) {
+            rail.app->rail_page = RailPage::Monitoring;
+            rail.window.frames();
             EXPECT_TRUE(rail.icon_only()) << "four English labels do not fit beside each other";
             rail.window.shoot("session-rail-tabs-en");
-            // The first tab is a bare icon now: pointing at it names it.
+            for (const float scale : {1.5f, 2.0f})
+                testing::keep_screenshot(*rail.window.app->screenshot(rail.window.window, scale),
+                                         fmt::format("session-rail-tabs-en-{}", static_cast<int>(scale * 10)));
             const auto* first = rail.window.node(vorlinth_i18n::translate_current(tabs.front().label));
             ASSERT_NE(first, nullptr);
             rail.window.app->input(rail.window.window)->push(ui_toolkit::PointerMoved{first->rect.center()});
@@ -174,7 +175,21 @@ TEST(SessionRailPages, TheChosenTabKeepsItsLabelInEveryLanguage) {
     vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
     rail.window.frames();
     EXPECT_FALSE(rail.icon_only()) << "the Korean labels all fit";
-    EXPECT_TRUE(unnamed.empty()) << "the chosen tab shows no whole label:\n" << unnamed;
+    EXPECT_TRUE(wrong.empty()) << wrong;
+    // Both looks on the dark palette too.
+    auto style = ui_toolkit::style(rail.window.app->context());
+    style.visuals = ui_toolkit::Visuals::dark();
+    ui_toolkit::set_style(rail.window.app->context(), style);
+    rail.app->theme = vorlinth_desktop_prefs::ThemeMode::Dark;
+    for (const auto language : {vorlinth_i18n::UiLanguage::Ko, vorlinth_i18n::UiLanguage::En}) {
+        vorlinth_i18n::set_ui_language(language);
+        rail.window.frames();
+        for (const float scale : {1.0f, 1.5f, 2.0f})
+            testing::keep_screenshot(*rail.window.app->screenshot(rail.window.window, scale),
+                                     fmt::format("session-rail-tabs-dark-{}-{}", vorlinth_i18n::language_code(language),
+                                                 static_cast<int>(scale * 10)));
+    }
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
 }
 
 TEST(SessionRailPages, ALocalSessionHasNoMonitoringTabNorShortcuts) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "../../../../libs/vorlinth-sessions/tests/language_scope.hpp"
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
 #include "frame_window.hpp"
@@ -16,6 +17,8 @@
 #include "vorlinth_desktop/sessions/connection_overlay.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
+#include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -181,27 +184,113 @@ TEST(SessionViewOverlay, TheCardIsAsTallAsItsContent) {
     EXPECT_LE(details->rect.max.y, with_failure->max.y) << "what it says lies inside it";
 }
 
-// The error behind "자세히 보기" is told in the UI language, never as its
-// own English words; with no explanation the error is the line itself and
-// nothing more is offered.
-TEST(SessionViewOverlay, TheDetailIsTheErrorInTheUiLanguageAndOnlyBesideAnExplanation) {
-    OverlayWindow card;
-    card.fail(
-        {.user_text = "인증에 실패했습니다", .message = "authentication failed", .detail = "authentication failed"});
-    ASSERT_TRUE(card.window.click("자세히 보기"));
-    card.window.frames();
-    bool detail = false;
-    for (const auto& label : ui_toolkit::testing::painted_labels(*card.window.app->last_output(card.window.window))) {
-        EXPECT_EQ(label.text.find("authentication failed"), std::string::npos) << label.text;
-        detail |= label.text == "인증에 실패했습니다";
+// The card's line says what to check: the explanation of the failure's own
+// words, else its text in the UI language, and a jump chain's failed hop
+// (named by the failure) with its place before either; the explanation
+// comes from the hop's own words, never from its host's name. Whatever the
+// line says, "자세히 보기" opens on the error's own words (to search for
+// or to hand to support), whenever there is a failure.
+TEST(SessionViewOverlay, TheLineSaysWhatToCheckAndTheDetailIsTheErrorsOwnWords) {
+    using vorlinth_sessions::ConnectionFailure;
+    using vorlinth_sessions::FailedHop;
+    const std::string auth = "인증에 실패했습니다. 사용자 이름과 비밀번호·키 설정을 확인하세요.";
+    const std::string refused = "서버가 연결을 거부했습니다. 포트 번호와 SSH 서비스 동작 여부를 확인하세요.";
+    const struct {
+        const char* name;
+        ConnectionFailure failure;
+        std::string line;
+    } cases[] = {
+        {"explained",
+         {.user_text = "인증에 실패했습니다",
+          .message = "authentication failed",
+          .detail = "authentication failed\nAuthentication failed"},
+         auth},
+        {"unexplained",
+         {.user_text = "SSH 채널을 열지 못했습니다", .message = "channel open failure", .detail = {}},
+         "SSH 채널을 열지 못했습니다"},
+        {"before connecting",
+         vorlinth_sessions::failure_before_connecting("호스트 db의 비밀번호가 저장되어 있지 않습니다"),
+         "호스트 db의 비밀번호가 저장되어 있지 않습니다"},
+        {"a jump host refused the login",
+         {.user_text = "jump2-wrongkey에 연결하지 못했습니다(경로의 2번째): 인증에 실패했습니다",
+          .message = "SSH chain failed at hop 2 (jump2-wrongkey): authentication failed",
+          .detail = {},
+          .failed_hop = FailedHop{.place = 2, .host = "jump2-wrongkey", .message = "authentication failed"}},
+         "jump2-wrongkey에 연결하지 못했습니다(경로의 2번째): " + auth},
+        {"a hop named like a keyword",
+         {.user_text = "auth-gw에 연결하지 못했습니다(경로의 1번째): 연결이 거부되었습니다",
+          .message = "SSH chain failed at hop 1 (auth-gw): connection refused",
+          .detail = {},
+          .failed_hop = FailedHop{.place = 1, .host = "auth-gw", .message = "connection refused"}},
+         "auth-gw에 연결하지 못했습니다(경로의 1번째): " + refused},
+        {"an unexplained hop",
+         {.user_text = "chain-dest에 연결하지 못했습니다(경로의 3번째): SSH 채널을 열지 못했습니다",
+          .message = "SSH chain failed at hop 3 (chain-dest): channel open failure",
+          .detail = {},
+          .failed_hop = FailedHop{.place = 3, .host = "chain-dest", .message = "channel open failure"}},
+         "chain-dest에 연결하지 못했습니다(경로의 3번째): SSH 채널을 열지 못했습니다"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OverlayWindow card;
+        card.fail(c.failure);
+        const auto* line = card.window.node(c.line);
+        ASSERT_NE(line, nullptr) << "the card's line";
+        EXPECT_EQ(line->role, ui_toolkit::AccessRole::Label);
+        ASSERT_TRUE(card.window.click("자세히 보기"));
+        card.window.frames();
+        const auto painted = ui_toolkit::testing::painted_labels(*card.window.app->last_output(card.window.window));
+        const auto told =
+            std::ranges::count_if(painted, [&](const auto& label) { return label.text == c.failure.message; });
+        EXPECT_EQ(told, c.line == c.failure.message ? 2 : 1) << "the opened detail holds the error's own words";
+        if (c.failure.failed_hop)
+            card.window.shoot(std::string("session-overlay-hop-") + std::to_string(c.failure.failed_hop->place));
     }
-    EXPECT_TRUE(detail) << "the opened detail tells the error";
-    card.window.shoot("session-overlay-detail-open");
+}
 
-    OverlayWindow plain;
-    plain.fail({.user_text = "SSH 채널을 열지 못했습니다", .message = "channel open failure", .detail = {}});
-    EXPECT_TRUE(plain.window.has("SSH 채널을 열지 못했습니다"));
-    EXPECT_FALSE(plain.window.has("자세히 보기"));
+// For people to look at: the card of a chain that failed at its second hop
+// in a session's tab, in both languages and palettes at three scales, its
+// detail closed and opened.
+TEST(SessionViewOverlay, AChainsFailureCardInBothLanguagesPalettesAndThreeScales) {
+    using vorlinth_i18n::UiLanguage;
+    for (const auto language : {UiLanguage::Ko, UiLanguage::En}) {
+        const vorlinth_sessions::testing::LanguageScope scope(language);
+        for (const auto theme : {vorlinth_desktop_prefs::ThemeMode::Light, vorlinth_desktop_prefs::ThemeMode::Dark}) {
+            const test_support::TempDir data{"vorlinth-chain-card"};
+            testing::FrameWindow w{open_named_data_file(data.path() / "vault.json"), 1180};
+            auto session = testing::open_session(vorlinth_domain::Uuid::new_v4());
+            session.title = "chain-dest";
+            session.subtitle = "tester@127.0.0.1:40022";
+            vorlinth_sessions::ConnectionFailure failure{
+                .user_text = vorlinth_i18n::translate_fmt(language, "{1}에 연결하지 못했습니다(경로의 {0}번째): {2}", 2,
+                                                          "jump2-wrongkey",
+                                                          vorlinth_i18n::translate(language, "인증에 실패했습니다")),
+                .message = "SSH chain failed at hop 2 (jump2-wrongkey): authentication failed",
+                .detail = {},
+                .failed_hop = vorlinth_sessions::FailedHop{
+                    .place = 2, .host = "jump2-wrongkey", .message = "authentication failed"}};
+            vorlinth_sessions::apply_session_failed(session, std::move(failure), false, false,
+                                                    vorlinth_sessions::TerminalSession::Clock::now());
+            testing::set_sessions(*w.app, std::move(session));
+            w.app->current_tab = DesktopTab{DesktopTab::Session{0}};
+            w.app->theme = theme;
+            for (int i = 0; i < 4; ++i)
+                w.frame();
+            const std::string name = std::string("chain-failure-card-") + (language == UiLanguage::Ko ? "ko-" : "en-") +
+                                     (theme == vorlinth_desktop_prefs::ThemeMode::Dark ? "dark-" : "light-");
+            const auto shoot = [&](const std::string& step) {
+                for (const float scale : {1.0F, 1.5F, 2.0F})
+                    testing::keep_screenshot(w.platform().screenshot(w.window(), scale).value_or(ui_toolkit::Image{}),
+                                             name + step + std::to_string(static_cast<int>(scale * 10)));
+            };
+            shoot("closed-");
+            const std::string details(vorlinth_i18n::translate(language, "자세히 보기"));
+            ASSERT_TRUE(w.click(w.node(ui_toolkit::AccessRole::Button, details)));
+            for (int i = 0; i < 4; ++i)
+                w.frame();
+            shoot("open-");
+        }
+    }
 }
 
 // "다시 연결"'s hover text "Enter" stands above the button: below it lies

@@ -42,9 +42,11 @@ constexpr std::string_view kCurrentLockField = "현재 비밀번호";
 constexpr std::string_view kKeepLockField = "새 비밀번호 (비우면 유지)";
 constexpr std::string_view kUnsavedLine = "저장하지 않은 변경 사항이 있습니다.";
 
-// The settings window open on the app-lock page, tall enough for every row.
+// The settings window open on the app-lock page, by default tall enough for
+// every row.
 struct LockPageWindow : testing::FrameWindow {
-    LockPageWindow() : FrameWindow(std::string("no data file"), 1280, {}, nullptr, 1100) {
+    explicit LockPageWindow(ui_toolkit::Vec2 size = {1280, 1100})
+        : FrameWindow(std::string("no data file"), size.x, {}, nullptr, size.y) {
         app->store_error.reset();
         app->settings_open = true;
         app->settings_page = static_cast<std::uint8_t>(SettingsPage::AppLock);
@@ -129,7 +131,7 @@ struct StoredLockPage : LockPageWindow {
     std::shared_ptr<vorlinth_secrets::OsSecretStore> store;
     std::string account = "app-lock/settings-page-" + Uuid::new_v4().simple();
 
-    explicit StoredLockPage(bool with_lock) {
+    explicit StoredLockPage(bool with_lock, ui_toolkit::Vec2 size = {1280, 1100}) : LockPageWindow(size) {
         auto& keyring = test_support::SecretServiceSession::shared();
         EXPECT_TRUE(keyring.ok()) << keyring.error();
         store = std::make_shared<vorlinth_secrets::OsSecretStore>();
@@ -227,6 +229,41 @@ TEST(AppLockPage, WithoutALockOneFieldSetsTheLockAndThePageTurnsToItsLockedForm)
     EXPECT_NE(w.field(kKeepLockField), nullptr);
     EXPECT_TRUE(w.enabled("지금 잠금"));
     EXPECT_TRUE(w.painted("잠금 설정은 비밀번호를 입력하고 저장해야 적용됩니다. 현재 적용된 자동 잠금: 15분."));
+}
+
+// The "저장" that sets the lock brings the current password's row above the
+// footer and another notice above the rows. At the program's own window
+// size, the page scrolled to the footer as a person reaches it, "저장" and
+// "지금 잠금" stay where the pointer left them.
+TEST(AppLockPage, SettingTheLockKeepsTheFooterWhereItWasPressed) {
+    StoredLockPage w(false, {1180, 760});
+    w.type_into(kNewLockField, std::string(kLockPagePassword));
+    const auto* save = w.reveal([&] { return w.button("저장"); });
+    ASSERT_NE(save, nullptr);
+    const ui_toolkit::Rect before = save->rect;
+    ASSERT_NE(w.button("지금 잠금"), nullptr);
+    const ui_toolkit::Rect lock_now = w.button("지금 잠금")->rect;
+    w.shoot("app-lock-page-footer-before-save");
+    const auto stays = [&](std::string_view when) {
+        const auto* now = w.button("저장");
+        const auto* other = w.button("지금 잠금");
+        ASSERT_TRUE(now && other) << when;
+        EXPECT_EQ(now->rect, before) << when << ": 저장 moved from under the pointer";
+        EXPECT_EQ(other->rect, lock_now) << when << ": 지금 잠금 moved";
+    };
+    ASSERT_TRUE(w.click(save));
+    ASSERT_TRUE(w.wait_for_job());
+    // The new rows measure themselves in the frame they come; the page has
+    // made up their height by the next.
+    w.frames(1);
+    ASSERT_TRUE(w.lock().state.configured);
+    ASSERT_NE(w.field(kCurrentLockField), nullptr) << "the current password's row came above";
+    stays("once set");
+    EXPECT_TRUE(w.enabled("지금 잠금"));
+    w.shoot("app-lock-page-footer-after-save");
+    // Scrolling by hand still moves the page.
+    w.wheel(w.button("저장")->rect.center(), {0, 60});
+    EXPECT_GT(w.button("저장")->rect.min.y, before.min.y);
 }
 
 TEST(AppLockPage, WithALockSaveNeedsTheCurrentPasswordAndKeepsItWhenNoNewOneIsGiven) {

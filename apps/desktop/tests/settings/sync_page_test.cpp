@@ -29,6 +29,17 @@ std::string sync_engine_text(vorlinth_exchange::SyncError::Kind kind) {
     return vorlinth_i18n::user_error_text(vorlinth_exchange::SyncError(kind));
 }
 
+// The first data file pushes; the second takes that, then pushes its own:
+// the remote changed since the first's push.
+void change_remote_after_push(SyncPageWindow& first, SyncPageWindow& second) {
+    for (auto* w : {&first, &second})
+        w->app->sync.passphrase = kSyncPagePassphrase;
+    ASSERT_EQ(first.press("올리기 (Push)"), "동기화: 올리기 완료.");
+    second.press("내려받기 (Pull)");
+    ASSERT_EQ(second.press("덮어쓰기 진행"), "동기화: 내려받기 완료.");
+    ASSERT_EQ(second.press("올리기 (Push)"), "동기화: 올리기 완료.");
+}
+
 TEST(SyncPageRows, TheTargetSwitchesItsRowsAndTheFieldsTakeTextAsTyped) {
     test_support::TempDir dir;
     SyncPageWindow w(dir / "a", dir / "share" / "sync.json");
@@ -167,30 +178,61 @@ TEST(SyncPageFile, CheckPushPullAndResetSayWhatTheyDid) {
 }
 
 // What an action says comes under the buttons into room the page kept for
-// it: at the program's own window size, scrolled to its end as a person
-// reaches the buttons, the buttons stay where the pointer left them while
-// the job runs and when it has answered.
+// it, and nothing scrolls to it: at the program's own window size, on the
+// page as it opens (the buttons at its foot, what comes under them out of
+// view) and scrolled to its end as a person reaches the buttons, they stay
+// where the pointer left them while the job runs and when it has answered.
+// The status line says the outcome wherever the page stands.
 TEST(SyncPageFile, WhatAnActionSaysComesBelowTheButtonsWithoutMovingThem) {
+    for (const bool to_end : {false, true}) {
+        SCOPED_TRACE(to_end ? "scrolled to its end" : "as the page opens");
+        test_support::TempDir dir;
+        SyncPageWindow w(dir / "a", dir / "share" / "sync.json",
+                         std::make_shared<vorlinth_secrets::testing::MemorySecretStore>(), {}, {1180, 760});
+        w.app->sync.passphrase = kSyncPagePassphrase;
+        w.frames(1);
+        if (to_end) w.to_end();
+        const auto* push = w.button("올리기 (Push)");
+        ASSERT_NE(push, nullptr);
+        const ui_toolkit::Rect before = push->rect;
+        ASSERT_TRUE(w.click(push));
+        const auto stays = [&](std::string_view when) {
+            const auto* now = w.button("올리기 (Push)");
+            ASSERT_NE(now, nullptr) << when;
+            EXPECT_EQ(now->rect.min.y, before.min.y) << when << ": the buttons moved under the pointer";
+        };
+        if (w.app->sync.job) stays("while the job runs");
+        ASSERT_TRUE(w.settle());
+        w.frames(2);
+        EXPECT_EQ(w.toasts_saying("동기화: 올리기 완료."), 1);
+        ASSERT_TRUE(w.app->sync.status) << "the status list came under the buttons";
+        stays("with its outcome");
+        w.shoot(std::string("sync-page-after-push-") + (to_end ? "end" : "top"));
+    }
+}
+
+// A question is what the person answers next: on the page as it opens, the
+// refused push's question is brought into view, whole, by the least scroll.
+TEST(SyncPageFile, AQuestionUnderTheButtonsIsBroughtWholeIntoView) {
     test_support::TempDir dir;
-    SyncPageWindow w(dir / "a", dir / "share" / "sync.json",
-                     std::make_shared<vorlinth_secrets::testing::MemorySecretStore>(), {}, {1180, 760});
-    w.app->sync.passphrase = kSyncPagePassphrase;
-    w.frames(1);
-    w.to_end();
-    const auto* push = w.button("올리기 (Push)");
-    ASSERT_NE(push, nullptr);
-    const ui_toolkit::Rect before = push->rect;
-    ASSERT_TRUE(w.click(push));
-    const auto stays = [&](std::string_view when) {
-        const auto* now = w.button("올리기 (Push)");
-        ASSERT_NE(now, nullptr) << when;
-        EXPECT_EQ(now->rect.min.y, before.min.y) << when << ": the buttons moved under the pointer";
-    };
-    if (w.app->sync.job) stays("while the job runs");
-    ASSERT_TRUE(w.settle());
-    w.frames(2);
-    ASSERT_TRUE(w.painted("동기화: 올리기 완료."));
-    stays("with its outcome");
+    const fs::path remote = dir / "share" / "sync.json";
+    SyncPageWindow first(dir / "a", remote, std::make_shared<vorlinth_secrets::testing::MemorySecretStore>(), {},
+                         {1180, 760});
+    SyncPageWindow second(dir / "b", remote);
+    ASSERT_NO_FATAL_FAILURE(change_remote_after_push(first, second));
+    // Back to the page's top, where the buttons are at its foot.
+    first.wheel({760, 400}, {0, 4000});
+    ASSERT_TRUE(first.click(first.button("올리기 (Push)")));
+    ASSERT_TRUE(first.settle());
+    first.frames(3);
+    ASSERT_EQ(first.app->sync.confirm, SyncConfirm::OverwriteRemote);
+    const auto* question = first.node(AccessRole::Label, SyncPageWindow::question_text(SyncConfirm::OverwriteRemote));
+    const auto* confirm = first.button("덮어쓰기 진행");
+    const auto* window = first.node(AccessRole::Window, "설정");
+    ASSERT_TRUE(question && confirm && window);
+    EXPECT_GE(question->rect.min.y, window->rect.min.y);
+    EXPECT_LE(confirm->rect.max.y, window->rect.max.y - 40) << "its buttons in view, above the window's footer";
+    first.shoot("sync-page-question-in-view");
 }
 
 TEST(SyncPageFile, TheEngineRefusesBadPassphrasesWithItsOwnText) {
@@ -233,12 +275,7 @@ TEST(SyncPageFile, ARemoteConflictAsksAndItsOverrideForcesThePush) {
     const fs::path remote = dir / "share" / "sync.json";
     SyncPageWindow first(dir / "a", remote);
     SyncPageWindow second(dir / "b", remote);
-    for (auto* w : {&first, &second})
-        w->app->sync.passphrase = kSyncPagePassphrase;
-    ASSERT_EQ(first.press("올리기 (Push)"), "동기화: 올리기 완료.");
-    second.press("내려받기 (Pull)");
-    ASSERT_EQ(second.press("덮어쓰기 진행"), "동기화: 내려받기 완료.");
-    ASSERT_EQ(second.press("올리기 (Push)"), "동기화: 올리기 완료.");
+    ASSERT_NO_FATAL_FAILURE(change_remote_after_push(first, second));
     const std::string second_bytes = test_support::read_file(remote);
 
     // The first data file's push is refused: a question, no error.

@@ -319,6 +319,35 @@ TEST(SftpEvents, ConnectionLossInItsOrder) {
     EXPECT_EQ(s.state.remote_folder, "/d");
 }
 
+// A connection that never came up (its worker sends the failure and ends)
+// leaves the page unconnected, the failure said as an error: no host chip
+// or disconnect button, no path or refresh of a session that is not there,
+// nothing for the quit question to call connected. A failure once
+// connected is one request's, and the session stays.
+TEST(SftpEvents, AConnectionThatNeverCameUpLeavesThePageUnconnectedAndSaysWhy) {
+    const std::string why = "jump2-wrongkey에 연결하지 못했습니다(경로의 2번째): 인증에 실패했습니다";
+    EventScene failed;
+    failed.state.link.connecting = true;
+    const auto token = failed.state.link.handle->cancel;
+    EXPECT_EQ(failed.apply(ev::Connecting{}, ev::Failed{why}), 1u) << "counted, for the toast";
+    EXPECT_FALSE(failed.state.has_session());
+    EXPECT_TRUE(token.is_cancelled());
+    EXPECT_FALSE(failed.state.link.events);
+    EXPECT_FALSE(failed.state.link.connecting);
+    EXPECT_FALSE(failed.state.connected_host());
+    EXPECT_FALSE(failed.busy) << "no longer connecting";
+    EXPECT_EQ(failed.status, why);
+    EXPECT_TRUE(failed.status_error);
+
+    EventScene connected;
+    connected.state.link.connecting = true;
+    EXPECT_EQ(connected.apply(ev::Connected{}, ev::Failed{"미리 보기를 읽지 못했습니다"}), 1u);
+    EXPECT_TRUE(connected.state.has_session());
+    EXPECT_EQ(connected.state.connected_host(), connected.host);
+    EXPECT_EQ(connected.status, "미리 보기를 읽지 못했습니다");
+    EXPECT_TRUE(connected.status_error);
+}
+
 TEST(SftpEvents, PreviewTextsAndTheRenameShortcut) {
     EXPECT_EQ(remote_preview_text(""), "");
     EXPECT_EQ(remote_preview_text(std::string_view("\0", 1)), "이진 파일 · 미리 보기 1 바이트");

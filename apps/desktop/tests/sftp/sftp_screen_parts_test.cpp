@@ -10,12 +10,14 @@
 
 #include "frame_window.hpp"
 #include "test_support/temp_dir.hpp"
+#include "ui_toolkit/label_check.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sftp/sftp_host_picker.hpp"
 #include "vorlinth_desktop/sftp/sftp_list_view.hpp"
 #include "vorlinth_desktop/sftp/sftp_page_header.hpp"
 #include "vorlinth_desktop/sftp/sftp_widgets.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_sessions/sftp_requests.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -233,6 +235,76 @@ TEST(SftpActionsBar, TheTransferLabelCountsFilesAndFoldersAloneDisableIt) {
     }
     EXPECT_EQ(sftp_transfer_label(false, 1), "다운로드");
     EXPECT_EQ(sftp_transfer_label(false, 2), "다운로드 2개");
+}
+
+// Where the pointer rests on the transfer button it says what the button
+// does, or while disabled why: no session, nothing chosen, or folders alone
+// (transfers move files only).
+TEST(SftpActionsBar, ADisabledTransferButtonSaysWhyOnHover) {
+    SftpPartsWindow window;
+    ASSERT_TRUE(window.local_listed());
+    const std::string sends = "선택(표시)한 파일을 반대쪽 현재 폴더로 보냅니다";
+    struct Case {
+        const char* name;
+        bool connected;
+        std::vector<const char*> selected;
+        const char* label;
+        bool enabled;
+        const char* hover;
+    };
+    const std::vector<Case> cases = {
+        {"no session", false, {"a.txt"}, "업로드", false, "파일을 보내기 전에 SFTP 를 연결하세요"},
+        {"no session, folders alone", false, {"photos"}, "업로드", false, "파일을 보내기 전에 SFTP 를 연결하세요"},
+        {"folders alone", true, {"photos"}, "업로드", false, "폴더는 옮기지 않습니다(파일만 옮깁니다)"},
+        {"nothing chosen", true, {}, "업로드", false, "보낼 파일을 고르세요"},
+        {"a file", true, {"a.txt"}, "업로드", true, "선택(표시)한 파일을 반대쪽 현재 폴더로 보냅니다"},
+        {"files and a folder",
+         true,
+         {"a.txt", "b.txt", "photos"},
+         "업로드 2개",
+         true,
+         "선택(표시)한 파일을 반대쪽 현재 폴더로 보냅니다"},
+    };
+    std::optional<vorlinth_sessions::SftpWorkerEnds> worker;
+    const auto painted = [&](std::string_view text) {
+        for (const auto& label : ui_toolkit::testing::painted_labels(window.last_output()))
+            if (label.text == text) return true;
+        return false;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.connected && !window.app->sftp.has_session()) {
+            auto [handle, ends] = vorlinth_sessions::make_sftp_session();
+            window.app->sftp.link.handle.emplace(std::move(handle));
+            worker.emplace(std::move(ends));
+        }
+        auto& model = window.app->sftp.local_list().model;
+        model.selected.clear();
+        model.cursor.reset();
+        for (const char* name : c.selected)
+            model.selected.insert(window.key(name));
+        if (!c.selected.empty()) model.cursor = model.row_of_key(window.key(c.selected.front()));
+        // The pointer away first, so that the tip of the case before goes.
+        window.platform().input(window.window())->push(ui_toolkit::PointerMoved{{4, 4}});
+        window.frame(0.5);
+        window.frame(0.5);
+        const auto* button = window.button(c.label);
+        ASSERT_NE(button, nullptr) << c.label;
+        EXPECT_EQ(button->enabled, c.enabled);
+        EXPECT_FALSE(painted(c.hover)) << "only on hovering";
+        window.platform().input(window.window())->push(ui_toolkit::PointerMoved{button->rect.center()});
+        for (int i = 0; i < 4; ++i)
+            window.frame(0.5);
+        EXPECT_TRUE(painted(c.hover)) << c.hover;
+        if (c.hover != sends) {
+            EXPECT_FALSE(painted(sends)) << "the reason, in place of what it would do";
+        }
+        if (std::string_view(c.name) == "folders alone")
+            for (const float scale : {1.0F, 1.5F, 2.0F})
+                testing::keep_screenshot(
+                    window.platform().screenshot(window.window(), scale).value_or(ui_toolkit::Image{}),
+                    "sftp-upload-folders-alone-" + std::to_string(static_cast<int>(scale * 10)));
+    }
 }
 
 TEST(SftpActionsBar, TheFilterToggleOpensTheRowAndOffEmptiesTheText) {

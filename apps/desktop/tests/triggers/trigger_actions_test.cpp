@@ -20,6 +20,12 @@ std::pair<std::string, std::string> shown_in_english_and_korean(const vorlinth_t
             vorlinth_triggers::shown_history_summary(entry, UiLanguage::Ko)};
 }
 
+// The program speaks `language` until the end of the test.
+struct ActionsLanguage {
+    explicit ActionsLanguage(UiLanguage language) { vorlinth_i18n::set_ui_language(language); }
+    ~ActionsLanguage() { vorlinth_i18n::set_ui_language(UiLanguage::Ko); }
+};
+
 struct ActionsApp {
     ActionsApp() {
         vorlinth_triggers::ensure_triggers_loaded(app->triggers, *app->trigger_clock);
@@ -56,14 +62,19 @@ TEST(TriggerActions, AFiringRecordsTheRunAndNotifies) {
     EXPECT_EQ(state.recent_runs[0].summary, "T · ERROR: x");
     ASSERT_EQ(state.history.entries.size(), 1u);
     const auto& entry = state.history.entries[0];
-    // Kept as its case: the English page says it in English.
-    EXPECT_EQ(entry.summary, "case:fired:output");
+    // The terminal and the condition in the words of its moment, shown so
+    // in every language.
+    EXPECT_EQ(entry.summary, "T · 출력에 글자가 나타남");
     EXPECT_EQ(shown_in_english_and_korean(entry),
-              (std::pair<std::string, std::string>{"T · Text appears in output", "T · 출력에 글자가 나타남"}));
+              (std::pair<std::string, std::string>{"T · 출력에 글자가 나타남", "T · 출력에 글자가 나타남"}));
     EXPECT_EQ(entry.terminal, "T");
     EXPECT_EQ(entry.host, host);
     EXPECT_TRUE(entry.ok);
     EXPECT_EQ(a.toasts(), (std::vector<std::pair<std::string, std::string>>{{"errors", "T · ERROR: x"}}));
+    const ActionsLanguage english(UiLanguage::En);
+    run_trigger_actions(*a.app, {.detail = "ERROR: y", .event = "output", .rule_id = a.rule.id, .session_id = {}},
+                        fired_in("T", host));
+    EXPECT_EQ(state.history.entries.at(1).summary, "T · Text appears in output");
 }
 
 TEST(TriggerActions, ARuleWithEveryActionOffStillRecordsAndADeletedOneNothing) {
@@ -81,6 +92,10 @@ TEST(TriggerActions, ARuleWithEveryActionOffStillRecordsAndADeletedOneNothing) {
 TEST(TriggerActions, ScriptAndWebhookResultsBecomeEntries) {
     ActionsApp a;
     const Uuid gone = Uuid::new_v4();
+    // Recorded while the program speaks English: the history keeps each
+    // outcome in English, without the output or the error, and shows it so
+    // in every language; only a webhook's status is in both.
+    const ActionsLanguage english(UiLanguage::En);
     handle_script_completion(*a.app, {.output = "\r\n  \nword\r\nmore",
                                       .error = {},
                                       .rule_id = a.rule.id,
@@ -97,32 +112,30 @@ TEST(TriggerActions, ScriptAndWebhookResultsBecomeEntries) {
     handle_webhook_completion(*a.app, {.rule_id = a.rule.id, .result = std::unexpected(std::string("HTTP 500"))});
     const auto& state = a.app->triggers;
     ASSERT_EQ(state.history.entries.size(), 4u);
-    // Recorded while the program speaks Korean; the history keeps each case
-    // and says it in the language it is read in.
     const struct {
         std::string name;
         std::string recent;
-        std::string stored, english, korean;
+        std::string stored;
         bool ok;
     } expected[] = {
-        {"errors", "스크립트 완료: word", "case:script-finished", "Script finished", "스크립트 완료", true},
-        {"", "스크립트 실패: exit code: 2: oops", "case:script-failed", "Script failed", "스크립트 실패", false},
-        {"errors", "웹훅 보냄: 204", "case:webhook-sent:204", "Webhook sent: 204", "웹훅 보냄: 204", true},
-        {"errors", "웹훅 실패: HTTP 500", "case:webhook-failed", "Webhook failed", "웹훅 실패", false},
+        {"errors", "Script finished: word", "Script finished", true},
+        {"", "Script failed: exit code: 2: oops", "Script failed", false},
+        {"errors", "Webhook sent: 204", "Webhook sent: 204", true},
+        {"errors", "Webhook failed: HTTP 500", "Webhook failed", false},
     };
     for (std::size_t i = 0; i < 4; ++i) {
         const auto& entry = state.history.entries[i];
         const auto& recent = state.recent_runs[3 - i];
         EXPECT_EQ(entry.name, expected[i].name) << i;
         EXPECT_EQ(entry.summary, expected[i].stored) << i;
-        EXPECT_EQ(shown_in_english_and_korean(entry), std::pair(expected[i].english, expected[i].korean)) << i;
+        EXPECT_EQ(shown_in_english_and_korean(entry), std::pair(expected[i].stored, expected[i].stored)) << i;
         EXPECT_EQ(recent.summary, expected[i].recent) << i;
         EXPECT_EQ(entry.ok, expected[i].ok) << i;
         EXPECT_EQ(entry.terminal, "");
         EXPECT_FALSE(entry.host);
     }
-    EXPECT_EQ(a.toasts(), (std::vector<std::pair<std::string, std::string>>{{"", "스크립트 실패: exit code: 2: oops"},
-                                                                            {"errors", "웹훅 실패: HTTP 500"}}))
+    EXPECT_EQ(a.toasts(), (std::vector<std::pair<std::string, std::string>>{{"", "Script failed: exit code: 2: oops"},
+                                                                            {"errors", "Webhook failed: HTTP 500"}}))
         << "only failures show";
 }
 

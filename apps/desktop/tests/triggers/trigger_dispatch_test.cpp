@@ -10,8 +10,6 @@
 #include "test_support/webhook_server.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/triggers/trigger_actions.hpp"
-#include "vorlinth_i18n/ui_language.hpp"
-#include "vorlinth_triggers/history_summary.hpp"
 #include "vorlinth_triggers/script_approval.hpp"
 #include "vorlinth_triggers/script_digest.hpp"
 
@@ -156,12 +154,9 @@ TEST(TriggerDispatch, TheTerminalEachTargetReaches) {
     const auto& entries = d.app->triggers.history.entries;
     const auto& note = entries.back();
     EXPECT_FALSE(note.ok);
-    // The host's name as it was, or none once the host is gone.
-    EXPECT_EQ(entries[entries.size() - 3].summary, "case:no-terminal:web-1");
-    EXPECT_EQ(note.summary, "case:no-terminal");
-    EXPECT_EQ(vorlinth_triggers::shown_history_summary(note, vorlinth_i18n::UiLanguage::Ko), recent[0]);
-    EXPECT_EQ(vorlinth_triggers::shown_history_summary(note, vorlinth_i18n::UiLanguage::En),
-              "Not sent: no terminal is connected to Host not found.");
+    // The note as it was shown, the host's name as it was then.
+    EXPECT_EQ(entries[entries.size() - 3].summary, recent[2]);
+    EXPECT_EQ(note.summary, recent[0]);
     EXPECT_EQ(note.name, "deploy");
     EXPECT_EQ(note.terminal, "");
     EXPECT_FALSE(note.host);
@@ -193,12 +188,11 @@ TEST(TriggerDispatch, ATestRunTypesNothing) {
     EXPECT_EQ(d.recent().at(0), "시험 실행은 터미널에 글을 보내지 않습니다.");
     const auto& entries = d.app->triggers.history.entries;
     EXPECT_TRUE(entries.back().ok);
-    EXPECT_EQ(entries.back().summary, "case:test-types-nothing");
-    // The test's own terminal, in the language the history is read in.
-    EXPECT_EQ(vorlinth_triggers::shown_history_summary(entries.front(), vorlinth_i18n::UiLanguage::Ko),
-              "시험 · 출력에 글자가 나타남");
-    EXPECT_EQ(vorlinth_triggers::shown_history_summary(entries.front(), vorlinth_i18n::UiLanguage::En),
-              "Test · Text appears in output");
+    EXPECT_EQ(entries.back().summary, "시험 실행은 터미널에 글을 보내지 않습니다.");
+    // The test's own terminal and the condition, where the recent runs say
+    // "시험 실행".
+    EXPECT_EQ(entries.front().terminal, "시험");
+    EXPECT_EQ(entries.front().summary, "시험 · 출력에 글자가 나타남");
 }
 
 TEST(TriggerDispatch, RefusedWebhookAndScriptLeaveTheEarlierActionsDone) {
@@ -287,7 +281,7 @@ TEST(TriggerDispatch, ATestRunsWebhookBodyAndItsResult) {
     d.test_run();
     d.handle_webhooks(1);
     EXPECT_EQ(d.recent().at(0), "웹훅 실패: HTTP 500");
-    EXPECT_EQ(d.app->triggers.history.entries.back().summary, "case:webhook-failed");
+    EXPECT_EQ(d.app->triggers.history.entries.back().summary, "웹훅 실패") << "without the error";
 }
 
 }  // namespace

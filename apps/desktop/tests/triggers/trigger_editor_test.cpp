@@ -517,7 +517,8 @@ TEST(RuleEditorScript, ThePanelShowsTheBytesAndTheInterpreterAnApprovalCovers) {
     w.rule().actions.script->path = path.string();
     w.frames(3);
     EXPECT_TRUE(w.shows("승인 필요 — 내용을 확인한 뒤 승인하세요."));
-    EXPECT_TRUE(w.shows("해석기: " + python.string()));
+    // A script itself: the shell its line names runs it, approved with it.
+    EXPECT_TRUE(w.shows("해석기: " + python.string() + " \u2192 /bin/sh"));
     // The bytes themselves, in a box of their own, before anything is
     // approved: what the button would approve.
     const auto* view = w.node(AccessRole::Label, content);
@@ -531,10 +532,13 @@ TEST(RuleEditorScript, ThePanelShowsTheBytesAndTheInterpreterAnApprovalCovers) {
     ASSERT_TRUE(w.click(w.button("이 내용으로 승인")));
     const auto& approved = *w.rule().actions.script;
     EXPECT_EQ(approved.approved_sha256, *vt::file_sha256_hex(path));
-    EXPECT_EQ(approved.approved_interpreter,
-              (vt::ApprovedInterpreter{.path = python.string(),
-                                       .target = std::filesystem::canonical(python).string(),
-                                       .sha256 = *vt::file_sha256_hex(python)}));
+    EXPECT_EQ(
+        approved.approved_interpreter,
+        (vt::ApprovedInterpreter{
+            .path = python.string(),
+            .target = std::filesystem::canonical(python).string(),
+            .sha256 = *vt::file_sha256_hex(python),
+            .chain = {{.path = "/bin/sh", .target = std::filesystem::canonical("/bin/sh").string(), .sha256 = ""}}}));
     w.frames();
     EXPECT_TRUE(w.shows("승인됨"));
 
@@ -593,16 +597,19 @@ TEST(RuleEditorWebhook, ATypedAddressIsKeptAsTypedAndItsSecretStoredOnceWhenLeft
     EXPECT_EQ(file.find("token=secret"), std::string::npos);
     w.shoot("rule-editor-webhook-masked-light");
 
-    // Typing after the masks (a fragment) keeps the stored secret.
-    const auto entry = *actions.webhook_secret;
+    // Typing after the masks (a fragment): the field shows the whole
+    // address again while it is edited, and the secret stays whole.
     ASSERT_TRUE(w.click(w.node(AccessRole::TextField, "웹훅 주소(비우면 보내지 않음)")));
+    EXPECT_EQ(w.app->triggers.webhook_draft.value_or(vt::WebhookDraft{}).text, address);
     w.press(ui_toolkit::Key::End);
     w.type("#ops");
     ASSERT_TRUE(w.click(w.node(AccessRole::TextField, "이름")));
     w.frames();
     EXPECT_EQ(actions.webhook, "https://" + mask + "@127.0.0.1:9/in?" + mask + "#ops");
-    EXPECT_EQ(actions.webhook_secret, entry);
-    EXPECT_EQ(store->entries.size(), 1u);
+    ASSERT_TRUE(actions.webhook_secret);
+    EXPECT_EQ(store->entries[vorlinth_secrets::trigger_webhook_account(*actions.webhook_secret)],
+              "ops:s3cret\ntoken=secret");
+    EXPECT_EQ(store->entries.size(), 1u) << "the entry replaced, not added to";
     // Emptied: no webhook, and the entry goes from the store.
     ASSERT_TRUE(w.click(w.node(AccessRole::TextField, "웹훅 주소(비우면 보내지 않음)")));
     w.press(ui_toolkit::Key::A, ui_toolkit::Modifiers::with_ctrl());
@@ -612,6 +619,130 @@ TEST(RuleEditorWebhook, ATypedAddressIsKeptAsTypedAndItsSecretStoredOnceWhenLeft
     EXPECT_EQ(w.rule().actions.webhook, "");
     EXPECT_FALSE(w.rule().actions.webhook_secret);
     EXPECT_TRUE(store->entries.empty());
+}
+
+// The painted text of the webhook field reading `text`, if the last frame
+// painted it.
+std::optional<ui_toolkit::Rect> rule_editor_painted(RuleEditorWindow& w, std::string_view text) {
+    for (const auto& layer : w.last_output().layers)
+        for (const auto& shape : layer.shapes)
+            if (const auto* painted = std::get_if<ui_toolkit::TextShape>(&shape.shape);
+                painted && painted->galley->shown_text() == text)
+                return ui_toolkit::Rect::from_min_size(painted->pos, painted->galley->size);
+    return std::nullopt;
+}
+
+// A saved address, its secret only in the store (as after a restart),
+// edited at its end: while the field has the focus it shows the whole
+// address, and once it is left the store holds the whole query with what
+// was typed, the token of the path too, and no mask's dot; the masked
+// address shows from its start. Looked at without a change, the rule and
+// its entry stay.
+TEST(RuleEditorWebhook, EditingASavedAddressKeepsWhatItsMasksHide) {
+    RuleEditorWindow w({}, RuleEditorWindow::kTall);
+    auto store = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    w.app->triggers.secrets = store;
+    const std::string address = "http://127.0.0.1:9/hook/T0AB12CD3EF/x?token=s3cret&n=1";
+    const std::string mask(vt::kWebhookSecretMask);
+    const std::string masked = "http://127.0.0.1:9/hook/" + mask + "/x?" + mask;
+    constexpr std::string_view kField = "웹훅 주소(비우면 보내지 않음)";
+    ASSERT_TRUE(w.type_into(kField, address));
+    ASSERT_TRUE(w.click(w.node(AccessRole::TextField, "이름")));
+    w.frames();
+    auto& actions = w.rule().actions;
+    ASSERT_EQ(actions.webhook, masked);
+    ASSERT_TRUE(actions.webhook_secret);
+    const Uuid first = *actions.webhook_secret;
+    w.app->triggers.webhook_secrets.clear();
+
+    // D: left, the masked address shows from its start, the host in view.
+    const auto* field = w.node(AccessRole::TextField, kField);
+    ASSERT_NE(field, nullptr);
+    const ui_toolkit::Rect at = field->rect;
+    const auto shown = rule_editor_painted(w, masked);
+    ASSERT_TRUE(shown);
+    EXPECT_GE(shown->min.x, at.min.x) << "not scrolled to where the typing ended";
+    w.shoot("rule-editor-webhook-saved-from-its-start-light");
+
+    // Looked at and left: nothing changes, nothing is stored again.
+    ASSERT_TRUE(w.click(field));
+    w.frames();
+    EXPECT_TRUE(rule_editor_painted(w, address)) << "the whole address while it has the focus";
+    w.shoot("rule-editor-webhook-whole-while-edited-light");
+    ASSERT_TRUE(w.click(w.node(AccessRole::TextField, "이름")));
+    w.frames();
+    EXPECT_EQ(actions.webhook, masked);
+    EXPECT_EQ(actions.webhook_secret, first);
+
+    // Clicked into, End, "&m=2" key by key, left.
+    ASSERT_TRUE(w.click(w.node(AccessRole::TextField, kField)));
+    w.press(ui_toolkit::Key::End);
+    for (const char c : std::string("&m=2"))
+        w.type(std::string(1, c));
+    w.frames();
+    EXPECT_EQ(w.app->triggers.webhook_draft.value_or(vt::WebhookDraft{}).text, address + "&m=2");
+    ASSERT_TRUE(w.click(w.node(AccessRole::TextField, "이름")));
+    w.frames();
+    EXPECT_EQ(actions.webhook, masked);
+    ASSERT_TRUE(actions.webhook_secret);
+    ASSERT_EQ(store->entries.size(), 1u);
+    EXPECT_EQ(store->entries.begin()->second, "\ntoken=s3cret&n=1&m=2\nT0AB12CD3EF");
+    for (const auto& [account, text] : store->entries)
+        EXPECT_EQ(text.find(vt::kWebhookMaskDot), std::string::npos) << account;
+    EXPECT_EQ(test_support::read_file(w.dir / "triggers.json").find("s3cret"), std::string::npos);
+    const auto shown_again = rule_editor_painted(w, masked);
+    ASSERT_TRUE(shown_again);
+    EXPECT_GE(shown_again->min.x, at.min.x);
+    w.shoot_both_themes("rule-editor-webhook-edited-masked");
+}
+
+// Without its secret (the store has no entry for it) the masked text is
+// edited: text typed beside a mask keeps the mask, which the request fills
+// in; a mask broken by a deleted dot stands for nothing and says so.
+TEST(RuleEditorWebhook, WithoutItsSecretAMaskKeepsItsPlaceAndABrokenOneIsTold) {
+    const std::string mask(vt::kWebhookSecretMask);
+    vt::Trigger rule;
+    rule.actions.webhook = "http://127.0.0.1:9/hook/x?" + mask;
+    rule.actions.webhook_secret = Uuid::new_v4();
+    RuleEditorWindow w(rule, RuleEditorWindow::kTall);
+    w.app->triggers.secrets = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    constexpr std::string_view kField = "웹훅 주소(비우면 보내지 않음)";
+    const std::string missing = "웹훅 자격 증명을 찾을 수 없습니다.";
+    ASSERT_TRUE(w.type_into(kField, ""));
+    EXPECT_EQ(w.app->triggers.webhook_draft.value_or(vt::WebhookDraft{}).text, rule.actions.webhook);
+    w.press(ui_toolkit::Key::End);
+    w.type("&m=2");
+    ASSERT_TRUE(w.click(w.node(AccessRole::TextField, "이름")));
+    w.frames();
+    EXPECT_EQ(w.rule().actions.webhook, rule.actions.webhook + "&m=2");
+    EXPECT_EQ(w.rule().actions.webhook_secret, rule.actions.webhook_secret) << "its entry stays named";
+    EXPECT_FALSE(w.shows(missing));
+    ASSERT_TRUE(w.type_into(kField, ""));
+    w.press(ui_toolkit::Key::End);
+    // The query shows as one mask; a dot of it deleted.
+    w.key(ui_toolkit::Key::Backspace);
+    ASSERT_TRUE(w.click(w.node(AccessRole::TextField, "이름")));
+    w.frames();
+    EXPECT_EQ(w.rule().actions.webhook, "http://127.0.0.1:9/hook/x?\u2022\u2022");
+    EXPECT_TRUE(w.shows(missing));
+    EXPECT_TRUE(w.drawn_in(w.node(missing), w.palette().danger));
+    w.shoot_both_themes("rule-editor-webhook-broken-mask");
+}
+
+// An address that is none ("3http://…") is told under the field as it is
+// typed and once the field is left, as the pattern's error is.
+TEST(RuleEditorWebhook, AnAddressThatIsNoneIsToldAtOnce) {
+    RuleEditorWindow w({}, RuleEditorWindow::kTall);
+    w.app->triggers.secrets = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    const std::string wrong = "웹훅 주소는 http:// 또는 https:// 로 시작해야 합니다.";
+    constexpr std::string_view kField = "웹훅 주소(비우면 보내지 않음)";
+    ASSERT_TRUE(w.type_into(kField, "3http://127.0.0.1:9/hook/T0AB12CD3EF/x?token=s3cret"));
+    EXPECT_TRUE(w.shows(wrong)) << "while typed";
+    ASSERT_TRUE(w.click(w.node(AccessRole::TextField, "이름")));
+    w.frames();
+    EXPECT_TRUE(w.shows(wrong)) << "once left";
+    EXPECT_TRUE(w.drawn_in(w.node(wrong), w.palette().danger));
+    w.shoot("rule-editor-webhook-not-an-address-light");
 }
 
 // A draft left unfinished is the rule's once the editor shows another rule,

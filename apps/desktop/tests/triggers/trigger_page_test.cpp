@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,10 +15,12 @@
 #include "lock/lock_test_store.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/triggers/trigger_actions.hpp"
 #include "vorlinth_desktop/triggers/trigger_history_pane.hpp"
 #include "vorlinth_desktop/triggers/trigger_page_open.hpp"
 #include "vorlinth_desktop/triggers/trigger_rule_table.hpp"
 #include "vorlinth_desktop/triggers/trigger_transfer.hpp"
+#include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_secrets/accounts.hpp"
 #include "vorlinth_triggers/history.hpp"
@@ -65,12 +68,14 @@ struct TriggerPageData {
 struct TriggerPageWindow : TriggerPageData, testing::FrameWindow {
     std::shared_ptr<TriggerPageClock> clock_ = std::make_shared<TriggerPageClock>();
 
-    explicit TriggerPageWindow(float width = 1280)
+    // The trigger files lie in `files`, else in the window's own folder.
+    explicit TriggerPageWindow(float width = 1280, std::optional<std::filesystem::path> files = std::nullopt)
         : FrameWindow(TriggerPageData::service(), width, {}, nullptr, 800) {
         // The window's first frame loaded the in-memory triggers: load them
         // again from the test's folder.
+        const std::filesystem::path at = files.value_or(dir.path());
         app->triggers.files = {
-            .rules = dir / "triggers.json", .history = dir / "trigger-history.json", .script_runs = std::nullopt};
+            .rules = at / "triggers.json", .history = at / "trigger-history.json", .script_runs = std::nullopt};
         app->triggers.loaded = false;
         app->trigger_clock = clock_;
         open_triggers_page(*app);
@@ -102,6 +107,10 @@ struct TriggerPageWindow : TriggerPageData, testing::FrameWindow {
         return found;
     }
     const ui_toolkit::AccessNode* row(std::string_view name) { return node(AccessRole::ListItem, name); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            frame();
+    }
     // The enable box of the row showing `name`.
     const ui_toolkit::AccessNode* enable_box(std::string_view name) {
         const auto* shown = row(name);
@@ -112,6 +121,29 @@ struct TriggerPageWindow : TriggerPageData, testing::FrameWindow {
     }
     // Switches rule `index` by its box, as the user would.
     bool toggle(std::size_t index) { return click(enable_box(rules()[index].name)); }
+    // The texts painted in the last frame, tooltips included.
+    std::vector<std::string> painted() {
+        std::vector<std::string> texts;
+        for (const auto& layer : last_output().layers)
+            for (const auto& shape : layer.shapes)
+                if (const auto* text = std::get_if<ui_toolkit::TextShape>(&shape.shape))
+                    texts.push_back(text->galley->shown_text());
+        return texts;
+    }
+    bool painted(std::string_view text) {
+        const auto texts = painted();
+        return std::ranges::find(texts, text) != texts.end();
+    }
+    // The labels of the runs' rows in the order drawn, which join their
+    // texts with " · " (the sidebar's and the rule table's rows do not): the
+    // full history's ("<rule> · <terminal> · <summary>") while it is open,
+    // then the recent runs' ("<rule> · <summary>").
+    std::vector<std::string> row_labels() {
+        std::vector<std::string> labels;
+        for (const auto& n : last_output().access)
+            if (n.role == AccessRole::ListItem && n.label.find(" · ") != std::string::npos) labels.push_back(n.label);
+        return labels;
+    }
     bool toast_with_detail(std::string_view detail) {
         for (const auto& toast : app->toasts().items())
             if (toast.detail == detail) return true;
@@ -346,29 +378,98 @@ TEST(TriggerPageTable, RowsShowUntitledOffAndNotCollecting) {
     w.shoot("trigger-page-rows");
 }
 
-TEST(TriggerPageTable, NamesGetWhatTheActionsAndLastRunColumnsDoNotUse) {
-    TriggerPageWindow w;
-    w.rules().clear();
-    for (const char* name : {"Production database backup finished", "Disk nearly full on the build farm"})
-        w.rules().push_back(trigger_page_rule(name));
-    w.frame();
-    w.frame();
-    const auto edge = [&](int boundary) {
-        const auto* n = w.node("trigger-column-resize-" + std::to_string(boundary));
-        return n ? n->rect.max.x : -1.0f;
+// The automatic widths keep their shares whatever the rows hold: short
+// names with one icon, long names, every action, long conditions.
+TEST(TriggerPageTable, AutomaticColumnsKeepTheirSharesWhateverTheRowsHold) {
+    const auto rules_with = [](std::string name, vt::Condition condition, bool every_action) {
+        vt::Trigger rule = trigger_page_rule(std::move(name));
+        rule.condition = std::move(condition);
+        if (every_action) {
+            rule.actions.sound = true;
+            rule.actions.send = "uptime";
+            rule.actions.script = vt::Script{};
+            rule.actions.webhook = "https://hooks.example/x";
+        }
+        return std::vector<vt::Trigger>{rule};
     };
-    ASSERT_GT(edge(1), 0);
-    const float actions = edge(4) - edge(3);
-    // One icon (the notification) and "실행 없음": the two columns shrink
-    // to what they show, the header's titles included.
-    EXPECT_LT(actions, 60);
-    EXPECT_GE(actions, 16 + 8);
-    const float table = w.node(AccessRole::ListItem, "Production database backup finished")->rect.width();
-    const float part_name = 0.36f * std::max(table - 32 - 108 - 120 - 12, 180.0f);
-    EXPECT_GT(edge(1) - w.node(AccessRole::ListItem, "Production database backup finished")->rect.min.x - 40,
-              part_name + 30)
-        << "the name column is wider than with the fixed widths";
-    w.shoot("trigger-page-fitted-columns");
+    using C = vt::Condition;
+    const struct {
+        const char* what;
+        std::vector<vt::Trigger> rules;
+    } cases[] = {
+        {"a short name and one icon", rules_with("db", C{C::Connected{}}, false)},
+        {"long names", rules_with("Production database backup finished on the build farm", C{C::Connected{}}, false)},
+        {"every action", rules_with("deploy", C{C::Connected{}}, true)},
+        {"a long condition",
+         rules_with("x", C{C::Output{.pattern = "Connection reset by peer while reading the response body"}}, false)},
+    };
+    for (const float width : {1280.0f, 900.0f}) {
+        for (const auto& c : cases) {
+            TriggerPageWindow w(width);
+            w.rules() = c.rules;
+            w.frames(2);
+            const auto* row = w.row(c.rules[0].name);
+            ASSERT_NE(row, nullptr) << c.what;
+            // The pane's width is the row's; of it the box, the actions and
+            // the last run take 272 and the rest is shared 36:38:26.
+            const float shared = std::max(row->rect.width() - 32 - 108 - 120 - 12, 180.0f);
+            const float left = row->rect.min.x;
+            const float edges[] = {40 + 0.36f * shared, 40 + 0.74f * shared, 40 + shared, 40 + shared + 108};
+            for (int boundary = 1; boundary <= 4; ++boundary) {
+                const auto* edge = w.node("trigger-column-resize-" + std::to_string(boundary));
+                ASSERT_NE(edge, nullptr) << c.what;
+                EXPECT_NEAR(edge->rect.max.x - left, edges[boundary - 1], 0.01f)
+                    << c.what << " at " << width << ", boundary " << boundary;
+            }
+        }
+    }
+}
+
+// A cell its column cuts shows its whole value while the pointer is on it:
+// the name, the condition with its summary, the target.
+TEST(TriggerPageTable, ACutCellShowsItsWholeValueOnHover) {
+    TriggerPageLanguageGuard guard;
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+    const std::string host_name = "build-farm-primary-database-replica-in-the-second-region";
+    const std::string name = "Notify the on-call channel when the nightly backup of the production database fails";
+    const std::string pattern = "Connection reset by peer while reading the response body";
+    const struct {
+        const char* what;
+        int column;  // its left boundary (0: the name, from the row's start)
+        std::string whole;
+    } cases[] = {
+        {"the name", 0, name},
+        {"the condition and its summary", 1, "Text appears in output · " + pattern},
+        {"the target", 2, host_name},
+    };
+    for (const auto& c : cases) {
+        TriggerPageWindow w(1180);
+        vorlinth_domain::Host host;
+        host.id = Uuid::new_v4();
+        host.name = host_name;
+        w.app->vault_view.hosts.push_back(host);
+        vt::Trigger rule = trigger_page_rule(name);
+        rule.condition = vt::Condition{vt::Condition::Output{.pattern = pattern}};
+        rule.scope = vt::Scope{vt::Scope::Host{host.id}};
+        w.rules() = {rule};
+        w.frames(2);
+        const auto* row = w.row(name);
+        ASSERT_NE(row, nullptr) << c.what;
+        const ui_toolkit::Rect at_row = row->rect;
+        float x = at_row.min.x + 60;
+        if (c.column > 0) {
+            const auto* edge = w.node("trigger-column-resize-" + std::to_string(c.column));
+            ASSERT_NE(edge, nullptr) << c.what;
+            x = edge->rect.max.x + 20;
+        }
+        EXPECT_FALSE(w.painted(c.whole)) << c.what << ": cut";
+        w.move({x, at_row.center().y});
+        w.frames(2);
+        EXPECT_TRUE(w.painted(c.whole)) << c.what << ": whole under the pointer";
+        if (c.column == 0) w.shoot("trigger-page-cut-name-tooltip-en");
+        if (c.column == 1) w.shoot("trigger-page-cut-condition-tooltip-en");
+        if (c.column == 2) w.shoot("trigger-page-cut-target-tooltip-en");
+    }
 }
 
 // Pixels that differ between two pictures within `area`.
@@ -382,42 +483,9 @@ int trigger_page_differing(const ui_toolkit::Image& a, const ui_toolkit::Image& 
     return differing;
 }
 
-// At the window's first size the built-in rules' names are whole in their
-// column, in Korean and in English; a name too long for any column is cut
-// and shown whole while the pointer is on it.
-TEST(TriggerPageTable, NamesFitFirstAndACutOneShowsWholeInATooltip) {
-    TriggerPageLanguageGuard guard;
-    for (const auto language : {vorlinth_i18n::UiLanguage::Ko, vorlinth_i18n::UiLanguage::En}) {
-        vorlinth_i18n::set_ui_language(language);
-        TriggerPageWindow w(1180);
-        w.rules() = vt::default_trigger_rules();
-        for (int i = 0; i < 3; ++i)
-            w.frame();
-        const auto* name_edge = w.node("trigger-column-resize-1");
-        ASSERT_NE(name_edge, nullptr);
-        for (const auto& rule : w.rules()) {
-            const auto* row = w.row(rule.name);
-            ASSERT_NE(row, nullptr) << rule.name;
-            const float room = name_edge->rect.max.x - (row->rect.min.x + 40) - 10;
-            const float needed =
-                w.platform().context().text().layout(ui_toolkit::TextJob::simple(rule.name, {.size = 13}))->size.x;
-            EXPECT_LE(needed, room) << "cut: " << rule.name;
-        }
-        w.shoot(language == vorlinth_i18n::UiLanguage::Ko ? "trigger-page-default-size-names"
-                                                          : "trigger-page-default-size-names-en");
-        if (language != vorlinth_i18n::UiLanguage::En) continue;
-        // The when column gives way, and shows what it cuts under the pointer.
-        const ui_toolkit::Rect first = w.row(w.rules()[0].name)->rect;
-        const float when_left = name_edge->rect.max.x;
-        const ui_toolkit::Rect under_first{{first.min.x, first.max.y + 2}, {first.max.x, first.max.y + 40}};
-        w.move({first.min.x + 60, first.center().y});
-        w.frame();
-        const auto on_name = w.presented();
-        w.move({when_left + 20, first.center().y});
-        w.frame();
-        EXPECT_GT(trigger_page_differing(on_name, w.presented(), under_first), 200) << "a cut condition shows whole";
-        w.shoot("trigger-page-when-tooltip-en");
-    }
+// A name too long for its column is cut and shown whole while the pointer
+// is on it, and only then; a name that fits has none.
+TEST(TriggerPageTable, ACutNameShowsWholeInATooltipOnlyWhilePointedAt) {
     TriggerPageWindow w(1180);
     const std::string long_name = "Notify the on-call channel when the nightly backup of the production database fails";
     w.rules() = {trigger_page_rule(long_name)};
@@ -445,10 +513,10 @@ TEST(TriggerPageTable, NamesFitFirstAndACutOneShowsWholeInATooltip) {
     w.rules() = {trigger_page_rule("short")};
     for (int i = 0; i < 3; ++i)
         w.frame();
-    const auto before = w.presented();
     w.move({row.min.x + 50, row.center().y});
     w.frame();
-    EXPECT_EQ(trigger_page_differing(before, w.presented(), under_row), 0);
+    const auto texts = w.painted();
+    EXPECT_EQ(std::ranges::count(texts, "short"), 1) << "the name alone, no tooltip";
 }
 
 TEST(TriggerPageTable, ANewRuleBelowTheVisibleRowsIsScrolledIntoView) {
@@ -477,31 +545,88 @@ TEST(TriggerPageTable, ANewRuleBelowTheVisibleRowsIsScrolledIntoView) {
     EXPECT_FLOAT_EQ(w.row("rule 29")->rect.min.y, other_y);
 }
 
-TEST(TriggerPageLog, AfterARestartTheRecentRunsAreTheKeptOnes) {
-    TriggerPageWindow w;
+// A history file holding an earlier build's case and entries in words, a
+// metric rule's firing and a test run recorded by an English program, then
+// a new start in Korean on the same files: the history's rows read as they
+// did (the terminal and the condition in the words of their moment; the
+// earlier build's case said in the language of now), and the recent runs,
+// whose rows held the figure and "Test run", start empty rather than show
+// those runs again in other words.
+TEST(TriggerPageLog, AHistoryInWordsReadsTheSameAfterARestart) {
+    TriggerPageLanguageGuard guard;
+    test_support::TempDir files{"vorlinth-trigger-restart"};
+    vt::Store store;
+    vt::Trigger cpu = trigger_page_rule("cpu high");
+    cpu.condition = vt::Condition{vt::Condition::Cpu{.above = 70}};
+    cpu.actions.notify = false;
+    store.triggers = {cpu};
+    ASSERT_TRUE(vt::save_trigger_rules(store, files / "triggers.json"));
+    const auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     vt::History kept;
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         w.clock_->wall.time_since_epoch())
-                         .count();
-    for (int i = 0; i < 16; ++i)
-        kept.entries.push_back(vt::HistoryEntry{.at_ms = static_cast<std::uint64_t>(now - 60'000 + i * 1000),
-                                                .trigger = w.rules()[0].id,
+    for (const auto& [terminal, summary] :
+         {std::pair{"web-1", "case:fired:disconnected"}, std::pair{"web-0", "web-0 · 연결 끊김"}})
+        kept.entries.push_back(vt::HistoryEntry{.at_ms = static_cast<std::uint64_t>(now - 60'000),
+                                                .trigger = cpu.id,
                                                 .name = "연결 끊김 알림",
                                                 .host = std::nullopt,
-                                                .terminal = "web-" + std::to_string(i),
-                                                .ok = i != 15,
-                                                .summary = "web-" + std::to_string(i) + " · 연결 끊김"});
-    ASSERT_TRUE(vt::save_trigger_history(kept, w.dir / "trigger-history.json"));
-    // As the next start would: the files read afresh.
-    w.app->triggers.loaded = false;
-    w.app->triggers.recent_runs.clear();
-    open_triggers_page(*w.app);
-    w.frame();
-    w.frame();
-    EXPECT_EQ(w.node("아직 실행한 규칙이 없습니다."), nullptr) << "16 runs are kept";
-    EXPECT_NE(w.node(AccessRole::ListItem, "연결 끊김 알림 · web-15 · 연결 끊김"), nullptr) << "the newest first";
-    EXPECT_NE(w.node(AccessRole::ListItem, "연결 끊김 알림 · web-0 · 연결 끊김"), nullptr);
-    w.shoot("trigger-page-kept-recent-runs");
+                                                .terminal = terminal,
+                                                .ok = true,
+                                                .summary = summary});
+    ASSERT_TRUE(vt::save_trigger_history(kept, files / "trigger-history.json"));
+    // The full history's rows, opened from the log pane: drawn before the
+    // recent runs'.
+    const auto full_history = [](TriggerPageWindow& w) {
+        EXPECT_TRUE(w.click(w.button(vorlinth_i18n::translate_current("전체 기록"))));
+        w.frames(2);
+        auto rows = w.row_labels();
+        rows.resize(std::min(rows.size(), w.app->triggers.history.entries.size()));
+        return rows;
+    };
+
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+    std::vector<std::string> rows_before, recent_before;
+    {
+        TriggerPageWindow w(1280, files.path());
+        vt::TriggerContext context;
+        context.terminal_title = "test-sshd";
+        context.session_id = Uuid::new_v4();
+        run_trigger_actions(
+            *w.app, {.detail = "75%", .event = "cpu", .rule_id = cpu.id, .session_id = context.session_id}, context);
+        ASSERT_TRUE(w.click(w.row("cpu high")));
+        w.frames(2);
+        ASSERT_TRUE(w.click(w.button("Test run")));
+        w.frames(2);
+        recent_before = w.row_labels();
+        EXPECT_NE(std::ranges::find(recent_before, "cpu high · test-sshd · 75%"), recent_before.end())
+            << "the recent run with its figure";
+        EXPECT_NE(std::ranges::find(recent_before, "cpu high · Test · Test run"), recent_before.end());
+        rows_before = full_history(w);
+        w.shoot("trigger-history-before-restart-en");
+        w.app->shutdown();
+    }
+    const auto saved = vt::read_history(test_support::read_file(files / "trigger-history.json"));
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->entries.size(), 4u);
+    EXPECT_EQ(saved->entries[0].summary, "case:fired:disconnected") << "the user's file, as it was";
+    EXPECT_EQ(saved->entries[2].summary, "test-sshd · CPU usage above") << "the terminal and the condition";
+    EXPECT_EQ(saved->entries[3].terminal, "Test");
+    EXPECT_EQ(saved->entries[3].summary, "Test · CPU usage above");
+
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
+    TriggerPageWindow w(1280, files.path());
+    EXPECT_NE(w.node("아직 실행한 규칙이 없습니다."), nullptr) << "this start has run nothing yet";
+    for (const auto& row : w.row_labels())
+        EXPECT_NE(std::ranges::find(recent_before, row), recent_before.end()) << row << ": shown again in other words";
+    const auto rows_after = full_history(w);
+    w.shoot("trigger-history-after-restart-ko");
+    ASSERT_EQ(rows_before.size(), 4u);
+    ASSERT_EQ(rows_after.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(rows_after[i], rows_before[i]) << "read back as it was shown";
+    EXPECT_EQ(rows_before[3], "연결 끊김 알림 · web-1 · web-1 · Disconnected");
+    EXPECT_EQ(rows_after[3], "연결 끊김 알림 · web-1 · web-1 · 연결 끊김") << "an earlier build's case, in Korean now";
 }
 
 TEST(TriggerPageSave, WritesOnlyInAFrameThatChangedTheRules) {

@@ -11,8 +11,6 @@
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
-#include "vorlinth_i18n/ui_language.hpp"
-#include "vorlinth_triggers/history_summary.hpp"
 #include "vorlinth_triggers/rule_store.hpp"
 
 namespace vorlinth_desktop {
@@ -61,9 +59,7 @@ TEST(TriggerRun, ALocalShellPrintingAnErrorFiresAnEnabledOutputRuleOnce) {
     EXPECT_EQ(entry.trigger, errors.id);
     EXPECT_EQ(entry.name, name);
     EXPECT_EQ(entry.terminal, title);
-    EXPECT_EQ(entry.summary, "case:fired:output") << "the case, put into words when shown";
-    EXPECT_EQ(vorlinth_triggers::shown_history_summary(entry, vorlinth_i18n::current_language()),
-              title + " · 출력에 글자가 나타남");
+    EXPECT_EQ(entry.summary, title + " · 출력에 글자가 나타남") << "the terminal and the condition only";
     EXPECT_FALSE(entry.host) << "a local terminal";
     EXPECT_EQ(file.find("ERROR: x"), std::string::npos) << "no matched line in the file: " << file;
 }

@@ -1,7 +1,8 @@
 // The trigger screens' new pieces at 1×, 1.5× and 2× (the window as many
 // times larger, the layout the same, tall enough for the editor): the notice of rules brought back from
 // their backup, open and just closed; a cut name's tooltip; an address being
-// typed with the note under it, and the same address masked once left.
+// typed with the note under it, the same address masked once left, whole
+// again while it is edited and masked from its start once left again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -96,6 +97,16 @@ TEST(TriggerZoomLooks, ACutNameAndATypedAddress) {
                       std::string(vt::kWebhookSecretMask) + "/" + std::string(vt::kWebhookSecretMask))
             << zoom;
         z.window.shoot("rule-editor-webhook-masked-" + zoom_name(zoom));
+        // Clicked into again: the whole address while it is edited, masked
+        // from its start once left.
+        ASSERT_TRUE(z.window.click(z.window.node(ui_toolkit::AccessRole::TextField, "웹훅 주소(비우면 보내지 않음)")))
+            << zoom;
+        z.window.press(ui_toolkit::Key::End);
+        z.window.frame();
+        z.window.shoot("rule-editor-webhook-whole-again-" + zoom_name(zoom));
+        ASSERT_TRUE(z.window.click(z.window.node(ui_toolkit::AccessRole::TextField, "이름")));
+        z.window.frame();
+        z.window.shoot("rule-editor-webhook-masked-again-" + zoom_name(zoom));
     }
 }
 

@@ -92,8 +92,16 @@ public:
             StartState{prefs_read, std::move(start), VaultService::open(home_ / "vault.json")},
             splash_timing(std::nullopt, true), SplashLogos{assets::splash_logo_light, assets::splash_logo_dark});
         window_ = platform_->open_window(options, [this](ui_toolkit::Ui& ui) { top_->update(ui); });
-        for (int i = 0; i < 60 && !(top_->app() && !top_->handing_off()); ++i)
+        // The app is shown once the splash and the hand-off are over, and
+        // takes requests once the app lock's first answer unlocked it (it
+        // starts locked until then). That answer comes from the credential
+        // store in the background: at once where none can be reached, over
+        // D-Bus once a test before this one started the shared Secret
+        // Service. So the frames run until it came, not a number of them.
+        EXPECT_TRUE(testing::wait_until([&] {
             frames(1);
+            return top_->app() && !top_->handing_off() && !top_->app()->locked;
+        })) << "the app did not start unlocked";
     }
     // Frames 50 ms apart on the window's clock.
     void frames(int n) {
@@ -211,7 +219,10 @@ TEST(DesktopRestoreProgram, ALocalTerminalsTabComesBackOnceAtEveryStart) {
     run.start();
     ASSERT_NE(run.top().app(), nullptr);
     run.top().app()->open_local_terminal_requested = true;
-    run.frames(5);
+    ASSERT_TRUE(testing::wait_until([&] {
+        run.frames(1);
+        return !run.top().app()->session_registry.sessions.empty();
+    })) << "the local terminal opens";
     ASSERT_EQ(run.top().app()->session_registry.sessions.size(), 1u);
     const vorlinth_domain::Uuid tab = run.top().app()->session_registry.sessions[0].session_id;
     run.quit();

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "test_support/process.hpp"
+
 namespace test_support {
 
 // A private Secret Service for this test process: gnome-keyring (secrets
@@ -29,8 +31,27 @@ public:
     // screen lock would. Nothing can unlock it again without a prompt.
     bool lock_login_collection();
 
+    // Starts the service again as a login does that did not unlock the
+    // keyring: the login collection is read from its file and stays locked,
+    // and gnome-keyring then lists none of its items (one locked by
+    // lock_login_collection still lists them, locked) until someone answers
+    // its unlock prompt with kLoginPassword. Its texts are in the C locale:
+    // the login keyring's prompt is titled "Unlock Login Keyring".
+    bool restart_locked();
+
+    // The service's prompts (gcr-prompter, which the bus starts) show on
+    // this X display, reached with this cookie file; until then, as without
+    // a display, a prompt fails at once as if dismissed.
+    bool show_prompts_on(const std::string& display, const std::filesystem::path& xauthority);
+
+    // The password the login collection is locked with.
+    static constexpr const char* kLoginPassword = "vorlinth-test";
+
 private:
     SecretServiceSession();
+    // The environment of the service's own processes (its HOME and XDG
+    // folders, the session bus).
+    ProcessOptions service_options() const;
     std::string error_;
     std::string address_;
     std::filesystem::path root_;

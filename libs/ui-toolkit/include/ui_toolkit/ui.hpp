@@ -337,6 +337,11 @@ public:
     // on, and asks for that frame. Ignored outside a scroll area and from an
     // invisible region.
     void scroll_to_rect(Rect rect);
+    // Asks the innermost scroll area around the caller to move its content
+    // by `delta` (positive y: further down the content), from the next pass
+    // on. It is kept inside the content as that pass measures it, so it may
+    // follow content that grew in this pass. Ignored outside a scroll area.
+    void scroll_by(Vec2 delta);
     // A virtual list: only rows in view are built; body gets [first, last).
     void scroll_rows(Id id, Rect rect, float row_height, std::size_t rows,
                      const std::function<void(Ui&, std::size_t first, std::size_t last)>& body);
@@ -450,6 +455,7 @@ private:
     std::optional<double> repaint_after_{};
     bool discard_ = false;
     std::optional<Rect> scroll_target_{};
+    Vec2 scroll_shift_{};
 };
 
 // Runs one frame of one window: the update once, or twice when the first

@@ -87,8 +87,10 @@ void form_label(ui_toolkit::Ui& ui, std::string_view text);
 // danger colour; nothing (not even space) without a text. Help texts go
 // through the row's help message instead.
 void form_hint_text(ui_toolkit::Ui& ui, std::optional<std::string_view> text);
-// A wrapped line of text at a size in a colour, across the available width.
-void form_note(ui_toolkit::Ui& ui, std::string_view text, float size, ui_toolkit::Color color);
+// A wrapped line of text at a size in a colour (and weight), across the
+// available width.
+void form_note(ui_toolkit::Ui& ui, std::string_view text, float size, ui_toolkit::Color color,
+               ui_toolkit::FontWeight weight = ui_toolkit::FontWeight::Regular);
 
 // Forgets the shown state of secret fields, so that the next opening of
 // their dialog starts masked.

@@ -21,15 +21,20 @@ class SecretStoreError {
 public:
     // Unavailable: the store could not be reached at all (no session bus, or
     // no Secret Service on it), so it cannot hold anything for this run.
-    // Keyring: the store answered and failed (a keyring left locked, an entry
-    // that is no text, a refused write, ...).
-    enum class Kind { Keyring, Unavailable };
+    // Locked: the store answered, but the keyring stayed locked (its unlock
+    // was declined or could not be asked for), so what it holds is unknown.
+    // Keyring: the store answered and failed otherwise (an entry that is no
+    // text, a refused write, ...).
+    enum class Kind { Keyring, Unavailable, Locked };
 
     static SecretStoreError keyring(std::string description) {
         return SecretStoreError(Kind::Keyring, KeyringError{std::move(description)});
     }
     static SecretStoreError unavailable(std::string description) {
         return SecretStoreError(Kind::Unavailable, KeyringError{std::move(description)});
+    }
+    static SecretStoreError locked(std::string description) {
+        return SecretStoreError(Kind::Locked, KeyringError{std::move(description)});
     }
 
     Kind kind() const { return kind_; }
@@ -38,7 +43,7 @@ public:
     // "OS credential store operation failed: {}", whatever the kind: the text
     // names the store either way.
     std::string message() const;
-    // Keyring("...") or Unavailable("...")
+    // Keyring("..."), Unavailable("...") or Locked("...")
     std::string debug() const;
     // The client error: localized texts name the store once, then its reason.
     std::optional<vorlinth_domain::ErrorCause> cause() const {

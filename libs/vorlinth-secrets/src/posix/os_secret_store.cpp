@@ -58,8 +58,11 @@ std::string take_message(GError* error, std::string_view fallback) {
     return description;
 }
 
+// The service's refusal; a locked collection it would not unlock is Locked.
 SecretStoreError keyring(GError* error, std::string_view fallback) {
-    return keyring(take_message(error, fallback));
+    const bool locked = g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED);
+    std::string description = take_message(error, fallback);
+    return locked ? SecretStoreError::locked(std::move(description)) : keyring(std::move(description));
 }
 
 // A fresh connection to the service for every operation: the shared one
@@ -92,6 +95,45 @@ struct Found {
     ItemList items;
 };
 
+struct CollectionUnref {
+    void operator()(SecretCollection* collection) const { g_object_unref(collection); }
+};
+struct ListFree {
+    void operator()(GList* list) const { g_list_free(list); }
+};
+
+// Every entry is written to the default collection. gnome-keyring lists
+// none of the items of a collection locked since it was read from disk (a
+// login that did not unlock the keyring), so an empty search says nothing
+// while that collection is locked: the user is asked to unlock it (the
+// service's own prompt) and the search is made again. True when it was
+// unlocked; false when it was not locked (or there is none); a collection
+// that stays locked is Locked, never an empty store.
+std::expected<bool, SecretStoreError> unlock_default_collection(SecretService* service) {
+    GError* error = nullptr;
+    std::unique_ptr<SecretCollection, CollectionUnref> collection(
+        secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error));
+    if (error != nullptr) return std::unexpected(keyring(error, "the default keyring could not be opened"));
+    if (!collection || !secret_collection_get_locked(collection.get())) return false;
+    std::unique_ptr<GList, ListFree> objects(g_list_append(nullptr, collection.get()));
+    GList* unlocked = nullptr;
+    const gint count = secret_service_unlock_sync(service, objects.get(), nullptr, &unlocked, &error);
+    const ItemList unlocked_objects(unlocked);
+    if (error != nullptr) return std::unexpected(SecretStoreError::locked(take_message(error, "unlock failed")));
+    if (count < 1) return std::unexpected(SecretStoreError::locked("the keyring is locked and was not unlocked"));
+    return true;
+}
+
+std::expected<ItemList, SecretStoreError> search(SecretService* service, GHashTable* attributes, bool load_secrets) {
+    int flags = SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK;
+    if (load_secrets) flags |= SECRET_SEARCH_LOAD_SECRETS;
+    GError* error = nullptr;
+    ItemList items(secret_service_search_sync(service, &kSchema, attributes, static_cast<SecretSearchFlags>(flags),
+                                              nullptr, &error));
+    if (error != nullptr) return std::unexpected(keyring(error, "search failed"));
+    return items;
+}
+
 // Every matching item, unlocked where the service allows it. An item that
 // stays locked is an error: reporting it as missing would turn the app lock off.
 std::expected<Found, SecretStoreError> find_items(const std::string& service_name, std::string_view account,
@@ -100,16 +142,19 @@ std::expected<Found, SecretStoreError> find_items(const std::string& service_nam
     if (!service) return std::unexpected(service.error());
     auto attributes = attributes_for(service_name, account);
     if (!attributes) return std::unexpected(attributes.error());
-    int flags = SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK;
-    if (load_secrets) flags |= SECRET_SEARCH_LOAD_SECRETS;
-    GError* error = nullptr;
     Found found{std::move(*service), nullptr};
-    found.items.reset(secret_service_search_sync(found.service.get(), &kSchema, attributes->get(),
-                                                 static_cast<SecretSearchFlags>(flags), nullptr, &error));
-    if (error != nullptr) return std::unexpected(keyring(error, "search failed"));
+    auto items = search(found.service.get(), attributes->get(), load_secrets);
+    if (!items) return std::unexpected(items.error());
+    if (*items == nullptr) {
+        auto unlocked = unlock_default_collection(found.service.get());
+        if (!unlocked) return std::unexpected(unlocked.error());
+        if (*unlocked) items = search(found.service.get(), attributes->get(), load_secrets);
+        if (!items) return std::unexpected(items.error());
+    }
+    found.items = std::move(*items);
     for (GList* node = found.items.get(); node != nullptr; node = node->next) {
         if (secret_item_get_locked(SECRET_ITEM(node->data)))
-            return std::unexpected(keyring("the keyring holding the entry is locked"));
+            return std::unexpected(SecretStoreError::locked("the keyring holding the entry is locked"));
     }
     return found;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,16 @@
 #include "vorlinth_ssh/ssh_error.hpp"
 
 namespace vorlinth_sessions {
+
+// The hop of a jump chain that failed: its place (counted from 1), its
+// host's name and its own error's English words, without the chain's.
+struct FailedHop {
+    std::size_t place = 0;
+    std::string host;
+    std::string message;
+
+    friend bool operator==(const FailedHop&, const FailedHop&) = default;
+};
 
 // What a failed connection leaves for the session's screen.
 struct ConnectionFailure {
@@ -19,6 +30,9 @@ struct ConnectionFailure {
     // The hop whose password login the server refused: the user's next
     // attempt asks for that password instead of using the stored one.
     std::optional<vorlinth_domain::Uuid> refused_password_host{};
+    // Set when the connection went through jump hosts and one hop failed:
+    // the card names it, since the session shows the destination's address.
+    std::optional<FailedHop> failed_hop{};
 
     friend bool operator==(const ConnectionFailure&, const ConnectionFailure&) = default;
 };
@@ -46,7 +60,7 @@ FailureFlags failure_flags(vorlinth_domain::ErrorView error);
 
 // What a worker sends with Failed: the error's English message, the
 // message and the English summary as the detail, the user's text in the
-// current UI language, and the flags.
+// current UI language, the flags and the jump chain's failed hop.
 ConnectionFailure connection_error_text(vorlinth_domain::ErrorView error);
 
 }  // namespace vorlinth_sessions

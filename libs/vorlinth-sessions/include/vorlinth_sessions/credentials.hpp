@@ -63,7 +63,8 @@ struct SecretPromptOutcome {
 // encrypted private key when none is stored. The "password" hop
 // `ask_again` (one whose stored password the server refused) is asked too:
 // the typed password stands in for the stored one on this attempt. Each
-// request is a PasswordRequest sent through `events`; the next one goes out
+// request is a PasswordRequest sent through `events`, naming the hop's host
+// and, in a chain of more than one hop, its place; the next one goes out
 // only after the previous one was answered. Cancellation wins over a reply
 // that is ready at the same moment.
 asio::awaitable<SecretPromptOutcome> run_secret_prompt_phase(std::vector<vorlinth_domain::Host> chain,

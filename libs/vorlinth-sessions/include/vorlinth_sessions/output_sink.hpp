@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <span>
 #include <system_error>
 #include <utility>
@@ -66,18 +67,42 @@ public:
                     co_return std::unexpected(cancelled_error());
             }
         }
-        const std::size_t count = std::min(bytes.size(), kOutputChunkBytes);
-        std::vector<std::byte> chunk(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count));
-        const auto sent = events_.try_send_to_idle(wrap_(std::move(chunk), std::move(*permit)));
+        const auto sent = send(bytes, std::move(*permit));
         if (!sent) co_return std::unexpected(IoError::custom(std::errc::broken_pipe, "terminal view closed"));
-        if (*sent && gui_) gui_->request_repaint();
-        co_return count;
+        co_return *sent;
+    }
+
+    // As many events as free permits allow, without waiting (an SSH
+    // channel's output on its session's thread). A cancelled session or a
+    // closed view takes nothing: write_some then says which.
+    std::size_t write_at_once(std::span<const std::byte> bytes) override {
+        std::size_t taken = 0;
+        while (taken < bytes.size() && !cancel_.is_cancelled()) {
+            auto permit = permits_.try_acquire();
+            if (!permit) break;
+            const auto sent = send(bytes.subspan(taken), std::move(*permit));
+            if (!sent) break;
+            taken += *sent;
+        }
+        return taken;
     }
 
     // The sink's permits (shared): what is out, and closing them.
     const Semaphore& permits() const { return permits_; }
 
 private:
+    // One event of the first 16 KiB (at most) of `bytes` with `permit`: the
+    // count sent, none when the view is gone (the event and its permit are
+    // dropped then).
+    std::optional<std::size_t> send(std::span<const std::byte> bytes, Permit permit) {
+        const std::size_t count = std::min(bytes.size(), kOutputChunkBytes);
+        std::vector<std::byte> chunk(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count));
+        const auto sent = events_.try_send_to_idle(wrap_(std::move(chunk), std::move(permit)));
+        if (!sent) return std::nullopt;
+        if (*sent && gui_) gui_->request_repaint();
+        return count;
+    }
+
     static vorlinth_ssh::IoError cancelled_error() {
         return vorlinth_ssh::IoError::custom(std::errc::connection_aborted, "terminal cancelled");
     }

@@ -39,6 +39,11 @@ struct PasswordRequest {
     // refused: what is typed replaces it once the connection logged in with
     // it (a password the store lacked, and an "askPassword" hop's, never is).
     bool kept_on_login = false;
+    // Whose secret it is, for the prompt to say: the hop's host name and,
+    // in a jump chain, its place (counted from 1). The target alone cannot
+    // tell apart two hops on one address and account.
+    std::string host_name{};
+    std::optional<std::size_t> place{};
 };
 // The SSH server's identification line.
 struct ServerIdentification {

@@ -67,6 +67,11 @@ struct KnownHostsSnapshot {
     std::vector<KnownHostRecord> records;
     std::optional<std::string> observation_error;
     std::size_t skipped_lines = 0;
+    // The first line (1-based) that holds something but no entry that can
+    // be read: too few fields, not UTF-8, or a key that does not decode (a
+    // key cut short, a marked line's too). A marked line whose key decodes
+    // is skipped but sound.
+    std::optional<std::size_t> first_damaged_line;
 };
 
 std::string known_host_record_id(std::size_t line_number, std::string_view raw_line);

@@ -3,9 +3,11 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "session_thread.hpp"
+#include "vorlinth_ssh/channels/ssh_channel.hpp"
 
 namespace vorlinth_ssh::detail {
 
@@ -52,11 +54,21 @@ int ChannelCore::on_data(ssh_session, ssh_channel, void* data, std::uint32_t len
         return 0;
     }
     core->window_used += length;
+    std::string_view bytes(static_cast<const char*>(data), length);
+    // A reader that waits with nothing left takes them here, as they come;
+    // once it leaves some, the rest and what follows wait for it as usual.
+    if (core->taker != nullptr) {
+        if (core->stdout_in.empty() && core->stderr_in.empty()) {
+            bytes.remove_prefix(std::min(core->taker->take(is_stderr != 0, bytes), bytes.size()));
+            if (bytes.empty()) return static_cast<int>(length);
+        }
+        core->taker = nullptr;
+    }
     // Nothing waits before these bytes (the reader handed out all it had and
     // its writes are done): they go to the socket with the others of this
     // pass, in one send.
     auto& out = is_stderr == 0 && core->pass_armed && in.empty() ? core->pass_pending : in;
-    out.append(static_cast<const char*>(data), length);
+    out.append(bytes);
     if (&out == &in) core->received = true;
     return static_cast<int>(length);
 }

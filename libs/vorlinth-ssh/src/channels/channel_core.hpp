@@ -13,6 +13,10 @@
 
 #include "vorlinth_domain/unique_fd.hpp"
 
+namespace vorlinth_ssh {
+class ChunkTaker;
+}
+
 namespace vorlinth_ssh::detail {
 
 class SessionLoop;
@@ -24,12 +28,12 @@ inline constexpr std::size_t channel_receive_buffer = 256 * 1024;
 inline constexpr std::size_t channel_send_backlog = 256 * 1024;
 inline constexpr std::size_t channel_packet = 32 * 1024;
 // What every channel lets the server send ahead of the readers, and how much
-// of it is used before the session opens it up again: a distant server keeps
-// sending while the top-up travels. Each top-up costs a packet and a poll:
-// four packets' worth keeps a 40 ms round trip as fast as OpenSSH's client
-// at less processor time than a top-up every three.
+// of it is used before the session opens it up again: half, as OpenSSH's
+// client does, so a distant server keeps sending the other half while the
+// top-up travels, and each top-up (a packet and a poll) comes once a
+// megabyte.
 inline constexpr std::size_t channel_window = 2 * 1024 * 1024;
-inline constexpr std::size_t channel_window_top_up = 4 * channel_packet;
+inline constexpr std::size_t channel_window_top_up = channel_window / 2;
 
 // State shared by a channel's awaiting side and its session's thread. The
 // mutex is never held across a libssh call: libssh calls back into it.
@@ -63,6 +67,9 @@ struct ChannelCore {
     bool pass_armed = false;
     std::string pass_pending;
     std::uint64_t passed = 0;
+    // The taker of a whole-output reader that waits with nothing left to
+    // hand out (none otherwise): what arrives goes to it as it arrives.
+    ChunkTaker* taker = nullptr;
 
     // Session thread only.
     ssh_channel channel = nullptr;

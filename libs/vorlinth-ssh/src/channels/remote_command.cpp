@@ -1,6 +1,29 @@
 #include "vorlinth_ssh/channels/remote_command.hpp"
 
 namespace vorlinth_ssh {
+namespace {
+
+// Both streams' output within the limit. What arrives while the command's
+// loop waits is appended on the session's thread; a piece that would pass the
+// limit is left to the loop, which fails on it.
+class Collect final : public ChunkTaker {
+public:
+    Collect(RemoteCommandOutput& output, std::size_t limit) : output_(output), limit_(limit) {}
+
+    std::expected<void, SshError> append(bool extended, std::string_view bytes) {
+        return extended ? append_bounded_output(output_.stderr_bytes, bytes, output_.stdout_bytes.size(), limit_)
+                        : append_bounded_output(output_.stdout_bytes, bytes, output_.stderr_bytes.size(), limit_);
+    }
+    std::size_t take(bool extended, std::string_view bytes) override {
+        return append(extended, bytes) ? bytes.size() : 0;
+    }
+
+private:
+    RemoteCommandOutput& output_;
+    std::size_t limit_;
+};
+
+}  // namespace
 
 asio::awaitable<std::expected<RemoteCommandOutput, SshError>> run_remote_command(SshCommandHandle handle,
                                                                                  std::string command,
@@ -29,17 +52,14 @@ asio::awaitable<std::expected<RemoteCommandOutput, SshError>> run_remote_command
         }
     } unfinished{*channel};
     RemoteCommandOutput output;
+    Collect collect(output, output_limit);
     ChannelChunk chunk;
     while (true) {
-        auto got = co_await channel->read_chunk_into(chunk, cancel);
+        auto got = co_await channel->read_chunk_into(chunk, cancel, &collect);
         if (!got) co_return std::unexpected(got.error());
         if (!*got) break;
-        auto& [extended, bytes] = chunk;
-        auto appended = extended ? append_bounded_output(output.stderr_bytes, bytes, output.stdout_bytes.size(),
-                                                         output_limit)
-                                 : append_bounded_output(output.stdout_bytes, bytes, output.stderr_bytes.size(),
-                                                         output_limit);
-        if (!appended) co_return std::unexpected(appended.error());
+        if (auto appended = collect.append(chunk.extended, chunk.bytes); !appended)
+            co_return std::unexpected(appended.error());
     }
     unfinished.finished = true;
     output.exit_status = channel->exit_status();

@@ -302,7 +302,8 @@ asio::awaitable<std::expected<std::optional<ChannelChunk>, SshError>> SshChannel
 }
 
 asio::awaitable<std::expected<bool, SshError>> SshChannel::read_chunk_into(ChannelChunk& chunk,
-                                                                           CancellationToken cancel) {
+                                                                           CancellationToken cancel,
+                                                                           ChunkTaker* taker) {
     // The buffer given back is made ready here, off the lock the session
     // takes for every packet: emptied, and with room for a piece as large as
     // the last one (one far larger is let go, so that a burst long past does
@@ -312,10 +313,20 @@ asio::awaitable<std::expected<bool, SshError>> SshChannel::read_chunk_into(Chann
     chunk.bytes.reserve(last_chunk_);
     auto core = core_;
     auto registration = cancel.on_cancel([core] { core->notify(); });
+    // However the call ends (its frame may also just be destroyed), the
+    // session hands the taker nothing more.
+    struct Disarm {
+        ChannelCore& core;
+        ~Disarm() {
+            std::lock_guard lock(core.mutex);
+            core.taker = nullptr;
+        }
+    } disarm{*core};
     while (true) {
         if (cancel.is_cancelled()) co_return std::unexpected(SshError::of(SshErrorKind::Cancelled));
         {
             std::unique_lock lock(core->mutex);
+            core->taker = nullptr;
             if (!core->stdout_in.empty() || !core->stderr_in.empty()) {
                 chunk.extended = core->stdout_in.empty();
                 chunk.bytes.swap(chunk.extended ? core->stderr_in : core->stdout_in);
@@ -331,8 +342,12 @@ asio::awaitable<std::expected<bool, SshError>> SshChannel::read_chunk_into(Chann
             }
             if (core->closed) co_return false;
         }
-        std::function<bool()> ready = [raw = core.get(), cancel] {
-            return !raw->stdout_in.empty() || !raw->stderr_in.empty() || raw->closed || cancel.is_cancelled();
+        // Checked under the lock: with nothing to hand out, the session gives
+        // what comes to the taker until it wakes the reader.
+        std::function<bool()> ready = [raw = core.get(), cancel, taker] {
+            const bool due = !raw->stdout_in.empty() || !raw->stderr_in.empty() || raw->closed || cancel.is_cancelled();
+            if (!due && !raw->close_requested) raw->taker = taker;
+            return due;
         };
         auto waiting = detail::wait_once(core, false, std::move(ready));
         if (!co_await std::move(waiting)) co_return std::unexpected(SshError::of(SshErrorKind::Cancelled));
@@ -473,6 +488,7 @@ void SshChannel::close() {
         std::lock_guard lock(core_->mutex);
         if (core_->close_requested) return;
         core_->close_requested = true;
+        core_->taker = nullptr;
         core_->pass_armed = false;
         core_->pass_pending.clear();
         core_->pass_socket.reset();

@@ -12,6 +12,8 @@
 #include <asio/use_awaitable.hpp>
 #include <exception>
 #include <memory>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "vorlinth_ssh/channels/relay_tasks.hpp"
@@ -67,12 +69,27 @@ asio::awaitable<void> pump_input(std::shared_ptr<RelayState> state, SshChannel& 
     }
 }
 
+// The terminal's writer as the taker of the channel's output: what it takes
+// at once goes to it on the session's thread, without waking the relay.
+class OutputAtOnce final : public ChunkTaker {
+public:
+    explicit OutputAtOnce(TerminalOutput& output) : output_(output) {}
+    // Standard error of any type code goes the same way as standard output.
+    std::size_t take(bool, std::string_view bytes) override {
+        return output_.write_at_once(std::as_bytes(std::span(bytes.data(), bytes.size())));
+    }
+
+private:
+    TerminalOutput& output_;
+};
+
 asio::awaitable<void> pump_output(std::shared_ptr<RelayState> state, SshChannel& channel, TerminalOutput& output,
                                   CancellationToken stop) {
     // One chunk for the whole session: its buffer goes back to the channel.
     ChannelChunk chunk;
+    OutputAtOnce at_once(output);
     while (!state->outcome) {
-        auto got = co_await channel.read_chunk_into(chunk, stop);
+        auto got = co_await channel.read_chunk_into(chunk, stop, &at_once);
         if (state->outcome) co_return;
         if (!got) {
             state->end(RelayEnd{got.error()});

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <asio/co_spawn.hpp>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <thread>
 
 #include "session_fixture.hpp"
@@ -134,6 +136,68 @@ TEST_F(RemoteCommandSession, OutputThatArrivesWhileNobodyReadsComesInOrderLater)
     }
 }
 
+// A reader that waits with a taker has what arrives handed to the taker on
+// the session's thread; what the taker leaves, and what follows until the
+// reader waits again, comes back from the read: every byte once, in order on
+// each stream.
+TEST_F(RemoteCommandSession, ATakerGetsWhatArrivesWhileTheReaderWaitsAndTheReadTheRest) {
+    struct Taker final : ChunkTaker {
+        std::size_t budget = 0;
+        std::size_t left = 0;
+        std::string out;
+        std::string err;
+        std::size_t taken = 0;
+        std::size_t elsewhere = 0;
+
+        std::size_t take(bool extended, std::string_view bytes) override {
+            const auto n = std::min(bytes.size(), left);
+            left -= n;
+            (extended ? err : out).append(bytes.substr(0, n));
+            taken += n;
+            char thread[16] = {};
+            ::pthread_getname_np(::pthread_self(), thread, sizeof thread);
+            if (std::string_view(thread) != "vorlinth-hop") elsewhere += n;
+            return n;
+        }
+    };
+    std::string expected_out;
+    for (int i = 1; i <= 300000; ++i)
+        expected_out += fmt::format("{}\n", i);
+    std::string expected_err;
+    for (int i = 1; i <= 2000; ++i)
+        expected_err += fmt::format("{}\n", i);
+    for (const std::size_t budget : {SIZE_MAX, std::size_t{10000}}) {
+        SCOPED_TRACE(budget == SIZE_MAX ? "the taker takes everything" : "the taker takes 10000 bytes a read");
+        auto channel = wait(SshChannel::open_session(handle(), "opening a test channel"));
+        ASSERT_TRUE(channel) << channel.error().message();
+        // Standard error in between, so that both streams come while the reader waits.
+        ASSERT_TRUE(wait(
+            (*channel)->request_exec("seq 1 150000; seq 1 2000 >&2; seq 150001 300000", "starting a test command")));
+        Taker taker;
+        taker.budget = budget;
+        taker.left = budget;
+        ChannelChunk chunk;
+        std::size_t reads = 0;
+        // Bounded: a buffer given back with its old bytes would feed them in again.
+        while (taker.out.size() <= expected_out.size() && taker.err.size() <= expected_err.size()) {
+            auto got = wait((*channel)->read_chunk_into(chunk, CancellationToken(), &taker));
+            ASSERT_TRUE(got) << got.error().message();
+            if (!*got) break;
+            (chunk.extended ? taker.err : taker.out) += chunk.bytes;
+            taker.left = taker.budget;
+            ++reads;
+        }
+        EXPECT_TRUE(taker.out == expected_out) << taker.out.size() << " bytes";
+        EXPECT_TRUE(taker.err == expected_err) << taker.err.size() << " bytes";
+        EXPECT_EQ((*channel)->exit_status(), 0u);
+        EXPECT_GT(taker.taken, 0u);
+        EXPECT_EQ(taker.elsewhere, 0u) << "taken on another thread than the session's";
+        if (budget != SIZE_MAX) {
+            EXPECT_GT(reads, 0u);
+        }
+    }
+}
+
 // A reader that stops reading stops the server: what the command gets to
 // write is bounded by the window and the reader's buffer, not by its output.
 TEST_F(RemoteCommandSession, AStalledReaderHoldsTheServerBackAndThenGetsEverything) {
@@ -222,6 +286,51 @@ TEST_F(RemoteCommandSession, ThreeCommandsRunAtOnceOnOneSession) {
         EXPECT_EQ(result->stderr_bytes, std::string(1, letters[i]) + "\n");
         EXPECT_EQ(result->exit_status, 0u);
     }
+}
+
+// The server may send more once half of the channel's 2 MiB window is used,
+// not every few packets: 16 MiB of output, read as it comes, take about 16
+// top-ups (sshd notes each one it receives).
+class ChannelWindow : public testing::LoggedInSession {
+protected:
+    test_support::SshdOptions sshd_options() const override {
+        test_support::SshdOptions options;
+        options.replace.push_back("LogLevel");
+        options.extra_config.push_back("LogLevel DEBUG2");
+        return options;
+    }
+};
+
+TEST_F(ChannelWindow, IsToppedUpOnceHalfOfItIsUsed) {
+    // Counts on the session's thread, so the reader never falls behind.
+    struct Counter final : ChunkTaker {
+        std::size_t received = 0;
+        std::size_t take(bool, std::string_view bytes) override {
+            received += bytes.size();
+            return bytes.size();
+        }
+    } counter;
+    constexpr std::size_t output = 16 * 1024 * 1024;
+    auto channel = wait(SshChannel::open_session(handle(), "opening a test channel"));
+    ASSERT_TRUE(channel) << channel.error().message();
+    ASSERT_TRUE(wait((*channel)->request_exec(fmt::format("head -c {} /dev/zero", output), "starting a test command")));
+    ChannelChunk chunk;
+    while (true) {
+        auto got = wait((*channel)->read_chunk_into(chunk, CancellationToken(), &counter));
+        ASSERT_TRUE(got) << got.error().message();
+        if (!*got) break;
+        counter.received += chunk.bytes.size();
+    }
+    ASSERT_EQ(counter.received, output);
+    const std::string log = sshd_->log();
+    std::size_t adjusts = 0;
+    std::string sizes;
+    for (auto at = log.find("rcvd adjust "); at != std::string::npos; at = log.find("rcvd adjust ", at + 1)) {
+        ++adjusts;
+        sizes += log.substr(at + 12, log.find('\n', at) - at - 12) + " ";
+    }
+    EXPECT_GE(adjusts, 12u) << sizes;
+    EXPECT_LE(adjusts, 20u) << sizes;
 }
 
 }  // namespace

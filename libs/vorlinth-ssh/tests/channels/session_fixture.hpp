@@ -17,9 +17,11 @@ namespace vorlinth_ssh::testing {
 // An sshd on loopback and one session to it, logged in with the fixture's key.
 class LoggedInSession : public ::testing::Test {
 protected:
+    virtual test_support::SshdOptions sshd_options() const { return {}; }
+
     void SetUp() override {
         if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
-        sshd_ = std::make_unique<test_support::SshdServer>();
+        sshd_ = std::make_unique<test_support::SshdServer>(sshd_options());
         auto options = target(sshd_->port());
         options.host.username = sshd_->user();
         auto connected = connect(runtime_, dir_ / "known_hosts", options, HostKeyPolicy::AcceptNew);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -34,6 +35,10 @@ struct PrintedText {
     std::condition_variable grew;
     std::string text;
     std::string matched;
+    // Of the text: the bytes taken at once, and the bytes of those that
+    // were taken on a thread other than a session's.
+    std::size_t taken_at_once = 0;
+    std::size_t taken_elsewhere = 0;
 
     bool wait_for(std::string_view needle, std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
         std::unique_lock lock(mutex);
@@ -61,27 +66,47 @@ struct PrintedText {
 };
 
 // Collects output, taking at most `per_write` bytes a call; with `refuse`
-// every write takes nothing.
+// every write takes nothing. It takes up to `at_once` bytes at once (none
+// by default), and `at_once` again after each write_some.
 class CollectingOutput final : public TerminalOutput {
 public:
-    CollectingOutput(std::shared_ptr<PrintedText> printed, std::size_t per_write, bool refuse = false)
-        : printed_(std::move(printed)), per_write_(per_write), refuse_(refuse) {}
+    CollectingOutput(std::shared_ptr<PrintedText> printed, std::size_t per_write, bool refuse = false,
+                     std::size_t at_once = 0)
+        : printed_(std::move(printed)), per_write_(per_write), refuse_(refuse), at_once_(at_once), left_(at_once) {}
 
     asio::awaitable<std::expected<std::size_t, IoError>> write_some(std::span<const std::byte> bytes) override {
+        left_ = at_once_;
         if (refuse_) co_return 0;
-        const auto n = std::min(bytes.size(), per_write_);
-        {
-            std::lock_guard lock(printed_->mutex);
-            printed_->text.append(reinterpret_cast<const char*>(bytes.data()), n);
-        }
-        printed_->grew.notify_all();
-        co_return n;
+        co_return print(bytes.first(std::min(bytes.size(), per_write_)), false);
+    }
+
+    std::size_t write_at_once(std::span<const std::byte> bytes) override {
+        const auto n = std::min(bytes.size(), left_);
+        left_ -= n;
+        return n == 0 ? 0 : print(bytes.first(n), true);
     }
 
 private:
+    std::size_t print(std::span<const std::byte> bytes, bool at_once) {
+        {
+            std::lock_guard lock(printed_->mutex);
+            printed_->text.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            if (at_once) {
+                printed_->taken_at_once += bytes.size();
+                char thread[16] = {};
+                ::pthread_getname_np(::pthread_self(), thread, sizeof thread);
+                if (std::string_view(thread) != "vorlinth-hop") printed_->taken_elsewhere += bytes.size();
+            }
+        }
+        printed_->grew.notify_all();
+        return bytes.size();
+    }
+
     std::shared_ptr<PrintedText> printed_;
     std::size_t per_write_;
     bool refuse_;
+    std::size_t at_once_;
+    std::size_t left_;
 };
 
 // Reads the terminal's input from one end of a socket pair; the test types
@@ -147,6 +172,7 @@ protected:
         bool escape_disabled = true;
         std::size_t per_write = 16 * 1024;
         bool refuse_output = false;
+        std::size_t at_once = 0;
         std::unique_ptr<TerminalInput> input;  // default: the keyboard socket
     };
 
@@ -174,7 +200,8 @@ protected:
             keyboard_ = fds[0];
             settings.input = std::make_unique<SocketInput>(runtime_.io().get_executor(), fds[1]);
         }
-        auto output = std::make_unique<CollectingOutput>(printed_, settings.per_write, settings.refuse_output);
+        auto output =
+            std::make_unique<CollectingOutput>(printed_, settings.per_write, settings.refuse_output, settings.at_once);
         return asio::co_spawn(runtime_.io(),
                               open_terminal_channel(session(), settings.mode, host_id_, std::move(settings.environment),
                                                     {120, 36}, settings.escape_disabled, std::move(settings.input),

@@ -167,30 +167,53 @@ TEST_F(TerminalSession, LargeInputArrivesWhole) {
 }
 
 // A shell that prints far more than one piece: the relay reads every piece
-// into the one buffer it gives back, and hands it on in partial writes.
+// into the one buffer it gives back, and hands it on in partial writes. An
+// output that takes bytes at once has them handed to it on the session's
+// thread as they arrive; what it leaves goes through the relay's writes,
+// still in order.
 TEST_F(TerminalSession, LargeOutputArrivesWholeAndInOrder) {
     std::string numbers;
     for (int i = 1; i <= 200000; ++i)
         numbers += std::to_string(i) + "\n";
-    Settings settings;
-    settings.per_write = 5000;
-    auto pending = start(std::move(settings));
-    // No echo and no carriage returns from here on: the output is seq's own.
-    type("stty -echo -onlcr; echo be''gin; seq 1 200000; echo e''nd; exit 0\n");
-    // Far more than the shell printed would mean old bytes fed in again,
-    // without end: the wait stops there too.
-    const auto too_much = 2 * numbers.size();
-    EXPECT_TRUE(printed_->wait_until(
-        [&](const std::string& text) { return text.find("end\n") != std::string::npos || text.size() > too_much; }));
-    const auto printed = printed_->snapshot();
-    const auto at = printed.find("begin\n");
-    EXPECT_NE(at, std::string::npos);
-    EXPECT_TRUE(at != std::string::npos && printed.compare(at + 6, numbers.size() + 4, numbers + "end\n") == 0)
-        << printed.size() << " bytes printed";
-    if (HasFailure()) cancel_.cancel();
-    auto result = finish(pending);
-    ASSERT_TRUE(result) << result.error().message();
-    EXPECT_EQ(*result, 0u);
+    struct Case {
+        const char* name;
+        std::size_t at_once;
+    };
+    for (const Case c : {Case{"written by the relay", 0}, Case{"taken at once", SIZE_MAX},
+                         Case{"some taken at once, the rest written", 7000}}) {
+        SCOPED_TRACE(c.name);
+        Settings settings;
+        settings.per_write = 5000;
+        settings.at_once = c.at_once;
+        auto pending = start(std::move(settings));
+        // No echo and no carriage returns from here on: the output is seq's own.
+        type("stty -echo -onlcr; echo be''gin; seq 1 200000; echo e''nd; exit 0\n");
+        // Far more than the shell printed would mean old bytes fed in again,
+        // without end: the wait stops there too.
+        const auto too_much = 2 * numbers.size();
+        EXPECT_TRUE(printed_->wait_until([&](const std::string& text) {
+            return text.find("end\n") != std::string::npos || text.size() > too_much;
+        }));
+        const auto printed = printed_->snapshot();
+        const auto at = printed.find("begin\n");
+        EXPECT_NE(at, std::string::npos);
+        EXPECT_TRUE(at != std::string::npos && printed.compare(at + 6, numbers.size() + 4, numbers + "end\n") == 0)
+            << printed.size() << " bytes printed";
+        if (HasFailure()) cancel_.cancel();
+        auto result = finish(pending);
+        ASSERT_TRUE(result) << result.error().message();
+        EXPECT_EQ(*result, 0u);
+        std::lock_guard lock(printed_->mutex);
+        EXPECT_EQ(printed_->taken_elsewhere, 0u);
+        if (c.at_once == 0) {
+            EXPECT_EQ(printed_->taken_at_once, 0u);
+        } else {
+            EXPECT_GT(printed_->taken_at_once, 0u);
+        }
+        if (c.at_once == 7000) {
+            EXPECT_LT(printed_->taken_at_once, printed_->text.size());
+        }
+    }
 }
 
 TEST_F(TerminalSession, ChannelClosedWithoutExitStatusWaitsBrieflyForTheConnection) {

@@ -22,14 +22,19 @@ ui_toolkit::Color to_ui_color(Rgba color);
 Rgba resolve_cell_color(vorlinth_terminal::CellColor color, const vorlinth_terminal::TerminalColors& colors,
                         bool foreground);
 
-// A bold cell's colour with the bright-bold setting: 30% of the way to
-// opaque white.
-Rgba brighten_bold(Rgba color);
+// A bold cell's colour with the bright-bold setting: 30 % of the way to
+// opaque white when it is lighter than `background` (light text on a dark
+// screen), to opaque black when it is darker (dark text on a light screen),
+// so that bold stands out more than plain text on any screen. Towards white
+// on a light screen bold would read as grey: 4.7:1 where plain text has
+// 12.7:1.
+Rgba bold_text_color(Rgba color, Rgba background);
 
 // The colour behind a cell's text (its foreground when inverse).
 Rgba cell_background(const vorlinth_terminal::Cell& cell, const vorlinth_terminal::TerminalColors& colors);
 
-// The colour of a cell's text (its background when inverse).
+// The colour of a cell's text (its background when inverse); with
+// `bright_bold` a bold cell's is `bold_text_color` on its own background.
 Rgba cell_text_color(const vorlinth_terminal::Cell& cell, const vorlinth_terminal::TerminalColors& colors,
                      bool bright_bold);
 

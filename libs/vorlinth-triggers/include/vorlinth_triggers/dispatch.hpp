@@ -55,10 +55,10 @@ struct SendChoice {
     };
     Kind kind = Kind::Discard;
     std::size_t session = 0;
+    // In the language of the moment, as the recent runs and the history
+    // both keep it.
     std::string note;
     bool ok = false;
-    // The note as the history keeps it (`stored_summary`).
-    std::string history;
 };
 
 // The one terminal that receives a trigger's text, relative to the session

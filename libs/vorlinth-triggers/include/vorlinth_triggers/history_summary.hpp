@@ -8,11 +8,12 @@
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_triggers/history.hpp"
 
-// What a history entry says happened, kept in "trigger-history.json" as its
-// case and values, not as a sentence in the language of the day it was
-// recorded: it is put into words when it is shown, in the language of the
-// moment. A summary in any other form (a file from before) is shown as it
-// stands.
+// What a history entry of an earlier build says. That build kept an entry's
+// summary as its case and values ("case:fired:output",
+// "case:webhook-sent:204") and put it into words when shown; entries are now
+// kept in words, in the language of the moment they were recorded. Files
+// are the user's: such entries are still read and said in the language of
+// the moment they are shown, and any other summary is shown as it stands.
 namespace vorlinth_triggers {
 
 // The terminal of a test run from the editor (a catalogue key), and the
@@ -46,23 +47,17 @@ struct HistorySummary {
     friend bool operator==(const HistorySummary&, const HistorySummary&) = default;
 };
 
-// The case of a script's or a webhook's refusal (not `Started`).
-enum class ScriptStart : std::uint8_t;
-enum class WebhookStart : std::uint8_t;
-HistoryCase script_refusal_case(ScriptStart answer);
-HistoryCase webhook_refusal_case(WebhookStart answer);
-
-// "case:<id>" or "case:<id>:<value>", the form the file keeps.
-std::string stored_summary(const HistorySummary& summary);
-// The case a stored summary holds; none for text in any other form, and for
-// a kind or value that does not fit its case.
+// The case an earlier build's summary ("case:<id>" or "case:<id>:<value>")
+// holds; none for text in any other form, and for a kind or value that does
+// not fit its case.
 std::optional<HistorySummary> read_stored_summary(std::string_view text);
 
-// The entry's summary in `language`: "<terminal> · <condition>" for a fired
-// rule, the note or outcome for the rest; a summary that is no case, as it
-// stands.
+// The entry's summary in `language`: an earlier build's case put into words
+// ("<terminal> · <condition>" for a fired rule, the note or outcome for the
+// rest); a summary in words, as it stands.
 std::string shown_history_summary(const HistoryEntry& entry, vorlinth_i18n::UiLanguage language);
-// The entry's terminal in `language`: a test run's is "시험" translated.
+// The entry's terminal in `language`: an earlier build's test run kept "시험"
+// untranslated; the rest as it stands.
 std::string shown_history_terminal(const HistoryEntry& entry, vorlinth_i18n::UiLanguage language);
 
 }  // namespace vorlinth_triggers

@@ -52,6 +52,13 @@ struct LoadedTriggerRules {
     // The backup holds a webhook secret written out (a version from before
     // the credential store kept them): the first save writes it over.
     bool backup_secrets_in_clear = false;
+    // Why the file the rules were read from (the backup, when it stood in)
+    // is not trusted: another user's, or one that others can change
+    // (`untrusted_file_problem`). Whoever could write it could make a rule
+    // run their script or type their command as this user, so every rule
+    // came switched off, without its script's approval, and the store
+    // without its interpreter commands; the triggers page says why.
+    std::optional<std::string> untrusted;
 };
 
 // What a save did with the file it replaced.
@@ -68,14 +75,19 @@ struct SavedTriggerRules {
 
 // Never fails. Without a data home: the empty store. With neither the file
 // nor its backup: the nine built-in rules, nothing written until the first
-// save. A damaged file falls back to its backup (see vorlinth-storage).
+// save. A damaged file falls back to its backup (see vorlinth-storage). A
+// file that is not trusted gives its rules switched off and unapproved
+// (`LoadedTriggerRules::untrusted`).
 LoadedTriggerRules load_trigger_rules(const std::optional<std::filesystem::path>& file = trigger_rules_path());
 
 // Writes the store over the file, its previous good content becoming the
-// backup; without a data home it writes nothing and succeeds. Content over
-// 4 MiB is refused and the file keeps its content. A file that could not be
-// read is moved aside to "triggers.json.corrupt-<uuid>" (see
-// vorlinth-storage), and the result names where.
+// backup (unless that file is not trusted: then the backup gets the new
+// content too, so that what another user wrote is kept nowhere to be
+// restored with its approvals); without a data home it writes nothing and
+// succeeds. Content over 4 MiB is refused and the file keeps its content. A
+// file that could not be read is moved aside to
+// "triggers.json.corrupt-<uuid>" (see vorlinth-storage), and the result
+// names where.
 std::expected<SavedTriggerRules, TriggersError> save_trigger_rules(
     const Store& store, const std::optional<std::filesystem::path>& file = trigger_rules_path());
 

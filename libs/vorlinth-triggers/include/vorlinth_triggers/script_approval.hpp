@@ -18,6 +18,7 @@ enum class ScriptApproval : std::uint8_t {
     Missing,             // the file cannot be read
     TooLarge,            // the file is over `kScriptMaxBytes`
     InterpreterMissing,  // no interpreter candidate can be found
+    InterpreterRefused,  // a "#!" line on the way leads where no run follows
     NotApproved,         // no approval, or one that names no interpreter
     Changed,             // the file's digest differs from the approved one
     InterpreterChanged,  // another interpreter, or the approved one changed
@@ -46,10 +47,22 @@ std::vector<std::string> interpreter_candidates(ScriptRuntime runtime, const Sto
 // (`private_search_path`); none when this program has no PATH.
 std::optional<std::string> script_search_path();
 
-// What an approval would record of `interpreter`: its path and target, and
-// the target's digest unless it lies in a system location.
-std::expected<ApprovedInterpreter, std::string> interpreter_binding(ScriptDigests& files,
-                                                                    const ResolvedInterpreter& interpreter);
+// Why an interpreter cannot be approved: a file on the way cannot be read
+// (`InterpreterMissing`), or a "#!" line leads where no run would follow
+// (`InterpreterRefused`), with the words that say so.
+struct InterpreterProblem {
+    ScriptApproval approval = ScriptApproval::InterpreterMissing;
+    std::string reason;
+};
+
+// What an approval would record of `interpreter`: its path and target, the
+// target's digest unless it lies in a system location, and, when it is a
+// script, the programs its "#!" line leads to (`next_interpreter`, with the
+// script's PATH) down to one that is no script, each bound alike. Every
+// file on the way that the system does not own is bound by its digest, so
+// none can be swapped for another unseen.
+std::expected<ApprovedInterpreter, InterpreterProblem> interpreter_binding(ScriptDigests& files,
+                                                                           const ResolvedInterpreter& interpreter);
 
 // Looks at the file (through `files`, so an unchanged file is not read
 // again) and the interpreter the rule's runtime resolves to now.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vorlinth_domain/uuid.hpp"
 #include "vorlinth_domain/wire_names.hpp"
@@ -15,6 +16,19 @@
 namespace vorlinth_triggers {
 
 enum class ScriptRuntime : std::uint8_t { Python, Node };
+
+// A program the interpreter's "#!" line hands the script on to (and that
+// program's own line, and so on), bound as the interpreter is.
+struct ChainedInterpreter {
+    // As the line names it, or, for the system's env with a program name,
+    // where that name is found in the script's PATH.
+    std::string path;
+    // The file that path leads to, every link followed.
+    std::string target;
+    // The target's SHA-256; empty in a system location.
+    std::string sha256;
+    friend bool operator==(const ChainedInterpreter&, const ChainedInterpreter&) = default;
+};
 
 // The interpreter an approval was given for: what runs the script is part
 // of what the user approved.
@@ -28,6 +42,10 @@ struct ApprovedInterpreter {
     // change it (root's, under /usr, no folder on the way writable by
     // anyone else), so that a system update asks for no new approval.
     std::string sha256;
+    // When the interpreter is itself a script ("#!", a virtual environment's
+    // or a version manager's shim), the programs its line leads to, in
+    // order, down to the one that is no script; empty otherwise.
+    std::vector<ChainedInterpreter> chain;
     friend bool operator==(const ApprovedInterpreter&, const ApprovedInterpreter&) = default;
 };
 

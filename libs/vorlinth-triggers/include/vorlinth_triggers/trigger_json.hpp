@@ -37,6 +37,12 @@ struct Codec<vorlinth_triggers::SendTarget> {
 };
 
 template <>
+struct RecordFields<vorlinth_triggers::ChainedInterpreter> {
+    static constexpr std::string_view expecting = "struct ChainedInterpreter";
+    static std::span<const Field<vorlinth_triggers::ChainedInterpreter>> fields();
+};
+
+template <>
 struct RecordFields<vorlinth_triggers::ApprovedInterpreter> {
     static constexpr std::string_view expecting = "struct ApprovedInterpreter";
     static std::span<const Field<vorlinth_triggers::ApprovedInterpreter>> fields();

@@ -73,16 +73,22 @@ std::vector<std::string> interpreter_options(ScriptRuntime runtime);
 // found as a module next to it. Node first loads a file written beside the
 // copy that leaves it no module folder to look in but the system's under
 // /usr (none above the copy, the script or the user's home), for CommonJS
-// and, where Node can register a resolve hook, ES modules alike. The interpreter is opened once, checked
-// against its approval from that descriptor, and started from it: a file
-// put in its place after the check never runs. One that is itself a script
-// ("#!") is copied, checked from those bytes, into the run's folder and
-// started from there, under its own file name.
+// and, where Node can register a resolve hook, ES modules alike. The
+// interpreter is opened once, checked against its approval from that
+// descriptor, and started from it: a file put in its place after the check
+// never runs. One that is itself a script ("#!") is copied, checked from
+// those bytes, into the run's folder, under its own file name, and its line
+// is followed here as the kernel would follow it, each program on the way
+// opened, checked and (the last, which is no script) started from its
+// descriptor in turn, with the arguments the kernel would have made: no
+// file is started by its path, where another could stand by then.
 struct CheckedScript {
     ResolvedInterpreter interpreter;
     // The approved interpreter's digest; empty for one in a system
     // location, which is checked to be root's alone instead.
     std::string interpreter_sha256;
+    // The programs its "#!" line leads to, as approved.
+    std::vector<ChainedInterpreter> interpreter_chain;
     ScriptRuntime runtime = ScriptRuntime::Python;
     std::shared_ptr<const ScriptContent> content;
     // The script's own path: its folder is the working folder, its file
@@ -98,7 +104,8 @@ struct CheckedScript {
 ScriptOutcome run_checked_script(const CheckedScript& script, std::string_view event_text, const ScriptLimits& limits);
 
 // Reads the script once and runs those bytes with the first candidate that
-// can be found, its copy in `runs`. Blocks for the run.
+// can be found, bound now as an approval would bind it and checked alike at
+// the start, its copy in `runs`. Blocks for the run.
 ScriptOutcome run_trigger_script(std::span<const std::string> candidates, ScriptRuntime runtime,
                                  const std::filesystem::path& script, std::string_view event_text,
                                  const ScriptLimits& limits, const std::optional<ScriptRunsPlace>& runs);

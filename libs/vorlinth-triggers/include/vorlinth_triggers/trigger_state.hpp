@@ -39,13 +39,14 @@ struct TriggerFiles {
 // process's data folder.
 TriggerFiles shared_trigger_files();
 
-// One row of the recent runs. Never saved: they start from the newest
-// entries of the kept history, so that a restart does not claim that no
-// rule has run, and what this program run records comes on top.
+// One row of the recent runs: this program run's only, never saved, so that
+// a row holding an event's detail (which the history never keeps) is not
+// shown again without it after a restart; the kept runs are the full
+// history's.
 struct RecentRun {
-    std::string time;  // local "%H:%M:%S"; the history's label for a kept run
+    std::string time;  // local "%H:%M:%S"
     std::string name;
-    std::string summary;  // may hold the event's detail (never a kept run's)
+    std::string summary;  // may hold the event's detail
     bool ok = true;
 };
 
@@ -65,7 +66,8 @@ struct TriggerRun {
     vorlinth_domain::Uuid rule_id;
     std::string rule_name;
     std::string recent_summary;
-    std::string history_summary;  // never the event's detail
+    // Never the event's detail; in the language of the moment, as it stays.
+    std::string history_summary;
     std::string terminal;
     std::optional<vorlinth_domain::Uuid> host;
     bool ok = true;
@@ -87,6 +89,10 @@ struct TriggerState {
     // "triggers.json" was damaged or missing and its backup stood in, to be
     // told to the person (the program's notice empties it once closed).
     std::optional<vorlinth_storage::BackupRecovery> restored_rules;
+    // Why "triggers.json" was not trusted (`LoadedTriggerRules::untrusted`):
+    // its rules came switched off and unapproved, which the triggers page
+    // says for the rest of the run.
+    std::optional<std::string> untrusted_rules;
     // The rule the triggers page's editor shows; none shows the usage help.
     std::optional<vorlinth_domain::Uuid> selected_rule;
     // The rule table brings the selected row into view in its next frame:
@@ -144,11 +150,6 @@ void ensure_triggers_loaded(TriggerState& state, const TriggerClock& clock);
 
 // Each rule's newest entry of the loaded history.
 void rebuild_last_runs(TriggerState& state, const TriggerClock& clock);
-
-// The recent runs from the newest 50 entries of the loaded history, newest
-// first, each with its history label and summary (called once, after
-// loading).
-void recent_runs_from_history(TriggerState& state, const TriggerClock& clock);
 
 // Records one run in the recent runs, the last runs and the history; the
 // history is then saved within the next frames after 3 seconds.

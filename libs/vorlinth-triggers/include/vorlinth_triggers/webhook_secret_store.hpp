@@ -50,10 +50,16 @@ const WebhookSecret* known_webhook_secret(const TriggerState& state, const vorli
 // and writes the backup over too.
 void remember_loaded_webhooks(TriggerState& state, bool backup_in_clear = false);
 
-// The webhook address typed in the editor becomes the rule's, its masks
+// The whole address of `rule` for its editor to show while it is edited:
+// its masks filled from the secret of its entry (known in this run, else
+// read from the store); none when a mask's secret cannot be had.
+std::optional<std::string> webhook_address_to_edit(TriggerState& state, const Trigger& rule);
+
+// The webhook address edited in the editor becomes the rule's, its masks
 // standing for what the rule held there (`edited_webhook_address`), cut to
-// the bound; the draft is gone. Nothing when there is none or its rule was
-// deleted. The page's next save stores the secret typed, once.
+// the bound; the draft is gone. Nothing when there is none, its rule was
+// deleted, or the text is what the field showed when it took the focus. The
+// page's next save stores the secret typed, once.
 void commit_webhook_draft(TriggerState& state);
 
 }  // namespace vorlinth_triggers

@@ -1,11 +1,12 @@
-// Folders no other local user can add a file to, and the PATH that keeps
-// only those.
+// Folders no other local user can add a file to, files no other local user
+// can change, and the PATH that keeps only those folders.
 #include "vorlinth_triggers/private_folders.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 
@@ -14,6 +15,30 @@ namespace vorlinth_triggers {
 namespace {
 
 constexpr mode_t kOthersWrite = S_IWGRP | S_IWOTH;
+
+// Whether a sticky folder that others can write into still counts as theirs
+// to change.
+enum class StickyFolders : std::uint8_t { Shared, Guarded };
+
+bool ours(const struct stat& info) {
+    return info.st_uid == ::geteuid() || info.st_uid == 0;
+}
+
+// The walk from the real folder `at` up to the root (or to `stop`, which is
+// not looked at).
+std::optional<std::string> folder_chain_problem(std::filesystem::path at, const std::filesystem::path& stop,
+                                                StickyFolders sticky) {
+    for (;; at = at.parent_path()) {
+        if (!stop.empty() && at == stop) return std::nullopt;
+        struct stat info {};
+        if (::lstat(at.c_str(), &info) != 0) return at.string() + ": " + std::strerror(errno);
+        if (!S_ISDIR(info.st_mode)) return at.string() + ": not a folder";
+        if (!ours(info)) return at.string() + " belongs to another user";
+        const bool guarded = sticky == StickyFolders::Guarded && (info.st_mode & S_ISVTX) != 0;
+        if ((info.st_mode & kOthersWrite) != 0 && !guarded) return at.string() + " can be written by other users";
+        if (at == at.root_path()) return std::nullopt;
+    }
+}
 
 }  // namespace
 
@@ -24,17 +49,23 @@ std::optional<std::string> shared_folder_problem(const std::filesystem::path& fo
     if (error) return folder.string() + ": " + error.message();
     std::filesystem::path stop;
     if (!checked_below.empty()) stop = std::filesystem::weakly_canonical(checked_below, error);
-    const uid_t self = ::geteuid();
-    for (std::filesystem::path at = real;; at = at.parent_path()) {
-        if (!stop.empty() && at == stop) return std::nullopt;
-        struct stat info {};
-        if (::lstat(at.c_str(), &info) != 0) return at.string() + ": " + std::strerror(errno);
-        if (!S_ISDIR(info.st_mode)) return at.string() + ": not a folder";
-        if (info.st_uid != self && info.st_uid != 0) return at.string() + " belongs to another user";
-        // The sticky bit does not help: anyone may still add a new entry.
-        if ((info.st_mode & kOthersWrite) != 0) return at.string() + " can be written by other users";
-        if (at == at.root_path()) return std::nullopt;
-    }
+    // The sticky bit does not help: anyone may still add a new entry.
+    return folder_chain_problem(real, stop, StickyFolders::Shared);
+}
+
+std::optional<std::string> untrusted_file_problem(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(file, error);
+    if (error) return file.string() + ": " + error.message();
+    struct stat info {};
+    if (::lstat(real.c_str(), &info) != 0) return real.string() + ": " + std::strerror(errno);
+    if (!S_ISREG(info.st_mode)) return real.string() + ": not a regular file";
+    if (!ours(info)) return real.string() + " belongs to another user";
+    if ((info.st_mode & kOthersWrite) != 0) return real.string() + " can be written by other users";
+    // Here the sticky bit does help: in such a folder no one else can
+    // rename or remove an entry that is not theirs, and every entry on the
+    // way is this user's or root's.
+    return folder_chain_problem(real.parent_path(), {}, StickyFolders::Guarded);
 }
 
 std::string private_search_path(std::string_view path) {

@@ -5,15 +5,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+
+#include "vorlinth_domain/file_read.hpp"
 
 namespace vorlinth_triggers {
 
 namespace {
 
 constexpr std::string_view kSystemPrefix = "/usr/";
+constexpr std::string_view kSpaceOrTab = " \t";
+// Where the kernel ends the program's name: a space, a tab or a NUL.
+constexpr std::string_view kNameEnd{" \t\0", 3};
 
 // 0 for an executable regular file, else why not.
 int interpreter_file_problem(const std::string& path) {
@@ -89,6 +95,73 @@ std::expected<ResolvedInterpreter, std::string> resolve_script_interpreter(
         return ResolvedInterpreter{.path = *found, .target = target.string(), .system = in_system_location(target)};
     }
     return std::unexpected(std::move(last_error));
+}
+
+std::expected<std::optional<InterpreterLine>, std::string> read_interpreter_line(std::string_view head) {
+    if (!head.starts_with("#!")) return std::nullopt;
+    // The kernel reads this many bytes, the last of which it never takes.
+    const std::string_view read = head.substr(0, kInterpreterLineBytes - 1);
+    std::size_t end = read.find('\n');
+    if (end == std::string_view::npos) {
+        // No line end among them: the kernel takes the line only when the
+        // program's name ends there (the end of a shorter file ends it).
+        const std::size_t name = read.find_first_not_of(kSpaceOrTab, 2);
+        const bool cut =
+            read.size() == kInterpreterLineBytes - 1 &&
+            (name == std::string_view::npos || read.find_first_of(kNameEnd, name) == std::string_view::npos);
+        if (cut)
+            return std::unexpected("its first line is longer than the " + std::to_string(kInterpreterLineBytes - 1) +
+                                   " bytes the system reads of it");
+        end = read.size();
+    }
+    std::string_view line = read.substr(2, end - 2);
+    while (!line.empty() && kSpaceOrTab.find(line.back()) != std::string_view::npos)
+        line.remove_suffix(1);
+    line.remove_prefix(std::min(line.size(), line.find_first_not_of(kSpaceOrTab)));
+    const std::size_t stop = line.find_first_of(kNameEnd);
+    InterpreterLine found{.program = std::string(line.substr(0, stop)), .argument = std::nullopt};
+    if (found.program.empty()) return std::unexpected(std::string("its first line names no program"));
+    if (stop != std::string_view::npos && line[stop] != '\0') {
+        std::string_view argument = line.substr(stop);
+        argument.remove_prefix(std::min(argument.size(), argument.find_first_not_of(kSpaceOrTab)));
+        argument = argument.substr(0, argument.find('\0'));
+        if (!argument.empty()) found.argument = std::string(argument);
+    }
+    return found;
+}
+
+std::expected<std::string, std::string> interpreter_head(const std::filesystem::path& path) {
+    auto opened = vorlinth_domain::open_regular_file(path, vorlinth_domain::Links::Refuse);
+    if (!opened) return std::unexpected(opened.error().message());
+    std::string head(kInterpreterLineBytes, '\0');
+    const ssize_t got = ::pread(opened->fd.get(), head.data(), head.size(), 0);
+    if (got < 0) return std::unexpected(std::string(std::strerror(errno)));
+    head.resize(static_cast<std::size_t>(got));
+    return head;
+}
+
+std::expected<NextInterpreter, std::string> next_interpreter(const InterpreterLine& line,
+                                                             const std::optional<std::string>& search_path) {
+    const auto refused = [&](std::string_view why) {
+        return std::unexpected("its first line \"#!" + line.program + (line.argument ? " " + *line.argument : "") +
+                               "\" " + std::string(why));
+    };
+    if (!line.program.starts_with('/')) return refused("names its program without a full path");
+    const std::string named[] = {line.program};
+    auto program = resolve_script_interpreter(named, search_path);
+    if (!program) return std::unexpected(std::move(program).error());
+    const bool env = program->system && std::filesystem::path(program->target).filename() == "env";
+    if (!env) return NextInterpreter{.file = std::move(*program), .name = line.program, .argument = line.argument};
+    // Env given only a program name starts that name as found in PATH;
+    // anything more (an option, a variable, a second word) is not followed.
+    const std::string word = line.argument.value_or("");
+    if (word.empty() || word.starts_with('-') || word.find_first_of("= \t") != std::string::npos ||
+        (word.find('/') != std::string::npos && !word.starts_with('/')))
+        return refused("gives env more than a program name, which is not followed");
+    const std::string wanted[] = {word};
+    auto started = resolve_script_interpreter(wanted, search_path);
+    if (!started) return std::unexpected(std::move(started).error());
+    return NextInterpreter{.file = std::move(*started), .name = word, .argument = std::nullopt};
 }
 
 }  // namespace vorlinth_triggers

@@ -75,10 +75,13 @@ public:
         if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
     }
 
-    // A program's bytes as `name` in a folder of its own (mode 0700), apart
-    // from the script's copy whatever their names.
-    std::expected<std::filesystem::path, std::string> put_program(std::string name, std::string_view bytes) const {
-        const std::filesystem::path bin = folder_ / ".interpreter";
+    // The bytes of the interpreter script at `level` (0 for the first) as
+    // `name` in a folder of its own (mode 0700), apart from the script's
+    // copy and from each other whatever their names.
+    std::expected<std::filesystem::path, std::string> put_program(std::size_t level, std::string name,
+                                                                  std::string_view bytes) const {
+        std::filesystem::path bin = folder_ / ".interpreter";
+        if (level > 0) bin += "-" + std::to_string(level + 1);
         if (::mkdir(bin.c_str(), 0700) != 0 && errno != EEXIST)
             return std::unexpected(bin.string() + ": " + script_errno_text(errno));
         return write_in(bin, std::move(name), bytes, 0700);
@@ -138,11 +141,11 @@ if (typeof Module.register === 'function') {
 // manager's shim) may hold: it is read whole and copied.
 constexpr std::uint64_t kScriptedInterpreterMaxBytes = 1024 * 1024;
 
-// What the child is started from: the interpreter's descriptor as it was
-// checked, or, for one that is a script, its checked copy.
+// What the child is started from: the last program on the interpreter's
+// way as it was checked, and the arguments it gets.
 struct InterpreterStart {
     UniqueFd fd;
-    std::filesystem::path copy;
+    std::vector<std::string> arguments;
 };
 
 // The digest of what `fd` holds, read through a copy of it from the start
@@ -167,49 +170,82 @@ std::string interpreter_open_problem(const vorlinth_domain::FileReadError& error
     return error.message();
 }
 
+// One program on the interpreter's way, as the approval bound it.
+struct InterpreterLevel {
+    std::string path;
+    std::string target;
+    std::string sha256;  // empty: in a system location
+};
+
 // The interpreter opened once, its content checked against the approval
 // (or, in a system location, its owner and mode: root's alone), and kept
 // open to be started from, so that whatever is put at its path afterwards
-// is never what runs.
+// is never what runs. One that is a script ("#!") is read from that
+// descriptor, checked from those bytes and copied where no one else can
+// write; its line is then followed here, as the kernel would follow it
+// (which would open the next program by its path), to the next program,
+// which must be the one approved and is opened and checked alike, down to
+// the one that is no script: that one is started from its descriptor, with
+// the arguments the kernel would have given it. `arguments` are the ones
+// the first gets (its name first).
 std::expected<InterpreterStart, std::string> open_checked_interpreter(const CheckedScript& script,
-                                                                      const PrivateScriptCopy& copy) {
-    const std::string& target = script.interpreter.target;
-    // Without waiting (a named pipe put there) and never through a link:
-    // only a regular file is opened, and what was opened is looked at again.
-    auto opened = vorlinth_domain::open_regular_file(target, vorlinth_domain::Links::Refuse);
-    if (!opened) return std::unexpected(target + ": " + interpreter_open_problem(opened.error()));
-    UniqueFd fd = std::move(opened->fd);
-    const struct stat& info = opened->status;
-    const auto changed = [&] {
-        return target + ": the interpreter changed after it was approved, so it was not started";
-    };
-    if (script.interpreter_sha256.empty() && script.interpreter.system &&
-        (info.st_uid != 0 || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0))
-        return std::unexpected(changed());
-    char head[2] = {};
-    const bool scripted = ::pread(fd.get(), head, sizeof head, 0) == 2 && head[0] == '#' && head[1] == '!';
-    if (!scripted) {
-        if (!script.interpreter_sha256.empty() &&
-            interpreter_digest(fd.get()) != std::optional(script.interpreter_sha256))
-            return std::unexpected(changed());
-        return InterpreterStart{.fd = std::move(fd), .copy = {}};
+                                                                      const PrivateScriptCopy& copy,
+                                                                      std::vector<std::string> arguments) {
+    const std::optional<std::string> search_path = script_search_path();
+    InterpreterLevel level{
+        .path = script.interpreter.path, .target = script.interpreter.target, .sha256 = script.interpreter_sha256};
+    for (std::size_t depth = 0;; ++depth) {
+        const std::string& target = level.target;
+        const auto changed = [&] {
+            return std::unexpected(target + ": the interpreter changed after it was approved, so it was not started");
+        };
+        // Without waiting (a named pipe put there) and never through a
+        // link: only a regular file is opened, and what was opened is
+        // looked at again.
+        auto opened = vorlinth_domain::open_regular_file(target, vorlinth_domain::Links::Refuse);
+        if (!opened) return std::unexpected(target + ": " + interpreter_open_problem(opened.error()));
+        UniqueFd fd = std::move(opened->fd);
+        const struct stat& info = opened->status;
+        if (level.sha256.empty() && (info.st_uid != 0 || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)) return changed();
+        char head[2] = {};
+        const bool scripted = ::pread(fd.get(), head, sizeof head, 0) == 2 && head[0] == '#' && head[1] == '!';
+        if (!scripted) {
+            if (!level.sha256.empty() && interpreter_digest(fd.get()) != std::optional(level.sha256)) return changed();
+            // Approved as a script whose line led further: no program here.
+            if (depth != script.interpreter_chain.size()) return changed();
+            return InterpreterStart{.fd = std::move(fd), .arguments = std::move(arguments)};
+        }
+        auto bytes = read_fd_capped(fd.get(), kScriptedInterpreterMaxBytes);
+        if (!bytes) {
+            if (const auto error = bytes.error().os_error)
+                return std::unexpected(target + ": " + script_errno_text(*error));
+            return std::unexpected(target + ": larger than " + std::to_string(kScriptedInterpreterMaxBytes) + " bytes");
+        }
+        if (!level.sha256.empty()) {
+            kestrune_update::Sha256 hash;
+            hash.update(std::string_view(*bytes));
+            if (std::move(hash).finalize_hex() != level.sha256) return changed();
+        }
+        if (depth >= script.interpreter_chain.size()) return changed();
+        auto copied = copy.put_program(depth, std::filesystem::path(level.path).filename().string(), *bytes);
+        if (!copied) return std::unexpected(std::move(copied).error());
+        auto line = read_interpreter_line(*bytes);
+        if (!line || !*line) return changed();
+        auto next = next_interpreter(**line, search_path);
+        if (!next) return std::unexpected(target + ": " + next.error());
+        const ChainedInterpreter& approved = script.interpreter_chain[depth];
+        if (next->file.path != approved.path || next->file.target != approved.target ||
+            (approved.sha256.empty() && !next->file.system))
+            return changed();
+        // What the kernel makes of a script's start: the line's program,
+        // its argument, then the script (here its checked copy) and the
+        // arguments after the script's own name.
+        arguments.front() = copied->string();
+        std::vector<std::string> front{next->name};
+        if (next->argument) front.push_back(*next->argument);
+        arguments.insert(arguments.begin(), front.begin(), front.end());
+        level = {.path = next->file.path, .target = next->file.target, .sha256 = approved.sha256};
     }
-    // A script as interpreter runs from a file the kernel opens by its path:
-    // the bytes checked here, copied where no one else can write.
-    auto bytes = read_fd_capped(fd.get(), kScriptedInterpreterMaxBytes);
-    if (!bytes) {
-        if (const auto error = bytes.error().os_error)
-            return std::unexpected(target + ": " + script_errno_text(*error));
-        return std::unexpected(target + ": larger than " + std::to_string(kScriptedInterpreterMaxBytes) + " bytes");
-    }
-    if (!script.interpreter_sha256.empty()) {
-        kestrune_update::Sha256 hash;
-        hash.update(std::string_view(*bytes));
-        if (std::move(hash).finalize_hex() != script.interpreter_sha256) return std::unexpected(changed());
-    }
-    auto copied = copy.put_program(std::filesystem::path(script.interpreter.path).filename().string(), *bytes);
-    if (!copied) return std::unexpected(std::move(copied).error());
-    return InterpreterStart{.fd = {}, .copy = std::move(*copied)};
 }
 
 struct ScriptChild {
@@ -226,9 +262,8 @@ struct ChildPlan {
     int input = -1;
     int output = -1;
     int errors = -1;
-    int report = -1;             // the write end of the start-failure pipe
-    int program = -1;            // the interpreter's descriptor, or -1
-    const char* copy = nullptr;  // else the interpreter copy's path
+    int report = -1;   // the write end of the start-failure pipe
+    int program = -1;  // the checked program's descriptor
     const char* folder = nullptr;
     char* const* argv = nullptr;
     char* const* envp = nullptr;
@@ -261,16 +296,11 @@ struct ChildPlan {
         for (int fd = 3; fd < 65536; ++fd)
             ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
-    if (plan.program >= 0)
-        ::syscall(SYS_execveat, plan.program, "", plan.argv, plan.envp, AT_EMPTY_PATH);
-    else
-        ::execve(plan.copy, plan.argv, plan.envp);
+    ::syscall(SYS_execveat, plan.program, "", plan.argv, plan.envp, AT_EMPTY_PATH);
     child_fail(plan.report);
 }
 
-std::expected<ScriptChild, int> start_script_child(const CheckedScript& script, const InterpreterStart& program,
-                                                   const std::filesystem::path& copy,
-                                                   const std::filesystem::path& preload,
+std::expected<ScriptChild, int> start_script_child(const CheckedScript& script, InterpreterStart program,
                                                    const std::vector<std::string>& environment) {
     int input_ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input_ends) != 0) return std::unexpected(errno);
@@ -295,17 +325,8 @@ std::expected<ScriptChild, int> start_script_child(const CheckedScript& script, 
     if (!in || !out || !err || !report)
         return std::unexpected(!in ? in.error() : !out ? out.error() : !err ? err.error() : report.error());
 
-    // Started under the name it was found by.
-    std::vector<std::string> arguments{script.interpreter.path};
-    for (std::string& option : interpreter_options(script.runtime))
-        arguments.push_back(std::move(option));
-    if (!preload.empty()) {
-        arguments.emplace_back("--require");
-        arguments.push_back(preload.string());
-    }
-    arguments.push_back(copy.string());
     std::vector<char*> argv;
-    for (auto& argument : arguments)
+    for (auto& argument : program.arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     std::vector<std::string> entries = environment;
@@ -314,13 +335,11 @@ std::expected<ScriptChild, int> start_script_child(const CheckedScript& script, 
         envp.push_back(entry.data());
     envp.push_back(nullptr);
     const std::string folder = script.path.parent_path().string();
-    const std::string copy_path = program.copy.string();
     const ChildPlan plan{.input = in->get(),
                          .output = out->get(),
                          .errors = err->get(),
                          .report = report->get(),
-                         .program = program.fd ? program.fd.get() : -1,
-                         .copy = copy_path.c_str(),
+                         .program = program.fd.get(),
                          .folder = folder.empty() ? nullptr : folder.c_str(),
                          .argv = argv.data(),
                          .envp = envp.data()};
@@ -456,9 +475,18 @@ ScriptOutcome run_checked_script(const CheckedScript& script, std::string_view e
         if (!written) return failed(std::move(written).error());
         preload = std::move(*written);
     }
-    auto program = open_checked_interpreter(script, *copy);
+    // Started under the name it was found by.
+    std::vector<std::string> arguments{script.interpreter.path};
+    for (std::string& option : interpreter_options(script.runtime))
+        arguments.push_back(std::move(option));
+    if (!preload.empty()) {
+        arguments.emplace_back("--require");
+        arguments.push_back(preload.string());
+    }
+    arguments.push_back(file->string());
+    auto program = open_checked_interpreter(script, *copy, std::move(arguments));
     if (!program) return failed(std::move(program).error());
-    auto child = start_script_child(script, *program, *file, preload, script_environment());
+    auto child = start_script_child(script, std::move(*program), script_environment());
     if (!child) return failed(script.interpreter.path + ": " + script_errno_text(child.error()));
     return supervise_script(std::move(*child), event_text, limits);
 }

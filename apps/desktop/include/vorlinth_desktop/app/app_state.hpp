@@ -208,6 +208,14 @@ struct KnownHostsProblem {
     vorlinth_ssh::KnownHostsError error;
 };
 
+// The app's known_hosts file read with a line in it that holds no readable
+// entry (a key cut short, ...): the page names the file and the line, so
+// that the list is not taken for all the file holds.
+struct KnownHostsDamage {
+    std::filesystem::path path;
+    std::size_t first_line = 0;  // 1-based
+};
+
 // The cached lists of the data file, never edited in place: screens change
 // the file through the store and refresh.
 struct VaultView {
@@ -222,6 +230,7 @@ struct VaultView {
     std::vector<vorlinth_domain::ForwardRule> forward_rules;
     std::vector<vorlinth_ssh::KnownHostRecord> known_hosts;
     std::optional<KnownHostsProblem> known_hosts_problem;
+    std::optional<KnownHostsDamage> known_hosts_damage;
     std::vector<vorlinth_vault_service::SessionLog> session_logs;
     vorlinth_vault_service::SessionLogSettings log_settings;
     HostsPageSettings hosts_page;
@@ -324,7 +333,7 @@ struct SyncSettingsState {
     vorlinth_exchange::PushOverrides granted{};
     std::shared_ptr<SyncRunningJob> job{};
     std::optional<SyncOutcome> outcome{};
-    // Something new shows under the buttons: the page brings it into view,
+    // A new question shows under the buttons: the page brings it into view,
     // in the frame it is first drawn and the next (the scroll area measures
     // new content a frame later), up to frame `reveal_until`.
     bool reveal = false;

@@ -31,8 +31,10 @@ void quick_connect_dialog_body(ui_toolkit::Ui& ui, NewHostForm& form, bool& brow
 // "저장 후 접속" (enabled while the form check passes) and "취소".
 std::vector<DialogButton> quick_connect_buttons(const NewHostForm& form);
 
+// `asking`, when not empty, names whose secret it is (the host and, in a
+// jump chain, its place) on a line above the field.
 void connection_password_dialog_body(ui_toolkit::Ui& ui, bool key_passphrase, std::string& secret,
-                                     bool kept_on_login = false);
+                                     bool kept_on_login = false, std::string_view asking = {});
 // "연결" (enabled while something is typed) and "취소".
 std::vector<DialogButton> connection_password_buttons(std::string_view secret);
 // The dialog's title and subtitle by what is asked.

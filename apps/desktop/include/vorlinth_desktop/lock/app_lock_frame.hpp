@@ -38,6 +38,10 @@ enum class AppLockUnreadable : std::uint8_t {
     No,
     // The credential store cannot be reached at all.
     StoreUnreachable,
+    // The store answers, but its keyring stayed locked (the unlock it asked
+    // for was declined or could not be shown): whether it holds the record
+    // is unknown. "새로 고침" asks again.
+    StoreLocked,
     // The store answers but holds no record for this data file: a new or
     // emptied keyring. Opened by the account check, the app shows the lock
     // as lost until a new password is saved or the lock is turned off.
@@ -104,8 +108,9 @@ struct AppLockController {
 
 // How long the lock screen's prompt stays without activity over the saver.
 inline constexpr double kLockScreenIdleSeconds = 30.0;
-// The pace of the lock screen's own scene (scenes elsewhere ask at every
-// refresh), and of a running app-lock job.
+// The pace of every scene shown in the main window (the lock screen's, the
+// workspace's scene areas and the scene overlays), about 30 frames a second,
+// and of a running app-lock job.
 inline constexpr double kSceneRepaintSeconds = 0.033;
 inline constexpr double kAppLockJobRepaintSeconds = 0.1;
 
@@ -166,6 +171,12 @@ void wipe_typed_secrets(DesktopApp& app);
 inline constexpr std::string_view kAppLockStoreUnreachableText =
     "자격 증명 저장소(Secret Service)에 연결하지 못해 앱 잠금을 확인할 수 없습니다. 운영체제 계정 비밀번호로 확인하면 "
     "열립니다.";
+
+// What the lock screen says while the keyring that holds the lock stays
+// locked.
+inline constexpr std::string_view kAppLockStoreLockedText =
+    "자격 증명 저장소의 키링이 잠겨 있어 앱 잠금을 확인할 수 없습니다. [새로 고침]을 누르면 키링 잠금 해제를 다시 "
+    "묻습니다. 운영체제 계정 비밀번호로 확인해도 열립니다.";
 
 // What the lock screen says while the store holds no record of the lock.
 inline constexpr std::string_view kAppLockRecordMissingText =

@@ -14,7 +14,8 @@ ui_toolkit::Color monitor_status_color(const kestrune_ui_kit::Palette& palette,
                                        std::optional<vorlinth_monitoring::MonitorStatus> status);
 
 // One labelled metric line across the available width, 22 points high:
-// the label left, the value right (amber from `warn_at` on, only with the
+// the label left, cut with "…" 8 points before the value and then shown
+// whole on hover, the value right (amber from `warn_at` on, only with the
 // bar); with `show_bar` a 4-point bar below it, filled over `percent` of
 // its width in accent, or amber from `warn_at` on, then 6 points of space.
 void metric_row(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette, std::string_view label,

@@ -87,7 +87,8 @@ struct NewTabMatches {
     std::string query{};
     // None while the query is empty.
     std::vector<NewTabSessionMatch> sessions{};
-    // Every ordered host while the query is empty (kept by the app's
+    // The matching hosts in the page's order; while the query is empty the
+    // recently connected ones, newest first (kept by the app's
     // `NewTabHostResults` until its next change).
     NewTabHostList hosts{};
     // The first vault's name, "개인" without one.
@@ -95,10 +96,11 @@ struct NewTabMatches {
 };
 NewTabMatches new_tab_matches(DesktopApp& app);
 
-// The matching hosts in the page's order, kept from frame to frame: the
-// hosts are ordered and their texts lower-cased only when the lists they
-// come from changed, and searched again only when the query changed; a
-// query that adds to the last one searches the last matches only.
+// The matching hosts in the page's order, or for an empty query the hosts
+// of the app's recent-host list that still exist, kept from frame to frame:
+// the hosts are ordered and their texts lower-cased only when the lists
+// they come from changed, and searched again only when the query changed;
+// a query that adds to the last one searches the last matches only.
 class NewTabHostResults {
 public:
     NewTabHostList get(const DesktopApp& app, const std::string& query);
@@ -117,8 +119,10 @@ private:
     void search(const std::string& query);
 
     std::optional<Source> source_{};
-    // Every host in the page's order, and their lower-cased texts.
+    // Every host in the page's order, and their lower-cased texts; the
+    // first `recent_count_` are the recent hosts.
     std::vector<const vorlinth_domain::Host*> ordered_{};
+    std::size_t recent_count_ = 0;
     NewTabSearchIndex index_{};
     // The last non-empty query's matches: their places in `ordered_`, and
     // the hosts there.

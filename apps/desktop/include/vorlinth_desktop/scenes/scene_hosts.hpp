@@ -34,12 +34,11 @@ void update_event_log(DesktopApp& app, std::span<const vorlinth_triggers::Sessio
 // scene shows or not, so that a line carries the time its event was seen
 // rather than the time a scene was next shown.
 void follow_sessions_in_event_log(DesktopApp& app);
-// A shown scene (a workspace area's, an overlay's) asks for the next frame
-// at the screen's refresh, as the screen saver does, rather than 33 ms on:
-// a frame that drew nothing new (the Koch snowflake's colour moves by less
-// than a level in about one frame of nine) then costs one refresh, not two,
-// and the scene's next change shows when it comes. Nothing while the window
-// is minimised.
+// A shown scene (a workspace area's, an overlay's) asks for its next frame
+// 33 ms on (`kSceneRepaintSeconds`), about 30 a second, as the lock screen's
+// scene does: a scene is made to be watched at that pace, and a faster
+// screen's every refresh would only cost the machine more. Nothing while
+// the window is minimised.
 void ask_scene_refresh(ui_toolkit::Ui& ui);
 // The visible screen of the first connected session, a text per row; none
 // without a connected session.

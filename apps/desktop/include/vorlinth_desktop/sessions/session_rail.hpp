@@ -28,19 +28,15 @@ struct RailTab {
 // The tabs in their order; monitoring only for a session of a stored host.
 std::vector<RailTab> rail_tab_list(bool has_stored_host);
 
-// The strip's tab widths from their labels' widths: labels when they fit
-// (each widened by an equal share of the room left); else, when the
-// `selected` tab's label fits beside the others' bare icons, that tab with
-// its label and the others icon-only sharing the rest; else equal
-// icon-only tabs. Never more than the width after the 8-point gaps.
+// The strip's tab widths from their labels' widths: every tab with its
+// label when they all fit (each widened by an equal share of the room
+// left), else equal icon-only tabs. Never more than the width after the
+// 8-point gaps.
 struct RailTabWidths {
     std::vector<float> widths;
     bool icon_only = false;
-    // In icon-only mode, the one tab that still shows its label.
-    std::optional<std::size_t> labelled;
 };
-RailTabWidths rail_tab_widths(std::span<const float> label_widths, float width,
-                              std::optional<std::size_t> selected = std::nullopt);
+RailTabWidths rail_tab_widths(std::span<const float> label_widths, float width);
 
 // The session the rail belongs to: the session tab's; none elsewhere or for
 // a stale index.

@@ -22,8 +22,10 @@ class DesktopApp;
 void app_lock_settings_page(DesktopApp& app, ui_toolkit::Ui& ui);
 
 // The rows and the footer, all disabled unless `idle`, then what the
-// footer's buttons asked for in this frame.
-void app_lock_settings_rows(ui_toolkit::Ui& ui, bool idle, DesktopApp& app);
+// footer's buttons asked for in this frame. `page_top` is where the page
+// starts: a footer button just pressed keeps its place on the screen while
+// the page above it changes in answer (the lock's rows once it is set).
+void app_lock_settings_rows(ui_toolkit::Ui& ui, bool idle, DesktopApp& app, float page_top);
 
 // The footer: "저장" (while there is a credential account), "지금 잠금" (while
 // a lock is set) and, at the right end, the turn-off button.

@@ -13,7 +13,6 @@
 
 #include "vorlinth_desktop/forms/host_form.hpp"
 #include "vorlinth_domain/io_error.hpp"
-#include "vorlinth_domain/records/vault_records.hpp"
 #include "vorlinth_ssh/secret_string.hpp"
 
 namespace vorlinth_desktop {
@@ -33,11 +32,6 @@ struct NavHistory {
 // A remote folder and a name joined by one "/": the root keeps its slash,
 // an empty folder or "." gives the name alone.
 std::string join_remote_path(std::string_view folder, std::string_view name);
-
-// A vault's name as the screens show it: the personal vault the data file
-// gains by itself (named "Personal") is the one the sidebar calls "개인
-// 볼트", in the UI language; any other vault keeps its stored name.
-std::string vault_display_name(const vorlinth_domain::Vault& vault);
 
 // "%m-%d %H:%M" in the local time zone for a time of the current year,
 // "%Y-%m-%d" otherwise; empty for a time the system cannot convert.

@@ -11,7 +11,7 @@
 namespace vorlinth_ssh {
 
 // The size of each of the two buffers a relayed connection holds.
-inline constexpr std::size_t relay_buffer_bytes = 32 * 1024;
+inline constexpr std::size_t relay_buffer_bytes = 8 * 1024;
 
 // How a relay ended: the bytes it carried each way, and the failure that
 // ended it, if one did.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "vorlinth_ssh/cancellation.hpp"
 #include "vorlinth_ssh/channels/byte_channel.hpp"
@@ -40,6 +41,20 @@ struct SshCommandHandle {
 struct ChannelChunk {
     bool extended = false;
     std::string bytes;
+};
+
+// What takes a channel's received pieces on the session's thread while the
+// channel's reader waits in read_chunk_into with nothing left to hand out:
+// nothing crosses to the reader's thread and nothing waits in the channel's
+// buffer. Pieces of either stream come in the order they arrived.
+class ChunkTaker {
+public:
+    virtual ~ChunkTaker() = default;
+    // Session thread, with the channel's lock held: must neither touch the
+    // channel nor wait. Takes a leading part of `bytes` (all of them, or less
+    // when it is full or failing); what it leaves is read_chunk_into's next
+    // piece, and so is everything after it until the reader waits again.
+    virtual std::size_t take(bool extended, std::string_view bytes) = 0;
 };
 
 // An open SSH channel driven by its session's thread. Reads and writes are
@@ -89,8 +104,11 @@ public:
     // The same into `chunk`, whose buffer (its bytes already used) goes back
     // to the session, which receives what comes next into it: a reader that
     // keeps one chunk allocates and regrows nothing per piece. False where
-    // read_chunk gives none.
-    asio::awaitable<std::expected<bool, SshError>> read_chunk_into(ChannelChunk& chunk, CancellationToken cancel);
+    // read_chunk gives none. With a taker, what arrives while the call waits
+    // goes to the taker (which must outlive the call); the call returns with
+    // what the taker left, or at the end.
+    asio::awaitable<std::expected<bool, SshError>> read_chunk_into(ChannelChunk& chunk, CancellationToken cancel,
+                                                                   ChunkTaker* taker = nullptr);
 
     // Channel data only (a byte stream such as "direct-tcpip"); 0 at EOF.
     asio::awaitable<std::expected<std::size_t, IoError>> read_some(std::span<std::byte> buffer) override;

@@ -42,6 +42,14 @@ class TerminalOutput {
 public:
     virtual ~TerminalOutput() = default;
     virtual asio::awaitable<std::expected<std::size_t, IoError>> write_some(std::span<const std::byte> bytes) = 0;
+    // Takes what it can of `bytes` now, without waiting, on the session's
+    // thread (never while a write_some runs): the count taken, 0 for none. The
+    // terminal writes what it leaves with write_some, which then waits or
+    // fails as it would have. A writer that only waits takes none.
+    virtual std::size_t write_at_once(std::span<const std::byte> bytes) {
+        static_cast<void>(bytes);
+        return 0;
+    }
 };
 
 namespace detail {
