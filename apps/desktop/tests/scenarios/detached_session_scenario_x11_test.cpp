@@ -22,7 +22,6 @@ namespace detached_session_scenario_x11_test {
 
 namespace records = vorlinth_desktop_prefs::workspace;
 using testing::FrameWindow;
-using testing::restart_steps::changed_pixels;
 using testing::restart_steps::saved_prefs;
 
 // The selected first space, empty; a second one whose extra window, closed
@@ -101,15 +100,9 @@ TEST(DetachedSessionScenarioOnX11, TheWayBackShowsTheSessionInTheMainWindowNotAn
     scenario.shoot("hosts-page");
 
     // The tab's menu and its "새 창으로 분리": the session's own window.
-    const auto page = run.shot();
-    bool menu = false;
-    for (int attempt = 0; attempt < 4 && !menu; ++attempt) {
-        run.x->right_click(static_cast<int>(at.tab->center().x), static_cast<int>(at.tab->center().y));
-        menu = run.wait_for_shot(
-            [&](const ui_toolkit::Image& shot) { return changed_pixels(page, shot, *at.detach_row) > 60; },
-            std::chrono::seconds(10));
-    }
-    ASSERT_TRUE(menu) << "the tab's menu opens\n" << scenario.log();
+    ASSERT_TRUE(testing::workspace_steps::context_menu_until(scenario, at.tab->center(), *at.detach_row))
+        << "the tab's menu opens\n"
+        << scenario.log();
     scenario.shoot("tab-menu");
     std::optional<std::uint32_t> detached;
     ASSERT_TRUE(scenario.click_until(at.detach_row,

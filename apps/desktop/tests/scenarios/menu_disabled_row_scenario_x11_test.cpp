@@ -80,14 +80,9 @@ TEST(MenuDisabledRowScenarioOnX11, AClickOnAGreyedAreaMenuRowReachesNothingBenea
     scenario.shoot("workspace");
 
     const auto plain = run.shot();
-    bool menu = false;
-    for (int attempt = 0; attempt < 4 && !menu; ++attempt) {
-        x.right_click(static_cast<int>(at.header->x), static_cast<int>(at.header->y));
-        menu =
-            run.wait_for_shot([&](const ui_toolkit::Image& shot) { return changed_pixels(plain, shot, *at.row) > 60; },
-                              std::chrono::seconds(10));
-    }
-    ASSERT_TRUE(menu) << "the area menu opens\n" << scenario.log();
+    ASSERT_TRUE(testing::workspace_steps::context_menu_until(scenario, *at.header, *at.row))
+        << "the area menu opens\n"
+        << scenario.log();
     // Hovered, the greyed row says why.
     const auto open = run.shot();
     x.move(static_cast<int>(at.on_row->x), static_cast<int>(at.on_row->y));

@@ -32,6 +32,7 @@ using testing::menu_bar_node;
 using testing::restart_steps::changed_pixels;
 using testing::restart_steps::saved_prefs;
 using testing::workspace_steps::area_titles;
+using testing::workspace_steps::context_menu_until;
 using testing::workspace_steps::ProfileWindow;
 
 constexpr int kWindowWidth = 1180;
@@ -367,19 +368,6 @@ TwoSpaces two_spaces() {
 // The program started on preferences holding `desktop`.
 bool start_on(testing::ScenarioOnX& scenario, const records::Desktop& desktop) {
     return testing::workspace_steps::start_with_member(scenario, "desktop_tabs", desktop);
-}
-
-// The secondary button clicked at `at` until `menu_row` shows.
-bool context_menu_until(testing::ScenarioOnX& scenario, ui_toolkit::Vec2 at, const ui_toolkit::Rect& menu_row) {
-    const auto plain = scenario.run.shot();
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        scenario.run.x->right_click(static_cast<int>(at.x), static_cast<int>(at.y));
-        if (scenario.run.wait_for_shot(
-                [&](const ui_toolkit::Image& shot) { return changed_pixels(plain, shot, menu_row) > 40; },
-                std::chrono::seconds(10)))
-            return true;
-    }
-    return false;
 }
 
 // Where the area's header, its menu's "다른 작업 공간으로 이동" and the

@@ -4,6 +4,7 @@
 // workspace lies, and the workspace opened by it.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -175,6 +176,20 @@ struct ProfileWindow {
         settle();
     }
 };
+
+// The secondary button clicked at `at` until `menu_row` shows (a click on a
+// busy frame is tried again).
+inline bool context_menu_until(ScenarioOnX& scenario, ui_toolkit::Vec2 at, const ui_toolkit::Rect& menu_row) {
+    const auto plain = scenario.run.shot();
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        scenario.run.x->right_click(static_cast<int>(at.x), static_cast<int>(at.y));
+        if (scenario.run.wait_for_shot(
+                [&](const ui_toolkit::Image& shot) { return restart_steps::changed_pixels(plain, shot, menu_row) > 40; },
+                std::chrono::seconds(10)))
+            return true;
+    }
+    return false;
+}
 
 // An extra window's record of one empty area, put at `at` (desktop pixels,
 // scale 1) at `size`.
