@@ -80,9 +80,8 @@ TEST(MenuDisabledRowScenarioOnX11, AClickOnAGreyedAreaMenuRowReachesNothingBenea
     scenario.shoot("workspace");
 
     const auto plain = run.shot();
-    ASSERT_TRUE(testing::workspace_steps::context_menu_until(scenario, *at.header, *at.row))
-        << "the area menu opens\n"
-        << scenario.log();
+    ASSERT_TRUE(testing::workspace_steps::context_menu_until(scenario, *at.header, *at.row)) << "the area menu opens\n"
+                                                                                             << scenario.log();
     // Hovered, the greyed row says why.
     const auto open = run.shot();
     x.move(static_cast<int>(at.on_row->x), static_cast<int>(at.on_row->y));

@@ -184,7 +184,9 @@ inline bool context_menu_until(ScenarioOnX& scenario, ui_toolkit::Vec2 at, const
     for (int attempt = 0; attempt < 4; ++attempt) {
         scenario.run.x->right_click(static_cast<int>(at.x), static_cast<int>(at.y));
         if (scenario.run.wait_for_shot(
-                [&](const ui_toolkit::Image& shot) { return restart_steps::changed_pixels(plain, shot, menu_row) > 40; },
+                [&](const ui_toolkit::Image& shot) {
+                    return restart_steps::changed_pixels(plain, shot, menu_row) > 40;
+                },
                 std::chrono::seconds(10)))
             return true;
     }
