@@ -2,8 +2,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app_state_fixture.hpp"
 #include "desktop_on_x.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
 #include "vorlinth_desktop/lock/app_lock_frame.hpp"
 
@@ -45,6 +48,30 @@ inline bool password_dots_shown(const ui_toolkit::Image& shot, const ui_toolkit:
     return pixels_where(shot, static_cast<int>(field.min.x) + 4, static_cast<int>(field.min.y) + 4,
                         static_cast<int>(field.min.x) + 120, static_cast<int>(field.max.y) - 4,
                         [](ui_toolkit::Color c) { return c.r + c.g + c.b < 300; }) > 20;
+}
+
+// Where the buttons of the question closing the window asks while `live`
+// local terminals are live (it lists each of them, on rows of three lines:
+// title, shell, state) lie.
+struct QuitQuestionPlaces {
+    std::optional<ui_toolkit::Rect> cancel, quit;
+    bool found() const { return cancel && quit; }
+};
+inline QuitQuestionPlaces quit_question_places(std::size_t live) {
+    std::vector<LiveSession> sessions;
+    const auto ask = [&](FrameWindow& w) {
+        std::vector<Uuid> ids;
+        for (std::size_t i = 0; i < live; ++i) {
+            sessions.push_back(live_session());
+            sessions.back().session.title = "로컬";
+            sessions.back().session.subtitle = "POSIX shell";
+            ids.push_back(sessions.back().session.session_id);
+            w.app->session_registry.sessions.push_back(std::move(sessions.back().session));
+        }
+        w.app->pending_session_action = PendingSessionAction{PendingSessionAction::Quit{std::move(ids)}};
+    };
+    return {.cancel = headless_place(ask, [](const FrameWindow& w) { return w.button("취소"); }),
+            .quit = headless_place(ask, [](const FrameWindow& w) { return w.button("끝내기"); })};
 }
 
 }  // namespace vorlinth_desktop::testing

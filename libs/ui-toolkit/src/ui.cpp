@@ -134,12 +134,28 @@ bool Ui::pointer_reaches(Vec2 screen_pos, const Rect& rect) const {
     return rect.contains(p) && region().clip.contains(p);
 }
 
+bool Ui::pressed_within(Rect rect) const {
+    const LayerId own = layer();
+    if (!region().visible || state_.layers.blocked(own)) return false;
+    return std::any_of(input_.events().begin(), input_.events().end(), [&](const Event& event) {
+        const auto* b = std::get_if<PointerButtonEvent>(&event);
+        if (!b || !b->pressed) return false;
+        // What lies on a lower layer over it (a card drawn on the content)
+        // is the content's own; the foreground's is not.
+        const std::optional<LayerId> top = state_.layers.top_layer_at(b->pos);
+        if (top && !(*top == own) && top->order >= Order::Foreground) return false;
+        const Vec2 p = to_layer(b->pos, own);
+        return rect.contains(p) && region().clip.contains(p);
+    });
+}
+
 Response Ui::interact(Rect rect, Id id, Sense sense) {
     Response r{.id = id, .rect = rect};
     auto& in = state_.interaction;
     const LayerId own = layer();
-    const bool presses = sense.click || sense.drag || sense.focus;
-    widgets_[id] = {rect, own, presses && region().enabled && region().visible};
+    const bool answers = sense.click || sense.drag || sense.focus;
+    const bool presses = answers || sense.take_press;
+    widgets_[id] = {rect, own, answers && region().enabled && region().visible};
     const auto& events = input_.events();
     Vec2 pos = input_.pointer_before().value_or(Vec2{});
     for (std::size_t i = 0; i < events.size(); ++i) {

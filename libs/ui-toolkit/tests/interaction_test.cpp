@@ -469,6 +469,71 @@ TEST(UiToolkitLayers, PopupClosesOnPressOutsideAndMovableAreaFollowsDrag) {
     EXPECT_EQ(panel_rect.min, (Vec2{330, 320}));
 }
 
+// What lies beneath an open popup sees none of the presses on it: not a
+// widget, not a reader of the frame's presses, not even where the popup
+// has no widget or one that takes the press and answers nothing; the
+// keyboard focus stays where it was unless a press goes unanswered. A card
+// the page draws on a middle layer over itself is the page's to read.
+TEST(UiToolkitLayers, APressOnAPopupIsNoneOfWhatLiesBeneath) {
+    Harness h;
+    const Id menu = Id::from("menu"), below = Id::from("below"), inert = Id::from("inert"), field = Id::from("field"),
+             card = Id::from("card");
+    const Rect page{{0, 0}, {400, 300}};
+    Response under, row;
+    bool pressed_beneath = false;
+    auto show = [&](Ui& ui) {
+        under = ui.interact(page, below, Sense::clickable());
+        pressed_beneath = ui.pressed_within(page);
+        (void)ui.interact(Rect{{300, 250}, {380, 280}}, field, Sense::focusable());
+        ui.area({.id = card, .order = Order::Middle, .fixed_pos = Vec2{200, 100}, .size = Vec2{80, 40}}, [](Ui& c) {
+            c.allocate({80, 40});
+        });
+        ui.popup(menu, {10, 10}, [&](Ui& p) {
+            row = p.interact(p.allocate({120, 20}), inert, Sense::press_taken());
+            p.allocate({120, 20});  // no widget
+        });
+    };
+    h.frame([&](Ui& ui) {
+        ui.open_popup(menu);
+        show(ui);
+    });
+    h.frame(show);
+    h.window.focus.request(field);
+    h.frame(show);
+    ASSERT_TRUE(h.window.focus.focused() == field);
+
+    h.click({40, 20});  // the row that takes the press
+    h.frame(show);
+    EXPECT_FALSE(under.clicked);
+    EXPECT_FALSE(pressed_beneath) << "the press was the popup's";
+    EXPECT_FALSE(row.clicked) << "a taken press is no click";
+    EXPECT_TRUE(h.window.focus.focused() == field) << "a taken press moves no focus";
+    EXPECT_TRUE(h.window.interaction.popups == std::vector<Id>{menu});
+
+    h.click({40, 40});  // the popup where it has no widget
+    h.frame(show);
+    EXPECT_FALSE(under.clicked);
+    EXPECT_FALSE(pressed_beneath);
+    EXPECT_TRUE(h.window.interaction.popups == std::vector<Id>{menu});
+
+    h.click({240, 120});  // the card: the page reads it as its own
+    h.frame(show);
+    EXPECT_TRUE(pressed_beneath);
+    EXPECT_FALSE(under.clicked) << "its widgets do not: the card is on top";
+    EXPECT_TRUE(h.window.interaction.popups.empty()) << "a press outside the popup closed it";
+    h.frame([&](Ui& ui) {
+        ui.open_popup(menu);
+        show(ui);
+    });
+    h.frame(show);
+
+    h.click({200, 200});  // outside: the page's, and the popup closes
+    h.frame(show);
+    EXPECT_TRUE(under.clicked);
+    EXPECT_TRUE(pressed_beneath);
+    EXPECT_TRUE(h.window.interaction.popups.empty());
+}
+
 TEST(UiToolkitLayers, ClickRaisesAreaAndSublayerFollowsParent) {
     Harness h;
     const Id a = Id::from("a"), b = Id::from("b"), badge = Id::from("badge");

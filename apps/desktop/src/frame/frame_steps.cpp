@@ -207,6 +207,10 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             take_sftp_focus_request(app, ui);
             return false;
         case FrameStep::Keyboard:
+            // The window manager's close asks what Ctrl+Q asks. (While
+            // locked it closes at once, as the lock screen's own quit does:
+            // no question is drawn over the lock.)
+            take_window_close(app, ui);
             run_app_shortcuts(app, ui);
             return false;
         case FrameStep::AutoPlacement:

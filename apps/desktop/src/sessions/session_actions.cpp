@@ -213,6 +213,12 @@ void request_quit(DesktopApp& app, ui_toolkit::Ui& ui) {
     app.pending_session_action = PendingSessionAction{PendingSessionAction::Quit{std::move(live), sftp}};
 }
 
+void take_window_close(DesktopApp& app, ui_toolkit::Ui& ui) {
+    if (!ui.viewport().close_requested) return;
+    ui.send(ui_toolkit::command::CancelClose{});
+    request_quit(app, ui);
+}
+
 void run_pending_close(DesktopApp& app) {
     if (!app.pending_close_session) return;
     if (const auto index = vorlinth_sessions::session_index(app.session_registry.sessions, *app.pending_close_session))

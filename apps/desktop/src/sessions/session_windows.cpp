@@ -5,15 +5,14 @@
 #include <string>
 #include <utility>
 
-#include "kestrune_ui_kit/windows/capture.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/windows/capture.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
 #include "vorlinth_desktop/sessions/session_page.hpp"
 #include "vorlinth_desktop/sessions/session_view.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
-#include "vorlinth_desktop/sessions/tab_bar.hpp"
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
 #include "vorlinth_desktop/workspace/workspace_lookups.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
@@ -32,17 +31,20 @@ ui_toolkit::Id session_window_position_id(const vorlinth_domain::Uuid& session_i
     return session_window_id(session_id).with("position");
 }
 
-// The session back in the main window, brought into view there: its
-// workspace area, or else its tab.
+// The session back in the main window, brought into view there: its area
+// of the workspace on show when that has one, else its tab. The main window
+// stays on its space, and no extra window opens for it (a closed window's
+// record may still name an area of it); an open one that shows it gives it
+// up, or the tab would hold only the note that it is shown there.
 void return_to_main_window(DesktopApp& app, std::size_t index) {
     auto& session = app.session_registry.sessions[index];
     session.detached = false;
     // The main window, whose id is the empty one, takes the focus next frame.
     app.workspace_focus_request = vorlinth_domain::Uuid{};
-    if (locate_tab(app, session.session_id))
-        reveal_tab(app, session.session_id);
-    else
-        open_session_page(app, index);
+    if (main_workspace_reveals(app, session.session_id)) return;
+    for (WorkspaceWindow& w : app.workspace.windows)
+        forget_session(w.workspace, session.session_id);
+    open_session_page(app, index);
 }
 
 void session_window_bar(DesktopApp& app, ui_toolkit::Ui& window, std::size_t index, ui_toolkit::Rect bar) {

@@ -351,9 +351,7 @@ void reveal_tab(DesktopApp& app, const Uuid& session) {
     } else {
         app.workspace_focus_request = Uuid{};
     }
-    shown->focused_area = place->area;
-    shown->focus_request = true;
-    if (shown->zoomed_area && *shown->zoomed_area != place->area) shown->zoomed_area.reset();
+    focus_workspace_area(*shown, place->area);
     app.active_session = session;
     app.current_tab = {DesktopTab::Workspace{}};
 }

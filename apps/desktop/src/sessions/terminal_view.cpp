@@ -35,17 +35,6 @@ bool view_broadcasting(const DesktopApp& app, const vorlinth_sessions::TerminalS
            std::ranges::find(registry.selected_sessions, session.session_id) != registry.selected_sessions.end();
 }
 
-// A pointer button went down this frame inside the view, on a layer that
-// takes input.
-bool view_pressed_inside(ui_toolkit::Ui& ui) {
-    if (!ui.layer_accepts_input()) return false;
-    const ui_toolkit::Rect clip = ui.clip_rect();
-    return std::ranges::any_of(ui.input().events(), [&](const ui_toolkit::Event& event) {
-        const auto* press = std::get_if<ui_toolkit::PointerButtonEvent>(&event);
-        return press && press->pressed && clip.contains(press->pos);
-    });
-}
-
 std::optional<std::string> send_view_bytes(DesktopApp& app, vorlinth_sessions::TerminalSession& session,
                                            const std::string& bytes) {
     if (!session.connection) return std::nullopt;
@@ -229,7 +218,8 @@ void terminal_view(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, Termi
     auto& sessions = app.session_registry.sessions;
     if (index >= sessions.size()) return;
     const ui_toolkit::Rect rect = ui.available();
-    if (view_pressed_inside(ui)) app.snippet_targets.current = sessions[index].session_id;
+    // A press on the view itself: one on a menu or popup above it is theirs.
+    if (ui.pressed_within(ui.clip_rect())) app.snippet_targets.current = sessions[index].session_id;
     dismiss_session_notices(app.toasts(), sessions[index].session_id);
     const bool broadcasting = !place.hosted && view_broadcasting(app, sessions[index]);
     // A session shown in two areas takes keys only in its focused one.

@@ -4,15 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "kestrune_ui_kit/themes/palette.hpp"
 #include "kestrune_ui_kit/widgets/button.hpp"
 #include "kestrune_ui_kit/widgets/field.hpp"
 #include "kestrune_ui_kit/widgets/focus.hpp"
-#include "kestrune_ui_kit/themes/palette.hpp"
 #include "vorlinth_app_widgets/quick_target.hpp"
-#include "vorlinth_desktop/menus/app_commands.hpp"
-#include "vorlinth_desktop/shell/caption_button.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
+#include "vorlinth_desktop/menus/app_commands.hpp"
+#include "vorlinth_desktop/sessions/session_actions.hpp"
+#include "vorlinth_desktop/shell/caption_button.hpp"
 #include "vorlinth_desktop/shell/notices_button.hpp"
 #include "vorlinth_desktop/shell/shell_layout.hpp"
 #include "vorlinth_desktop/shell/title_bar.hpp"
@@ -189,8 +190,8 @@ void open_new_host_from_target(DesktopApp& app, const vorlinth_app_widgets::Quic
     app.vault_section = VaultSection::Hosts;
 }
 
-float caption_buttons(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, ui_toolkit::Rect row,
-                      float right) {
+float caption_buttons(ui_toolkit::Ui& ui, DesktopApp& app, const kestrune_ui_kit::WidgetTheme& theme,
+                      ui_toolkit::Rect row, float right) {
     const auto language = vorlinth_i18n::current_language();
     const bool maximized = ui.viewport().maximized;
     TitleRowRtl rtl{row, right};
@@ -204,7 +205,8 @@ float caption_buttons(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& th
         });
         return clicked;
     };
-    if (one(kestrune_ui_kit::Icon::WinClose, "닫기", true)) ui.send(ui_toolkit::command::Close{});
+    // Closing the window ends the program: it asks first, as Ctrl+Q does.
+    if (one(kestrune_ui_kit::Icon::WinClose, "닫기", true)) request_quit(app, ui);
     const bool toggle = maximized ? one(kestrune_ui_kit::Icon::WinRestore, "이전 크기로", false)
                                   : one(kestrune_ui_kit::Icon::WinMaximize, "최대화", false);
     if (toggle) ui.send(ui_toolkit::command::Maximized{.on = !maximized});
@@ -217,7 +219,7 @@ void title_bar_controls(ui_toolkit::Ui& ui, DesktopApp& app, TitleBarRequests& r
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(palette);
     // The caption buttons reach the window's right edge, over the margin.
-    TitleRowRtl rtl{row, caption_buttons(ui, theme, row, row.max.x + kTitleBarMarginX)};
+    TitleRowRtl rtl{row, caption_buttons(ui, app, theme, row, row.max.x + kTitleBarMarginX)};
     title_divider(ui, rtl, palette.separator);
 
     if (title_icon_button(ui, theme, rtl, kestrune_ui_kit::Icon::Settings, "설정 (Ctrl+,)", false))

@@ -33,19 +33,6 @@ using vorlinth_desktop_prefs::workspace::GridAdjust;
 using vorlinth_desktop_prefs::workspace::Pane;
 using vorlinth_desktop_prefs::workspace::WorkspaceLayout;
 
-// A pointer button went down this frame inside `rect`, on a layer that
-// takes input.
-// A press inside `rect` and not on the floating tool panel above it.
-bool body_pressed_inside(ui_toolkit::Ui& ui, ui_toolkit::Rect rect, std::optional<ui_toolkit::Rect> floating = {}) {
-    if (!ui.layer_accepts_input()) return false;
-    const ui_toolkit::Rect clip = ui.clip_rect();
-    return std::ranges::any_of(ui.input().events(), [&](const ui_toolkit::Event& event) {
-        const auto* press = std::get_if<ui_toolkit::PointerButtonEvent>(&event);
-        return press && press->pressed && rect.contains(press->pos) && clip.contains(press->pos) &&
-               !(floating && floating->contains(press->pos));
-    });
-}
-
 ui_toolkit::Rect body_shrunk(ui_toolkit::Rect r, float by) {
     return {{r.min.x + by, r.min.y + by}, {r.max.x - by, r.max.y - by}};
 }
@@ -220,14 +207,13 @@ WorkspaceBodyResult workspace_body(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolk
     const auto cells = layout_workspace_areas(body, layout, workspace.zoomed_area);
     const ui_toolkit::Id key = workspace_key(app);
 
-    std::optional<ui_toolkit::Rect> floating;
-    if (!workspace.fullscreen && workspace.narrow_mode && workspace.narrow_tool_panel_open)
-        floating = tool_panel_placement(drawing, workspace.tool_panel_open, true).panel;
     std::vector<AreaRect> content;
     std::vector<AreaRect> overlay;
     std::optional<ui_toolkit::Rect> outline;
     for (const AreaRect& cell : cells) {
-        if (cell.slot != workspace.focused_area && body_pressed_inside(ui, body_shrunk(cell.rect, 4), floating)) {
+        // A press on the area itself: one on a menu, a popup, a dialog or
+        // the floating tool panel above it is theirs.
+        if (cell.slot != workspace.focused_area && ui.pressed_within(body_shrunk(cell.rect, 4))) {
             workspace.focused_area = cell.slot;
             workspace.focus_request = true;
         }

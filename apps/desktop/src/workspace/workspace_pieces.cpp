@@ -1,6 +1,7 @@
 // Small pieces of the workspace window: the full-screen handle's contents,
-// the paused notice.
+// the full-screen notice, the paused notice.
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 #include "kestrune_ui_kit/menus/menu.hpp"
@@ -8,7 +9,6 @@
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
-#include "vorlinth_desktop/scenes/scene_overlays.hpp"
 #include "vorlinth_desktop/workspace/workspace_window.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -36,26 +36,32 @@ bool fullscreen_toolbar(DesktopApp& app, ui_toolkit::Ui& ui, const FullscreenToo
         .clicked;
 }
 
-void fullscreen_notice(ui_toolkit::Ui& ui, ui_toolkit::Rect drawing, double shown_for) {
-    if (shown_for >= kFullscreenNoticeSeconds) return;
-    // The look of the full-screen scene's notice; at the bottom, where the
-    // screen saver says how to leave it, clear of the areas' header
-    // buttons at the top. F11 is the one way out that needs nothing on
-    // screen.
-    ui.area({.id = ui_toolkit::Id::from("workspace-fullscreen-notice"),
-             .order = ui_toolkit::Order::Foreground,
-             .fixed_pos = drawing.min,
-             .size = drawing.size(),
-             .interactable = false,
-             .constrain = false},
-            [&](ui_toolkit::Ui& over) {
-                draw_scene_badge(
-                    over, drawing,
-                    vorlinth_i18n::translate_current(
-                        "전체 화면 — F11 로 돌아갑니다. 포인터를 화면 맨 위로 옮기면 도구와 [취소]가 나옵니다."),
-                    12, {22, 10}, BadgePlace::BottomCentre);
-            });
+ui_toolkit::Rect fullscreen_notice(ui_toolkit::Ui& ui, ui_toolkit::Rect drawing, double shown_for) {
+    if (shown_for >= kFullscreenNoticeSeconds) return drawing;
+    // A band of its own above the areas, not over them: for its seconds it
+    // would hide a terminal's lines (the console's last one at the bottom,
+    // the areas' header buttons at the top). F11 is the one way out that
+    // needs nothing on screen.
+    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
+    const float bottom = std::min(drawing.min.y + kFullscreenNoticeBand, drawing.max.y);
+    const ui_toolkit::Rect band{drawing.min, {drawing.max.x, bottom}};
+    auto painter = ui.painter();
+    painter.rect(band, 0, palette.bg_panel);
+    painter.line({band.min.x, band.max.y - 0.5f}, {band.max.x, band.max.y - 0.5f}, {1, palette.separator});
+    const std::string text = vorlinth_i18n::translate_current(
+        "전체 화면 — F11 로 돌아갑니다. 포인터를 화면 맨 위로 옮기면 도구와 [취소]가 나옵니다.");
+    auto job = ui_toolkit::TextJob::simple(text, {.size = 12, .color = palette.text_muted});
+    job.wrap = false;
+    job.max_rows = 1;
+    job.wrap_width = std::max(band.width() - 24, 1.0f);
+    const auto line = ui.layout(std::move(job));
+    const ui_toolkit::Vec2 at{std::round(band.center().x - line->size.x / 2),
+                              std::round(band.center().y - line->size.y / 2)};
+    painter.text(at, line);
+    ui.describe(ui.make_id("workspace-fullscreen-notice"), ui_toolkit::AccessRole::Label, text,
+                ui_toolkit::Rect::from_min_size(at, line->size));
     ui.request_repaint_after(kFullscreenNoticeSeconds - shown_for);
+    return {{drawing.min.x, band.max.y}, drawing.max};
 }
 
 void pause_notice(ui_toolkit::Ui& ui, ui_toolkit::Rect area) {

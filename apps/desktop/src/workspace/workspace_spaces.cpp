@@ -106,9 +106,21 @@ void switch_space(DesktopApp& app, const Uuid& space) {
     incoming.shared->sessions_drawn.clear();
     incoming.tool_panel_open = app.workspace.tool_panel_open;
     std::swap(app.workspace, incoming);
+    // No frame shows a parked space's windows, so the toolkit takes them
+    // down; shown again, each is made anew where the system puts a window of
+    // no place, and is to be put back where it was.
+    for (WorkspaceWindow& w : incoming.windows)
+        w.restore_pending = true;
     if (app.selected_space) app.parked_workspaces.insert_or_assign(*app.selected_space, std::move(incoming));
     app.selected_space = space;
     app.current_tab = DesktopTab{DesktopTab::Workspace{}};
+    // A space first shown in this run (the one on show at the start among
+    // them) opens the extra windows it had open when the program last
+    // ended, where they were.
+    if (!app.workspace.windows_changed && !app.workspace.settings.current.windows.empty()) {
+        restore_workspace_windows(app);
+        selected_space_windows(app);
+    }
 }
 
 void delete_space(DesktopApp& app, const Uuid& space) {
@@ -215,6 +227,23 @@ std::optional<TabLocation> locate_tab(const DesktopApp& app, const Uuid& session
         }
     }
     return std::nullopt;
+}
+
+void focus_workspace_area(TerminalWorkspace& workspace, std::uint8_t area) {
+    workspace.focused_area = area;
+    workspace.focus_request = true;
+    if (workspace.zoomed_area && *workspace.zoomed_area != area) workspace.zoomed_area.reset();
+}
+
+bool main_workspace_reveals(DesktopApp& app, const Uuid& session) {
+    TerminalWorkspace& workspace = app.workspace;
+    if (!workspace_window_active(workspace)) return false;
+    const auto area = visible_area_of(workspace.settings.current, workspace.slots, session);
+    if (!area) return false;
+    focus_workspace_area(workspace, *area);
+    app.active_session = session;
+    app.current_tab = DesktopTab{DesktopTab::Workspace{}};
+    return true;
 }
 
 }  // namespace vorlinth_desktop

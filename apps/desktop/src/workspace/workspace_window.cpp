@@ -383,13 +383,13 @@ void workspace_window(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect draw
     } else {
         fullscreen_handle(app, ui, drawing, key);
     }
+    // Where the areas go: below the full-screen notice's band while it shows.
+    ui_toolkit::Rect areas = drawing;
     if (!workspace->fullscreen) {
         workspace->fullscreen_since.reset();
     } else {
         if (!workspace->fullscreen_since) workspace->fullscreen_since = ui.time();
-        // Under a revealed toolbar the notice would cover it.
-        if (!workspace->toolbar_revealed && !toolbar_popup)
-            fullscreen_notice(ui, drawing, ui.time() - *workspace->fullscreen_since);
+        areas = fullscreen_notice(ui, drawing, ui.time() - *workspace->fullscreen_since);
     }
     if (chosen) {
         apply_saved_configuration(app, ui, *chosen);
@@ -401,10 +401,10 @@ void workspace_window(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect draw
 
     WorkspaceBodyResult body;
     if (!workspace_window_active(*workspace)) {
-        pause_notice(ui, drawing);
+        pause_notice(ui, areas);
         workspace->layout_dragging = false;
     } else {
-        body = workspace_body(app, ui, drawing);
+        body = workspace_body(app, ui, areas);
         workspace = &app.workspace;
         // An area view placed a session: this frame neither draws on nor saves.
         if (body.layout_changed) return;

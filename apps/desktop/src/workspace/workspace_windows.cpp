@@ -267,10 +267,16 @@ void workspace_window_frame(DesktopApp& app, ui_toolkit::Ui& window, WorkspaceWi
     if (placing) place_workspace_window(w, window);
     if (std::exchange(w.focus_requested, false)) window.send(command::Focus{});
     // The frame that places the window still sees its old geometry (a full
-    // screen's, say): the size it is being given stays the one it keeps.
+    // screen's, say, or the corner where the system put a window made anew):
+    // the place and the size it is being given stay the ones it keeps, or a
+    // window closed or taken down before its next frame would be kept there.
+    const kestrune_ui_kit::WindowPlacement placed_at = w.window.placement;
     const std::optional<std::array<float, 2>> placed_size = w.window.normal_size;
     w.window.track(window);
-    if (placing) w.window.normal_size = placed_size;
+    if (placing) {
+        w.window.placement = placed_at;
+        w.window.normal_size = placed_size;
+    }
     const ui_toolkit::ViewportInfo& v = window.viewport();
     if (!w.workspace.fullscreen) {
         if (v.outer_position) w.last_outer_position = *v.outer_position;

@@ -308,6 +308,45 @@ TEST(AppShortcuts, CtrlQAsksFirstWhileASessionIsLive) {
     }
 }
 
+// The title bar's close button ends the program as Ctrl+Q does: with a live
+// session it asks the same question first, and "취소" keeps the window
+// open; with none, or with the question turned off, it closes at once.
+TEST(AppShortcuts, TheTitleBarsCloseButtonAsksAsCtrlQDoes) {
+    for (const bool live : {true, false}) {
+        for (const bool confirm : {true, false}) {
+            SCOPED_TRACE(std::string(live ? "a live session" : "nothing live") + (confirm ? "" : ", not asked"));
+            testing::FrameWindow w;
+            auto session = testing::live_session();
+            if (live) w.app->session_registry.sessions.push_back(std::move(session.session));
+            w.app->session_registry.terminal.confirm_disconnect = confirm;
+            w.frame();
+            ASSERT_TRUE(w.click(w.button("닫기")));
+            w.frame();
+            if (!live || !confirm) {
+                EXPECT_FALSE(w.platform().is_open(w.window()));
+                continue;
+            }
+            ASSERT_TRUE(w.platform().is_open(w.window())) << "the close asks first";
+            EXPECT_NE(w.node("앱을 끝내면 아래 연결이 모두 끊깁니다. 끝낼까요?"), nullptr);
+            const auto shoot = [&](const std::string& name) {
+                for (const float scale : {1.0F, 1.5F, 2.0F})
+                    testing::keep_screenshot(w.platform().screenshot(w.window(), scale).value_or(ui_toolkit::Image{}),
+                                             name + "-" + std::to_string(static_cast<int>(scale * 10)));
+            };
+            shoot("quit-asked-by-close-button");
+            ASSERT_TRUE(w.click(w.button("취소")));
+            EXPECT_FALSE(w.app->pending_session_action);
+            EXPECT_TRUE(w.platform().is_open(w.window()));
+            w.frame();
+            shoot("quit-asked-by-close-button-cancelled");
+            ASSERT_TRUE(w.click(w.button("닫기")));
+            w.frame();
+            ASSERT_TRUE(w.click(w.button("끝내기")));
+            EXPECT_FALSE(w.platform().is_open(w.window())) << "the confirmed quit closed the window";
+        }
+    }
+}
+
 // Quitting asks about every connection that ends with the program, in words
 // of its own (nothing was selected): the SFTP browser's connection is listed
 // too, by its host's name and connection text, and alone it asks as well.

@@ -9,13 +9,15 @@
 #include <optional>
 #include <string>
 
+#include "on_x_places.hpp"
 #include "scenario_on_x.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 
 // A scenario's program ended as a person ends it and started again on what
-// it left: its window's close button, then a second run over the same
-// folders that reads the "ui.json" the first one wrote (the first start
-// writes its own; this one must not).
+// it left: its window's close button (and the question it asks while
+// sessions are live), then a second run over the same folders that reads
+// the "ui.json" the first one wrote (the first start writes its own; this
+// one must not).
 namespace vorlinth_desktop::testing::restart_steps {
 
 // Pixels of `area` that differ between two pictures of the window: what a
@@ -44,13 +46,28 @@ inline std::optional<ui_toolkit::Rect> close_button_place() {
     return headless_place([](FrameWindow&) {}, [](const FrameWindow& w) { return w.button("닫기"); });
 }
 
-// Clicks the window's close button until the program has ended; true when
-// it ended with success. A click on a busy frame is tried again only while
-// the program still runs.
-inline bool close_by_button(ScenarioOnX& scenario, const ui_toolkit::Rect& close) {
+// The question's red "끝내기" shows at `quit` while the program runs.
+inline bool quit_question_shown(ScenarioOnX& scenario, const ui_toolkit::Rect& quit) {
+    const auto shot = scenario.run.shot();
+    return scenario.run.child->running() &&
+           pixels_where(shot, static_cast<int>(quit.min.x), static_cast<int>(quit.min.y), static_cast<int>(quit.max.x),
+                        static_cast<int>(quit.max.y),
+                        [](ui_toolkit::Color c) { return c.r > 140 && c.g < 110 && c.b < 100; }) > 40;
+}
+
+// Clicks the window's close button until the program has ended, answering
+// the question it asks while sessions are live with "끝내기" at `quit`; true
+// when it ended with success. A click on a busy frame is tried again only
+// while the program still runs.
+inline bool close_by_button(ScenarioOnX& scenario, const ui_toolkit::Rect& close,
+                            const std::optional<ui_toolkit::Rect>& quit = {}) {
     auto& run = scenario.run;
-    const bool ended = run.x->click_until(static_cast<int>(close.center().x), static_cast<int>(close.center().y),
-                                          [&] { return !run.child->running(); });
+    bool ended = run.x->click_until(static_cast<int>(close.center().x), static_cast<int>(close.center().y), [&] {
+        return !run.child->running() || (quit && quit_question_shown(scenario, *quit));
+    });
+    if (ended && run.child->running())
+        ended = run.x->click_until(static_cast<int>(quit->center().x), static_cast<int>(quit->center().y),
+                                   [&] { return !run.child->running(); });
     if (!ended) return false;
     const int status = run.child->stop();
     run.child.reset();

@@ -1,7 +1,8 @@
 // A person lays out a workspace in the built program and finds it again,
 // through X input alone: the workspace from the menu bar, its tool
 // panel's two-column cell, a local terminal put into each column from the
-// panel's list, the program closed by its window's close button; started
+// panel's list, the program closed by its window's close button (its
+// question about the two live terminals answered "끝내기"); started
 // again, the space comes back with both columns and both tabs, one started
 // again from its tab's page and one from the card in its own column, and
 // each column, clicked and typed into, is a shell of its own. And the area
@@ -28,8 +29,11 @@ namespace workspace_scenario_x11_test {
 namespace records = vorlinth_desktop_prefs::workspace;
 using testing::FrameWindow;
 using testing::menu_bar_node;
-using testing::restart_steps::saved_prefs;
 using testing::restart_steps::changed_pixels;
+using testing::restart_steps::saved_prefs;
+using testing::workspace_steps::area_titles;
+using testing::workspace_steps::context_menu_until;
+using testing::workspace_steps::ProfileWindow;
 
 constexpr int kWindowWidth = 1180;
 // The tool panel is docked at the window's right edge, 288 points wide.
@@ -41,17 +45,6 @@ const ui_toolkit::AccessNode* panel_node(const FrameWindow& w, std::string_view 
     for (const auto& n : const_cast<FrameWindow&>(w).last_output().access)
         if (n.label == label && n.rect.min.x >= kPanelLeft) return &n;
     return nullptr;
-}
-
-// The header titles of the workspace's areas, left to right.
-std::vector<ui_toolkit::Rect> area_titles(const FrameWindow& w) {
-    std::vector<ui_toolkit::Rect> titles;
-    for (const auto& n : const_cast<FrameWindow&>(w).last_output().access)
-        if (n.role == ui_toolkit::AccessRole::Label && n.rect.min.y > 60 && n.rect.max.y < 140 &&
-            n.rect.max.x < kPanelLeft && !n.label.empty())
-            titles.push_back(n.rect);
-    std::ranges::sort(titles, {}, [](const ui_toolkit::Rect& r) { return r.min.x; });
-    return titles;
 }
 
 std::string_view columns_label() { return vorlinth_workspace::arrangement_label(records::Arrangement::Columns); }
@@ -75,6 +68,8 @@ void double_click(FrameWindow& w, const ui_toolkit::AccessNode* n) {
 // drawn headless, the places read where the program will show them.
 struct WorkspacePlaces {
     std::optional<ui_toolkit::Rect> menu, open_row, columns, local_row, local_row_again, close;
+    // The question closing the window asks about the two live terminals.
+    std::optional<ui_toolkit::Rect> quit;
     // The body of each column, below its header.
     std::vector<ui_toolkit::Rect> areas;
 };
@@ -105,6 +100,7 @@ WorkspacePlaces workspace_places() {
     // section, folded: its one 26-point heading moves the row down.
     if (p.local_row) p.local_row_again = p.local_row->translate({0, 26});
     p.close = testing::restart_steps::close_button_place();
+    p.quit = testing::quit_question_places(2).quit;
     return p;
 }
 
@@ -252,7 +248,8 @@ void start_tab_again(testing::ScenarioOnX& scenario, const RestartPlaces& at, co
 
 TEST(WorkspaceScenarioOnX11, TwoShellsInColumnsComeBackAfterARestartEachLiveInItsOwnColumn) {
     const WorkspacePlaces at = workspace_places();
-    ASSERT_TRUE(at.menu && at.open_row && at.columns && at.local_row && at.local_row_again && at.close && at.areas.size() == 2);
+    ASSERT_TRUE(at.menu && at.open_row && at.columns && at.local_row && at.local_row_again && at.close && at.quit &&
+                at.areas.size() == 2);
     testing::ScenarioOnX scenario("workspace");
     ASSERT_TRUE(scenario.start());
     auto& run = scenario.run;
@@ -309,7 +306,8 @@ TEST(WorkspaceScenarioOnX11, TwoShellsInColumnsComeBackAfterARestartEachLiveInIt
     for (const records::TabRef& tab : left.tabs)
         EXPECT_EQ(tab.content.kind, records::TerminalRef::Kind::Local);
 
-    ASSERT_TRUE(testing::restart_steps::close_by_button(scenario, *at.close)) << scenario.log();
+    // The window's close asks about the live terminals first; "끝내기" ends it.
+    ASSERT_TRUE(testing::restart_steps::close_by_button(scenario, *at.close, at.quit)) << scenario.log();
     EXPECT_EQ(saved_prefs(scenario)->desktop_tabs.spaces, left.spaces) << "closing keeps the layout as it was";
 
     const vorlinth_desktop_prefs::UiPrefs written = *saved_prefs(scenario);
@@ -367,47 +365,9 @@ TwoSpaces two_spaces() {
     return p;
 }
 
-// A headless window of the program's size on preferences holding `desktop`.
-struct ProfileWindow {
-    test_support::TempDir data{"vorlinth-workspace-profile-places"};
-    FrameWindow w;
-    explicit ProfileWindow(const records::Desktop& desktop)
-        : w(vorlinth_vault_service::VaultService::open(data / "vault.json"), kWindowWidth, prefs_with(desktop)) {
-        for (int i = 0; i < 4; ++i)
-            w.frame(0.5);
-    }
-    static vorlinth_desktop_prefs::UiPrefs prefs_with(const records::Desktop& desktop) {
-        vorlinth_desktop_prefs::UiPrefs prefs;
-        prefs.desktop_tabs = desktop;
-        return prefs;
-    }
-    // A click of the secondary button at `at`, a context menu's way.
-    void right_click(ui_toolkit::Vec2 at) {
-        auto* input = w.platform().input(w.window());
-        input->push(ui_toolkit::PointerMoved{at});
-        input->push(ui_toolkit::PointerButtonEvent{.pos = at, .button = ui_toolkit::PointerButton::Secondary, .pressed = true});
-        input->push(ui_toolkit::PointerButtonEvent{.pos = at, .button = ui_toolkit::PointerButton::Secondary, .pressed = false});
-        for (int i = 0; i < 4; ++i)
-            w.frame(0.5);
-    }
-};
-
 // The program started on preferences holding `desktop`.
 bool start_on(testing::ScenarioOnX& scenario, const records::Desktop& desktop) {
     return testing::workspace_steps::start_with_member(scenario, "desktop_tabs", desktop);
-}
-
-// The secondary button clicked at `at` until `menu_row` shows.
-bool context_menu_until(testing::ScenarioOnX& scenario, ui_toolkit::Vec2 at, const ui_toolkit::Rect& menu_row) {
-    const auto plain = scenario.run.shot();
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        scenario.run.x->right_click(static_cast<int>(at.x), static_cast<int>(at.y));
-        if (scenario.run.wait_for_shot(
-                [&](const ui_toolkit::Image& shot) { return changed_pixels(plain, shot, menu_row) > 40; },
-                std::chrono::seconds(10)))
-            return true;
-    }
-    return false;
 }
 
 // Where the area's header, its menu's "다른 작업 공간으로 이동" and the

@@ -2,15 +2,21 @@
 
 // Steps the workspace's scenarios share: where the menu bar's way into the
 // workspace lies, and the workspace opened by it.
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "desktop_on_x.hpp"
+#include "kestrune_ui_kit/windows/window_state.hpp"
 #include "restart_steps.hpp"
 #include "scenario_on_x.hpp"
 #include "test_support/temp_dir.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_domain/json/document.hpp"
 
 namespace vorlinth_desktop::testing::workspace_steps {
@@ -122,6 +128,82 @@ inline bool choose_saved_view(ScenarioOnX& scenario, const SavedViewPlaces& at) 
     x.move(static_cast<int>(at.configuration->min.x) + 12, sy);
     x.click(static_cast<int>(at.configuration->center().x), static_cast<int>(at.configuration->center().y));
     return true;
+}
+
+// The main window's width in the workspace's scenarios, and where its
+// docked tool panel (288 points wide) begins.
+inline constexpr float kProgramWidth = 1180;
+inline constexpr float kToolPanelLeft = kProgramWidth - 288;
+
+// The header titles of the workspace's areas, left to right.
+inline std::vector<ui_toolkit::Rect> area_titles(const FrameWindow& w) {
+    std::vector<ui_toolkit::Rect> titles;
+    for (const auto& n : const_cast<FrameWindow&>(w).last_output().access)
+        if (n.role == ui_toolkit::AccessRole::Label && n.rect.min.y > 60 && n.rect.max.y < 140 &&
+            n.rect.max.x < kToolPanelLeft && !n.label.empty())
+            titles.push_back(n.rect);
+    std::ranges::sort(titles, {}, [](const ui_toolkit::Rect& r) { return r.min.x; });
+    return titles;
+}
+
+// A headless window of the program's size on preferences holding `desktop`
+// (on a data file of its own), settled.
+struct ProfileWindow {
+    test_support::TempDir data{"vorlinth-workspace-profile-places"};
+    FrameWindow w;
+    explicit ProfileWindow(const workspace_records::Desktop& desktop)
+        : w(vorlinth_vault_service::VaultService::open(data / "vault.json"), kProgramWidth, prefs_with(desktop)) {
+        settle();
+    }
+    static vorlinth_desktop_prefs::UiPrefs prefs_with(const workspace_records::Desktop& desktop) {
+        vorlinth_desktop_prefs::UiPrefs prefs;
+        prefs.desktop_tabs = desktop;
+        return prefs;
+    }
+    // Frames past every fade.
+    void settle() {
+        for (int i = 0; i < 4; ++i)
+            w.frame(0.5);
+    }
+    // A click of the secondary button at `at`, a context menu's way.
+    void right_click(ui_toolkit::Vec2 at) {
+        auto* input = w.platform().input(w.window());
+        input->push(ui_toolkit::PointerMoved{at});
+        input->push(
+            ui_toolkit::PointerButtonEvent{.pos = at, .button = ui_toolkit::PointerButton::Secondary, .pressed = true});
+        input->push(ui_toolkit::PointerButtonEvent{
+            .pos = at, .button = ui_toolkit::PointerButton::Secondary, .pressed = false});
+        settle();
+    }
+};
+
+// The secondary button clicked at `at` until `menu_row` shows (a click on a
+// busy frame is tried again).
+inline bool context_menu_until(ScenarioOnX& scenario, ui_toolkit::Vec2 at, const ui_toolkit::Rect& menu_row) {
+    const auto plain = scenario.run.shot();
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        scenario.run.x->right_click(static_cast<int>(at.x), static_cast<int>(at.y));
+        if (scenario.run.wait_for_shot(
+                [&](const ui_toolkit::Image& shot) {
+                    return restart_steps::changed_pixels(plain, shot, menu_row) > 40;
+                },
+                std::chrono::seconds(10)))
+            return true;
+    }
+    return false;
+}
+
+// An extra window's record of one empty area, put at `at` (desktop pixels,
+// scale 1) at `size`.
+inline workspace_records::Window extra_window_at(kestrune_ui_kit::PixelPoint at, std::array<float, 2> size) {
+    workspace_records::Window extra;
+    extra.id = Uuid::new_v4();
+    kestrune_ui_kit::WindowPlacement place;
+    place.position = at;
+    place.scale = 1;
+    extra.place = place.to_text();
+    extra.size = size;
+    return extra;
 }
 
 // The program started on a profile whose "ui.json" member `key` holds

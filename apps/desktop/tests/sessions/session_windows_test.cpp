@@ -16,6 +16,7 @@
 #include "vorlinth_desktop/hosts/host_drawer_parts.hpp"
 #include "vorlinth_desktop/new_tab/new_tab_page.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
+#include "vorlinth_desktop/workspace/desktop_restore.hpp"
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -86,6 +87,27 @@ TEST(SessionWindows, AWindowOpensCentredOnTheMainWindowCascadedAndOnItsMonitorsW
     }
 }
 
+// Where the detached session's window drew its "메인 창으로 돌아가기" in its
+// last frame; none without the window or the button.
+std::optional<ui_toolkit::Rect> way_back_button(testing::RunningAppWindow& w, const Uuid& session) {
+    const auto window = w.platform().window_of(session_window_id(session));
+    const ui_toolkit::FrameOutput* out = window ? w.platform().last_output(*window) : nullptr;
+    if (!out) return std::nullopt;
+    for (const auto& n : out->access)
+        if (n.label == "메인 창으로 돌아가기") return n.rect;
+    return std::nullopt;
+}
+
+// A click on that button, as the user's, and the frames that follow.
+void click_way_back(testing::RunningAppWindow& w, const Uuid& session, ui_toolkit::Vec2 at) {
+    auto* input = w.platform().input(*w.platform().window_of(session_window_id(session)));
+    input->push(ui_toolkit::PointerMoved{at});
+    w.frames(1);
+    input->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = true});
+    input->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = false});
+    w.frames(3);
+}
+
 // The window's own way back: its bar's button closes it and shows the
 // session in the main window, on its tab.
 TEST(SessionWindows, TheWindowsBarBringsTheSessionBackToItsTab) {
@@ -98,26 +120,83 @@ TEST(SessionWindows, TheWindowsBarBringsTheSessionBackToItsTab) {
     w.app->current_tab = DesktopTab{DesktopTab::Session{0}};
     detach_session(*w.app, 1);
     w.frames(2);
-    const auto window = w.platform().window_of(session_window_id(sessions[1].session_id));
-    ASSERT_TRUE(window);
-    const ui_toolkit::FrameOutput* out = w.platform().last_output(*window);
-    ASSERT_TRUE(out);
-    const ui_toolkit::AccessNode* back = nullptr;
-    for (const auto& n : out->access)
-        if (n.label == "메인 창으로 돌아가기") back = &n;
+    const auto back = way_back_button(w, sessions[1].session_id);
     ASSERT_TRUE(back) << "the window offers the way back itself";
-    EXPECT_LT(back->rect.max.y, 41) << "in the bar above the terminal";
-    const auto at = back->rect.center();
-    auto* input = w.platform().input(*window);
-    input->push(ui_toolkit::PointerMoved{at});
-    w.frames(1);
-    input->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = true});
-    input->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = false});
-    w.frames(3);
+    EXPECT_LT(back->max.y, 41) << "in the bar above the terminal";
+    click_way_back(w, sessions[1].session_id, back->center());
     EXPECT_FALSE(sessions[1].detached);
     EXPECT_FALSE(w.platform().window_of(session_window_id(sessions[1].session_id))) << "its window closed";
     ASSERT_TRUE(w.app->current_tab.is<DesktopTab::Session>());
     EXPECT_EQ(std::get<DesktopTab::Session>(w.app->current_tab.value).index, 1u) << "its tab is shown";
+}
+
+// The way back leads to the main window as it is, wherever else the
+// session was shown: into its area of the workspace on show, else onto its
+// tab, the main window staying on its space and no extra window opening
+// for it (not one a closed window's record names an area of, on another
+// space); an open one of the space on show gives the session up.
+TEST(SessionWindows, TheWayBackKeepsTheMainWindowsSpaceAndOpensNoWindow) {
+    enum class Shown : std::uint8_t { InAClosedWindowOfAnotherSpace, InAnAreaOfTheSpaceOnShow, InAnOpenExtraWindow };
+    for (const Shown shown :
+         {Shown::InAClosedWindowOfAnotherSpace, Shown::InAnAreaOfTheSpaceOnShow, Shown::InAnOpenExtraWindow}) {
+        SCOPED_TRACE(static_cast<int>(shown));
+        test_support::TempDir data("detached-session-way-back");
+        testing::RunningAppWindow w(testing::make_desktop_app(open_named_data_file(data / "vault.json")));
+        DesktopApp& app = *w.app;
+        auto& sessions = app.session_registry.sessions;
+        sessions.push_back(testing::open_session(std::nullopt));
+        sessions.push_back(testing::open_session(std::nullopt));
+        const Uuid session = sessions[1].session_id;
+        // Two spaces, the first on show; the second keeps the record of a
+        // window, closed now, whose one area showed the session.
+        workspace_records::Desktop desktop;
+        workspace_records::Space first{
+            .id = Uuid::new_v4(), .name = "one", .color = 0, .layout = {}, .tabs = {}, .windows = {}};
+        workspace_records::Space other{
+            .id = Uuid::new_v4(), .name = "two", .color = 1, .layout = {}, .tabs = {}, .windows = {}};
+        workspace_records::Window closed;
+        closed.id = Uuid::new_v4();
+        other.layout.windows.push_back(closed);
+        workspace_records::SpaceWindow record{.id = closed.id, .tabs = {}};
+        record.tabs[0] = session;
+        other.windows.push_back(record);
+        if (shown == Shown::InAnAreaOfTheSpaceOnShow) {
+            first.layout.arrangement = workspace_records::Arrangement::Columns;
+            first.tabs[1] = session;
+        }
+        desktop.spaces = {first, other};
+        for (const auto& s : sessions)
+            desktop.tabs.push_back({.id = s.session_id,
+                                    .content = {.kind = workspace_records::TerminalRef::Kind::Local, .id = {}},
+                                    .group = {}});
+        desktop.selected = {.kind = workspace_records::Screen::Kind::Terminal, .id = sessions[0].session_id};
+        restore_desktop(app, desktop);
+        ASSERT_EQ(app.selected_space, first.id);
+        std::optional<Uuid> open_window;
+        if (shown == Shown::InAnOpenExtraWindow) {
+            open_window = open_workspace_window(app);
+            app.workspace.find_window(*open_window)->workspace.slots[0] = session;
+        }
+        detach_session(app, 1);
+        w.frames(2);
+        const auto back = way_back_button(w, session);
+        ASSERT_TRUE(back);
+        click_way_back(w, session, back->center());
+        EXPECT_FALSE(w.platform().window_of(session_window_id(session))) << "its window closed";
+        EXPECT_EQ(app.selected_space, first.id) << "the main window stays on its space";
+        EXPECT_EQ(app.workspace.windows.size(), open_window ? 1u : 0u) << "no window opened for the session";
+        if (shown == Shown::InAnAreaOfTheSpaceOnShow) {
+            EXPECT_TRUE(app.current_tab.is<DesktopTab::Workspace>()) << "the workspace shows it in its area";
+            EXPECT_EQ(app.workspace.focused_area, 1);
+            continue;
+        }
+        ASSERT_TRUE(app.current_tab.is<DesktopTab::Session>());
+        EXPECT_EQ(std::get<DesktopTab::Session>(app.current_tab.value).index, 1u) << "its tab is shown";
+        if (open_window) {
+            EXPECT_FALSE(app.workspace.find_window(*open_window)->workspace.slots[0]) << "the extra window gave it up";
+        }
+        EXPECT_EQ(w.node("이 세션은 작업 공간에서 열려 있습니다"), nullptr) << "the tab shows the session itself";
+    }
 }
 
 // A session that an extra workspace window shows: whichever way its page is

@@ -169,6 +169,11 @@ TEST(DesktopRestoreProgram, RememberedTabsShowAsClosedSessionsAndAreWrittenBackA
     EXPECT_TRUE(run.shown("web-1 · 10.0.0.5"));
     EXPECT_TRUE(run.node("호스트를 찾을 수 없습니다 · " + before.desktop_tabs.tabs[1].content.id.hyphenated()));
     EXPECT_TRUE(run.node("로컬 · 실행 대기"));
+    // The shown space's extra window, open when the program last ended, is
+    // open again with its area's tab.
+    ASSERT_EQ(app.workspace.windows.size(), 1u);
+    EXPECT_EQ(app.workspace.windows[0].id, before.desktop_tabs.spaces[1].layout.windows.at(0).id);
+    EXPECT_EQ(app.workspace.windows[0].workspace.slots[1], before.desktop_tabs.tabs[2].id);
     // Past the covered first frames of the app.
     run.frames(5);
     testing::keep_screenshot(run.shot(), "workspace-restored-closed-tabs");
@@ -183,11 +188,18 @@ TEST(DesktopRestoreProgram, RememberedTabsShowAsClosedSessionsAndAreWrittenBackA
     EXPECT_FALSE(shown.place.empty()) << "the window's place";
     EXPECT_EQ(shown.place, after.terminal_layouts.current.place);
     EXPECT_EQ(shown.size, after.terminal_layouts.current.size);
+    // So does the extra window's record, where the window was shown.
     for (records::WorkspaceLayout* layout : {&shown, &after.terminal_layouts.current}) {
         const records::WorkspaceLayout& read = before.desktop_tabs.spaces[1].layout;
         layout->place = read.place;
         layout->size = read.size;
         layout->monitor = read.monitor;
+        ASSERT_EQ(layout->windows.size(), 1u);
+        records::Window& window = layout->windows[0];
+        EXPECT_FALSE(window.place.empty());
+        window.place = read.windows[0].place;
+        window.size = read.windows[0].size;
+        window.layout.monitor = read.windows[0].layout.monitor;
     }
     // Everything else is written back as it was read.
     EXPECT_EQ(after.desktop_tabs, before.desktop_tabs);

@@ -161,7 +161,11 @@ TEST(DesktopRestore, RememberedTabsBecomeClosedSessionsInTabOrderAndTheSpacesSho
     EXPECT_TRUE(app.current_tab.is<DesktopTab::Workspace>());
     EXPECT_EQ(app.workspace.settings.current.arrangement, Arrangement::Columns);
     EXPECT_EQ(app.workspace.slots[0], stored.lost);
-    EXPECT_TRUE(app.workspace.windows.empty()) << "windows open when a configuration is applied, not here";
+    // Its window opens, as the start needs it to: the one open when the
+    // program last ended, showing the tab its area had.
+    ASSERT_EQ(app.workspace.windows.size(), 1u);
+    EXPECT_EQ(app.workspace.windows[0].id, stored.second.layout.windows[0].id);
+    EXPECT_EQ(app.workspace.windows[0].workspace.slots[0], stored.shell);
     const TerminalWorkspace& parked = app.parked_workspaces.at(stored.first.id);
     EXPECT_EQ(parked.slots[0], stored.web);
     EXPECT_EQ(parked.pause_all, app.workspace.pause_all) << "one pause switch";

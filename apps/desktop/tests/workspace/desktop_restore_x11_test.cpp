@@ -1,6 +1,7 @@
 // The desktop a person leaves is the one they find: on a real X server, two
 // local terminal tabs opened from the tools menu, the first picked again,
-// the program closed by its close button; started again, the tabs are back
+// the program closed by its close button (its question about the two live
+// terminals answered "끝내기"); started again, the tabs are back
 // (closed, the first one shown with its card) and the workspace's
 // preferences are written back as they were.
 #include <gtest/gtest.h>
@@ -14,9 +15,10 @@
 
 #include "desktop_test_support.hpp"
 #include "frame_window.hpp"
-#include "test_support/scoped_env.hpp"
+#include "on_x_places.hpp"
 #include "program_on_x.hpp"
 #include "test_support/process.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "test_support/xvfb.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
@@ -95,11 +97,15 @@ public:
         const auto prefs = saved();
         return prefs ? prefs->desktop_tabs.tabs.size() : 0;
     }
-    // The window's own close button, as a person ends the program; true once
-    // it has ended with success.
-    bool close() {
+    // The window's own close button, as a person ends the program, and the
+    // question it asks while terminals are live answered at `quit`; true
+    // once it has ended with success.
+    bool close(const std::optional<ui_toolkit::Rect>& quit = {}) {
         x->click(kCloseButtonX, kMenuBarY);
-        if (!testing::wait_until([&] { return !child_->running(); })) return false;
+        const bool ended = quit ? x->click_until(static_cast<int>(quit->center().x), static_cast<int>(quit->center().y),
+                                                 [&] { return !child_->running(); })
+                                : testing::wait_until([&] { return !child_->running(); });
+        if (!ended) return false;
         const int status = child_->stop();
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
@@ -135,7 +141,9 @@ TEST(DesktopRestoreOnX11, TabsOpenedBeforeAQuitComeBackClosedAndAreWrittenBackAs
                                 records::Screen{records::Screen::Kind::Terminal, first.id};
         })) << run.log();
         testing::keep_screenshot(run.shot(), "x11-restore-two-tabs-left");
-        ASSERT_TRUE(run.close()) << run.log();
+        const auto quit = testing::quit_question_places(2).quit;
+        ASSERT_TRUE(quit);
+        ASSERT_TRUE(run.close(quit)) << run.log();
         left = *run.saved();
     }
     ASSERT_EQ(left.desktop_tabs.tabs.size(), 2u);
@@ -248,7 +256,8 @@ TEST(TabStripOnX11, ATabDroppedOnTheRightEdgeOfASingleWorkspaceMakesColumnsWithI
     ASSERT_TRUE(columns_shown) << run.log();
     const records::Space kept = run.saved()->desktop_tabs.spaces[0];
     EXPECT_FALSE(kept.tabs[0]) << "the left area stays empty";
-    ASSERT_TRUE(run.close()) << run.log();
+    // Its shell is live: the question asks first.
+    ASSERT_TRUE(run.close(testing::quit_question_places(1).quit)) << run.log();
 }
 
 }  // namespace

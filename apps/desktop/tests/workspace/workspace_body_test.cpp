@@ -15,6 +15,7 @@
 #include "vorlinth_desktop/workspace/area_view.hpp"
 #include "vorlinth_desktop/workspace/desktop_restore.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
+#include "vorlinth_desktop/workspace/workspace_window.hpp"
 #include "vorlinth_desktop_prefs/workspace/arrangement_grid.hpp"
 
 namespace vorlinth_desktop {
@@ -226,6 +227,9 @@ TEST(WorkspaceBody, AFloatingHeaderShowsItsTitleOnlyUnderThePointer) {
     g.workspace().slots[0] = session.session_id;
     testing::set_sessions(g.app(), std::move(session));
     g.workspace().fullscreen = true;
+    g.w.frame();
+    // Once full screen's notice and its band above the areas have gone.
+    g.w.frame(kFullscreenNoticeSeconds);
     g.w.frame();
     const Rect first = g.area(0);
     g.move({first.center().x, first.max.y - 40});

@@ -363,6 +363,51 @@ TEST(WorkspaceWindow, FullScreenSaysHowToLeaveItForAWhile) {
     }
 }
 
+// The notice takes a band of its own at the top for its seconds: no line of
+// the terminal in full screen lies under it (its background shows nowhere
+// across the notice's rows), and once it is over the terminal reaches the
+// top. Looked at at 1x, 1.5x and 2x.
+TEST(WorkspaceWindow, TheFullScreenNoticeCoversNoTerminalLine) {
+    const std::string notice = "전체 화면 — F11 로 돌아갑니다. 포인터를 화면 맨 위로 옮기면 도구와 [취소]가 나옵니다.";
+    WorkspaceScreen s;
+    TerminalSession live = window_test_session("live", SessionState::Connected);
+    s.ws().slots[0] = live.session_id;
+    s.w.app->session_registry.sessions.push_back(std::move(live));
+    s.w.press(ui_toolkit::Key::F11);
+    ASSERT_TRUE(s.ws().fullscreen);
+    s.w.frame();
+    s.w.frame();
+    std::optional<ui_toolkit::Rect> label;
+    for (const auto& painted : ui_toolkit::testing::painted_labels(s.w.last_output()))
+        if (painted.text == notice) label = painted.rect;
+    ASSERT_TRUE(label) << "the notice shows";
+    EXPECT_LE(label->max.y, kFullscreenNoticeBand) << "in the band at the top";
+    const ui_toolkit::Image shown = s.w.presented();
+    // The terminal fills the area below the band: its background colour.
+    const ui_toolkit::Color terminal = shown.pixel(shown.width / 2, shown.height / 2);
+    const auto terminal_pixels_in_rows = [&](const ui_toolkit::Image& image, float top, float bottom) {
+        int found = 0;
+        for (int y = static_cast<int>(top); y < static_cast<int>(bottom) && y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                found += image.pixel(x, y) == terminal ? 1 : 0;
+        return found;
+    };
+    EXPECT_EQ(terminal_pixels_in_rows(shown, label->min.y, label->max.y), 0)
+        << "no part of the terminal lies across the notice's rows";
+    EXPECT_GT(terminal_pixels_in_rows(shown, kFullscreenNoticeBand + 4, kFullscreenNoticeBand + 8), shown.width * 3)
+        << "the terminal starts right under the band";
+    for (const float scale : {1.0F, 1.5F, 2.0F})
+        testing::keep_screenshot(s.w.platform().screenshot(s.w.window(), scale).value_or(ui_toolkit::Image{}),
+                                 "workspace-fullscreen-notice-" + std::to_string(static_cast<int>(scale * 10)));
+
+    s.w.frame(kFullscreenNoticeSeconds + 0.5);
+    s.w.frame();
+    s.w.frame();
+    const ui_toolkit::Image after = s.w.presented();
+    EXPECT_GT(terminal_pixels_in_rows(after, label->min.y, label->max.y), after.width)
+        << "once the notice is over the terminal reaches the top";
+}
+
 TEST(WorkspaceWindow, EscapeStaysWithALiveTerminalInTheFocusedArea) {
     WorkspaceScreen s;
     TerminalSession live = window_test_session("live", SessionState::Connected);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QWindow>
-
 #include <fstream>
 #include <iterator>
 #include <unordered_set>
@@ -15,8 +14,11 @@
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
 #include "running_app_window.hpp"
+#include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/workspace/session_placement.hpp"
+#include "vorlinth_desktop/workspace/tool_panel.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
+#include "vorlinth_desktop/workspace/workspace_window.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 
 namespace vorlinth_desktop {
@@ -440,6 +442,78 @@ TEST(WorkspaceWindows, ClosingTheFirstOfThreeRenumbersTheOthersAndPauseAllHidesT
     EXPECT_TRUE(native(ids[2])->isVisible());
     EXPECT_EQ(native(ids[1])->framePosition(), first_at);
     EXPECT_EQ(native(ids[2])->framePosition(), second_at);
+}
+
+// A space's windows go with it when another space is shown (the toolkit
+// takes down a window no frame shows) and come back where the user left
+// them when it is shown again, not where the system puts a new window.
+TEST(WorkspaceWindows, ASpacesWindowComesBackWhereItWasWhenTheSpaceIsShownAgain) {
+    testing::RunningAppWindow w(testing::make_desktop_app(std::string("no data file")));
+    DesktopApp& app = *w.app;
+    name_main_workspace(app, "first");
+    const Uuid first = *app.selected_space;
+    const Uuid id = open_workspace_window(app);
+    auto native = [&]() -> QWindow* {
+        const auto window = w.platform().window_of(workspace_window_viewport_id(id));
+        return window ? static_cast<QWindow*>(w.platform().native_window(*window)) : nullptr;
+    };
+    w.frames(2);
+    ASSERT_TRUE(native());
+    native()->setFramePosition({500, 60});
+    w.frames(2);
+    const QPoint left_at = native()->framePosition();
+    ASSERT_EQ(left_at, QPoint(500, 60));
+
+    add_workspace(app);
+    ASSERT_NE(app.selected_space, first);
+    w.frames(2);
+    EXPECT_FALSE(native()) << "another space is shown: its window is taken down";
+    switch_space(app, first);
+    w.frames(3);
+    ASSERT_TRUE(native()) << "the space's window is back";
+    EXPECT_EQ(native()->framePosition(), left_at) << "where it was left";
+}
+
+// The windows open when the program ends open again at its next start,
+// where they were, and the configuration in use, saved with them, is not
+// shown as changed by the restart.
+TEST(WorkspaceWindows, AWindowOpenAtTheEndOpensAgainAtTheNextStartAndItsConfigurationIsUnchanged) {
+    testing::PrefsFolder prefs;
+    test_support::TempDir data{"workspace-windows-restart"};
+    vorlinth_desktop_prefs::UiPrefs left;
+    Uuid id;
+    kestrune_ui_kit::WindowPlacement placed;
+    {
+        testing::RunningAppWindow w(testing::make_desktop_app(open_named_data_file(data / "vault.json")));
+        DesktopApp& app = *w.app;
+        name_main_workspace(app, "main");
+        id = open_workspace_window(app);
+        w.frames(2);
+        const auto window = w.platform().window_of(workspace_window_viewport_id(id));
+        ASSERT_TRUE(window);
+        static_cast<QWindow*>(w.platform().native_window(*window))->setFramePosition({400, 200});
+        w.frames(3);
+        ASSERT_FALSE(save_layout_as_new(app.workspace.settings, "beside"));
+        w.frames(3);
+        EXPECT_EQ(workspace_status_label(app.workspace, kestrune_ui_kit::list_monitors(w.platform().monitors())),
+                  "활성")
+            << "the configuration just saved is the one in use";
+        placed = app.workspace.find_window(id)->window.placement;
+        left = app.prefs_snapshot();
+    }
+    testing::RunningAppWindow again(testing::make_desktop_app(open_named_data_file(data / "vault.json"), left));
+    DesktopApp& app = *again.app;
+    ASSERT_EQ(app.workspace.window_ids(), std::vector<Uuid>{id}) << "the window is open again";
+    again.frames(3);
+    const auto window = again.platform().window_of(workspace_window_viewport_id(id));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(placed.position);
+    EXPECT_EQ(static_cast<QWindow*>(again.platform().native_window(*window))->framePosition(),
+              QPoint(placed.position->x, placed.position->y))
+        << "where it was";
+    EXPECT_EQ(workspace_status_label(app.workspace, kestrune_ui_kit::list_monitors(again.platform().monitors())),
+              "활성")
+        << "the configuration in use is not shown changed";
 }
 
 TEST(WorkspaceWindows, TwoRequestsForOneMonitorOpenTwoWindowsAndTheSecondHides) {

@@ -129,6 +129,44 @@ TEST(WorkspaceWindowsOnX11, TwoWindowsShowTheirOwnWorkspacesWhereTheyWereAndClos
     app->shutdown();
 }
 
+// Another space shown takes a space's window down with it; shown again,
+// the window comes back where it was, not where the X server puts a new
+// window (its top-left corner).
+TEST(WorkspaceWindowsOnX11, ASpacesWindowComesBackWhereItWasWhenTheSpaceIsShownAgain) {
+    if (!test_support::in_rerun()) {
+        EXPECT_TRUE(test_support::rerun_current_test_on_xvfb());
+        return;
+    }
+    WorkspaceWindowsOnX run;
+    ASSERT_TRUE(run.ok());
+    DesktopApp& app = *run.app;
+    ui_toolkit::Application& platform = *run.platform;
+    test_support::X11Probe& probe = run.probe;
+    const Uuid first = app.desktop.spaces.front().id;
+    run.open_windows({{600, 420}}, {500, 300});
+    const auto main_window =
+        platform.open_window({.title = "VORLINTH - space windows", .size = {560, 380}, .position = Vec2{0, 0}},
+                             [&](ui_toolkit::Ui& ui) { (void)app.update(ui); });
+    const std::string title = workspace_window_title(1);
+    const auto where = [&]() -> std::optional<test_support::X11Probe::Geometry> {
+        const auto window = probe.find_window(title);
+        return window && probe.viewable(*window) ? probe.geometry(*window) : std::nullopt;
+    };
+    const auto at_its_place = [&] {
+        const auto g = where();
+        return g && g->x == 600 && g->y == 420;
+    };
+    ASSERT_TRUE(testing::step_app_until(platform, at_its_place)) << "the window is where it was put";
+
+    add_workspace(app);
+    ASSERT_TRUE(testing::step_app_until(platform, [&] { return !probe.find_window(title); }))
+        << "another space is shown: its window goes";
+    switch_space(app, first);
+    EXPECT_TRUE(testing::step_app_until(platform, at_its_place)) << "shown again, where it was";
+    platform.close_window(main_window);
+    app.shutdown();
+}
+
 // The windows menu's numbered entries give their windows the keyboard
 // focus, and "작업 공간" the main window.
 TEST(WorkspaceWindowsOnX11, TheWindowsMenuGivesEachWindowTheKeyboardFocus) {

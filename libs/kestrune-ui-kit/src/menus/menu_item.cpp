@@ -95,7 +95,9 @@ ui_toolkit::Response item(ui_toolkit::Ui& ui, const WidgetTheme& theme, const Me
     const Rect row = ui.allocate({std::max(ui.available().width(), desired), entry.height});
     record_fit(ui.ctx(), ui.layer(), row);
     const Id id = ui.make_id(entry.label);
-    const auto sense = interactive ? ui_toolkit::Sense::focusable() : ui_toolkit::Sense::hover_only();
+    // A disabled row answers nothing but keeps its press: a click on it
+    // reaches nothing beneath the menu and moves no keyboard focus.
+    const auto sense = interactive ? ui_toolkit::Sense::focusable() : ui_toolkit::Sense::press_taken();
     auto resp = ui.interact(row, id, sense);
     if (interactive && register_nav_item(ui.ctx(), ui.frame(), {ui.layer(), id, ui.layer().id, entry.submenu}))
         ui.request_focus(id);

@@ -151,6 +151,28 @@ TEST(MenuEntry, DisabledEntryIsSubtleAndNotNavigable) {
         }
 }
 
+// A click on a disabled entry is the menu's and does nothing: no entry is
+// chosen, and the keyboard focus stays on the entry that had it (a press
+// nothing took would have cleared it).
+TEST(MenuEntry, AClickOnADisabledEntryIsTakenAndDoesNothing) {
+    EntryMenu m;
+    m.width = 200;
+    const std::vector<menu::MenuItem> entries = {{.label = "on"}, {.label = "off", .enabled = false}};
+    m.frame(entries);
+    m.window.focus.request(m.rows[0].id);
+    m.frame(entries);
+    ASSERT_EQ(m.window.focus.focused(), m.rows[0].id);
+    const Vec2 at = m.rows[1].rect.center();
+    m.queue.push(ui_toolkit::PointerMoved{at});
+    m.queue.pointer_button(at, ui_toolkit::PointerButton::Primary, true, m.now);
+    m.queue.pointer_button(at, ui_toolkit::PointerButton::Primary, false, m.now);
+    m.frame(entries);
+    EXPECT_FALSE(m.rows[1].clicked);
+    EXPECT_FALSE(m.rows[0].clicked);
+    EXPECT_EQ(m.window.focus.focused(), m.rows[0].id) << "the focus stays";
+    EXPECT_EQ(m.text_colour("off"), m.theme.text_subtle) << "still drawn disabled";
+}
+
 TEST(MenuEntry, FitCollectionsNestByLayer) {
     ui_toolkit::Context ctx;
     const LayerId parent{Order::Foreground, Id::from("parent")}, sub{Order::Foreground, Id::from("sub")};

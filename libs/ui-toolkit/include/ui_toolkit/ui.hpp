@@ -24,8 +24,12 @@ struct Sense {
     bool click = false;
     bool drag = false;
     bool focus = false;
+    // A press on the widget is its own though it answers none (a disabled
+    // row of a menu): nothing beneath takes it, and the keyboard focus stays.
+    bool take_press = false;
 
     static constexpr Sense hover_only() { return {}; }
+    static constexpr Sense press_taken() { return {.take_press = true}; }
     static constexpr Sense clickable() { return {.click = true}; }
     static constexpr Sense draggable() { return {.drag = true}; }
     static constexpr Sense click_and_drag() { return {.click = true, .drag = true}; }
@@ -251,6 +255,11 @@ public:
     // of another layer lies above it there: for what is painted on a layer
     // of this frame from outside its region (`painter_on`).
     bool pointer_over(LayerId layer, Rect rect) const;
+    // A pointer button went down in this frame inside `rect` where this
+    // layer's clip shows it and no layer of the foreground lies on top: a
+    // press on a popup, a menu, a floating panel or a dialog above is not
+    // this layer's (one on a card of a lower layer over it is).
+    bool pressed_within(Rect rect) const;
     // The widget's record when it interacted in this pass (its last call).
     std::optional<WidgetRecord> widget(Id id) const;
 

@@ -70,6 +70,9 @@ void reconnect_session_action(DesktopApp& app, ui_toolkit::Ui& ui, std::size_t i
 // close asks when sessions (or the SFTP browser's connection) are live;
 // nothing while another action waits.
 void request_quit(DesktopApp& app, ui_toolkit::Ui& ui);
+// The window's own close (the window manager's close button, Alt+F4): held
+// back, and the quit asked for as Ctrl+Q asks for it.
+void take_window_close(DesktopApp& app, ui_toolkit::Ui& ui);
 
 // The frame's pending close (the tab strip's close button), by session id.
 void run_pending_close(DesktopApp& app);

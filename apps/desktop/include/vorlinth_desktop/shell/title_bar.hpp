@@ -68,8 +68,9 @@ void title_bar_controls(ui_toolkit::Ui& ui, DesktopApp& app, TitleBarRequests& r
 bool header_search_focused(ui_toolkit::Ui& ui);
 
 // Close, maximise or restore and minimise, from the right edge of `row`
-// leftwards; each sends its window command. Returns the left edge of the
-// three.
-float caption_buttons(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, ui_toolkit::Rect row, float right);
+// leftwards; each sends its window command, the close once the quit's
+// question (`request_quit`) lets it. Returns the left edge of the three.
+float caption_buttons(ui_toolkit::Ui& ui, DesktopApp& app, const kestrune_ui_kit::WidgetTheme& theme,
+                      ui_toolkit::Rect row, float right);
 
 }  // namespace vorlinth_desktop

@@ -32,11 +32,13 @@ void add_workspace(DesktopApp& app);
 void ensure_workspace(DesktopApp& app);
 
 // Selects a space and shows the workspace tab. The current state is parked
-// under the space that was selected (dropped when none was) and the space's
+// under the space that was selected (dropped when none was), its windows to
+// be put back where they were when it is shown again, and the space's
 // parked state becomes current, with the saved configurations, bindings,
 // sessions seen connected and tool panel of the state it replaces. A space
 // known only by its record gets a state made from it first; an id no space
-// has selects nothing.
+// has selects nothing. A state none of whose windows was opened yet opens
+// those its layout lists (the ones open when the program last ended).
 void switch_space(DesktopApp& app, const Uuid& space);
 // A space's state made from its record: the current settings with the
 // record's layout, its areas' sessions, the app's pause switch.
@@ -88,5 +90,14 @@ struct TabLocation {
 // session in a visible area of its main window, else of an open extra
 // window, else of a recorded (possibly closed) window.
 std::optional<TabLocation> locate_tab(const DesktopApp& app, const Uuid& session);
+
+// Makes `area` the one the user works in: focused, its terminal asked to
+// take the keys, another area's maximization ended.
+void focus_workspace_area(TerminalWorkspace& workspace, std::uint8_t area);
+
+// When the space on show runs in the main window and has `session` in a
+// visible area there: the workspace page shows it, that area focused, and
+// the result is true. No other space or window is looked at.
+bool main_workspace_reveals(DesktopApp& app, const Uuid& session);
 
 }  // namespace vorlinth_desktop

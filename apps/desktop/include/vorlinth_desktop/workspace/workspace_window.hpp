@@ -63,10 +63,14 @@ bool fullscreen_toolbar(DesktopApp& app, ui_toolkit::Ui& ui, const FullscreenToo
 void pause_notice(ui_toolkit::Ui& ui, ui_toolkit::Rect area);
 // How long after full screen began its notice says how to leave it.
 inline constexpr double kFullscreenNoticeSeconds = 8;
-// That notice, at the drawing area's bottom over everything in it, while
-// full screen has lasted less than `kFullscreenNoticeSeconds`; the window
-// is drawn again when its time is up.
-void fullscreen_notice(ui_toolkit::Ui& ui, ui_toolkit::Rect drawing, double shown_for);
+// The band that notice takes at the top of the drawing area.
+inline constexpr float kFullscreenNoticeBand = 36;
+// That notice, in a band of its own at the top of the drawing area while
+// full screen has lasted less than `kFullscreenNoticeSeconds` (a revealed
+// toolbar covers it); the window is drawn again when its time is up.
+// Returns what is left of the drawing area for the areas: nothing they
+// show lies under it.
+ui_toolkit::Rect fullscreen_notice(ui_toolkit::Ui& ui, ui_toolkit::Rect drawing, double shown_for);
 // The workspace's broadcast button and its popup of targets; the targets
 // are pruned first.
 ui_toolkit::Response broadcast_toggle(DesktopApp& app, ui_toolkit::Ui& ui);
