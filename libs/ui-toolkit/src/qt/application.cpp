@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -25,20 +24,6 @@
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-// glib's slice allocator gives each thread a cache of its own, freed when
-// the thread ends; the cache of one of Qt's own threads (made with its event
-// loop) is found unreferenced at exit in a long test run, and the leak
-// checker's stack stops at g_malloc0, so a suppression would have to silence
-// every glib allocation. With plain
-// allocations there is no cache, and a glib object this program forgets to
-// free is still reported. Set before glib's first slice (the allocator reads
-// it once); a value the caller chose is kept.
-[[gnu::constructor]] static void plain_glib_slices() {
-    ::setenv("G_SLICE", "always-malloc", 0);
-}
-#endif
 
 namespace ui_toolkit {
 namespace {
