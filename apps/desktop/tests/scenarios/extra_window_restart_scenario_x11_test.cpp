@@ -27,18 +27,9 @@ constexpr int kWindowX = 100, kWindowY = 420;
 // One saved configuration whose space, shown on the workspace tab, keeps
 // an extra window of one empty area at (kWindowX, kWindowY).
 records::Settings configuration_with_window() {
-    const records::Window extra = testing::workspace_steps::extra_window_at({kWindowX, kWindowY}, {400, 300});
-    records::Space space{
-        .id = Uuid::new_v4(), .name = "작업 공간 1", .color = 0, .layout = {}, .tabs = {}, .windows = {}};
-    space.layout.windows.push_back(extra);
-    space.windows.push_back({.id = extra.id, .tabs = {}});
-    records::Desktop desktop;
-    desktop.spaces.push_back(space);
-    desktop.selected = {.kind = records::Screen::Kind::Workspace, .id = space.id};
-    records::Settings settings;
-    settings.saved.push_back(
-        {.id = Uuid::new_v4(), .name = kConfiguration, .layout = space.layout, .desktop = desktop});
-    return settings;
+    return testing::workspace_steps::configuration_with_window(
+        kConfiguration, testing::workspace_steps::extra_window_at({kWindowX, kWindowY}, {400, 300}),
+        records::Screen::Kind::Workspace);
 }
 
 // Where the steps click and look, from a headless window of the program's

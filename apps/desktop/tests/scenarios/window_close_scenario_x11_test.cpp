@@ -28,18 +28,9 @@ constexpr char kConfiguration[] = "beside";
 // area, in the screen's bottom-right corner clear of the main window's
 // title bar and of the question's buttons.
 records::Settings configuration_with_window() {
-    const records::Window extra = testing::workspace_steps::extra_window_at({1000, 580}, {260, 200});
-    records::Space space{
-        .id = Uuid::new_v4(), .name = "작업 공간 1", .color = 0, .layout = {}, .tabs = {}, .windows = {}};
-    space.layout.windows.push_back(extra);
-    space.windows.push_back({.id = extra.id, .tabs = {}});
-    records::Desktop desktop;
-    desktop.spaces.push_back(space);
-    desktop.selected = {.kind = records::Screen::Kind::Vault, .id = {}};
-    records::Settings settings;
-    settings.saved.push_back(
-        {.id = Uuid::new_v4(), .name = kConfiguration, .layout = space.layout, .desktop = desktop});
-    return settings;
+    return testing::workspace_steps::configuration_with_window(
+        kConfiguration, testing::workspace_steps::extra_window_at({1000, 580}, {260, 200}),
+        records::Screen::Kind::Vault);
 }
 
 // Where the steps click, read from headless windows of the program's size.

@@ -206,6 +206,24 @@ inline workspace_records::Window extra_window_at(kestrune_ui_kit::PixelPoint at,
     return extra;
 }
 
+// One saved configuration `name` whose one space keeps `extra` (a window
+// of one empty area), the desktop showing `shown` as it starts.
+inline workspace_records::Settings configuration_with_window(std::string_view name,
+                                                             const workspace_records::Window& extra,
+                                                             workspace_records::Screen::Kind shown) {
+    workspace_records::Space space{
+        .id = Uuid::new_v4(), .name = "작업 공간 1", .color = 0, .layout = {}, .tabs = {}, .windows = {}};
+    space.layout.windows.push_back(extra);
+    space.windows.push_back({.id = extra.id, .tabs = {}});
+    workspace_records::Desktop desktop;
+    desktop.spaces.push_back(space);
+    desktop.selected = {.kind = shown, .id = shown == workspace_records::Screen::Kind::Workspace ? space.id : Uuid{}};
+    workspace_records::Settings settings;
+    settings.saved.push_back(
+        {.id = Uuid::new_v4(), .name = std::string(name), .layout = space.layout, .desktop = desktop});
+    return settings;
+}
+
 // The program started on a profile whose "ui.json" member `key` holds
 // `value`, until its window shows.
 template <class T>
