@@ -21,8 +21,14 @@
 // process (the application object is never destroyed), which the leak
 // checker of sanitizer builds would report at exit. Qt's X11 platform keeps
 // a buffer of libdbus's in the same way once the monitors changed under it.
+// Each of Qt's own threads with a glib event loop leaves glib's per-thread
+// block (the slice allocator's cache, which glib makes as memory it means
+// to leak and lists in its own suppressions) unreferenced at exit, one per
+// thread, in a long run; the checker's stack stops at g_malloc0 there. Only
+// glib's zeroed blocks are passed over so: its slices and strings, and
+// everything of ours, are still checked.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:g_malloc0\n";
 }
 
 namespace ui_toolkit {
