@@ -115,6 +115,11 @@ BarResult bar(ui_toolkit::Ui& ui, Id id, std::span<const std::string> all_titles
     if (n == 0 || !keyboard || !enabled) {
         s.keyboard_focus.reset();
         s.keyboard_flags[0] = false;
+        // An Alt held as a dialog came (the window manager's Alt+F4 asks the
+        // quit question, and the program never sees the F4) is no tap once
+        // the dialog is gone: the keyboard stays where it was.
+        s.alt_down = false;
+        s.alt_clean = false;
     } else {
         opened_by_keys = bar_keys(ui, id, s, n);
     }

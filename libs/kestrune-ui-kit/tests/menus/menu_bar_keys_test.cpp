@@ -126,6 +126,15 @@ TEST(MenuBarKeys, AltTapAndF10HighlightTheFirstTitle) {
              b.alt(false, Modifiers::with_shift());
          },
          false},
+        {"Alt held while a dialog came and went (the window manager's Alt+F4)",
+         [](KeysBar& b) {
+             b.alt(true);
+             b.disabled = true;
+             b.alt(false);
+             b.disabled = false;
+             b.frame();
+         },
+         false},
         {"Alt and a click",
          [](KeysBar& b) {
              b.alt(true);
