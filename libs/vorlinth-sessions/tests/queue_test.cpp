@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driven_context.hpp"
@@ -124,6 +126,40 @@ TEST(Queue, AWaitingReceiverStopsAtItsTokenOrWhenItsTaskIsAborted) {
     // The senders are untouched: the queues still take values.
     EXPECT_TRUE(sender.try_send(1));
     EXPECT_TRUE(sender2.try_send(1));
+}
+
+// A terminal's output as the GUI takes it: the worker wakes the GUI only for
+// a value sent into an empty queue, and the GUI takes values until none can
+// be taken. However the two threads interleave, every value is taken by a
+// drain that some wake-up started; none is left waiting with no wake-up.
+TEST(Queue, EveryValueSentToIdleIsTakenByADrainThatAWakeUpStarted) {
+    constexpr int kValues = 200000;
+    auto [sender, receiver] = unbounded_queue<int>();
+    std::atomic<int> wakes = 0;
+    std::atomic<bool> done = false;
+    std::thread worker([&, sender = std::move(sender)] {
+        for (int i = 0; i < kValues; ++i)
+            if (sender.try_send_to_idle(i).value_or(false)) wakes.fetch_add(1);
+        done = true;
+    });
+    int taken = 0;
+    int out_of_order = 0;
+    int drained_for = 0;
+    for (;;) {
+        const bool finished = done.load();
+        const int now = wakes.load();
+        if (now == drained_for) {
+            if (finished) break;
+            std::this_thread::yield();
+            continue;
+        }
+        drained_for = now;
+        while (const auto value = receiver.try_receive())
+            if (*value != taken++) ++out_of_order;
+    }
+    worker.join();
+    EXPECT_EQ(out_of_order, 0);
+    EXPECT_EQ(taken, kValues) << receiver.size() << " values were left with no wake-up for them";
 }
 
 }  // namespace

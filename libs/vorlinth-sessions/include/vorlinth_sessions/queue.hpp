@@ -137,8 +137,7 @@ class QueueSender {
 public:
     // Takes `count` consecutive slots without waiting, or none at all.
     std::expected<Reservation<T>, ReserveRefusal> try_reserve(std::size_t count) const {
-        bool ignored = false;
-        return reserve(count, ignored);
+        return reserve(count);
     }
 
     // One value without waiting: a reservation of one, filled at once. A
@@ -154,11 +153,18 @@ public:
     // Like try_send; true when nothing else waited in the queue, so a sender
     // that wakes the receiver after each value need only wake it for the
     // first of those it has not taken yet (it takes until the queue is empty).
+    // The value goes in under the same lock that looks at the queue: a slot
+    // reserved first and filled after would let a receiver draining the
+    // values ahead of it stop at the empty slot, and the value, sent as not
+    // the first, would then wait with no wake-up for it.
     std::expected<bool, ReserveRefusal> try_send_to_idle(T value) const {
-        bool idle = false;
-        auto reserved = reserve(1, idle);
-        if (!reserved) return std::unexpected(reserved.error());
-        reserved->send(std::move(value));
+        auto& state = life_->state;
+        detail::WakingLock lock(state->mutex);
+        if (!state->receiver_alive) return std::unexpected(ReserveRefusal::Closed);
+        if (state->slots.size() >= state->capacity) return std::unexpected(ReserveRefusal::Full);
+        const bool idle = state->slots.empty();
+        state->slots.emplace_back().value = std::move(value);
+        state->receiver_waits.wake_all(lock);
         return idle;
     }
 
@@ -170,12 +176,11 @@ public:
 private:
     friend std::pair<QueueSender<T>, QueueReceiver<T>> bounded_queue<T>(std::size_t capacity);
 
-    std::expected<Reservation<T>, ReserveRefusal> reserve(std::size_t count, bool& idle) const {
+    std::expected<Reservation<T>, ReserveRefusal> reserve(std::size_t count) const {
         auto& state = life_->state;
         std::lock_guard lock(state->mutex);
         if (!state->receiver_alive) return std::unexpected(ReserveRefusal::Closed);
         if (count > state->capacity - state->slots.size()) return std::unexpected(ReserveRefusal::Full);
-        idle = state->slots.empty();
         const std::uint64_t first = state->head + state->slots.size();
         state->slots.resize(state->slots.size() + count);
         return Reservation<T>(state, first, count);
