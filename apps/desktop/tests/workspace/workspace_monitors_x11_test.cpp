@@ -13,6 +13,8 @@
 #include <string>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
 #include "test_support/temp_dir.hpp"
@@ -77,12 +79,33 @@ TEST(WorkspaceMonitorsOnX11, AFullScreenWindowOnAnUnpluggedMonitorComesBackAndTh
     ASSERT_TRUE(w);
     EXPECT_EQ(w->workspace.settings.current.monitor, (std::array<std::int32_t, 2>{1700, 300}));
 
+    // What the window's state and the X server hold, for a step that never came.
+    const auto described = [&] {
+        std::string out;
+        if (const WorkspaceWindow* now = app->workspace.find_window(request.id)) {
+            const auto& centre = now->window.placement.centre;
+            out = fmt::format("window full screen {}, workspace full screen {}, placing {}, active {}, centre {}", now->window.fullscreen,
+                              now->workspace.fullscreen, now->restore_pending, workspace_window_active(now->workspace),
+                              centre ? fmt::format("{},{}", centre->x, centre->y) : std::string("none"));
+        } else {
+            out = "the window is gone";
+        }
+        out += fmt::format("; {} monitors", platform.monitors().size());
+        if (const auto g = probe.geometry(*extra)) out += fmt::format("; on X at {},{} {}x{}", g->x, g->y, g->width, g->height);
+        return out;
+    };
     // Full screen, as a window restored full screen asks for it.
     w->window.fullscreen = true;
     w->workspace.fullscreen = true;
     w->restore_pending = true;
-    ASSERT_TRUE(testing::step_platform_until(platform, [&] { return app->workspace.find_window(request.id)->window.fullscreen; }))
-        << "the window is full screen";
+    // Each change the steps saw on the way, for a full screen that never came.
+    std::string trail;
+    ASSERT_TRUE(testing::step_platform_until(platform, [&] {
+        std::string now = described();
+        if (!trail.ends_with(now + "\n")) trail += now + "\n";
+        return app->workspace.find_window(request.id)->window.fullscreen;
+    })) << "the window is full screen; on the way:\n"
+        << trail;
     // What a window manager does with the request: the window covers its monitor.
     x.place(*extra, kMonitorsRight);
     ASSERT_TRUE(testing::step_platform_until(platform, [&] { return probe.geometry(*extra) == kMonitorsRight; }));
@@ -99,7 +122,7 @@ TEST(WorkspaceMonitorsOnX11, AFullScreenWindowOnAnUnpluggedMonitorComesBackAndTh
     EXPECT_TRUE(testing::step_platform_until(platform, [&] {
         const WorkspaceWindow* now = app->workspace.find_window(request.id);
         return now && !now->workspace.fullscreen && probe.geometry(*extra) == back;
-    })) << "out of full screen, at its stored size on the monitor that is left";
+    })) << "out of full screen, at its stored size on the monitor that is left: " << described();
     {
         EXPECT_FALSE(app->workspace.find_window(request.id)->window.fullscreen) << "the window left full screen";
         if (const auto g = probe.geometry(*extra)) {
