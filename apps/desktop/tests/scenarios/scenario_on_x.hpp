@@ -191,7 +191,7 @@ private:
                 std::cout << "[frames] " << name_ << " run " << i + 1 << ": no frame report (the program did not end)\n";
                 continue;
             }
-            const std::string build = program == VORLINTH_DESKTOP_PROGRAM ? "sanitizer build" : program;
+            const std::string build = program == VORLINTH_DESKTOP_PROGRAM ? "this build" : program;
             std::cout << "[frames] " << name_ << " run " << i + 1 << " (" << build << "): "
                       << test_support::read_file(reports_[i]);
             for (const ReportedFrame& f : read_frame_report(reports_[i])) {
