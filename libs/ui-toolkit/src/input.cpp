@@ -69,22 +69,40 @@ bool is_typing(const Event& e) {
            std::holds_alternative<PasteEvent>(e);
 }
 
+// Enter and Tab act on what was typed before them: Enter submits a form,
+// Tab moves the focus on from the field.
+bool moves_on(const Event& e) {
+    auto* k = std::get_if<KeyEvent>(&e);
+    return k && k->pressed && (k->key == Key::Enter || k->key == Key::Tab);
+}
+
 }  // namespace
 
 std::vector<Event> InputQueue::take_frame() {
     std::size_t end = 0;
     bool clicked = false;
     bool typed = false;
+    bool moved_on = false;
     for (; end < events_.size(); ++end) {
         const Event& e = events_[end];
+        const auto* k = std::get_if<KeyEvent>(&e);
+        const bool typing = is_typing(e) && (!k || k->pressed);
         // What follows a click must see where the click left the focus and
         // what it opened; a click that follows keys must see what they
         // changed: a button laid out before the field that takes the keys
         // would still be disabled in their frame, and the click lost.
         if (clicked && (is_press(e) || is_typing(e))) break;
         if (typed && is_press(e)) break;
+        // The same for Enter and Tab after keys (a password and its Enter
+        // typed faster than frames): a dialog that reads Enter before its
+        // field would find its button still disabled and drop the Enter. And
+        // keys after a Tab belong to the field the focus goes to, which only
+        // the next frame draws with it.
+        if (typed && moves_on(e)) break;
+        if (moved_on && typing) break;
         if (std::holds_alternative<PointerButtonEvent>(e)) clicked = true;
-        if (auto* k = std::get_if<KeyEvent>(&e); is_typing(e) && (!k || k->pressed)) typed = true;
+        if (typing) typed = true;
+        if (moves_on(e)) moved_on = true;
     }
     if (end == events_.size()) return take();
     std::vector<Event> out(std::make_move_iterator(events_.begin()),

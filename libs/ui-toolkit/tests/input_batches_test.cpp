@@ -29,6 +29,8 @@ void settle_batches(Application& app) {
 char letter(const Event& e) {
     if (std::holds_alternative<PointerMoved>(e)) return 'm';
     if (auto* b = std::get_if<PointerButtonEvent>(&e)) return b->pressed ? 'p' : 'r';
+    if (auto* k = std::get_if<KeyEvent>(&e); k && k->pressed && k->key == Key::Enter) return 'n';
+    if (auto* k = std::get_if<KeyEvent>(&e); k && k->pressed && k->key == Key::Tab) return 'b';
     if (auto* k = std::get_if<KeyEvent>(&e)) return k->pressed ? 'k' : 'u';
     if (std::holds_alternative<TextEvent>(e)) return 't';
     if (std::holds_alternative<WheelEvent>(e)) return 'w';
@@ -51,6 +53,12 @@ void push(InputQueue& q, char c) {
             break;
         case 'u':
             q.push(KeyEvent{.key = Key::A, .pressed = false});
+            break;
+        case 'n':
+            q.push(KeyEvent{Key::Enter});
+            break;
+        case 'b':
+            q.push(KeyEvent{Key::Tab});
             break;
         case 't':
             q.push(TextEvent{"a"});
@@ -84,6 +92,10 @@ TEST(UiToolkitInputBatches, AFrameEndsBeforeWhatMustFollowAClick) {
         {"rk", {"r", "k"}},            // a release whose press came earlier
         {"mprfm", {"mprfm"}},          // the window's focus and moves do not wait
         {"umpr", {"umpr"}},            // a key's release is no typing a click waits for
+        {"ktuktun", {"ktuktu", "n"}},  // Enter after keys sees what they typed
+        {"ktnukt", {"kt", "nu", "kt"}},  // and keys after it see what it did
+        {"ktbkt", {"kt", "b", "kt"}},  // keys after Tab go where it took the focus
+        {"nn", {"n", "n"}},            // each Enter acts on what the one before left
         {"", {}},
     };
     for (const Case& c : cases) {
@@ -130,6 +142,49 @@ TEST(UiToolkitInputBatches, AClickAfterKeysSeesWhatTheKeysChanged) {
     settle();
     EXPECT_EQ(name, "ops");
     EXPECT_EQ(saved, 1) << "the click on save came after the name was typed";
+}
+
+// A dialog reads Enter before the field that takes the keys: Enter submits
+// only once the field holds text. A password and its Enter typed faster than
+// frames submit it; a name, Tab and a second field's text in one batch (a
+// password manager's typing) fill both fields.
+TEST(UiToolkitInputBatches, EnterAndTabAfterKeysSeeWhatTheKeysChanged) {
+    auto app = make_app();
+    ASSERT_TRUE(app);
+    std::string first_text, second_text;
+    std::vector<std::string> submitted;
+    const WindowHandle w = app->open_window({.title = "keys then enter", .size = {400, 300}}, [&](Ui& ui) {
+        if (!first_text.empty() && ui.input().consume_key({}, Key::Enter)) submitted.push_back(first_text + "/" + second_text);
+        ui.child({{10, 10}, {210, 40}}, Id::from("first-box"), [&](Ui& c) { text_edit(c, Id::from("first"), first_text, {}); });
+        ui.child({{10, 50}, {210, 80}}, Id::from("second-box"), [&](Ui& c) { text_edit(c, Id::from("second"), second_text, {}); });
+    });
+    InputQueue& q = *app->input(w);
+    const auto settle = [&] { settle_batches(*app); };
+    const auto type = [&](std::string_view text) {
+        for (const char ch : text) {
+            q.push(KeyEvent{Key::A});
+            q.push(TextEvent{std::string(1, ch)});
+            q.push(KeyEvent{.key = Key::A, .pressed = false});
+        }
+    };
+    settle();
+    q.push(PointerMoved{{20, 25}});
+    q.pointer_button({20, 25}, PointerButton::Primary, true, 1);
+    q.pointer_button({20, 25}, PointerButton::Primary, false, 1);
+    settle();
+    type("any");
+    q.push(KeyEvent{Key::Enter});
+    settle();
+    EXPECT_EQ(submitted, std::vector<std::string>{"any/"}) << "the Enter typed with the text submits it";
+
+    type("-one");
+    q.push(KeyEvent{Key::Tab});
+    type("two");
+    q.push(KeyEvent{Key::Enter});
+    settle();
+    EXPECT_EQ(first_text, "any-one");
+    EXPECT_EQ(second_text, "two") << "the keys after Tab are the second field's";
+    EXPECT_EQ(submitted, (std::vector<std::string>{"any/", "any-one/two"}));
 }
 
 // A field at the top with the focus, a second field under it, a button

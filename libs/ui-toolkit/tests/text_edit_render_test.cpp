@@ -26,7 +26,14 @@ struct EditorWindow {
         app->input(window)->push(KeyEvent{k, m, true, false});
         app->input(window)->push(KeyEvent{k, m, false, false});
     }
-    void step() { app->step(true); }
+    // Frames until the keys pushed before are all taken (a frame may leave
+    // some for the next one: an Enter after text waits for its own).
+    void step() {
+        for (int frames = 0; frames < 16; ++frames) {
+            app->step(true);
+            if (app->input(window)->empty()) return;
+        }
+    }
     std::size_t cursor() { return text_edit_cursor(app->context(), id)->cursor; }
     // Dark pixels in a rectangle (points).
     int ink(const Image& img, Rect r, float scale) {

@@ -28,7 +28,14 @@ struct TerminalWidgetWindow {
     }
 
     void push(ui_toolkit::Event event) { app->input(window)->push(std::move(event)); }
-    void step() { app->step(true); }
+    // A frame, and the ones after it that take what it left of the input
+    // pushed before (an Enter after text waits for a frame of its own).
+    void step() {
+        for (int frames = 0; frames < 16; ++frames) {
+            app->step(true);
+            if (app->input(window)->empty()) return;
+        }
+    }
     // Runs a frame and a second one for what the first asked to repaint.
     void settle() {
         step();

@@ -77,7 +77,14 @@ struct Table {
         input().pointer_button(at, b, false, clock, m);
         step();
     }
-    void step() { app->step(true); }
+    // A frame, and the ones after it that take what it left of the input
+    // pushed before (an Enter after text waits for a frame of its own).
+    void step() {
+        for (int frames = 0; frames < 16; ++frames) {
+            app->step(true);
+            if (input().empty()) return;
+        }
+    }
     std::vector<ListEvent> take() { return std::exchange(events, {}); }
     Vec2 row_point(std::size_t visible_row) const { return {60, header + row * (float(visible_row) + 0.5f)}; }
     // The left edge line of a column in the fixed layout.

@@ -170,10 +170,13 @@ public:
     std::vector<Event> take() { return std::exchange(events_, {}); }
     // The events one frame should see, the rest left for the frames after
     // it: a frame ends before a press or a key that follows a pointer press
-    // or release in it. Input that arrives faster than frames (a tap, a
-    // remote desktop, a busy frame) would otherwise judge a second click
-    // against what the frame before the first one drew, and send keys typed
-    // after a click to the widget the click took the focus from.
+    // or release in it, before a press, Enter or Tab that follows keys, and
+    // before keys that follow Enter or Tab. Input that arrives faster than
+    // frames (a tap, a remote desktop, a password manager typing, a busy
+    // frame) would otherwise judge a second click against what the frame
+    // before the first one drew, send keys typed after a click or a Tab to
+    // the widget the focus left, and drop an Enter that a form's button,
+    // still disabled before the keys, did not take.
     std::vector<Event> take_frame();
     bool empty() const { return events_.empty(); }
 
