@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "app_state_fixture.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
@@ -14,7 +15,7 @@ namespace {
 
 using vorlinth_vault_service::VaultService;
 
-// A data file with one recorded host, and the app on it with sessions whose
+// A data file with the recorded hosts "web", "db" and "cache", and the app on it with sessions whose
 // workers the test plays.
 class SessionFrameRig {
     // The app's shutdown saves its preferences there (made before the app,
@@ -25,6 +26,13 @@ public:
     SessionFrameRig() {
         auto service = VaultService::open(dir_.path() / "vault.json");
         host = service.create_host_in_default_vault("web", "web.example", 22, "ops", std::nullopt)->id;
+        // A session named after a host of its own: the frame renames a
+        // host's sessions after its record whenever the vault is read again
+        // (a failed run's log stored), so two sessions of one host would
+        // both end up "web".
+        for (const char* name : {"db", "cache"})
+            hosts_by_name[name] = service.create_host_in_default_vault(name, std::string(name) + ".example", 22, "ops",
+                                                                       std::nullopt)->id;
         EXPECT_TRUE(service.set_session_log_settings(true, 30, 100, 0));
         app = testing::make_desktop_app(service);
     }
@@ -35,7 +43,8 @@ public:
         if (keep_worker) workers.push_back(std::move(ends));
         senders.push_back(std::move(sender));
         auto& session = app->session_registry.sessions.emplace_back(std::move(receiver), std::move(handle), 100, false);
-        session.host_id = host;
+        const auto own = hosts_by_name.find(title);
+        session.host_id = own == hosts_by_name.end() ? host : own->second;
         session.title = std::move(title);
         return session;
     }
@@ -50,6 +59,7 @@ public:
     }
 
     vorlinth_domain::Uuid host;
+    std::map<std::string, vorlinth_domain::Uuid> hosts_by_name;
     std::unique_ptr<DesktopApp> app;
     std::vector<vorlinth_sessions::TerminalWorkerEnds> workers;
     std::vector<vorlinth_sessions::SessionEventSender> senders;
