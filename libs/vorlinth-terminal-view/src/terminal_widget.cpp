@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
 #include "kestrune_ui_kit/menus/context_menu.hpp"
 #include "kestrune_ui_kit/menus/menu.hpp"
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
@@ -61,10 +62,21 @@ void track_press(Frame& f) {
     if (!f.response.pressed) memory.remove<PointerPress>(press_key(f.id));
 }
 
-// Step 4.
+// Step 4. Shown to take the keys (its tab chosen, by click or by key), the
+// widget takes them from the control that chose it, and it takes them back
+// when the dialogs, menus and popups over it close: the tab or the button
+// that held the keyboard would swallow the next command, or a password typed
+// for sudo. Not from under a dialog that is still open.
 void take_focus(Frame& f) {
+    // Marked in every frame it is shown so, running or not: a session that
+    // comes back to life while the user types elsewhere on the page (the
+    // rail's search) leaves the keys where they are.
+    const bool chosen = f.config.focus_on_show && kestrune_ui_kit::focus::was_shown(f.ui, f.id.with("focus-on-show"));
     if (!f.interactive) return;
-    if (f.config.focus_on_show && !f.ui.focused()) f.ui.request_focus(f.id);
+    if (f.config.focus_on_show) {
+        if ((chosen && f.ui.layer_accepts_input()) || !f.ui.focused()) f.ui.request_focus(f.id);
+        kestrune_ui_kit::focus::offer_keyboard_home(f.ui, f.id);
+    }
     f.focused = f.ui.has_focus(f.id);
     if (f.focused) {
         kestrune_ui_kit::focus::set_keyboard_mode(f.ui.ctx(), false);

@@ -20,10 +20,12 @@ struct TerminalWidgetWindow {
         app->context().set_clock([this] { return now; });
         window = app->open_window({.title = "terminal", .size = window_size}, [this](ui_toolkit::Ui& ui) {
             if (above) above(ui);
-            if (!shown) return;
-            last = TerminalWidget::show(ui, id, screen, interactive, config);
-            typed += last.input;
-            link_typed += last.link_input;
+            if (shown) {
+                last = TerminalWidget::show(ui, id, screen, interactive, config);
+                typed += last.input;
+                link_typed += last.link_input;
+            }
+            if (over) over(ui);
         });
     }
 
@@ -77,6 +79,8 @@ struct TerminalWidgetWindow {
     bool shown = true;
     // Drawn before the terminal, above it (a menu bar).
     std::function<void(ui_toolkit::Ui&)> above;
+    // Drawn after the terminal, over it (a dialog).
+    std::function<void(ui_toolkit::Ui&)> over;
     double now = 100;
     TerminalWidgetOutput last;
     std::string typed;

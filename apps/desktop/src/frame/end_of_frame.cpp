@@ -10,6 +10,7 @@
 #include "vorlinth_desktop/app/prefs_save.hpp"
 #include "vorlinth_desktop/dialogs/quick_preview.hpp"
 #include "vorlinth_desktop/shell/error_toasts.hpp"
+#include "vorlinth_desktop/triggers/trigger_editor.hpp"
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"
 #include "vorlinth_desktop/workspace/space_names.hpp"
 #include "vorlinth_desktop/workspace/workspace_drop.hpp"
@@ -42,6 +43,8 @@ void run_end_of_frame(DesktopApp& app, ui_toolkit::Ui& ui) {
         if (vorlinth_app_widgets::shortcut_help_window(ui, theme)) app.help_open = false;
     }
     run_crash_update_notices(app, ui);
+    // Saved in the frame its field was left in, whichever page is shown.
+    settle_webhook_draft(app, ui);
     if (app.write_saves_in_frame) app.settle_saves(ui);
     status_message_to_toast(app);
     // The stack stands above the notices' bottom banner. Action 0 is a session failure's "로그 보기": the logs page; action 2

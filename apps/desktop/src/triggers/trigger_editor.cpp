@@ -20,6 +20,7 @@
 #include "vorlinth_desktop/triggers/trigger_editor_model.hpp"
 #include "vorlinth_desktop/triggers/trigger_editor_parts.hpp"
 #include "vorlinth_desktop/triggers/trigger_number_field.hpp"
+#include "vorlinth_desktop/triggers/trigger_page_model.hpp"
 #include "vorlinth_desktop/triggers/trigger_script_panel.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -37,6 +38,11 @@ using ui_toolkit::Rect;
 using vorlinth_app_widgets::ButtonStyle;
 
 constexpr std::string_view kRuleEditorWebhookExample = "https://hooks.slack.com/services/T000/B000/XXXX";
+
+// The field a webhook draft is typed into, while it has the focus.
+ui_toolkit::Id rule_editor_draft_field_key() {
+    return ui_toolkit::Id::from("vorlinth.triggers.webhook-draft-field");
+}
 
 enum class RuleEditorAction { None, Delete, Duplicate, TestRun };
 
@@ -306,6 +312,7 @@ void rule_editor_webhook_field(ui_toolkit::Ui& ui, RuleEditorFrame& f, const std
     const auto field =
         rule_editor_text_field(ui, f, shown, salt, caption, std::string(kRuleEditorWebhookExample), true);
     vorlinth_domain::cut_utf8_to_bytes(shown, vt::limits::kWebhookMaxBytes);
+    if (field.response.has_focus) ui.memory().insert(rule_editor_draft_field_key(), id);
     if (field.response.has_focus && drafting) {
         state.webhook_draft->text = shown;
     } else if (field.response.has_focus) {
@@ -509,6 +516,15 @@ void show_rule_editor(DesktopApp& app, ui_toolkit::Ui& ui, const TriggerPageColo
         case RuleEditorAction::None:
             break;
     }
+}
+
+void settle_webhook_draft(DesktopApp& app, ui_toolkit::Ui& ui) {
+    if (!app.triggers.webhook_draft) return;
+    const auto* field = ui.memory().get<ui_toolkit::Id>(rule_editor_draft_field_key());
+    if (field && ui.has_focus(*field)) return;
+    commit_webhook_draft_and_save(app.triggers, app.trigger_writer());
+    // Its caret, pre-edit and undo steps held the whole address.
+    if (field) ui_toolkit::forget_text_edit(ui.ctx(), *field);
 }
 
 }  // namespace vorlinth_desktop

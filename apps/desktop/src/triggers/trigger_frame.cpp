@@ -7,6 +7,7 @@
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/triggers/trigger_actions.hpp"
+#include "vorlinth_desktop/triggers/trigger_editor.hpp"
 #include "vorlinth_desktop/triggers/trigger_page_model.hpp"
 #include "vorlinth_terminal/row_text.hpp"
 #include "vorlinth_triggers/command_tracking.hpp"
@@ -117,6 +118,9 @@ std::string SessionPromptScreen::text_before(std::uint16_t first_row, vorlinth_t
 }
 
 void run_trigger_engine(DesktopApp& app, ui_toolkit::Ui& ui) {
+    // A webhook address left by a click elsewhere (a session tab, a menu)
+    // fires as typed.
+    settle_webhook_draft(app, ui);
     DesktopTriggerHost host(app);
     const auto step = vorlinth_triggers::run_trigger_engine(app.triggers, host, *app.trigger_clock);
     // Secrets an older version left in the rule file leave it at the start.

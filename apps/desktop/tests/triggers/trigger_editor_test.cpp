@@ -775,6 +775,31 @@ TEST(RuleEditorWebhook, ADraftIsTakenWhenTheEditorMovesOnOrTheWindowCloses) {
     EXPECT_EQ(store->entries.size(), 2u);
 }
 
+// Left by a click straight onto a session tab, the address is the rule's
+// (and saved) at once, though the triggers page is not drawn again: a rule
+// firing meanwhile posts to it, not to the address as it was.
+TEST(RuleEditorWebhook, ADraftLeftForASessionTabIsTheRulesWithoutThePage) {
+    RuleEditorWindow w({}, RuleEditorWindow::kTall);
+    auto store = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    w.app->triggers.secrets = store;
+    auto live = testing::live_session();
+    live.session.title = "web-terminal";
+    w.workers.push_back(std::move(live.ends));
+    w.app->session_registry.sessions.push_back(std::move(live.session));
+    w.frames();
+    ASSERT_TRUE(w.click(w.node(AccessRole::TextField, "웹훅 주소(비우면 보내지 않음)")));
+    w.type("https://hooks.example/in?k=1");
+    ASSERT_TRUE(w.app->triggers.webhook_draft);
+    ASSERT_TRUE(w.click(w.node("web-terminal")));
+    ASSERT_TRUE(w.app->current_tab.is<DesktopTab::Session>()) << "the session's page is shown";
+    EXPECT_FALSE(w.app->triggers.webhook_draft);
+    const std::string masked = "https://hooks.example/in?" + std::string(vt::kWebhookSecretMask);
+    EXPECT_EQ(w.rule().actions.webhook, masked);
+    ASSERT_EQ(w.saved().size(), 1u);
+    EXPECT_EQ(w.saved()[0].actions.webhook, masked);
+    EXPECT_EQ(store->entries.size(), 1u);
+}
+
 TEST(RuleEditorPage, AnotherRuleIsShownFromItsTop) {
     vt::Trigger first;
     first.name = "first";

@@ -1,10 +1,12 @@
 // Keyboard focus around modal dialogs: the stack of open dialogs per window,
-// the focus given back when one is no longer drawn, and focus requests kept
-// for a few frames until their widget is laid out.
+// the focus given back when one is no longer drawn, focus requests kept for
+// a few frames until their widget is laid out, and the page's keyboard home
+// that takes the focus once nothing covers the page any more.
 #include <algorithm>
 #include <vector>
 
 #include "kestrune_ui_kit/dialogs/dialog.hpp"
+#include "kestrune_ui_kit/widgets/focus.hpp"
 
 namespace kestrune_ui_kit::focus {
 namespace {
@@ -32,12 +34,27 @@ struct PendingFocus {
 // A request lives in the frame it was made and the next four.
 constexpr std::uint64_t pending_frames = 3;
 
+// The widget a page offered as its keyboard home, and the frame it did.
+struct KeyboardHome {
+    Id widget{};
+    std::uint64_t frame = 0;
+};
+
 Id stack_key(const Ui& ui) {
     return Id::from("kestrune.modal.focus-return").with(ui.viewport().id.value());
 }
 
 Id pending_key(const Ui& ui) {
     return Id::from("vorlinth.modal.pending-focus").with(ui.viewport().id.value());
+}
+
+Id home_key(const Ui& ui) {
+    return Id::from("kestrune.focus.keyboard-home").with(ui.viewport().id.value());
+}
+
+// Whether a dialog or popup covered the page at the end of the last pass.
+Id covered_key(const Ui& ui) {
+    return Id::from("kestrune.focus.page-covered").with(ui.viewport().id.value());
 }
 
 bool focus_target_ready(const Ui& ui, Id target, const std::optional<LayerId>& within) {
@@ -100,20 +117,47 @@ void apply_pending(Ui& ui) {
     }
 }
 
+// The pass in which the last dialog, menu or popup over the page is gone:
+// the keyboard goes to the page's home, whatever the dialog gave it back to
+// (the button that opened it would take the next Enter), unless a text
+// field the page shows holds it.
+void settle_keyboard_home(Ui& ui) {
+    const auto* stack = ui.memory().get<ModalStack>(stack_key(ui));
+    const bool covered = (stack && !stack->empty()) || !ui.open_popups().empty();
+    const bool* was = ui.memory().get<bool>(covered_key(ui));
+    const bool uncovered = was && *was && !covered;
+    ui.memory().insert(covered_key(ui), covered);
+    if (!uncovered) return;
+    const auto* home = ui.memory().get<KeyboardHome>(home_key(ui));
+    if (!home || home->frame != ui.frame()) return;
+    const Id widget = home->widget;
+    const auto focused = ui.focused();
+    if (focused == widget) return;
+    if (focused && is_text_editor(ui.ctx(), *focused) && ui.widget(*focused)) return;
+    // A field laid out a little later still gets what it asked for; a
+    // button's turn is over.
+    if (const auto* p = ui.memory().get<PendingFocus>(pending_key(ui)); p && is_text_editor(ui.ctx(), p->target))
+        return;
+    ui.memory().remove<PendingFocus>(pending_key(ui));
+    if (focus_target_ready(ui, widget, std::nullopt)) give_focus(ui, widget);
+}
+
 void modal_end_of_pass(Ui& ui) {
     // A pass that is thrown away is laid out again: what closed is settled
     // after the pass that is shown.
     if (ui.pass() == 0 && ui.discard_requested()) return;
     return_modal_focus(ui);
     apply_pending(ui);
+    settle_keyboard_home(ui);
 }
 
 void install_hook(Ui& ui) {
     const Id flag = Id::from("kestrune.modal.focus-return-hook");
     if (bool* installed = ui.memory().get<bool>(flag); installed && *installed) return;
     ui.memory().insert(flag, true);
-    // "kestrune modal focus return": one hook gives focus back and applies
-    // pending requests, in that order, after every pass of every window.
+    // "kestrune modal focus return": one hook gives focus back, applies
+    // pending requests and hands the keyboard to the page's home, in that
+    // order, after every pass of every window.
     ui.ctx().on_end_pass(modal_end_of_pass);
 }
 
@@ -153,6 +197,11 @@ bool is_top_modal(Ui& ui, Id dialog) {
 void request_pending_focus(Ui& ui, Id target) {
     install_hook(ui);
     store_pending(ui, target, std::nullopt);
+}
+
+void offer_keyboard_home(Ui& ui, Id widget) {
+    install_hook(ui);
+    ui.memory().insert(home_key(ui), KeyboardHome{widget, ui.frame()});
 }
 
 }  // namespace kestrune_ui_kit::focus

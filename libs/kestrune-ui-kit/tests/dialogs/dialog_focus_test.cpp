@@ -1,5 +1,6 @@
-// Keyboard focus given back when modal dialogs close, and focus requests
-// that wait a few frames for their widget.
+// Keyboard focus given back when modal dialogs close, focus requests that
+// wait a few frames for their widget, and the page's keyboard home taking
+// the keys once nothing covers the page.
 #include <gtest/gtest.h>
 
 #include "../../../ui-toolkit/tests/fake_text.hpp"
@@ -151,6 +152,105 @@ TEST(PendingFocus, NewestRequestPerWindow) {
     h.frame(draw);
     EXPECT_EQ(h.window.focus.focused(), a);
     EXPECT_EQ(second.focus.focused(), b);
+}
+
+// A page whose keyboard home (a terminal) sits beside a button and a text
+// field, and what covers it: a dialog with a field that takes the focus, a
+// second dialog opened from it, or a popup.
+enum class PageHolder { Button, Field };
+enum class Cover { None, Dialog, TwoDialogs, Popup };
+
+struct HomeBench {
+    Harness h;
+    WidgetTheme theme = widget_theme(builtin_light_palette());
+    const Id home = Id::from("page-home");
+    const Id button = Id::from("page-button");
+    const Id field = Id::from("page-field");
+    const Id popup = Id::from("page-popup");
+    bool offer = true;
+
+    void frame(Cover cover, std::optional<Id> request = std::nullopt) {
+        h.frame([&](Ui& ui) {
+            ui.interact({{0, 100}, {800, 600}}, home, Sense::focusable());
+            if (offer) focus::offer_keyboard_home(ui, home);
+            ui.interact({{20, 20}, {120, 44}}, button, Sense::focusable());
+            ui.interact({{140, 20}, {400, 44}}, field, Sense::focusable());
+            focus::mark_text_editor(ui.ctx(), field);
+            if (request) ui.request_focus(*request);
+            if (cover == Cover::Popup) {
+                if (!ui.is_popup_open(popup)) ui.open_popup(popup);
+                ui.popup(popup, {20, 50}, [](Ui& body) { body.allocate({160, 80}); });
+            } else {
+                ui.close_popup(popup);
+            }
+            const auto dialog_with_field = [&](const char* name) {
+                dialog::open(ui, FocusBench::options(name), theme, [&](Ui& body) {
+                    focus::autofocus(body, body.interact(body.allocate({200, 24}), Id::from(name), Sense::focusable()));
+                });
+            };
+            if (cover == Cover::Dialog || cover == Cover::TwoDialogs) dialog_with_field("home-outer");
+            if (cover == Cover::TwoDialogs) dialog_with_field("home-inner");
+        });
+    }
+    std::optional<Id> focused() const { return h.window.focus.focused(); }
+};
+
+// The control that opened a dialog or a popup over the page would take the
+// next keys (Enter pressing it again): once the page is uncovered they go to
+// its home. A text field the user was typing into keeps them, and without a
+// home the dialog's focus return stands.
+TEST(KeyboardHome, TakesTheKeysWhenTheLastCoverCloses) {
+    struct Case {
+        const char* name;
+        PageHolder before;
+        Cover cover;
+        bool offer;
+        const char* after;  // "home", "button" or "field"
+    };
+    const Case cases[] = {
+        {"a button opened a dialog", PageHolder::Button, Cover::Dialog, true, "home"},
+        {"a button opened a popup", PageHolder::Button, Cover::Popup, true, "home"},
+        {"a dialog over a text field", PageHolder::Field, Cover::Dialog, true, "field"},
+        {"a popup over a text field", PageHolder::Field, Cover::Popup, true, "field"},
+        {"two dialogs closed at once", PageHolder::Button, Cover::TwoDialogs, true, "home"},
+        {"no home on the page", PageHolder::Button, Cover::Dialog, false, "button"},
+    };
+    for (const Case& c : cases) {
+        HomeBench b;
+        b.offer = c.offer;
+        const Id holder = c.before == PageHolder::Button ? b.button : b.field;
+        b.frame(Cover::None, holder);
+        for (int i = 0; i < 3; ++i)
+            b.frame(c.cover);
+        EXPECT_NE(b.focused(), b.home) << c.name << ": not while covered";
+        b.frame(Cover::None);
+        b.frame(Cover::None);
+        const Id expected = std::string_view(c.after) == "home"     ? b.home
+                            : std::string_view(c.after) == "button" ? b.button
+                                                                    : b.field;
+        EXPECT_EQ(b.focused(), expected) << c.name;
+    }
+}
+
+// The inner of two dialogs closing leaves the page covered: the outer one's
+// field gets the keys back, and the home only once the outer one closes.
+// Nothing covering the page, a control the user clicked keeps the keys.
+TEST(KeyboardHome, WaitsForTheOuterDialogAndLeavesAClickedControlAlone) {
+    HomeBench b;
+    b.frame(Cover::None, b.button);
+    for (int i = 0; i < 3; ++i)
+        b.frame(Cover::TwoDialogs);
+    ASSERT_EQ(b.focused(), Id::from("home-inner"));
+    b.frame(Cover::Dialog);
+    b.frame(Cover::Dialog);
+    EXPECT_EQ(b.focused(), Id::from("home-outer"));
+    b.frame(Cover::None);
+    EXPECT_EQ(b.focused(), b.home);
+
+    b.frame(Cover::None, b.button);
+    for (int i = 0; i < 3; ++i)
+        b.frame(Cover::None);
+    EXPECT_EQ(b.focused(), b.button);
 }
 
 }  // namespace

@@ -261,5 +261,13 @@ bool is_top_modal(ui_toolkit::Ui& ui, ui_toolkit::Id dialog);
 // request replaces it. One per window.
 void request_pending_focus(ui_toolkit::Ui& ui, ui_toolkit::Id target);
 
+// The widget that holds the keyboard on the page under the dialogs, menus
+// and popups (a terminal): call in every frame it is shown ready for keys.
+// At the end of the first pass in which no dialog, menu or popup covers the
+// page any more, it takes the keyboard focus from whatever the dialog gave
+// it back to, unless a text field the page shows holds it. One per window:
+// the last offer of a frame holds.
+void offer_keyboard_home(ui_toolkit::Ui& ui, ui_toolkit::Id widget);
+
 }  // namespace focus
 }  // namespace kestrune_ui_kit
