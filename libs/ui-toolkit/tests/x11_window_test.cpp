@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "test_support/process.hpp"
 #include "test_support/xvfb.hpp"
@@ -197,6 +199,45 @@ TEST(UiToolkitX11, ShownWindowPaintsWithoutBeingMoved) {
     EXPECT_TRUE(painted) << std::hex << "the second window shows "
                          << x.screen_pixel(100, 60).value_or(0xdeadbeef);
     EXPECT_TRUE(shows(260, 200, green)) << "the first window keeps its drawing";
+}
+
+// A window that moves and grows under a pointer resting on it (maximized by
+// its own button) gets no motion event: its frames still learn where the
+// pointer now is over it, so that no hover or tooltip stays on what lay
+// under the pointer before.
+TEST(UiToolkitX11, APointerAtRestFollowsAWindowThatMovesAndGrowsUnderIt) {
+    if (!std::getenv(child_variable)) return run_on_x_server();
+    OnX on;
+    ASSERT_TRUE(on.ok()) << on.error;
+    Application& app = *on.app;
+    test_support::X11Probe& x = on.x;
+
+    std::optional<Vec2> pointer;
+    bool maximize = false;
+    app.open_window({.title = "x11-pointer", .size = {400, 300}, .position = Vec2{100, 100}}, [&](Ui& ui) {
+        pointer = ui.input().pointer();
+        if (std::exchange(maximize, false)) {
+            ui.send(command::OuterPosition{{0, 0}});
+            ui.send(command::InnerSize{{600, 400}});
+        }
+    });
+    std::optional<std::uint32_t> id;
+    ASSERT_TRUE(step_until(app, [&] {
+        id = x.find_window("x11-pointer");
+        return id && x.viewable(*id) && x.geometry(*id) == test_support::X11Probe::Geometry{100, 100, 400, 300};
+    }));
+    QCursor::setPos(300, 200);
+    ASSERT_TRUE(step_until(app, [&] { return pointer == Vec2{200, 100}; })) << "the pointer moved onto the window";
+
+    maximize = true;
+    app.context().repaint().request();
+    ASSERT_TRUE(step_until(app, [&] { return x.geometry(*id) == test_support::X11Probe::Geometry{0, 0, 600, 400}; }));
+    EXPECT_TRUE(step_until(app,
+                           [&] {
+                               return pointer == Vec2{300, 200};
+                           }))
+        << "the pointer rests where it was on the screen: at (300, 200) over the window now, not at "
+        << (pointer ? std::to_string(pointer->x) + ", " + std::to_string(pointer->y) : std::string("none"));
 }
 
 }  // namespace

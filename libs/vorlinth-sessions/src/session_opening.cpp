@@ -108,8 +108,13 @@ std::expected<void, SessionsError> reconnect_session(std::vector<TerminalSession
     if (session.is_local) {
         auto runtime = context.take_runtime();
         if (runtime) {
-            handle = spawn_local_terminal(**runtime, local_shell_spec(), session.elevated, std::move(sender),
+            auto spec = local_shell_spec();
+            // The shell it runs now, as a new terminal names it: a terminal
+            // put back from the last run said "waiting to run" until here.
+            const auto shell_name = vorlinth_local::local_shell_display_name(spec.profile);
+            handle = spawn_local_terminal(**runtime, std::move(spec), session.elevated, std::move(sender),
                                           std::move(gui), context.elevation);
+            if (handle) session.subtitle = std::string(shell_name);
         }
     } else if (session.host_id) {
         const auto refused = session.status == SessionState::Failed && session.last_failure

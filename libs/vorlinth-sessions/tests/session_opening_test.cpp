@@ -215,6 +215,20 @@ TEST(SessionOpening, ReconnectingALocalShellStartsANewRunBelowItsOldText) {
     EXPECT_EQ(app.sessions.size(), 1U);
 }
 
+// A local terminal put back from the last run waits to run under its
+// "waiting to run" subtitle; started again, it names its shell as a new one.
+TEST(SessionOpening, AReconnectedLocalShellNamesItsShell) {
+    OpeningApp app;
+    auto index = open_local_terminal(app.sessions, app.gui, app.context, false, {.scrollback = 100});
+    ASSERT_TRUE(index);
+    const std::string shell = app.sessions[0].subtitle;
+    ASSERT_FALSE(shell.empty());
+    app.sessions[0].subtitle = "실행 대기";
+    ASSERT_TRUE(reconnect_session(app.sessions, app.gui, app.context, 0, std::nullopt, {.scrollback = 100}));
+    EXPECT_EQ(app.sessions[0].status, SessionState::Connecting);
+    EXPECT_EQ(app.sessions[0].subtitle, shell);
+}
+
 // A terminal the user opens starts in the home folder, wherever the program
 // itself was started.
 TEST(SessionOpening, ALocalShellStartsInTheHomeFolder) {

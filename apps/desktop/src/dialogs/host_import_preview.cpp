@@ -10,6 +10,7 @@
 #include "kestrune_ui_kit/widgets/check_box.hpp"
 #include "kestrune_ui_kit/widgets/choice.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
+#include "vorlinth_app_widgets/form_widgets.hpp"
 #include "vorlinth_domain/endpoint_text.hpp"
 
 namespace vorlinth_desktop::dialogs {
@@ -89,7 +90,10 @@ void import_notes(Ui& ui, const vorlinth_exchange::ImportPreview& preview) {
                            job.wrap_width = std::max(line.width(), 1.0f);
                            auto g = lines.layout(job);
                            lines.painter().text({line.min.x, line.center().y - g->size.y / 2}, g);
-                           lines.describe(lines.make_id("note").with(static_cast<std::uint64_t>(i)), ui_toolkit::AccessRole::Label, text, line);
+                           const ui_toolkit::Id id = lines.make_id("note").with(static_cast<std::uint64_t>(i));
+                           lines.describe(id, ui_toolkit::AccessRole::Label, text, line);
+                           // A note cut at the dialog's width shows whole while pointed at.
+                           vorlinth_app_widgets::whole_text_on_hover(lines, id.with("whole"), line, g->elided, text);
                        }
                    });
 }

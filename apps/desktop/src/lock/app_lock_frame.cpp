@@ -1,25 +1,26 @@
 #include "vorlinth_desktop/lock/app_lock_frame.hpp"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <utility>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "ui_toolkit/text_edit.hpp"
 #include "vorlinth_app_widgets/os_session_lock.hpp"
-#include "vorlinth_desktop/sftp/sftp_events.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
-#include "vorlinth_desktop/serial/serial_panel.hpp"
 #include "vorlinth_desktop/lock/app_lock_screen.hpp"
 #include "vorlinth_desktop/menus/app_shortcuts.hpp"
 #include "vorlinth_desktop/scenes/scene_overlays.hpp"
+#include "vorlinth_desktop/serial/serial_panel.hpp"
+#include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
+#include "vorlinth_desktop/sftp/sftp_events.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -198,8 +199,10 @@ void run_idle_lock(DesktopApp& app, ui_toolkit::Ui& ui) {
 }
 
 // Ends every connection, stores the logs, and stops the serial console and
-// the monitoring collectors: what "disconnect on lock" asks.
-void disconnect_on_lock(DesktopApp& app) {
+// the monitoring collectors: what "disconnect on lock" asks. True when a
+// connection was live.
+bool disconnect_on_lock(DesktopApp& app) {
+    const bool live = lock_work_running(app) || serial_port_running(app);
     const std::string notice = vorlinth_i18n::translate_current("앱 잠금으로 연결을 끊었습니다");
     std::vector<vorlinth_sessions::SessionLogRecord> records;
     for (auto& session : app.session_registry.sessions) {
@@ -218,6 +221,7 @@ void disconnect_on_lock(DesktopApp& app) {
     // The monitors end as disconnected; their samples age out as usual.
     for (const auto& [host, monitor] : app.monitoring.monitors)
         monitor->collector_token.cancel();
+    return live;
 }
 
 }  // namespace
@@ -397,8 +401,8 @@ void run_lock_screen_frame(DesktopApp& app, ui_toolkit::Ui& ui) {
         lock.lock_effects_done = true;
         lock.capturing_shortcut = false;
         clear_scene_overlays(app.scene_overlays);
-        if (app.session_registry.terminal.lock_work == vorlinth_desktop_prefs::LockWorkPref::Disconnect)
-            disconnect_on_lock(app);
+        lock.work_cut = app.session_registry.terminal.lock_work == vorlinth_desktop_prefs::LockWorkPref::Disconnect &&
+                        disconnect_on_lock(app);
     }
     apply_zoom(app, ui);
     wipe_typed_secrets(app);
@@ -434,6 +438,11 @@ void run_lock_screen_frame(DesktopApp& app, ui_toolkit::Ui& ui) {
         ui.request_repaint_after(*lock.prompt_shown_at + kLockScreenIdleSeconds - now);
     draw_lock_screen(app, ui, saver);
     if (saver && !ui.viewport().minimized) ui.request_repaint_after(kSceneRepaintSeconds);
+}
+
+bool lock_work_running(const DesktopApp& app) {
+    return std::ranges::any_of(app.session_registry.sessions, session_live) ||
+           (app.sftp.has_session() && app.sftp.connected_host().has_value());
 }
 
 bool settle_after_unlock(DesktopApp& app) {

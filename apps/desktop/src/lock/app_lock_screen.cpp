@@ -5,25 +5,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "kestrune_ui_kit/icons/icons.hpp"
+#include "kestrune_ui_kit/settings/settings_brand.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "kestrune_ui_kit/widgets/button.hpp"
 #include "kestrune_ui_kit/widgets/field.hpp"
 #include "kestrune_ui_kit/widgets/focus.hpp"
-#include "kestrune_ui_kit/icons/icons.hpp"
-#include "kestrune_ui_kit/themes/palette.hpp"
-#include "kestrune_ui_kit/settings/settings_brand.hpp"
-#include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "ui_toolkit/application.hpp"
 #include "ui_toolkit/style.hpp"
 #include "ui_toolkit/text_edit.hpp"
 #include "vorlinth_desktop/app/assets.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/lock/app_lock_frame.hpp"
-#include "vorlinth_desktop/shell/title_bar.hpp"
 #include "vorlinth_desktop/scenes/scene_hosts.hpp"
 #include "vorlinth_desktop/scenes/scene_overlays.hpp"
+#include "vorlinth_desktop/shell/title_bar.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -60,9 +61,16 @@ void lock_centred_text(ui_toolkit::Ui& ui, std::string text, float size, ui_tool
     ui.painter().text({centre_x - galley->size.x / 2, top}, galley);
 }
 
-std::string lock_work_line(const DesktopApp& app) {
-    const bool disconnect = app.session_registry.terminal.lock_work == vorlinth_desktop_prefs::LockWorkPref::Disconnect;
-    return lock_text(disconnect ? "잠그면서 원격 연결을 끊었습니다." : "연결과 전송은 계속 진행 중입니다.");
+// What the lock did to the app's work: the connections it cut, or those
+// still running behind it. Nothing when there were none (a lock at the
+// start, say), which neither text would tell truly.
+std::optional<std::string> lock_work_line(const DesktopApp& app) {
+    if (app.session_registry.terminal.lock_work == vorlinth_desktop_prefs::LockWorkPref::Disconnect) {
+        if (app.app_lock.work_cut) return lock_text("잠그면서 원격 연결을 끊었습니다.");
+        return std::nullopt;
+    }
+    if (lock_work_running(app)) return lock_text("연결과 전송은 계속 진행 중입니다.");
+    return std::nullopt;
 }
 
 // The account this process runs as: the one the reset's check asks about.
@@ -135,8 +143,10 @@ void paint_lock_card(ui_toolkit::Ui& ui, ui_toolkit::Rect card, const kestrune_u
 }
 
 void draw_lock_work_line(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Color color) {
+    const std::optional<std::string> line = lock_work_line(app);
+    if (!line) return;
     const ui_toolkit::Rect screen = ui.screen_rect();
-    const auto galley = lock_text_galley(ui, lock_work_line(app), 12, color);
+    const auto galley = lock_text_galley(ui, *line, 12, color);
     ui.painter().text({screen.center().x - galley->size.x / 2, screen.max.y - 24 - galley->size.y}, galley);
 }
 
@@ -394,11 +404,11 @@ void draw_lock_brand(DesktopApp& app, ui_toolkit::Ui& ui, const kestrune_ui_kit:
 void draw_locked_banner(DesktopApp& app, ui_toolkit::Ui& ui) {
     const ui_toolkit::Rect screen = ui.screen_rect();
     paint_lock_screen_scene(app, ui, screen, ui.time());
+    std::string text = lock_text("잠겨 있습니다. 아무 키나 누르면 잠금 해제 화면이 나옵니다.");
+    if (const auto work = lock_work_line(app)) text += "\n" + *work;
     // In the box the screen saver's notice has: straight over the glyph rain
     // the lines could not be read.
-    draw_scene_badge(ui, screen,
-                     lock_text("잠겨 있습니다. 아무 키나 누르면 잠금 해제 화면이 나옵니다.") + "\n" + lock_work_line(app), 12,
-                     {28, 12}, BadgePlace::BottomCentre);
+    draw_scene_badge(ui, screen, text, 12, {28, 12}, BadgePlace::BottomCentre);
 }
 
 void draw_lock_screen(DesktopApp& app, ui_toolkit::Ui& ui, bool with_scene) {

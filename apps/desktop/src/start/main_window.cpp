@@ -6,6 +6,17 @@
 #include "kestrune_ui_kit/windows/capture.hpp"
 
 namespace vorlinth_desktop {
+namespace {
+
+// The pixels per point the window opens at: the primary monitor's (else the
+// first one's), as the first position is reckoned.
+float start_scale(std::span<const kestrune_ui_kit::StartMonitor> monitors) {
+    const auto primary = std::ranges::find_if(monitors, &kestrune_ui_kit::StartMonitor::primary);
+    if (primary != monitors.end()) return primary->scale;
+    return monitors.empty() ? 1.0f : monitors.front().scale;
+}
+
+}  // namespace
 
 MainWindowStart main_window_start(const vorlinth_desktop_prefs::UiPrefs& prefs, std::string title, bool offscreen,
                                   std::span<const ui_toolkit::MonitorInfo> monitors, float zoom) {
@@ -29,8 +40,9 @@ MainWindowStart main_window_start(const vorlinth_desktop_prefs::UiPrefs& prefs, 
     start.options.visible = false;  // the splash shows it on its first frame
     const auto placement = kestrune_ui_kit::WindowPlacement::parse(prefs.window_place);
     const auto rects = kestrune_ui_kit::list_monitors(monitors);
-    start.placement = kestrune_ui_kit::placement_on_monitors(placement, start.remembered_size, start.maximized, rects);
     const auto start_monitors = kestrune_ui_kit::start_monitors(monitors, zoom);
+    start.placement = kestrune_ui_kit::placement_on_monitors(placement, start.remembered_size, start.maximized, rects,
+                                                             start_scale(start_monitors));
     // Without a position the system places the window.
     start.options.position =
         kestrune_ui_kit::centred_start_position(start_monitors, start.placement->target, kSplashWindowSize);

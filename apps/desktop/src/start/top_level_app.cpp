@@ -172,6 +172,13 @@ void TopLevelApp::begin_output_restore(ui_toolkit::Ui& ui, const RestoreTarget& 
     for (auto& command : kestrune_ui_kit::restore_commands(target.plan, target.size, kMinimumInnerSize,
                                                            target.maximized, ui.viewport(), ui.pixels_per_point()))
         ui.send(std::move(command));
+    // A window that does not fit where it was (a larger scale, a smaller
+    // screen) keeps its remembered place and size for the next start.
+    if (!app_ || target.maximized) return;
+    AppWindowState& window = app_->window_state();
+    window.put_back(window.placement, std::array<float, 2>{target.size.x, target.size.y},
+                    kestrune_ui_kit::restored_geometry(target.plan, target.size, ui.viewport(), ui.pixels_per_point()),
+                    kMinimumInnerSize, ui);
 }
 
 bool TopLevelApp::output_restore_reached(ui_toolkit::Ui& ui, const RestoreTarget& target) const {

@@ -29,6 +29,8 @@ using ui_toolkit::Rect;
 using vorlinth_app_widgets::ButtonStyle;
 
 constexpr double kHistoryClearArmSeconds = 4.0;
+// Between the filter bar's row and the clear-all button's own row under it.
+constexpr float kHistoryFilterRowGap = 8;
 
 std::string history_pane_text(std::string_view korean) {
     return vorlinth_i18n::translate_current(korean);
@@ -143,7 +145,10 @@ bool show_history_rule_choices(ui_toolkit::Ui& ui, vorlinth_triggers::TriggerSta
     return chosen;
 }
 
-void show_history_filter_bar(ui_toolkit::Ui& ui, DesktopApp& app, Rect bar) {
+// The filter bar's row; where the pane is too narrow for the clear-all
+// button beside the others, it takes a row of its own under them, whole,
+// instead of running off the pane's edge. Gives the bar's bottom.
+float show_history_filter_bar(ui_toolkit::Ui& ui, DesktopApp& app, Rect bar) {
     auto& state = app.triggers;
     const auto& clock = *app.trigger_clock;
     const kestrune_ui_kit::WidgetTheme theme =
@@ -182,11 +187,17 @@ void show_history_filter_bar(ui_toolkit::Ui& ui, DesktopApp& app, Rect bar) {
     const bool armed = clear_all_history_armed(state, clock);
     const std::string clear = history_pane_text(armed ? "한 번 더 누르면 모두 지웁니다" : "모든 기록 지우기");
     const auto size = history_pane_button_size(ui, true, clear);
-    if (history_pane_button(ui, Rect::from_min_size({x, top}, size), "clear-all", ButtonStyle::Danger,
+    // Both labels decide the row, so that arming the button moves nothing.
+    const std::string other = history_pane_text(armed ? "모든 기록 지우기" : "한 번 더 누르면 모두 지웁니다");
+    const float widest = std::max(size.x, history_pane_button_size(ui, true, other).x);
+    ui_toolkit::Vec2 at{x, top};
+    if (x + widest > bar.max.x) at = {bar.min.x, bar.max.y + kHistoryFilterRowGap};
+    if (history_pane_button(ui, Rect::from_min_size(at, size), "clear-all", ButtonStyle::Danger,
                             vorlinth_app_widgets::AppIcon::Trash, clear, !state.history.entries.empty(), "")) {
         if (press_clear_all_history(state, clock)) ui.request_repaint_after(0.25);
     }
     if (clear_all_history_armed(state, clock)) ui.request_repaint_after(0.25);
+    return at.y + size.y;
 }
 
 void show_history_rows(ui_toolkit::Ui& ui, const TriggerPageColors& colors,
@@ -288,8 +299,7 @@ void show_full_history_pane(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPa
     auto& state = app.triggers;
     const Rect pane = ui.max_rect();
     const Rect bar = Rect::from_min_size(pane.min, {pane.width(), 28});
-    show_history_filter_bar(ui, app, bar);
-    float y = bar.max.y + 4;
+    float y = show_history_filter_bar(ui, app, bar) + 4;
     const auto listed = filter_trigger_history(state.history.entries, state.history_query, state.history_rule_filter,
                                                state.history_failures_only);
     const std::string count =

@@ -11,6 +11,7 @@
 #include "kestrune_ui_kit/windows/window_state.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/dialogs/small_dialogs.hpp"
+#include "vorlinth_desktop/start/main_window.hpp"
 #include "vorlinth_desktop/workspace/desktop_restore.hpp"
 #include "vorlinth_desktop/workspace/desktop_snapshot.hpp"
 #include "vorlinth_desktop/workspace/workspace_body.hpp"
@@ -266,7 +267,8 @@ void leave_workspace_fullscreen(DesktopApp& app, ui_toolkit::Ui& ui) {
         placement = kestrune_ui_kit::WindowPlacement::parse(workspace.settings.current.place);
         size = {workspace.settings.current.size[0], workspace.settings.current.size[1]};
     }
-    const kestrune_ui_kit::RestorePlan plan = kestrune_ui_kit::placement_on_monitors(placement, size, maximized, monitors);
+    const kestrune_ui_kit::RestorePlan plan =
+        kestrune_ui_kit::placement_on_monitors(placement, size, maximized, monitors, ui.pixels_per_point());
     send_commands(ui, kestrune_ui_kit::restore_commands(plan, size, std::nullopt, maximized, v, ui.pixels_per_point()));
     // The size it had, also when no remembered point lies on a monitor now.
     if (!maximized && size.x > 0 && size.y > 0) ui.send(command::InnerSize{size});
@@ -320,10 +322,18 @@ void apply_saved_configuration(DesktopApp& app, ui_toolkit::Ui& ui, const Uuid& 
     const ui_toolkit::ViewportInfo& v = ui.viewport();
     const std::vector<ui_toolkit::PixelRect> monitors = kestrune_ui_kit::list_monitors(v.monitors);
     const ui_toolkit::Vec2 size{layout.size[0], layout.size[1]};
-    const kestrune_ui_kit::RestorePlan plan = kestrune_ui_kit::placement_on_monitors(
-        kestrune_ui_kit::WindowPlacement::parse(layout.place), size, false, monitors);
+    const kestrune_ui_kit::WindowPlacement recorded = kestrune_ui_kit::WindowPlacement::parse(layout.place);
+    const float k = ui.pixels_per_point();
+    const kestrune_ui_kit::RestorePlan plan =
+        kestrune_ui_kit::placement_on_monitors(recorded, size, false, monitors, k);
     if (plan.target || plan.position) {
-        send_commands(ui, kestrune_ui_kit::restore_commands(plan, size, std::nullopt, false, v, ui.pixels_per_point()));
+        send_commands(ui, kestrune_ui_kit::restore_commands(plan, size, std::nullopt, false, v, k));
+        // Where it does not fit as the configuration recorded it, the main
+        // window keeps the recorded place: the configuration stays as it
+        // was saved, not changed by a squeeze.
+        if (workspace.id.is_nil())
+            app.window_state().put_back(recorded, layout.size, kestrune_ui_kit::restored_geometry(plan, size, v, k),
+                                        kMinimumInnerSize, ui);
     } else {
         // Off every monitor: the size still applies, full screen does not.
         ui.send(command::InnerSize{size});

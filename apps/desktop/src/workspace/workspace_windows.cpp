@@ -59,11 +59,16 @@ void place_workspace_window(WorkspaceWindow& w, ui_toolkit::Ui& window) {
     // Where a minimized window sits says nothing of where it belongs.
     kestrune_ui_kit::WindowPlacement placement = w.window.placement;
     if (placement.minimized) placement.position.reset();
-    kestrune_ui_kit::RestorePlan plan = kestrune_ui_kit::placement_on_monitors(placement, size, false, monitors);
+    const float k = window.pixels_per_point();
+    kestrune_ui_kit::RestorePlan plan = kestrune_ui_kit::placement_on_monitors(placement, size, false, monitors, k);
     if (!plan.target) plan.target = fallback_monitor(v.monitors);
     for (ui_toolkit::ViewportCommand& c :
-         kestrune_ui_kit::restore_commands(plan, size, kWorkspaceWindowMinSize, false, v, window.pixels_per_point()))
+         kestrune_ui_kit::restore_commands(plan, size, kWorkspaceWindowMinSize, false, v, k))
         window.send(std::move(c));
+    // Where it no longer fits (a larger scale, a smaller screen), the place
+    // and size it keeps stay the remembered ones.
+    w.window.put_back(w.window.placement, std::array<float, 2>{size.x, size.y},
+                      kestrune_ui_kit::restored_geometry(plan, size, v, k), kWorkspaceWindowMinSize, window);
     if (plan.target && w.window.fullscreen && w.workspace.fullscreen) {
         window.send(command::Fullscreen{true});
     } else {
@@ -280,10 +285,11 @@ void workspace_window_frame(DesktopApp& app, ui_toolkit::Ui& window, WorkspaceWi
     const ui_toolkit::ViewportInfo& v = window.viewport();
     if (!w.workspace.fullscreen) {
         if (v.outer_position) w.last_outer_position = *v.outer_position;
-        // The size the user gives the window is the one it keeps.
+        // The size the user gives the window is the one it keeps; a
+        // squeezed window keeps its remembered one.
         if (!placing && v.inner_size.x > 0 && v.inner_size.y > 0 && !v.maximized && !v.minimized && !v.fullscreen) {
-            w.window.normal_size = std::array<float, 2>{v.inner_size.x, v.inner_size.y};
-            w.workspace.settings.current.size = {v.inner_size.x, v.inner_size.y};
+            if (!w.window.squeezed) w.window.normal_size = std::array<float, 2>{v.inner_size.x, v.inner_size.y};
+            if (w.window.normal_size) w.workspace.settings.current.size = *w.window.normal_size;
         }
     }
     // The moves just sent act after this frame: the geometry it sees is

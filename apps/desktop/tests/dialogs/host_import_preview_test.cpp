@@ -7,8 +7,10 @@
 #include <algorithm>
 
 #include "dialog_harness.hpp"
+#include "ui_toolkit/label_check.hpp"
 #include "vorlinth_domain/records/host_records.hpp"
 #include "vorlinth_i18n/languages.hpp"
+#include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop::dialogs {
@@ -155,6 +157,33 @@ TEST(HostImportPreview, ADisabledAreaTakesNoClicks) {
     s.window.frames(2);
     EXPECT_FALSE(s.window.has("팀")) << "the drop-down did not open";
     EXPECT_EQ(s.selected, std::vector<bool>(3, true));
+}
+
+// A note cut at the dialog's width (a host the vault already holds, both
+// names long) shows whole while pointed at, as the host rows do.
+TEST(HostImportPreview, ACutNoteShowsWholeOnHover) {
+    PreviewScene s(2);
+    s.window.draw = [&](Ui& ui) {
+        ui.child(ui_toolkit::Rect::from_min_size({0, 0}, {360, 700}), ui.make_id("narrow"),
+                 [&](Ui& narrow) { host_import_preview(narrow, s.enabled, s.preview, s.selected, s.vaults); });
+    };
+    s.preview->notes = {
+        {std::nullopt, vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(),
+                                                    "같은 SSH 대상이 이미 있어 선택하지 않았습니다: {0} ({1})",
+                                                    "production-database-primary", "운영 데이터베이스 기본")}};
+    s.window.frames();
+    const auto check = ui_toolkit::testing::check_labels(*s.window.app, s.window.window);
+    const bool elided = std::ranges::any_of(
+        check.labels, [](const auto& label) { return label.elided && label.text.starts_with("같은 SSH 대상이"); });
+    EXPECT_TRUE(elided) << "the note is cut at this width";
+    EXPECT_TRUE(check.cut.empty()) << ::testing::PrintToString(check.cut);
+    // Pointed at, as a person sees it.
+    const auto* note = s.window.node(s.preview->notes.front().message);
+    ASSERT_NE(note, nullptr);
+    s.window.app->input(s.window.window)->push(ui_toolkit::PointerMoved{note->rect.center()});
+    s.window.frames(2);
+    testing::keep_screenshot(s.window.app->screenshot(s.window.window, 1).value_or(ui_toolkit::Image{}),
+                             "host-import-cut-note-hovered");
 }
 
 TEST(HostImportPreview, TenThousandHostsBuildOnlyTheRowsInView) {

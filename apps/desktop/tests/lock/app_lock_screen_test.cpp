@@ -2,15 +2,22 @@
 // its buttons and Enter do, and how it looks (screenshots).
 #include "vorlinth_desktop/lock/app_lock_screen.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <optional>
+#include <string_view>
 #include <thread>
+#include <vector>
 
+#include "app_state_fixture.hpp"
 #include "frame_window.hpp"
+#include "ui_toolkit/label_check.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/lock/app_lock_frame.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -180,6 +187,52 @@ TEST(AppLockCard, TheBrandIsTheWordmarkInTheCardsMiddle) {
         EXPECT_NEAR((first + last + 1) / 2.0f, shot->width / 2.0f, 2.5f) << "the brand in the card's middle";
         EXPECT_NE(s.w.node(ui_toolkit::AccessRole::Label, "VORLINTH"), nullptr)
             << "the wordmark, not the old picture's \"Vorlinth\"";
+    }
+}
+
+// The line under the card says what the lock did to the app's work: the
+// connections still running, or those it cut, and nothing when there were
+// none (a lock at the start): on the card and on the saver's banner.
+TEST(AppLockCard, TheWorkLineSaysWhatRunsOrWasCutAndNothingWithoutWork) {
+    using vorlinth_desktop_prefs::LockWorkPref;
+    struct Case {
+        LockWorkPref work;
+        bool live;
+        std::optional<std::string_view> line;
+    };
+    const Case cases[] = {{LockWorkPref::Continue, false, std::nullopt},
+                          {LockWorkPref::Continue, true, "연결과 전송은 계속 진행 중입니다."},
+                          {LockWorkPref::Disconnect, false, std::nullopt},
+                          {LockWorkPref::Disconnect, true, "잠그면서 원격 연결을 끊었습니다."}};
+    const std::string_view both[] = {"연결과 전송은 계속 진행 중입니다.", "잠그면서 원격 연결을 끊었습니다."};
+    for (const Case& c : cases) {
+        for (const bool saver : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "disconnect " << (c.work == LockWorkPref::Disconnect) << " live "
+                                              << c.live << " saver " << saver);
+            testing::FrameWindow w(900, vorlinth_desktop_prefs::UiPrefs{});
+            DesktopApp& app = *w.app;
+            auto live = testing::live_session();
+            if (c.live) app.session_registry.sessions.push_back(std::move(live.session));
+            app.session_registry.terminal.lock_work = c.work;
+            app.session_registry.terminal.lock_saver = saver;
+            app.app_lock.state.configured = true;
+            app.app_lock.loaded = true;
+            engage_app_lock(app);
+            w.frame();
+            w.frame();
+            // The texts painted, the banner's two lines apart.
+            std::vector<std::string> painted;
+            for (const auto& label : ui_toolkit::testing::painted_labels(w.last_output())) {
+                std::string_view text = label.text;
+                for (std::size_t end; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1))
+                    painted.emplace_back(text.substr(0, end));
+                painted.emplace_back(text);
+            }
+            for (const std::string_view line : both)
+                EXPECT_EQ(std::ranges::count(painted, line), c.line == line ? 1 : 0) << line;
+            w.shoot(fmt::format("app-lock-work-line-{}-{}-{}", c.work == LockWorkPref::Disconnect ? "cut" : "kept",
+                                c.live ? "live" : "none", saver ? "saver" : "card"));
+        }
     }
 }
 

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "fleet_page_fixture.hpp"
+#include "ui_language_scope.hpp"
+#include "ui_toolkit/label_check.hpp"
 #include "vorlinth_desktop/monitoring/host_monitor_start.hpp"
 
 namespace vorlinth_desktop {
@@ -164,6 +168,47 @@ TEST(FleetDetailPanel, FactsOfAServerWithoutMetricsAndOfAnEndedSource) {
         w.app->session_registry.sessions.clear();
         w.frames();
         EXPECT_TRUE(w.node("연결 종료", AccessRole::Label));
+    }
+}
+
+// Each fact's label ends before its value starts, in every language and at
+// every zoom: English "Collection connection" is wider than the 88 points
+// the Korean labels fit in.
+TEST(FleetDetailPanel, NoFactLabelRunsIntoItsValue) {
+    struct Case {
+        vorlinth_i18n::UiLanguage language;
+        float zoom;
+        bool dark;
+        const char* name;
+    };
+    const Case cases[] = {{vorlinth_i18n::UiLanguage::En, 1, false, "en-1x-light"},
+                          {vorlinth_i18n::UiLanguage::En, 1.5f, true, "en-1.5x-dark"},
+                          {vorlinth_i18n::UiLanguage::En, 2, false, "en-2x-light"},
+                          {vorlinth_i18n::UiLanguage::Ko, 1, true, "ko-1x-dark"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing::UiLanguageScope language(c.language);
+        // The same page in points at every zoom.
+        FleetPageWindow w(ui_toolkit::Vec2{1300, 700} * c.zoom, c.dark);
+        w.zoom(c.zoom);
+        const auto host = w.add_host("alpha", "10.0.0.1");
+        w.connect(host, "alpha session with a long title");
+        fleet_detail_focus(w, host);
+        w.image(std::string("fleet-detail-facts-") + c.name);
+        const auto painted = w.check_labels().labels;
+        int facts = 0;
+        for (const char* korean : {"주소", "수집 연결", "마지막 갱신"}) {
+            const std::string label = vorlinth_i18n::translate_current(korean);
+            const auto found = std::ranges::find(painted, label, &ui_toolkit::testing::PaintedLabel::text);
+            ASSERT_NE(found, painted.end()) << label;
+            ++facts;
+            for (const auto& other : painted) {
+                const bool same_row = std::abs(other.rect.center().y - found->rect.center().y) < 4;
+                if (&other == &*found || !same_row || other.rect.min.x < found->rect.min.x) continue;
+                EXPECT_GE(other.rect.min.x, found->rect.max.x + 4) << "\"" << other.text << "\" over " << label;
+            }
+        }
+        EXPECT_EQ(facts, 3);
     }
 }
 

@@ -10,9 +10,11 @@
 #include <optional>
 #include <string>
 
+#include "program_on_x.hpp"
 #include "restart_steps.hpp"
 #include "scenario_on_x.hpp"
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"
+#include "vorlinth_desktop_prefs/prefs_file.hpp"
 #include "workspace_steps.hpp"
 
 namespace vorlinth_desktop {
@@ -107,6 +109,128 @@ TEST(ExtraWindowRestartScenarioOnX11, AWindowOpenAtTheEndIsOpenAgainWhereItWasAn
     EXPECT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return in_use(shot, *at.status); }))
         << "the configuration is still in use, not changed";
     scenario.shoot("window-open-again");
+}
+
+// A person's 1x place of both windows on a 1920 x 1080 screen: the main
+// window with its top-left at (300, 150), an extra window of the shown space
+// at (900, 560), below the main window's header.
+constexpr test_support::X11Probe::Geometry kMainAt{300, 150, 1180, 760}, kExtraAt{900, 560, 600, 400};
+vorlinth_desktop_prefs::UiPrefs placed_at_one_times() {
+    vorlinth_desktop_prefs::UiPrefs prefs;
+    prefs.lang = vorlinth_i18n::UiLanguage::Ko;
+    prefs.theme = vorlinth_desktop_prefs::ThemeMode::Light;
+    prefs.window = std::array<float, 2>{1180, 760};
+    prefs.window_place = "300,150;890,530;1";
+    const records::Window extra = testing::workspace_steps::extra_window_at({kExtraAt.x, kExtraAt.y}, {600, 400});
+    records::Space space{.id = vorlinth_domain::Uuid::new_v4(),
+                         .name = "작업 공간 1",
+                         .color = 0,
+                         .layout = {},
+                         .tabs = {},
+                         .windows = {}};
+    space.layout.windows.push_back(extra);
+    space.windows.push_back({.id = extra.id, .tabs = {}});
+    prefs.desktop_tabs.spaces.push_back(space);
+    prefs.desktop_tabs.selected = {.kind = records::Screen::Kind::Workspace, .id = space.id};
+    prefs.terminal_layouts.current = space.layout;
+    return prefs;
+}
+
+// What the program last wrote of both windows' centres (their middle in
+// the desktop's pixels, which they keep wherever they stand).
+struct SavedCentres {
+    std::optional<kestrune_ui_kit::PixelPoint> main, extra;
+    friend bool operator==(const SavedCentres&, const SavedCentres&) = default;
+};
+SavedCentres saved_centres(const test_support::TempDir& home) {
+    const auto saved = vorlinth_desktop_prefs::parse_ui_prefs(test_support::read_file(home / "ui.json"));
+    if (!saved) return {};
+    SavedCentres out{.main = kestrune_ui_kit::WindowPlacement::parse(saved->window_place).centre, .extra = {}};
+    if (!saved->terminal_layouts.current.windows.empty())
+        out.extra =
+            kestrune_ui_kit::WindowPlacement::parse(saved->terminal_layouts.current.windows.front().place).centre;
+    return out;
+}
+kestrune_ui_kit::PixelPoint centre_of(const test_support::X11Probe::Geometry& g) {
+    return {g.x + g.width / 2, g.y + g.height / 2};
+}
+
+// The program at QT_SCALE_FACTOR `scale` on `server`, its settings in
+// `home`, until its main window has handed off, both windows stand at
+// `main` and `extra`, and "ui.json" has their centres there (the program's
+// frames saw them there and saved what they keep); then closed by the
+// window manager's close message. False (with the test failed) when any of
+// it never comes or the program does not end with success.
+bool run_until_placed(const test_support::XvfbServer& server, const test_support::TempDir& home, int scale,
+                      const test_support::X11Probe::Geometry& main, const test_support::X11Probe::Geometry& extra) {
+    std::error_code ignored;
+    std::filesystem::remove(home / "handoff.txt", ignored);
+    for (const char* folder : {"home", "home/.config", "home/.local/share", "home/.cache"})
+        std::filesystem::create_directories(home / folder, ignored);
+    test_support::ProcessOptions options = testing::program_on_x_options(server, home.path());
+    options.env["QT_SCALE_FACTOR"] = std::to_string(scale);
+    options.env["HOME"] = (home / "home").string();
+    options.env["XDG_CONFIG_HOME"] = (home / "home/.config").string();
+    options.env["XDG_DATA_HOME"] = (home / "home/.local/share").string();
+    options.env["XDG_CACHE_HOME"] = (home / "home/.cache").string();
+    options.env["SHELL"] = "/bin/sh";
+    const std::filesystem::path log = home / ("log-" + std::to_string(scale) + "x.txt");
+    test_support::ChildProcess child({testing::program}, log, options);
+    test_support::X11Probe probe;
+    std::optional<std::uint32_t> main_window;
+    std::optional<test_support::X11Probe::Geometry> main_seen, extra_seen;
+    const SavedCentres wanted{.main = centre_of(main), .extra = centre_of(extra)};
+    const bool placed = testing::wait_until([&] {
+        main_window = probe.find_window("VORLINTH - 안전한 원격 작업 공간");
+        const auto extra_window = probe.find_window("VORLINTH - 작업 공간 1");
+        main_seen = main_window ? probe.geometry(*main_window) : std::nullopt;
+        extra_seen = extra_window && probe.viewable(*extra_window) ? probe.geometry(*extra_window) : std::nullopt;
+        return main_seen == main && extra_seen == extra &&
+               test_support::read_file(home / "handoff.txt").find("-> ready=true") != std::string::npos &&
+               saved_centres(home) == wanted;
+    });
+    const auto text = [](const std::optional<test_support::X11Probe::Geometry>& g) {
+        return g ? fmt::format("{},{} {}x{}", g->x, g->y, g->width, g->height) : std::string("none");
+    };
+    EXPECT_TRUE(placed) << scale << "x: the main window at " << text(main_seen) << ", the extra window at "
+                        << text(extra_seen) << "\n"
+                        << test_support::read_file(home / "ui.json") << "\n"
+                        << test_support::read_file(log);
+    if (!placed || !main_window) return false;
+    probe.send_delete(*main_window);
+    EXPECT_TRUE(testing::wait_until([&] { return !child.running(); })) << "closed by the window manager";
+    const int status = child.stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test_support::read_file(log);
+    return placed;
+}
+
+// Three times the scale on a 1920 x 1080 screen is 640 x 360 points: neither
+// window fits where it was, and both are pushed into the screen's top-left
+// corner, the main window as large as the screen and the extra one 1800 x
+// 1080 pixels at x 120. The next start at 1x puts both back where the 1x run
+// had them, not where the 3x run had to squeeze them (the extra window over
+// the main window's menus).
+TEST(ExtraWindowRestartScenarioOnX11, AfterARunAtThreeTimesTheScaleBothWindowsOpenWhereTheyWereAtOneTimes) {
+    test_support::XvfbServer server{"1920x1080x24"};
+    ASSERT_TRUE(server.ok()) << server.error();
+    test_support::TempDir home{"vorlinth-scaled-restart"};
+    ASSERT_TRUE(vorlinth_desktop_prefs::save_ui_prefs_at(home / "ui.json", placed_at_one_times()));
+    const testing::ProbesOnX probes(server);
+    ASSERT_TRUE(run_until_placed(server, home, 3, {0, 0, 1920, 1080}, {120, 0, 1800, 1080}));
+    const auto saved = vorlinth_desktop_prefs::parse_ui_prefs(test_support::read_file(home / "ui.json"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(kestrune_ui_kit::WindowPlacement::parse(saved->window_place).position,
+              (kestrune_ui_kit::PixelPoint{kMainAt.x, kMainAt.y}))
+        << saved->window_place;
+    EXPECT_EQ(saved->window, (std::array<float, 2>{1180, 760}));
+    ASSERT_EQ(saved->terminal_layouts.current.windows.size(), 1u);
+    const records::Window& extra = saved->terminal_layouts.current.windows.front();
+    EXPECT_EQ(kestrune_ui_kit::WindowPlacement::parse(extra.place).position,
+              (kestrune_ui_kit::PixelPoint{kExtraAt.x, kExtraAt.y}))
+        << extra.place;
+    EXPECT_EQ(extra.size, (std::array<float, 2>{600, 400}));
+
+    EXPECT_TRUE(run_until_placed(server, home, 1, kMainAt, kExtraAt)) << "both where they were at 1x";
 }
 
 }  // namespace extra_window_restart_scenario_x11_test

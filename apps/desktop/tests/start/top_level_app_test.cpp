@@ -188,6 +188,44 @@ TEST(DesktopTopLevelApp, NormalStartShowsNoInterfaceBeforeTheWindowHasItsPlace) 
     EXPECT_FALSE(saved.maximized);
 }
 
+// A window remembered on a larger screen (or at a smaller scale) no longer
+// fits where it was on the 1600 x 1000 screen: it is pushed onto it, and
+// the place it keeps is still the remembered one, so that it goes back there
+// where it fits again. Moved by the user, it keeps where it was moved to.
+TEST(DesktopTopLevelApp, AWindowThatNoLongerFitsWhereItWasKeepsThatPlaceUntilItIsMoved) {
+    vorlinth_desktop_prefs::UiPrefs prefs = prefs_with_window(std::array<float, 2>{1400, 900});
+    prefs.window_place = "500,400;1200,850;1";
+    const auto shown = [](MainWindowRun& run) {
+        for (int i = 0; i < 400 && !(run.top().app() && !run.top().handing_off() &&
+                                     run.top().app()->window_state().placement.observed);
+             ++i)
+            run.frame(0.02);
+        return run.top().app() && !run.top().handing_off();
+    };
+    for (const bool moved : {false, true}) {
+        MainWindowRun run(prefs, false, splash_timing(std::nullopt, false));
+        ASSERT_TRUE(shown(run));
+        ASSERT_TRUE(run.viewport.outer_position);
+        EXPECT_EQ(*run.viewport.outer_position, (Vec2{200, 100})) << "as far as it fits";
+        EXPECT_EQ(run.viewport.inner_size, (Vec2{1400, 900}));
+        if (moved) {
+            run.before_frame = [](ui_toolkit::Ui& ui) { ui.send(ui_toolkit::command::OuterPosition{{150, 80}}); };
+            run.frame(0.02);
+            run.before_frame = nullptr;
+            for (int i = 0; i < 10 && run.viewport.outer_position != Vec2{150, 80}; ++i)
+                run.frame(0.02);
+        }
+        for (int i = 0; i < 5; ++i)
+            run.frame(0.02);
+        run.top().on_exit();
+        const auto saved = run.saved_prefs();
+        const kestrune_ui_kit::PixelPoint kept =
+            moved ? kestrune_ui_kit::PixelPoint{150, 80} : kestrune_ui_kit::PixelPoint{500, 400};
+        EXPECT_EQ(kestrune_ui_kit::WindowPlacement::parse(saved.window_place).position, kept) << saved.window_place;
+        EXPECT_EQ(saved.window, (std::array<float, 2>{1400, 900}));
+    }
+}
+
 TEST(DesktopTopLevelApp, ClosingDuringTheSplashTracesOnlyTheRequest) {
     MainWindowRun run(prefs_with_window(std::nullopt), false, splash_timing(std::nullopt, false));
     run.frame(0);

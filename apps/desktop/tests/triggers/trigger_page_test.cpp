@@ -3,6 +3,7 @@
 // export and import through a scripted file dialog.
 #include "vorlinth_desktop/triggers/trigger_page.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "frame_window.hpp"
 #include "lock/lock_test_store.hpp"
 #include "test_support/temp_dir.hpp"
+#include "ui_toolkit/label_check.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/triggers/trigger_actions.hpp"
 #include "vorlinth_desktop/triggers/trigger_history_pane.hpp"
@@ -794,6 +796,49 @@ TEST(TriggerPageHistory, ClearAllArmsThenClearsWithinFourSeconds) {
     EXPECT_TRUE(state.history.entries.empty());
     EXPECT_TRUE(state.recent_runs.empty());
     EXPECT_TRUE(state.last_runs.empty());
+}
+
+// The clear-all button shows whole beside the filters or, where the pane is
+// too narrow for it there, on a row of its own under them: never cut by the
+// pane's edge, in Korean or English, armed or not.
+TEST(TriggerPageHistory, TheClearAllButtonIsNeverCutByThePanesEdge) {
+    const TriggerPageLanguageGuard korean_after;
+    for (const auto language : {vorlinth_i18n::UiLanguage::Ko, vorlinth_i18n::UiLanguage::En}) {
+        vorlinth_i18n::set_ui_language(language);
+        for (const float width : {1180.0f, 1000.0f, 1600.0f}) {
+            for (const bool armed : {false, true}) {
+                const std::string what = fmt::format("{} {} {}", vorlinth_i18n::current_language_code(), width,
+                                                     armed ? "armed" : "not armed");
+                SCOPED_TRACE(what);
+                TriggerPageWindow w(width);
+                auto& state = w.app->triggers;
+                state.history.entries = {trigger_page_entry(w.rules().front().id, "one", true, "a")};
+                state.full_history_open = true;
+                if (armed) state.clear_history_armed_until = w.clock_->monotonic + std::chrono::seconds(4);
+                w.frame();
+                w.frame();
+                const std::string label =
+                    vorlinth_i18n::translate_current(armed ? "한 번 더 누르면 모두 지웁니다" : "모든 기록 지우기");
+                const auto* button = w.button(label);
+                ASSERT_NE(button, nullptr);
+                const auto painted = ui_toolkit::testing::painted_labels(w.last_output());
+                const auto shown = std::ranges::find(painted, label, &ui_toolkit::testing::PaintedLabel::text);
+                ASSERT_NE(shown, painted.end()) << "its label whole, not elided";
+                EXPECT_FALSE(ui_toolkit::testing::cut_by_clip(*shown)) << "cut by the pane's edge";
+                EXPECT_LE(shown->rect.max.x, button->rect.max.x);
+                // The count line and the column heads start under it.
+                const auto* count = w.node(vorlinth_i18n::translate_fmt(
+                    language, "{0}건 / 전체 {1}건 · 30일까지 이 기기에만 · 맞은 출력 줄 같은 원문은 남기지 않음", 1,
+                    1));
+                ASSERT_NE(count, nullptr);
+                EXPECT_GE(count->rect.min.y, button->rect.max.y);
+                if (width != 1180.0f) continue;
+                for (const float scale : {1.0f, 1.5f, 2.0f})
+                    testing::keep_screenshot(w.platform().screenshot(w.window(), scale).value_or(ui_toolkit::Image{}),
+                                             fmt::format("trigger-page-full-history-{}-{}x", what, scale));
+            }
+        }
+    }
 }
 
 TEST(TriggerPageHistory, ClearLogEmptiesOnlyTheRecentRuns) {

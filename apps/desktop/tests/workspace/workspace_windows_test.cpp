@@ -15,6 +15,7 @@
 #include "desktop_test_support.hpp"
 #include "running_app_window.hpp"
 #include "test_support/temp_dir.hpp"
+#include "vorlinth_desktop/workspace/desktop_snapshot.hpp"
 #include "vorlinth_desktop/workspace/session_placement.hpp"
 #include "vorlinth_desktop/workspace/tool_panel.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
@@ -95,6 +96,25 @@ struct ScriptedWorkspaceWindow {
     std::vector<ui_toolkit::Event> events{};
     bool closed_now = false;
 };
+
+// A window's place as a run at 1x took it.
+kestrune_ui_kit::WindowPlacement placed_at_scale_one(kestrune_ui_kit::PixelPoint position,
+                                                     kestrune_ui_kit::PixelPoint centre) {
+    kestrune_ui_kit::WindowPlacement placement;
+    placement.position = position;
+    placement.centre = centre;
+    placement.scale = 1;
+    return placement;
+}
+
+// A request for a window of its own id remembered at `place` with `size`.
+WorkspaceWindowRequest request_for(const kestrune_ui_kit::WindowPlacement& place, std::array<float, 2> size) {
+    WorkspaceWindowRequest request;
+    request.id = Uuid::new_v4();
+    request.place = place.to_text();
+    request.size = size;
+    return request;
+}
 
 // The first space, named, shown on the workspace tab.
 void name_main_workspace(DesktopApp& app, std::string name) {
@@ -367,14 +387,8 @@ TEST(WorkspaceWindows, AFullScreenWorkspaceDrawsOnlyTheWorkspaceAndKeepsItsWindo
 }
 
 TEST(WorkspaceWindows, AWindowStoredOnTheSecondMonitorReopensThereAndFallsBackWhenThatMonitorIsGone) {
-    kestrune_ui_kit::WindowPlacement stored;
-    stored.position = kestrune_ui_kit::PixelPoint{2300, 200};
-    stored.centre = kestrune_ui_kit::PixelPoint{2750, 515};
-    stored.scale = 1;
-    WorkspaceWindowRequest request;
-    request.id = Uuid::new_v4();
-    request.place = stored.to_text();
-    request.size = {900, 600};
+    const kestrune_ui_kit::WindowPlacement stored = placed_at_scale_one({2300, 200}, {2750, 515});
+    const WorkspaceWindowRequest request = request_for(stored, {900, 600});
     {
         ScriptedWorkspaceWindow w({workspace_test_monitor(kLeftScreen, true), workspace_test_monitor(kRightScreen, false)},
                                   request);
@@ -389,8 +403,8 @@ TEST(WorkspaceWindows, AWindowStoredOnTheSecondMonitorReopensThereAndFallsBackWh
     // monitor there is, so the kit finds no place and the window is
     // centred on the primary monitor's work area, at its stored size.
     const std::vector<ui_toolkit::MonitorInfo> left_only = {workspace_test_monitor(kLeftScreen, true)};
-    const kestrune_ui_kit::RestorePlan plan = kestrune_ui_kit::placement_on_monitors(
-        stored, {900, 600}, false, kestrune_ui_kit::list_monitors(left_only));
+    const kestrune_ui_kit::RestorePlan plan =
+        kestrune_ui_kit::placement_on_monitors(stored, {900, 600}, false, kestrune_ui_kit::list_monitors(left_only), 1);
     EXPECT_FALSE(plan.target);
     ScriptedWorkspaceWindow w(left_only, request);
     const auto expected = kestrune_ui_kit::restored_outer_position({.monitor = {}, .target = kLeftScreen, .position = {}},
@@ -400,6 +414,52 @@ TEST(WorkspaceWindows, AWindowStoredOnTheSecondMonitorReopensThereAndFallsBackWh
     EXPECT_EQ(w.viewport.outer_position, *expected);
     EXPECT_LT(w.viewport.outer_position->x + 900, 1920.0f) << "on the monitor that is left";
     EXPECT_EQ(w.sent_command<command::InnerSize>()->size, (Vec2{900, 600}));
+}
+
+// A window remembered at 1x, shown at 3x on the same 1920 x 1080 monitor
+// (640 x 360 points there): it is made 360 points high and pushed to the
+// top, and the record it keeps is still the one from 1x, so the next start
+// at 1x puts it back where it was. Once the user moves it, the record follows.
+TEST(WorkspaceWindows, AWindowThatNoLongerFitsAtALargerScaleKeepsItsPlaceUntilTheUserMovesIt) {
+    constexpr float kScale = 3;
+    ui_toolkit::MonitorInfo monitor = workspace_test_monitor(kLeftScreen, true);
+    monitor.geometry = monitor.available = Rect::from_min_size({0, 0}, Vec2{1920, 1080} / kScale);
+    monitor.scale = kScale;
+    const kestrune_ui_kit::WindowPlacement remembered = placed_at_scale_one({900, 560}, {1200, 760});
+    ScriptedWorkspaceWindow w({monitor}, request_for(remembered, {600, 400}));
+    w.viewport.monitor_scale = kScale;
+    // The window is where and as large as the frames make it, in points.
+    const auto show = [&](Vec2 at, Vec2 inner) {
+        w.viewport.outer_position = at;
+        w.viewport.outer_rect = Rect::from_min_size(at, inner);
+        w.viewport.inner_size = inner;
+    };
+    const auto record = [&] { return open_window_records(w.app->workspace.windows).front(); };
+    show({0, 0}, kWorkspaceWindowSize);
+    w.frame();
+    const auto put_at = w.sent_command<command::OuterPosition>();
+    const auto sized = w.sent_command<command::InnerSize>();
+    ASSERT_TRUE(put_at && sized);
+    EXPECT_EQ(sized->size, (Vec2{600, 360})) << "no higher than the monitor";
+    EXPECT_EQ(put_at->pos, (Vec2{40, 0})) << "1800 x 1080 pixels fit only at x 0 to 120 and y 0";
+    show(put_at->pos, sized->size);
+    for (int i = 0; i < 3; ++i) {
+        w.frame();
+        EXPECT_FALSE(w.sent_command<command::OuterPosition>()) << "placed once";
+        const auto kept = kestrune_ui_kit::WindowPlacement::parse(record().place);
+        EXPECT_EQ(kept.position, remembered.position) << "frame " << i << ": " << record().place;
+        EXPECT_EQ(kept.scale, 1.0f) << record().place;
+        EXPECT_EQ(record().size, (std::array<float, 2>{600, 400}));
+        EXPECT_EQ(w.window().workspace.settings.current.size, (std::array<float, 2>{600, 400}));
+    }
+
+    // The user drags it 60 points to the right and makes it lower.
+    show({100, 0}, {600, 300});
+    w.frame();
+    const auto moved = kestrune_ui_kit::WindowPlacement::parse(record().place);
+    EXPECT_EQ(moved.position, (kestrune_ui_kit::PixelPoint{300, 0})) << record().place;
+    EXPECT_EQ(moved.scale, kScale);
+    EXPECT_EQ(record().size, (std::array<float, 2>{600, 300}));
 }
 
 TEST(WorkspaceWindows, ClosingTheFirstOfThreeRenumbersTheOthersAndPauseAllHidesThemWhereTheyAre) {

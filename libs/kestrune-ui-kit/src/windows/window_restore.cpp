@@ -54,10 +54,12 @@ Vec2 around_centre(Vec2 c, Vec2 size, std::optional<Vec2> monitor) {
 }  // namespace
 
 RestorePlan placement_on_monitors(const WindowPlacement& placement, Vec2 inner_size, bool was_maximized,
-                                  std::span<const PixelRect> monitors) {
+                                  std::span<const PixelRect> monitors, float pixels_per_point) {
     RestorePlan plan{.monitor = placement.monitor};
     if (monitors.empty()) return plan;
-    const float k = placement.scale > 0 ? placement.scale : 1;
+    // The position is the desktop's pixels, whatever the scale then; the
+    // size in points takes today's scale.
+    const float k = pixels_per_point > 0 && std::isfinite(pixels_per_point) ? pixels_per_point : 1;
     const std::int32_t w = physical_size(inner_size.x, k), h = physical_size(inner_size.y, k);
     const PixelRect* centre_monitor = nullptr;
     if (placement.centre) {
@@ -140,12 +142,18 @@ std::vector<ui_toolkit::ViewportCommand> size_commands(Vec2 inner_size, std::opt
     return out;
 }
 
+RestoredGeometry restored_geometry(const RestorePlan& plan, Vec2 inner_size, const ui_toolkit::ViewportInfo& viewport,
+                                   float p) {
+    if (auto m = monitor_size(viewport)) inner_size = {std::min(inner_size.x, m->x), std::min(inner_size.y, m->y)};
+    return {.outer = restored_outer_position(plan, inner_size, viewport, p), .inner = inner_size};
+}
+
 std::vector<ui_toolkit::ViewportCommand> restore_commands(const RestorePlan& plan, Vec2 inner_size,
                                                           std::optional<Vec2> min_inner_size, bool was_maximized,
                                                           const ui_toolkit::ViewportInfo& viewport, float p) {
-    if (auto m = monitor_size(viewport)) inner_size = {std::min(inner_size.x, m->x), std::min(inner_size.y, m->y)};
-    std::vector<ui_toolkit::ViewportCommand> out = size_commands(inner_size, min_inner_size, std::nullopt);
-    if (auto pos = restored_outer_position(plan, inner_size, viewport, p)) out.push_back(command::OuterPosition{*pos});
+    const RestoredGeometry put = restored_geometry(plan, inner_size, viewport, p);
+    std::vector<ui_toolkit::ViewportCommand> out = size_commands(put.inner, min_inner_size, std::nullopt);
+    if (put.outer) out.push_back(command::OuterPosition{*put.outer});
     if (was_maximized) out.push_back(command::Maximized{true});
     return out;
 }

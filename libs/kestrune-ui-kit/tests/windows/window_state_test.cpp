@@ -173,6 +173,7 @@ TEST(WindowRestore, PlacementOnMonitors) {
         WindowPlacement p;
         Vec2 size;
         bool maximized;
+        float today;  // pixels per point the window is shown at now
         std::optional<PixelRect> target;
         std::optional<PixelPoint> position;
     };
@@ -181,60 +182,84 @@ TEST(WindowRestore, PlacementOnMonitors) {
          placement(PixelPoint{900, 100}, {}, 1),
          {200, 300},
          false,
+         1,
          right_monitor,
          PixelPoint{1000, 100}},
         {"63 pixels visible is too few: the centre's monitor",
          placement(PixelPoint{-237, 10}, PixelPoint{1500, 300}, 1),
          {300, 200},
          false,
+         1,
          right_monitor,
          {}},
         {"64 pixels visible is enough",
          placement(PixelPoint{-236, 10}, PixelPoint{1500, 300}, 1),
          {300, 200},
          false,
+         1,
          left_monitor,
          PixelPoint{0, 10}},
-        {"far off and no centre: nothing", placement(PixelPoint{5000, 5000}, {}, 1), {300, 200}, false, {}, {}},
+        {"far off and no centre: nothing", placement(PixelPoint{5000, 5000}, {}, 1), {300, 200}, false, 1, {}, {}},
         {"larger than the work area: its top-left",
          placement(PixelPoint{10, 10}, {}, 1),
          {1200, 900},
          false,
+         1,
          left_monitor,
          PixelPoint{0, 0}},
-        {"sized at the saved scale",
-         placement(PixelPoint{1800, 700}, {}, 2),
+        {"sized at today's scale",
+         placement(PixelPoint{1800, 700}, {}, 1),
          {300, 200},
          false,
+         2,
          right_monitor,
          PixelPoint{1400, 400}},
+        // A run at 3x kept the place; at 1x the window is a third as large
+        // and fits there as it is.
+        {"saved at a larger scale: not sized at it",
+         placement(PixelPoint{600, 500}, {}, 3),
+         {300, 200},
+         false,
+         1,
+         left_monitor,
+         PixelPoint{600, 500}},
+        {"saved at a smaller scale: sized at today's",
+         placement(PixelPoint{100, 500}, {}, 1),
+         {300, 200},
+         false,
+         3,
+         left_monitor,
+         PixelPoint{100, 200}},
         {"maximized on the centre's other monitor",
          placement(PixelPoint{10, 10}, PixelPoint{1500, 400}, 1),
          {300, 200},
          true,
+         1,
          right_monitor,
          {}},
         {"maximized on the same monitor keeps the position",
          placement(PixelPoint{10, 10}, PixelPoint{500, 400}, 1),
          {300, 200},
          true,
+         1,
          left_monitor,
          PixelPoint{10, 10}},
         {"no position: the centre's monitor",
          placement({}, PixelPoint{999, 799}, 0),
          {300, 200},
          false,
+         1,
          left_monitor,
          {}},
     };
     for (const Case& c : cases) {
-        const RestorePlan plan = placement_on_monitors(c.p, c.size, c.maximized, two);
+        const RestorePlan plan = placement_on_monitors(c.p, c.size, c.maximized, two, c.today);
         EXPECT_EQ(plan.target, c.target) << c.what;
         EXPECT_EQ(plan.position, c.position) << c.what;
     }
-    const RestorePlan none = placement_on_monitors(placement(PixelPoint{1, 1}, {}, 1, 7), {300, 200}, false, {});
+    const RestorePlan none = placement_on_monitors(placement(PixelPoint{1, 1}, {}, 1, 7), {300, 200}, false, {}, 1);
     EXPECT_EQ(none, (RestorePlan{.monitor = 7}));
-    EXPECT_EQ(placement_on_monitors(placement({}, {}, 1, 9), {1, 1}, false, two).monitor, 9u);
+    EXPECT_EQ(placement_on_monitors(placement({}, {}, 1, 9), {1, 1}, false, two, 1).monitor, 9u);
 }
 
 ui_toolkit::ViewportInfo viewport_on(std::vector<ui_toolkit::MonitorInfo> monitors, std::optional<Rect> outer) {

@@ -70,7 +70,7 @@ TEST(WindowStateX11, PlacementIsTakenFromTheWindowAndRestoredOntoTheMonitor) {
 
     // Saved half off the screen's bottom right: clamped onto the work area.
     const WindowPlacement saved = WindowPlacement::parse("1100,700;1300,850;1");
-    const RestorePlan plan = placement_on_monitors(saved, {400, 300}, false, areas);
+    const RestorePlan plan = placement_on_monitors(saved, {400, 300}, false, areas, 1);
     ASSERT_EQ(plan.position, (PixelPoint{880, 500}));
     pending = restore_commands(plan, {400, 300}, Vec2{200, 150}, false, seen, 1);
     ASSERT_TRUE(step_until(app, [&] {

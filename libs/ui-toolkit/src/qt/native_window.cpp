@@ -1,6 +1,7 @@
 #include "qt/native_window.hpp"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -70,11 +71,29 @@ void NativeWindow::set_ime_rect(std::optional<QRectF> rect) {
     }
 }
 
+// No motion event comes when the window moves or grows under a pointer that
+// rests (maximized by its own button, say): the pointer would stay where it
+// was over the window before, and so would the hover and tooltip of what lay
+// under it then. Where it is over the window now is asked instead.
+void NativeWindow::pointer_after_geometry_change() {
+    if (!pointer_over_ || !isVisible()) return;
+    const QPointF local = mapFromGlobal(QPointF(QCursor::pos(screen())));
+    if (QRectF(QPointF(0, 0), QSizeF(size())).contains(local)) {
+        queue_.push(PointerMoved{to_points(local)});
+        needs_frame = true;
+    } else {
+        queue_.push(PointerLeft{});
+        pointer_over_ = false;
+        needs_frame = true;
+    }
+}
+
 bool NativeWindow::event(QEvent* e) {
     switch (e->type()) {
         case QEvent::MouseMove: {
             auto* m = static_cast<QMouseEvent*>(e);
             queue_.push(PointerMoved{to_points(m->position())});
+            pointer_over_ = true;
             break;
         }
         case QEvent::MouseButtonPress:
@@ -124,6 +143,10 @@ bool NativeWindow::event(QEvent* e) {
         }
         case QEvent::Leave:
             queue_.push(PointerLeft{});
+            pointer_over_ = false;
+            break;
+        case QEvent::Move:
+            pointer_after_geometry_change();
             break;
         case QEvent::FocusIn:
         case QEvent::FocusOut:
@@ -134,8 +157,12 @@ bool NativeWindow::event(QEvent* e) {
             needs_frame = true;
             e->ignore();  // the application closes the window after a frame that lets it
             return true;
-        case QEvent::Expose:
         case QEvent::Resize:
+            pointer_after_geometry_change();
+            full_repaint = true;
+            needs_frame = true;
+            break;
+        case QEvent::Expose:
             full_repaint = true;
             needs_frame = true;
             break;

@@ -33,8 +33,12 @@ protected:
 
 private:
     Vec2 to_points(QPointF p) const { return {static_cast<float>(p.x() / zoom_), static_cast<float>(p.y() / zoom_)}; }
+    // The window moved or changed its size under a pointer over it.
+    void pointer_after_geometry_change();
 
     InputQueue queue_;
+    // The pointer is over the window as its last motion or leave said.
+    bool pointer_over_ = false;
     QBackingStore backing_store_;
     float zoom_ = 1;
     std::optional<QRectF> ime_rect_{};

@@ -74,6 +74,9 @@ struct AppLockController {
     bool sync_deferred = false;
     // The one-time effects of the current lock ran.
     bool lock_effects_done = false;
+    // They ended live connections ("disconnect on lock"): the lock screen
+    // says so, and says nothing when there were none.
+    bool work_cut = false;
     // The settings page captures a new lock chord: the hot key is off.
     bool capturing_shortcut = false;
     bool lock_on_start_edit = true;
@@ -152,6 +155,10 @@ void engage_app_lock(DesktopApp& app);
 // The locked frame's own part: the once-per-lock side effects, the wiped
 // secrets, and the lock screen or its saver.
 void run_lock_screen_frame(DesktopApp& app, ui_toolkit::Ui& ui);
+
+// Whether work of the app goes on behind the lock: a session connected or
+// connecting, or the SFTP browser's connection (and its transfers).
+bool lock_work_running(const DesktopApp& app);
 
 // The first unlocked frame after a lock: forgets the lock's side effects
 // ran; whether the start-up sync check deferred by the lock is due now.

@@ -3,7 +3,9 @@
 #include "vorlinth_desktop/monitoring/fleet/fleet_detail_panel.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 #include "kestrune_ui_kit/icons/icons.hpp"
 #include "kestrune_ui_kit/menus/combo_box.hpp"
@@ -36,6 +38,9 @@ using vorlinth_monitoring::FleetRow;
 constexpr float kFleetDetailHeaderHeight = 56;
 constexpr float kFleetDetailFloatingEmptyHeight = 140;
 constexpr float kFleetDetailFooterHeight = 48;
+constexpr float kFleetDetailFactLabelWidth = 88;
+// Between a label that widened its column and the values.
+constexpr float kFleetDetailFactLabelGap = 8;
 
 std::vector<FleetSourceCandidate> fleet_source_candidates(const DesktopApp& app, const vorlinth_domain::Uuid& host) {
     std::vector<FleetSourceCandidate> candidates;
@@ -125,14 +130,32 @@ static void fleet_detail_header(DesktopApp& app, ui_toolkit::Ui& ui, const Fleet
     vorlinth_app_widgets::paint_hairline(painter, true, strip, palette.separator);
 }
 
-static void fleet_detail_fact(ui_toolkit::Ui& ui, std::string_view label, const std::string& value,
+static ui_toolkit::TextFormat fleet_detail_fact_label_format(ui_toolkit::Ui& ui) {
+    ui_toolkit::TextFormat format{.size = 12};
+    format.color = kestrune_ui_kit::current_palette(ui.ctx()).text_muted;
+    return format;
+}
+
+// The facts' label column: 88 points, wider where a language's label needs
+// more ("Collection connection" in English), so that every value starts
+// after the longest label instead of over it.
+static float fleet_detail_fact_label_width(ui_toolkit::Ui& ui, std::span<const std::string_view> labels) {
+    float width = kFleetDetailFactLabelWidth;
+    for (const std::string_view label : labels) {
+        const auto laid =
+            ui.layout(ui_toolkit::TextJob::simple(std::string(label), fleet_detail_fact_label_format(ui)));
+        width = std::max(width, std::ceil(laid->size.x) + kFleetDetailFactLabelGap);
+    }
+    return width;
+}
+
+static void fleet_detail_fact(ui_toolkit::Ui& ui, std::string_view label, float label_width, const std::string& value,
                               ui_toolkit::Id id) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect row = ui.allocate({ui.available().width(), 26});
-    ui_toolkit::TextFormat label_format{.size = 12};
-    label_format.color = palette.text_muted;
-    const auto label_text = ui.layout(ui_toolkit::TextJob::simple(std::string(label), label_format));
-    const ui_toolkit::Rect cell = ui_toolkit::Rect::from_min_size({row.min.x, row.center().y - 9}, {88, 18});
+    const auto label_text =
+        ui.layout(ui_toolkit::TextJob::simple(std::string(label), fleet_detail_fact_label_format(ui)));
+    const ui_toolkit::Rect cell = ui_toolkit::Rect::from_min_size({row.min.x, row.center().y - 9}, {label_width, 18});
     ui.painter().text({cell.min.x, cell.center().y - label_text->size.y / 2}, label_text);
     ui_toolkit::TextFormat value_format{.size = 12};
     value_format.color = palette.text;
@@ -178,14 +201,18 @@ static void fleet_detail_content(DesktopApp& app, ui_toolkit::Ui& ui, const Flee
     vorlinth_app_widgets::section_caption(ui, palette, vorlinth_i18n::translate(language, "서버"), true);
     const auto* monitor = monitoring.monitor(row.host_id);
     const ui_toolkit::Id facts = ui_toolkit::Id::from("fleet-detail-fact").with(row.host_id.simple());
-    fleet_detail_fact(ui, vorlinth_i18n::translate(language, "주소"), row.address, facts.with(0u));
-    fleet_detail_fact(ui, "OS", vorlinth_monitoring::fleet_os_fact_text(row.os, language), facts.with(1u));
-    fleet_detail_fact(ui, vorlinth_i18n::translate(language, "수집 연결"),
-                      vorlinth_monitoring::fleet_collection_connection_text(monitor, app.session_registry.sessions,
-                                                                            language),
-                      facts.with(2u));
-    fleet_detail_fact(ui, vorlinth_i18n::translate(language, "마지막 갱신"),
-                      vorlinth_monitoring::fleet_last_update_text(monitor), facts.with(3u));
+    const std::array<std::string_view, 4> labels = {vorlinth_i18n::translate(language, "주소"), "OS",
+                                                    vorlinth_i18n::translate(language, "수집 연결"),
+                                                    vorlinth_i18n::translate(language, "마지막 갱신")};
+    const float label_width = fleet_detail_fact_label_width(ui, labels);
+    fleet_detail_fact(ui, labels[0], label_width, row.address, facts.with(0u));
+    fleet_detail_fact(ui, labels[1], label_width, vorlinth_monitoring::fleet_os_fact_text(row.os, language),
+                      facts.with(1u));
+    fleet_detail_fact(
+        ui, labels[2], label_width,
+        vorlinth_monitoring::fleet_collection_connection_text(monitor, app.session_registry.sessions, language),
+        facts.with(2u));
+    fleet_detail_fact(ui, labels[3], label_width, vorlinth_monitoring::fleet_last_update_text(monitor), facts.with(3u));
 
     const auto candidates = fleet_source_candidates(app, row.host_id);
     if (candidates.size() >= 2) {

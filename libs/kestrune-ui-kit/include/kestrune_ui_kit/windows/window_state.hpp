@@ -87,13 +87,26 @@ struct RestorePlan {
     friend bool operator==(const RestorePlan&, const RestorePlan&) = default;
 };
 
+// `pixels_per_point` is the scale the window is shown at now: a window
+// remembered at another scale (a run at 3x, then one at 1x) is as many
+// pixels large as today's scale makes it, not as it was then.
 RestorePlan placement_on_monitors(const WindowPlacement& placement, ui_toolkit::Vec2 inner_size, bool was_maximized,
-                                  std::span<const PixelRect> monitors);
+                                  std::span<const PixelRect> monitors, float pixels_per_point);
 // The outer position (points) that carries out a plan for the window now;
 // none when nothing is known of where the window is.
 std::optional<ui_toolkit::Vec2> restored_outer_position(const RestorePlan& plan, ui_toolkit::Vec2 inner_size,
                                                         const ui_toolkit::ViewportInfo& viewport,
                                                         float pixels_per_point);
+// Where `restore_commands` puts the window, in points: its outer top-left
+// (none when nothing is known of where it is) and its inner size, kept
+// within the monitor it is on.
+struct RestoredGeometry {
+    std::optional<ui_toolkit::Vec2> outer{};
+    ui_toolkit::Vec2 inner{};
+    friend bool operator==(const RestoredGeometry&, const RestoredGeometry&) = default;
+};
+RestoredGeometry restored_geometry(const RestorePlan& plan, ui_toolkit::Vec2 inner_size,
+                                   const ui_toolkit::ViewportInfo& viewport, float pixels_per_point);
 std::vector<ui_toolkit::ViewportCommand> size_commands(ui_toolkit::Vec2 inner_size,
                                                        std::optional<ui_toolkit::Vec2> min_inner_size,
                                                        std::optional<ui_toolkit::Vec2> max_inner_size);
