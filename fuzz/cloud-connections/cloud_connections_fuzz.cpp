@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the reader of "cloud-connections.json". Besides
 // crashes it checks that whatever reads is written and read back equal, that
-// a connection's kept error that names a case reads back as the same case
-// from its stored form, and that a tidied list still writes and reads.
+// a connection's kept error is read (as the case an earlier version kept, or
+// as text) without harm, and that a tidied list still writes and reads.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (auto& connection : read->connections) {
         if (connection.last_error) {
             const auto error = vorlinth_cloud::CloudError::from_stored_form(*connection.last_error);
-            if (error && vorlinth_cloud::CloudError::from_stored_form(error->stored_form()) != error) __builtin_trap();
+            if (error && !connection.last_error->starts_with("error:")) __builtin_trap();
         }
         vorlinth_cloud::normalize_connection(connection);
         if (connection.name.empty() || connection.port == 0 || connection.regions.size() > 32) __builtin_trap();

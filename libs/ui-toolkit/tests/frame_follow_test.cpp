@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "headless_app.hpp"
 #include "ui_toolkit/application.hpp"
@@ -77,6 +79,31 @@ TEST(UiToolkitFrameFollow, AClicksResultShowsWithoutFurtherInputAndAnIdleWindowR
     const int settled = frames;
     step_until(*app, [] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(frames, settled) << "an idle window runs no frames";
+}
+
+// An animation that asks for its next frame 33 ms on draws something new in
+// every frame, yet keeps that pace: a frame that asked for its next one that
+// soon gets no frame at the next refresh for having drawn something new.
+TEST(UiToolkitFrameFollow, AnAnimationThatPacesItselfKeepsItsPaceRatherThanTheScreens) {
+    auto app = make_app();
+    std::vector<Clock::time_point> starts;
+    bool noting = false;
+    WindowHandle w = app->open_window({.title = "paced", .size = {200, 100}}, [&](Ui& ui) {
+        if (noting) starts.push_back(Clock::now());
+        const float x = static_cast<float>(std::fmod(ui.time() * 240, 150.0));
+        ui.painter().rect(Rect::from_min_size({x, 20}, {30, 30}), 0, Color::rgb(200, 90, 90));
+        ui.request_repaint_after(0.033);
+    });
+    app->step(true);
+    step_until(*app, [] { return false; }, std::chrono::milliseconds(200));
+    noting = true;
+    step_until(*app, [] { return false; }, std::chrono::milliseconds(1000));
+    ASSERT_TRUE(app->is_open(w));
+    EXPECT_GE(starts.size(), 5u) << "it animates";
+    int quick = 0;
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        quick += starts[i] - starts[i - 1] < std::chrono::milliseconds(30) ? 1 : 0;
+    EXPECT_EQ(quick, 0) << "of " << starts.size() << " frames, sooner than 33 ms after the one before";
 }
 
 // Work between frames runs as fast as it goes, not one round per frame, and

@@ -24,6 +24,16 @@ long pixels_apart(const Image& a, const Image& b) {
     return n;
 }
 
+// Once the window's new drawing has reached it, it shows what painting its
+// whole frame shows.
+void expect_shown_as_painted_whole(Application& app, WindowHandle w, const char* what) {
+    testing::step_until_shown(app, w);
+    const auto shown = app.presented(w);
+    const auto whole = app.screenshot(w, 1);
+    ASSERT_TRUE(shown && whole) << what;
+    EXPECT_EQ(pixels_apart(*shown, *whole), 0) << what;
+}
+
 TEST(UiToolkitLayersBelow, TheWindowUnderAndAfterACoverShowsWhatAWholePaintShows) {
     auto app = testing::make_app();
     ASSERT_TRUE(app);
@@ -54,11 +64,52 @@ TEST(UiToolkitLayersBelow, TheWindowUnderAndAfterACoverShowsWhatAWholePaintShows
     };
     for (const CoverStep& step : steps) {
         step.change();
-        testing::step_until_shown(*app, w);
-        const auto shown = app->presented(w);
-        const auto whole = app->screenshot(w, 1);
-        ASSERT_TRUE(shown && whole) << step.what;
-        EXPECT_EQ(pixels_apart(*shown, *whole), 0) << step.what;
+        expect_shown_as_painted_whole(*app, w, step.what);
+    }
+}
+
+// A layer that fills the whole window opaquely (a full-window scene) over
+// the covered page and its dialog: the layers under it are not painted, and
+// the window still shows what painting the whole frame shows, as it moves,
+// as the page under it changes, and once it has gone.
+TEST(UiToolkitLayersBelow, LayersUnderAnOpaqueFullWindowLayerAreLeftUnpainted) {
+    auto app = testing::make_app();
+    ASSERT_TRUE(app);
+    testing::CoveredPage page;
+    page.covered = true;
+    bool scene = true;
+    float dot_x = 20;
+    const WindowHandle w = app->open_window({.title = "opaque", .size = {300, 200}}, [&](Ui& ui) {
+        page.draw(ui);
+        if (!scene) return;
+        const Rect screen = ui.screen_rect();
+        ui.area({.id = Id::from("scene"),
+                 .order = Order::Tooltip,
+                 .fixed_pos = screen.min,
+                 .size = screen.size(),
+                 .constrain = false},
+                [&](Ui& a) {
+                    Painter p = a.painter();
+                    p.rect(screen, 0, Color::rgb(4, 8, 4));
+                    p.rect(Rect::from_min_size({dot_x, 80}, {24, 24}), 0, Color::rgb(90, 255, 140));
+                });
+    });
+    app->step(true);
+    struct SceneStep {
+        const char* what;
+        std::function<void()> change;
+        std::size_t covered;  // the layers left out: the page's and the scrim's
+    };
+    const SceneStep steps[] = {
+        {"the scene shows", [] {}, 2},
+        {"it moves", [&] { dot_x += 90; }, 2},
+        {"the page under it changes", [&] { page.changing_card = Color::rgb(250, 220, 120); }, 2},
+        {"the scene goes", [&] { scene = false; }, 0},
+    };
+    for (const SceneStep& step : steps) {
+        step.change();
+        expect_shown_as_painted_whole(*app, w, step.what);
+        EXPECT_EQ(app->paint_stats(w).covered_layers, step.covered) << step.what;
     }
 }
 

@@ -78,7 +78,7 @@ std::string CloudError::debug() const {
 namespace {
 
 constexpr std::string_view kStoredPrefix = "error:";
-// The stored name of each case, in the variant's order.
+// The name an earlier version kept for each case, in the variant's order.
 constexpr std::string_view kStoredNames[] = {
     "invalid-credentials",
     "permission-denied",
@@ -104,15 +104,6 @@ CloudError::Value plain_case(std::size_t index, std::index_sequence<Index...>) {
 }
 
 }  // namespace
-
-std::string CloudError::stored_form() const {
-    std::string stored = std::string(kStoredPrefix) + std::string(kStoredNames[value_.index()]);
-    // Only what a user text shows: the codes of refused credentials and the
-    // provider's own message never are, so they are not kept either.
-    if (const auto* configuration = get_if<Configuration>()) stored += ":" + configuration->detail;
-    if (const auto* provider = get_if<Provider>()) stored += ":" + provider->code;
-    return stored;
-}
 
 std::optional<CloudError> CloudError::from_stored_form(std::string_view text) {
     if (!text.starts_with(kStoredPrefix)) return std::nullopt;

@@ -140,26 +140,26 @@ TEST(CloudConnectionsFile, ReadsLenientlyWhereTheFormatAllows) {
     EXPECT_NE(again.connections[0].id, file.connections[2].id);
 }
 
-TEST(CloudConnectionsFile, ALastErrorIsKeptAsItsCaseAndReadBackWithoutLanguage) {
-    // What a user text shows survives; the provider's own words and the codes
-    // of refused credentials are dropped.
-    const std::pair<CloudError, CloudError> kept[] = {
-        {CloudError::InvalidCredentials{"AuthFailure"}, CloudError::InvalidCredentials{}},
-        {CloudError::Network{"connect"}, CloudError::Network{}},
-        {CloudError::Configuration{"az-cli-missing"}, CloudError::Configuration{"az-cli-missing"}},
-        {CloudError::Configuration{"profile a:b"}, CloudError::Configuration{"profile a:b"}},
-        {CloudError::Provider{"Blocked", "the account is blocked"}, CloudError::Provider{"Blocked", ""}},
-        {CloudError::SecretMissing{}, CloudError::SecretMissing{}},
-        {CloudError::TimedOut{}, CloudError::TimedOut{}},
+// An earlier version kept a last error as its case: each such form reads
+// back as its case, with the detail a user text shows (a configuration
+// problem's, a provider error's code), and nothing else does.
+TEST(CloudConnectionsFile, ALastErrorAnEarlierVersionKeptAsItsCaseReadsBackAsThatCase) {
+    const std::pair<std::string_view, CloudError> kept[] = {
+        {"error:invalid-credentials", CloudError::InvalidCredentials{}},
+        {"error:network", CloudError::Network{}},
+        {"error:configuration:az-cli-missing", CloudError::Configuration{"az-cli-missing"}},
+        {"error:configuration:profile a:b", CloudError::Configuration{"profile a:b"}},
+        {"error:provider:Blocked", CloudError::Provider{"Blocked", ""}},
+        {"error:secret-missing", CloudError::SecretMissing{}},
+        {"error:timed-out", CloudError::TimedOut{}},
+        {"error:cancelled", CloudError::Cancelled{}},
     };
-    for (const auto& [error, read] : kept) {
-        const std::string stored = error.stored_form();
+    for (const auto& [stored, read] : kept)
         EXPECT_EQ(CloudError::from_stored_form(stored), read) << stored;
-        EXPECT_EQ(stored.find("account is blocked"), std::string::npos);
-    }
-    EXPECT_EQ(CloudError(CloudError::Network{"connect"}).stored_form(), "error:network");
-    // A user text that an older version kept, and near misses, name no error.
-    for (std::string_view other : {"자격 증명이 맞지 않습니다", "error:", "error:nope", "error:network:x", "network"})
+    // The text the user was told (as connections keep it now), and near
+    // misses, name no error.
+    for (std::string_view other : {"자격 증명이 맞지 않습니다", "Couldn't reach the provider", "error:", "error:nope",
+                                   "error:network:x", "network"})
         EXPECT_FALSE(CloudError::from_stored_form(other)) << other;
 }
 

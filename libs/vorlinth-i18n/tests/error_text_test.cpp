@@ -171,6 +171,30 @@ TEST(SshErrorText, ChannelStageIsTranslatedOnlyWhenKnown) {
     EXPECT_EQ(ko(localize_ssh_error(SshError::channel_timeout(""))), "SSH 채널 응답 시간이 초과되었습니다()");
 }
 
+// A Windows Hello key is kept on a Windows computer: this system can only
+// say so and send the user to the host's key, in every language, with no
+// word of settings that are not here.
+TEST(SshErrorText, AWindowsHelloKeyIsSaidToBeKeptOnAWindowsComputerInEveryLanguage) {
+    const auto error = SshError::windows_hello_key({vorlinth_ssh::WindowsHelloKeyError::Kind::NotOnThisSystem, {}});
+    const std::string korean = ko(localize_ssh_error(error));
+    EXPECT_EQ(korean,
+              "이 키는 Windows 컴퓨터의 Windows Hello 안에 있어 이 시스템에서는 쓸 수 없습니다. 호스트에 다른 키를 "
+              "고르세요");
+    EXPECT_EQ(en(localize_ssh_error(error)),
+              "This key is kept in Windows Hello on a Windows computer and can’t be used on this system. Choose "
+              "another key for the host");
+    for (std::size_t i = 0; i < kLanguageCount; ++i) {
+        const auto language = static_cast<UiLanguage>(i);
+        SCOPED_TRACE(std::string(language_code(language)));
+        const std::string text = localize_ssh_error(error).render(language);
+        if (language != Ko) {
+            EXPECT_NE(text, korean) << "translated";
+        }
+        EXPECT_NE(text.find("Windows Hello"), std::string::npos);
+        EXPECT_EQ(text.find("PIN"), std::string::npos);
+    }
+}
+
 TEST(SshErrorText, ArgumentsKeepTheirValuesInEveryLanguage) {
     for (const std::uint16_t port : {std::uint16_t{0}, std::uint16_t{65535}}) {
         const auto text = localize_ssh_error(SshError::timeout("example.org", port));

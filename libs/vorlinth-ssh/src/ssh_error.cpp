@@ -106,8 +106,9 @@ std::string WindowsHelloKeyError::message() const {
             return "not found on this device";
         case Kind::Cancelled:
             return "cancelled";
-        case Kind::Unavailable:
-            return "unavailable";
+        case Kind::NotOnThisSystem:
+            return "kept in Windows Hello on a Windows computer, it cannot be used on this system; choose another "
+                   "key for the host";
         case Kind::Other:
             return text;
     }
@@ -120,8 +121,8 @@ std::string WindowsHelloKeyError::debug() const {
             return "NotFound";
         case Kind::Cancelled:
             return "Cancelled";
-        case Kind::Unavailable:
-            return "Unavailable";
+        case Kind::NotOnThisSystem:
+            return "NotOnThisSystem";
         case Kind::Other:
             return "Other(" + quoted(text) + ")";
     }

@@ -186,10 +186,11 @@ void finish_cloud_job(DesktopApp& app, const vorlinth_domain::Uuid& id, bool tes
     } else if (std::holds_alternative<vc::CloudError::Cancelled>(result.error().value())) {
         connection->last_error.reset();
     } else {
-        // Kept as its case, so that the row shows it in the language of the
-        // moment it is drawn.
-        connection->last_error = result.error().stored_form();
-        app.set_status(cloud_error_message(result.error(), provider), true);
+        // Kept in the words of the moment it happened, as the row and the
+        // status line say it.
+        std::string text = cloud_error_message(result.error(), provider);
+        connection->last_error = text;
+        app.set_status(std::move(text), true);
     }
     save_cloud_connections(app);
 }

@@ -101,9 +101,9 @@ std::string cloud_error_message(const vorlinth_cloud::CloudError& error, vorlint
 
 std::string cloud_last_error_text(vorlinth_i18n::UiLanguage language, const vorlinth_cloud::Connection& connection) {
     if (!connection.last_error) return {};
+    // A file of an earlier version keeps the error's case.
     if (const auto error = vorlinth_cloud::CloudError::from_stored_form(*connection.last_error))
         return cloud_error_message(language, *error, connection.provider);
-    // A file of an older version keeps the text as it was shown.
     return *connection.last_error;
 }
 

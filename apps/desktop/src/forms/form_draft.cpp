@@ -49,7 +49,7 @@ bool snippet_save_enabled(const FormDraft& d) {
 }
 
 bool identity_save_enabled(const FormDraft& d) {
-    if (draft_blank(d.identity_name) || d.windows_hello_pending) return false;
+    if (draft_blank(d.identity_name)) return false;
     switch (d.identity_kind) {
         case IdentityFormKind::PrivateKey:
             return !draft_blank(d.identity_key_path);

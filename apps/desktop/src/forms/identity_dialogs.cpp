@@ -11,7 +11,6 @@
 #include "vorlinth_app_widgets/form_widgets.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
 #include "vorlinth_desktop/forms/named_picker.hpp"
-#include "vorlinth_desktop/lock/windows_hello_key_job.hpp"
 
 namespace vorlinth_desktop::forms {
 namespace {
@@ -37,13 +36,13 @@ FormControl identity_secret(std::string& text, std::string_view reveal_id, std::
             .hide_text = ui_text("비밀번호 숨기기")};
 }
 
-// The kinds this platform can make, in the form's order: a Windows Hello
-// key only where the platform has that key store.
+// The kinds this system can make, in the form's order: every one but a
+// Windows Hello key, which only a Windows computer keeps.
 std::vector<IdentityFormKind> offered_identity_kinds() {
     std::vector<IdentityFormKind> kinds;
     for (std::size_t i = 0; i < identity_kind_names.size(); ++i) {
         const auto kind = static_cast<IdentityFormKind>(i);
-        if (kind != IdentityFormKind::WindowsHello || windows_hello_keys_available()) kinds.push_back(kind);
+        if (kind != IdentityFormKind::WindowsHello) kinds.push_back(kind);
     }
     return kinds;
 }
@@ -91,18 +90,12 @@ void vault_certificate_rows(Ui& ui, const FormLayout& layout, FormDraft& d, std:
     const auto chosen = std::find_if(keys.begin(), keys.end(), [&](const NamedId& k) {
         return d.vault_key_identity && k.id == *d.vault_key_identity;
     });
-    // Where no Windows Hello key can be made, the texts name the private key
-    // alone.
-    const bool hello = windows_hello_keys_available();
-    vault_key_menu(ui, d.vault_key_identity, keys,
-                   chosen != keys.end() ? chosen->name
-                                        : ui_text(hello ? "개인 키 · Windows Hello 키 선택" : "개인 키 선택"));
+    vault_key_menu(ui, d.vault_key_identity, keys, chosen != keys.end() ? chosen->name : ui_text("개인 키 선택"));
     // Not an error: what to do first, in the muted help style.
     if (keys.empty())
         kestrune_ui_kit::field::message(
             ui, kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx())),
-            kestrune_ui_kit::FieldMessage::help(ui_text(hello ? "먼저 개인 키나 Windows Hello 키 자격 증명을 만드세요"
-                                                              : "먼저 개인 키 자격 증명을 만드세요")));
+            kestrune_ui_kit::FieldMessage::help(ui_text("먼저 개인 키 자격 증명을 만드세요")));
     const std::array<std::tuple<std::string_view, std::string*, std::string>, 5> rows = {{
         {"Vault 주소", &d.vault_address, "https://vault.example.com:8200"},
         {"마운트", &d.vault_mount, "ssh-client-signer"},
@@ -163,16 +156,7 @@ IdentityFormKind new_identity_dialog_body(Ui& ui, FormDraft& d, bool password_mi
                      identity_secret(d.identity_passphrase, "vorlinth_identity_passphrase",
                                      ui_text("암호화하지 않은 키면 비워 두세요")));
             break;
-        case IdentityFormKind::WindowsHello:
-            form_gap(ui, 12);
-            vorlinth_app_widgets::form_note(
-                ui,
-                ui_text(d.windows_hello_pending
-                            ? "Windows Hello 확인을 기다리는 중… 나타난 창에서 얼굴 · 지문 · PIN 으로 확인하세요."
-                            : "이 PC 의 Windows Hello(TPM) 안에 RSA 2048 키를 만듭니다. 개인 키는 이 PC 밖으로 나가지 "
-                              "않고, 접속할 때마다 Windows Hello 확인을 받습니다. 저장하면 공개 키가 클립보드로 "
-                              "복사됩니다. 이 키는 동기화 · 내보내기에 들어가지 않습니다."),
-                12, palette.text_muted);
+        case IdentityFormKind::WindowsHello:  // never offered: the picker moved the draft off it
             break;
         case IdentityFormKind::VaultCertificate:
             vault_certificate_rows(ui, layout, d, keys);

@@ -2,8 +2,6 @@
 // secret together, or neither.
 #include "vorlinth_desktop/library/credential_dialogs.hpp"
 
-#include <thread>
-
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_desktop/sessions/connection_prompts.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
@@ -43,11 +41,13 @@ vorlinth_secrets::SecretStore& secret_store(DesktopApp& app) {
     return *secrets;
 }
 
+// The keys a new Vault certificate may be issued for: the private keys. A
+// Windows Hello key (from a data file made on Windows) is kept on that
+// computer and could sign nothing here.
 std::vector<forms::NamedId> key_credentials(const DesktopApp& app) {
     std::vector<forms::NamedId> keys;
     for (const auto& identity : app.vault_view.identities)
-        if (identity.kind.is<vorlinth_domain::IdentityKind::PrivateKey>() ||
-            identity.kind.is<vorlinth_domain::IdentityKind::WindowsHello>())
+        if (identity.kind.is<vorlinth_domain::IdentityKind::PrivateKey>())
             keys.push_back({.id = identity.id, .name = identity.name});
     return keys;
 }
@@ -98,7 +98,7 @@ IdentityOutcome save_new_credential(DesktopApp& app, const VaultService& vault) 
             return std::nullopt;
         }
         case Kind::GenerateKey:  // made on the runtime: start_key_job
-        case Kind::WindowsHello:
+        case Kind::WindowsHello:  // never offered here: kept on Windows computers
             break;
     }
     return std::unexpected(std::string());
@@ -108,55 +108,8 @@ void credential_saved(DesktopApp& app, std::string_view notice) {
     app.credentials.new_open = false;
     app.credentials.draft.reset();
     app.credentials.tried = false;
-    app.credentials.hello_job.reset();
     app.set_status(vorlinth_i18n::translate_current(notice), false);
     app.refresh_vault_view();
-}
-
-void start_hello_job(DesktopApp& app) {
-    if (app.credentials.hello_job) return;
-    auto [sender, receiver] = vorlinth_sessions::oneshot<HelloKeyResult>();
-    app.credentials.hello_job.emplace(std::move(receiver));
-    app.credentials.draft.windows_hello_pending = true;
-    const std::string key_name = "vorlinth-" + vorlinth_domain::Uuid::new_v4().hyphenated();
-    std::thread([sender = std::move(sender), key_name]() mutable {
-        (void)sender.send(windows_hello_key_job(key_name));
-    }).detach();
-}
-
-void finish_hello_job(ui_toolkit::Ui& ui, DesktopApp& app) {
-    auto& job = app.credentials.hello_job;
-    if (!job) return;
-    ui.request_repaint_after(0.2);
-    auto received = job->try_receive();
-    if (!received && received.error() == vorlinth_sessions::ReplyMissing::NotYet) return;
-    job.reset();
-    app.credentials.draft.windows_hello_pending = false;
-    const HelloKeyResult result =
-        received
-            ? std::move(*received)
-            : HelloKeyResult(std::unexpected(vorlinth_i18n::translate_current("Windows Hello 키를 만들지 못했습니다")));
-    if (!app.store) return;
-    if (!result) {
-        app.set_status(result.error(), true);
-        return;
-    }
-    auto metadata =
-        vorlinth_domain::SshKeyMetadata::create("ssh-rsa", result->fingerprint, result->public_key, false, true);
-    if (!metadata) {
-        app.set_status(vorlinth_i18n::user_error_text(metadata.error()), true);
-        return;
-    }
-    auto made = app.store->create_windows_hello_identity(app.credentials.draft.identity_name,
-                                                         optional_user(app.credentials.draft.identity_user),
-                                                         result->key_name, std::move(*metadata));
-    if (!made) {
-        app.set_status(vorlinth_i18n::user_error_text(made.error()), true);
-        return;
-    }
-    ui.copy_text(result->public_key);
-    credential_saved(
-        app, "Windows Hello 키를 만들고 공개 키를 클립보드로 복사했습니다. 서버의 authorized_keys 에 넣으세요.");
 }
 
 // An RSA 4096 key takes seconds to generate and any key's passphrase runs
@@ -213,10 +166,6 @@ void click_save_new(ui_toolkit::Ui& ui, DesktopApp& app) {
     auto& c = app.credentials;
     if (c.draft.identity_kind == forms::IdentityFormKind::Password && c.draft.identity_password.empty()) {
         c.tried = true;
-        return;
-    }
-    if (c.draft.identity_kind == forms::IdentityFormKind::WindowsHello) {
-        start_hello_job(app);
         return;
     }
     if (!app.store || c.key_job) return;
@@ -317,7 +266,6 @@ void open_new_credential(DesktopApp& app) {
     auto& c = app.credentials;
     c.draft.reset();
     c.tried = false;
-    c.hello_job.reset();
     c.key_browse.reset();
     c.new_open = true;
 }
@@ -361,8 +309,6 @@ void show_new_credential(ui_toolkit::Ui& ui, DesktopApp& app) {
         c.tried = false;
         return;
     }
-    finish_hello_job(ui, app);
-    if (!c.new_open) return;
     take_credential_key_answer(app, c);
     const auto keys = key_credentials(app);
     bool browse = false;

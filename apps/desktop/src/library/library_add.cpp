@@ -11,7 +11,6 @@
 #include "vorlinth_desktop/library/credential_dialogs.hpp"
 #include "vorlinth_desktop/library/entity_editors.hpp"
 #include "vorlinth_desktop/library/known_hosts_import.hpp"
-#include "vorlinth_desktop/lock/windows_hello_key_job.hpp"
 #include "vorlinth_desktop/sessions/snippet_targets.hpp"
 #include "vorlinth_desktop/sessions/snippet_typing.hpp"
 #include "vorlinth_domain/text.hpp"
@@ -39,12 +38,9 @@ vorlinth_secrets::SecretStore& library_add_secrets(DesktopApp& app) {
 
 // What a removed credential leaves outside the data file beyond its
 // credential-store entries and managed key files (which its removal took).
-// Failures are ignored: the credential is gone all the same.
+// Failures are ignored: the credential is gone all the same. A Windows Hello
+// key is kept on the Windows computer that made it and stays there.
 void library_add_clean_up(const vorlinth_domain::Identity& removed, const kestrune_paths::AppDirs* dirs) {
-    if (const auto* hello = removed.kind.get_if<vorlinth_domain::IdentityKind::WindowsHello>()) {
-        (void)delete_windows_hello_key(hello->key_name);
-        return;
-    }
     if (!removed.kind.is<vorlinth_domain::IdentityKind::VaultCertificate>()) return;
     if (dirs) {
         std::error_code ignored;

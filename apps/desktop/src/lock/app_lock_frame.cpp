@@ -17,6 +17,7 @@
 #include "vorlinth_desktop/lock/app_lock_screen.hpp"
 #include "vorlinth_desktop/menus/app_shortcuts.hpp"
 #include "vorlinth_desktop/scenes/scene_overlays.hpp"
+#include "vorlinth_desktop/scenes/scene_pace.hpp"
 #include "vorlinth_desktop/serial/serial_panel.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"

@@ -24,6 +24,7 @@
 #include "vorlinth_desktop/lock/app_lock_frame.hpp"
 #include "vorlinth_desktop/scenes/scene_hosts.hpp"
 #include "vorlinth_desktop/scenes/scene_overlays.hpp"
+#include "vorlinth_desktop/scenes/scene_pace.hpp"
 #include "vorlinth_desktop/shell/title_bar.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"

@@ -6,11 +6,11 @@
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/app/product.hpp"
-#include "vorlinth_desktop/lock/app_lock_frame.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
 #include "vorlinth_desktop/scenes/glyph_rain.hpp"
 #include "vorlinth_desktop/scenes/hacker_console.hpp"
 #include "vorlinth_desktop/scenes/scene_overlays.hpp"
+#include "vorlinth_desktop/scenes/scene_pace.hpp"
 #include "vorlinth_desktop/scenes/scene_painter.hpp"
 #include "vorlinth_desktop/triggers/trigger_frame.hpp"
 #include "vorlinth_desktop/workspace/area_geometry.hpp"

@@ -6,6 +6,7 @@
 
 #include "kestrune_ui_kit/scenes/scene_packs.hpp"
 #include "vorlinth_desktop/app/product.hpp"
+#include "vorlinth_desktop/scenes/scene_pace.hpp"
 #include "vorlinth_desktop/scenes/scene_painter.hpp"
 #include "vorlinth_desktop_prefs/workspace/scene_kind.hpp"
 
@@ -82,11 +83,7 @@ void ScreenSaverApp::update(ui_toolkit::Ui& ui) {
     const ui_toolkit::Rect screen = ui.screen_rect();
     SceneCanvas canvas{ui.painter(), &ui.ctx().text(), &ui.memory()};
     paint_saver_scene(canvas, screen, saver_scene_at(scene_, t), t);
-    // Looked at again every refresh, not 30 times a second: a frame that
-    // drew nothing new (the Koch snowflake's colour moves by less than a
-    // level in about one frame of nine) then costs one refresh, not two, and
-    // the scene's next change shows when it comes.
-    ui.request_repaint();
+    ui.request_repaint_after(kSceneRepaintSeconds);
 }
 
 }  // namespace vorlinth_desktop

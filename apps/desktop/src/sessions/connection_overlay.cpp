@@ -123,13 +123,14 @@ void overlay_actions(Ui& ui, const OverlayInput& input, bool wide, OverlayClock:
         outcome.open_log = true;
 }
 
-// What to check, when the failure's own words say it; else its text. A
-// jump chain's failure names the hop that failed and its place first: the
-// card stands under the destination's address, and the explanation alone
-// would send the user to the wrong host's settings. The hop's own words are
+// What to check, when the failure's words say it (its own and those of its
+// English summary: either may name the cause); else its text. A jump
+// chain's failure names the hop that failed and its place first: the card
+// stands under the destination's address, and the explanation alone would
+// send the user to the wrong host's settings. The hop's own words are
 // explained, never its host's name, which may hold any keyword.
 std::string overlay_failure_line(const vorlinth_sessions::ConnectionFailure& failure) {
-    if (!failure.failed_hop) return explain_connection_error(failure.message).value_or(failure.user_text);
+    if (!failure.failed_hop) return explain_connection_error(failure.detail).value_or(failure.user_text);
     const auto& hop = *failure.failed_hop;
     const auto explanation = explain_connection_error(hop.message);
     // The user's text names the hop already.

@@ -199,7 +199,6 @@ TEST(TranslationKeys, TheScanReadsLiteralsAsTheCompilerDoes) {
 const std::map<std::string, std::string, std::less<>> kErrorsToldElsewhere = {
     {"CloudError", "the cloud page's own sentences (cloud/cloud_texts.cpp)"},
     {"UpdateError", "the update dialog's own sentences (update/update_dialog_flow.cpp)"},
-    {"WindowsHelloError", "the lock's own sentences (lock/windows_hello_key_job.cpp)"},
     {"FileReadError", "passed on as the I/O error of the library that read, whose refusals the I/O texts tell"},
     {"KeyFormatError", "the detail of the key errors' sentence (hosts/managed_keys.cpp)"},
     {"KeyringError", "inside SecretStoreError, whose table tells it"},

@@ -119,7 +119,7 @@ TEST(CloudJob, AMissingSecretIsSaidAsMissingWithoutAJob) {
     const std::string missing = cloud_error_message(vc::CloudError::SecretMissing{}, vc::CloudProvider::DigitalOcean);
     EXPECT_NE(missing, cloud_error_message(vc::CloudError::InvalidCredentials{}, vc::CloudProvider::DigitalOcean));
     const vc::Connection& after = w.state().connections[0];
-    EXPECT_EQ(after.last_error, vc::CloudError(vc::CloudError::SecretMissing{}).stored_form());
+    EXPECT_EQ(after.last_error, missing);
     EXPECT_EQ(after.last_sync_ms, CloudPageWindow::kNowMs);
     EXPECT_EQ(w.status(), std::pair(missing, true));
     EXPECT_EQ(w.saved(), w.state().connections);
@@ -148,12 +148,14 @@ TEST(CloudJob, AFailedSyncKeepsItsTextOnTheRowAndADeletedConnectionsResultIsDrop
     ASSERT_TRUE(w.finish_job());
     const std::string refused =
         cloud_error_message(vc::CloudError::InvalidCredentials{"unauthorized"}, vc::CloudProvider::DigitalOcean);
-    EXPECT_EQ(w.state().connections[0].last_error, "error:invalid-credentials");
+    // Kept as the user was told it, in the words of that moment.
+    EXPECT_EQ(w.state().connections[0].last_error, refused);
+    EXPECT_NE(w.file_text().find(refused), std::string::npos) << "the file keeps the text";
     EXPECT_EQ(w.status(), std::pair(refused, true));
     w.frame();
     EXPECT_NE(w.node(refused), nullptr) << "the row shows the error";
-    // The row is drawn in the language of the moment, whatever the language
-    // was when the sync failed.
+    // Another language later still shows the words of that moment; the case
+    // an earlier version kept is said in the language of this one.
     {
         const struct English {
             English() { vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En); }
@@ -164,10 +166,14 @@ TEST(CloudJob, AFailedSyncKeepsItsTextOnTheRowAndADeletedConnectionsResultIsDrop
         w.app->toasts().items().clear();
         w.frame();
         w.frame();
-        EXPECT_NE(w.node(cloud_error_message(vorlinth_i18n::UiLanguage::En, vc::CloudError::InvalidCredentials{},
-                                             vc::CloudProvider::DigitalOcean)),
-                  nullptr);
-        EXPECT_EQ(w.node(refused), nullptr);
+        EXPECT_NE(w.node(refused), nullptr);
+        const std::string english_refused = cloud_error_message(
+            vorlinth_i18n::UiLanguage::En, vc::CloudError::InvalidCredentials{}, vc::CloudProvider::DigitalOcean);
+        EXPECT_EQ(w.node(english_refused), nullptr);
+        w.state().connections[0].last_error = "error:invalid-credentials";
+        w.frame();
+        EXPECT_NE(w.node(english_refused), nullptr) << "an earlier version's case";
+        EXPECT_EQ(w.node("error:invalid-credentials"), nullptr);
         w.app->lang = vorlinth_i18n::UiLanguage::Ko;
     }
 

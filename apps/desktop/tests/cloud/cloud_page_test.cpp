@@ -217,10 +217,11 @@ TEST(CloudPageLooks, ALongErrorStaysClearOfTheRowsButtons) {
         CloudPageWindow w(c.width, 760);
         w.open_cloud_page();
         vc::Connection secretless = cloud_test_droplets("droplets");
-        secretless.last_error = vc::CloudError{vc::CloudError::SecretMissing{}}.stored_form();
+        secretless.last_error = cloud_error_message(vc::CloudError::SecretMissing{}, secretless.provider);
         w.add_connection(secretless);
         vc::Connection offline = cloud_test_droplets("offline provider with a rather long connection name");
-        offline.last_error = vc::CloudError{vc::CloudError::Network{"connect"}}.stored_form();
+        // As an earlier version kept it.
+        offline.last_error = "error:network";
         w.add_connection(offline);
         vc::Connection fine = cloud_test_droplets("fine");
         fine.last_sync_ms = CloudPageWindow::kNowMs;

@@ -70,18 +70,21 @@ TEST(CloudErrorMessage, EachCaseInEnglishByProvider) {
         EXPECT_EQ(cloud_error_message(UiLanguage::En, c.error, c.provider), c.text) << c.error.debug();
 }
 
-TEST(CloudErrorMessage, AConnectionsLastErrorIsShownInTheLanguageOfTheMoment) {
+// A connection keeps its last error as the user was told it, and it is
+// shown so in any language; the case an earlier version kept instead is said
+// in the language of the moment.
+TEST(CloudErrorMessage, AConnectionsLastErrorIsShownAsKeptAndAnEarlierCaseInTheLanguageOfTheMoment) {
     vorlinth_cloud::Connection connection = vorlinth_cloud::Connection::create_default();
     connection.provider = CloudProvider::DigitalOcean;
     EXPECT_EQ(cloud_last_error_text(UiLanguage::En, connection), "");
-    connection.last_error = CloudError(CloudError::InvalidCredentials{"unauthorized"}).stored_form();
+    connection.last_error = "공급자 오류: Blocked";
+    EXPECT_EQ(cloud_last_error_text(UiLanguage::En, connection), "공급자 오류: Blocked");
+    EXPECT_EQ(cloud_last_error_text(UiLanguage::Ko, connection), "공급자 오류: Blocked");
+    connection.last_error = "error:invalid-credentials";
     EXPECT_EQ(cloud_last_error_text(UiLanguage::En, connection),
               "The API token is wrong or expired. Enter the token again");
     EXPECT_EQ(cloud_last_error_text(UiLanguage::Ko, connection),
               "API 토큰이 맞지 않거나 만료됐습니다. 토큰을 다시 넣으세요");
-    // A text an older version kept is shown as it is.
-    connection.last_error = "공급자 오류: Blocked";
-    EXPECT_EQ(cloud_last_error_text(UiLanguage::En, connection), "공급자 오류: Blocked");
 }
 
 TEST(CloudErrorMessage, KoreanIsTheSourceText) {

@@ -261,8 +261,6 @@ TEST(IdentityChecks, VaultAddressAndPassword) {
     d.vault_role = " ";
     EXPECT_FALSE(identity_save_enabled(d));
     d.vault_role = "dev";
-    d.windows_hello_pending = true;
-    EXPECT_FALSE(identity_save_enabled(d));
 
     // Switching the kind keeps what was typed for the others.
     d.identity_kind = IdentityFormKind::Password;

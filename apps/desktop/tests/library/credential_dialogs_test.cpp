@@ -170,10 +170,27 @@ TEST(CredentialDialogs, NoWindowsHelloKeyIsMadeHere) {
     EXPECT_EQ(s.draft().identity_kind, forms::IdentityFormKind::Password);
     ASSERT_TRUE(s.window.click("자격 증명 저장"));
     s.window.frames();
-    EXPECT_FALSE(s.app->credentials.hello_job.has_value());
     EXPECT_TRUE(s.app->credentials.new_open);
     EXPECT_TRUE(s.window.has("자격 증명의 비밀번호를 입력하세요"));
     EXPECT_TRUE(s.identities().empty());
+}
+
+// A Windows Hello credential of a data file made on Windows is kept on that
+// computer: a new Vault certificate here is offered no key but a private
+// key's, and says to make one first when there is none.
+TEST(CredentialDialogs, AWindowsHelloKeyIsNoKeyForAVaultCertificateHere) {
+    CredentialScene s;
+    const auto public_key = testing::ed25519_test_key('h');
+    auto metadata = vorlinth_domain::SshKeyMetadata::create(
+        std::string(public_key.algorithm()), public_key.fingerprint(), public_key.to_openssh(), false, true);
+    ASSERT_TRUE(metadata);
+    ASSERT_TRUE(s.service().create_windows_hello_identity("laptop hello", std::nullopt, "vorlinth-laptop", *metadata));
+    s.app->refresh_vault_view();
+    open_new_credential(*s.app);
+    s.draft().identity_kind = forms::IdentityFormKind::VaultCertificate;
+    s.window.frames();
+    EXPECT_TRUE(s.window.has("먼저 개인 키 자격 증명을 만드세요"));
+    EXPECT_FALSE(s.window.has("laptop hello"));
 }
 
 TEST(CredentialDialogs, EditingAnAgentCredentialSavesTheNameAndIgnoresTheSecret) {

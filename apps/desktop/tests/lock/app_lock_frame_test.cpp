@@ -16,6 +16,7 @@
 #include "lock/lock_test_store.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/scenes/scene_pace.hpp"
 #include "vorlinth_secrets/app_lock.hpp"
 
 namespace vorlinth_desktop {

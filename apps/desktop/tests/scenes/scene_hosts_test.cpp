@@ -13,11 +13,11 @@
 #include "frame_window.hpp"
 #include "test_support/temp_dir.hpp"
 #include "ui_toolkit/label_check.hpp"
-#include "vorlinth_desktop/lock/app_lock_frame.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
 #include "vorlinth_desktop/scenes/lock_workspace_setting.hpp"
 #include "vorlinth_desktop/scenes/scene_event_log.hpp"
 #include "vorlinth_desktop/scenes/scene_overlays.hpp"
+#include "vorlinth_desktop/scenes/scene_pace.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 
 namespace vorlinth_desktop::scene_hosts_test {

@@ -11,8 +11,8 @@
 #include "frame_window.hpp"
 #include "ui_toolkit/label_check.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
-#include "vorlinth_desktop/lock/app_lock_frame.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
+#include "vorlinth_desktop/scenes/scene_pace.hpp"
 
 namespace vorlinth_desktop {
 namespace {

@@ -9,6 +9,7 @@
 #include "classic_scene_testing.hpp"
 #include "desktop_test_support.hpp"
 #include "scene_shot.hpp"
+#include "vorlinth_desktop/scenes/scene_pace.hpp"
 #include "vorlinth_desktop_prefs/workspace/scene_kind.hpp"
 
 namespace vorlinth_desktop::screen_saver_test {
@@ -42,7 +43,7 @@ struct SaverRun {
     ui_toolkit::ViewportInfo seen;
 };
 
-TEST(DesktopScreenSaver, OpensFullScreenWithoutAPointerAndAsksForEveryRefresh) {
+TEST(DesktopScreenSaver, OpensFullScreenWithoutAPointerAndAsksForItsNextFrame33MillisecondsOn) {
     SaverRun run("math-koch");
     for (int i = 0; i < 5 && !run.seen.fullscreen; ++i)
         run.app->step(true);
@@ -50,9 +51,10 @@ TEST(DesktopScreenSaver, OpensFullScreenWithoutAPointerAndAsksForEveryRefresh) {
     const auto* output = run.app->last_output(run.window);
     ASSERT_TRUE(output);
     EXPECT_EQ(output->cursor, ui_toolkit::CursorShape::Hidden);
-    // The next frame at the next refresh, whether or not this one changed the
-    // picture (not a wait of two refreshes after one that did not).
-    EXPECT_TRUE(output->repaint);
+    // About 30 frames a second, as every other host of a scene: nothing asks
+    // for the next refresh.
+    EXPECT_FALSE(output->repaint);
+    EXPECT_EQ(output->repaint_after, kSceneRepaintSeconds);
     auto shot = run.app->screenshot(run.window, 1);
     ASSERT_TRUE(shot);
     testing::keep_screenshot(*shot, "desktop-screen-saver");

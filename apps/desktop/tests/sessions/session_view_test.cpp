@@ -185,7 +185,7 @@ TEST(SessionViewOverlay, TheCardIsAsTallAsItsContent) {
 }
 
 // The card's line says what to check: the explanation of the failure's own
-// words, else its text in the UI language, and a jump chain's failed hop
+// words or of its English summary, else its text in the UI language, and a jump chain's failed hop
 // (named by the failure) with its place before either; the explanation
 // comes from the hop's own words, never from its host's name. Whatever the
 // line says, "자세히 보기" opens on the error's own words (to search for
@@ -208,6 +208,11 @@ TEST(SessionViewOverlay, TheLineSaysWhatToCheckAndTheDetailIsTheErrorsOwnWords) 
         {"unexplained",
          {.user_text = "SSH 채널을 열지 못했습니다", .message = "channel open failure", .detail = {}},
          "SSH 채널을 열지 못했습니다"},
+        {"explained by its summary alone",
+         {.user_text = "네트워크 연결에 실패했습니다: 상대가 연결을 거부했습니다",
+          .message = "network connection failed: connect 10.0.0.5:22",
+          .detail = "network connection failed: connect 10.0.0.5:22\nNetwork connection failed: Connection refused"},
+         refused},
         {"before connecting",
          vorlinth_sessions::failure_before_connecting("호스트 db의 비밀번호가 저장되어 있지 않습니다"),
          "호스트 db의 비밀번호가 저장되어 있지 않습니다"},

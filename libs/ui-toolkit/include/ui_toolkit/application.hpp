@@ -76,12 +76,15 @@ public:
     // one painted (only where its drawing changed) and how long painting
     // them into the backing store and flushing it to the window took; and
     // how many parts of the window, presented or in a screenshot, were
-    // painted in bands of rows (see set_paint_bands).
+    // painted in bands of rows (see set_paint_bands); and how many layers the
+    // last painting left out, hidden under a layer that starts by filling
+    // the whole window opaquely.
     struct PaintStats {
         std::uint64_t presents = 0;
         std::uint64_t painted_pixels = 0;
         std::chrono::steady_clock::duration last_paint{};
         std::uint64_t banded_parts = 0;
+        std::size_t covered_layers = 0;
     };
     PaintStats paint_stats(WindowHandle window) const;
 
@@ -89,7 +92,8 @@ public:
     // that got input, was shown, resized or asked to close, or whose repaint
     // request is due (in all windows with `all`). Repaint requests come due a
     // screen refresh after the window's last frame at the soonest. A frame
-    // that had input, or whose drawing changed, asks for the next one.
+    // that had input, or whose drawing changed, asks for the next one,
+    // unless (without input) it asked for one within 50 ms by itself.
     void step(bool all = false);
     // Runs frames until the last window closed, and the context's work
     // between frames (`Context::set_between_frames`) while no frame is due.

@@ -114,7 +114,8 @@ std::optional<WindowHandle> Application::window_of(Id viewport) const {
 Application::PaintStats Application::paint_stats(WindowHandle window) const {
     auto it = impl_->windows.find(window.value);
     if (it == impl_->windows.end()) return {};
-    return {it->second.presents, it->second.painted_pixels, it->second.last_paint, it->second.banded_parts};
+    return {it->second.presents, it->second.painted_pixels, it->second.last_paint, it->second.banded_parts,
+            it->second.covered_layers};
 }
 
 bool Application::is_open(WindowHandle window) const {

@@ -62,6 +62,7 @@ struct Application::Impl : ViewportHost {
         std::uint64_t presents = 0;
         std::uint64_t painted_pixels = 0;  // logical pixels of the last present
         std::uint64_t banded_parts = 0;
+        std::size_t covered_layers = 0;    // left out of the last painting under an opaque cover
         Clock::duration last_paint{};      // the last present's painting and flush
         // The pixels under a cover (a dialog's scrim) while it shows.
         std::optional<qt::LayersBelow> below{};

@@ -49,6 +49,16 @@ Qt::CursorShape to_qt(CursorShape c) {
 // The rate assumed where the platform names none.
 constexpr double default_refresh = 60;
 
+// A frame that asked for its next one this soon (an animation that paces
+// itself: a scene 30 times a second) gets no frame at the next refresh for
+// having drawn something new: the one it asked for settles whatever that
+// left, and the animation keeps its own pace instead of the screen's.
+constexpr double own_pace_settles_seconds = 0.05;
+
+bool comes_again_soon(const FrameOutput& out) {
+    return out.repaint_after && *out.repaint_after <= own_pace_settles_seconds;
+}
+
 }  // namespace
 
 std::uint64_t Application::Impl::handle_of(const Window& w) const {
@@ -109,8 +119,9 @@ void Application::Impl::frame(Window& w, const std::function<void(Ui&)>& update)
     // What input changed shows in full only in the next frame (a click is
     // seen where its widget is drawn, after what was drawn before it), and
     // a frame that drew something new may have changed what earlier parts
-    // of the next one draw: frames follow until one draws what the last did.
-    if (had_input || drawing_changed) schedule(w, started);
+    // of the next one draw: frames follow until one draws what the last did,
+    // or until one asked for its next frame soon enough by itself.
+    if (had_input || (drawing_changed && !comes_again_soon(w.last))) schedule(w, started);
     close_unshown_children(w);
 }
 

@@ -16,13 +16,12 @@ namespace {
 // More parts than this are painted as fewer, larger ones.
 constexpr std::size_t max_parts = 8;
 
-// True when the bottom layer starts with an opaque rectangle over the whole
-// window: the window's own clear colour would be painted over at once.
-bool covers_window(std::span<const LayerPaint> layers, QSize logical, float zoom) {
-    if (layers.empty() || layers.front().shapes.empty()) return false;
-    const LayerPaint& bottom = layers.front();
-    if (bottom.transform.scale != 1 || !(bottom.transform.offset == Vec2{})) return false;
-    const ClippedShape& first = bottom.shapes.front();
+// True when the layer starts with an opaque rectangle over the whole
+// window: whatever lies under it is painted over at once.
+bool covers_window(const LayerPaint& layer, QSize logical, float zoom) {
+    if (layer.shapes.empty()) return false;
+    if (layer.transform.scale != 1 || !(layer.transform.offset == Vec2{})) return false;
+    const ClippedShape& first = layer.shapes.front();
     auto* r = std::get_if<RectShape>(&first.shape);
     if (!r || r->fill.a != 255 || r->radius > 0 || r->texture.value != 0) return false;
     const Rect window{{0, 0}, Vec2{static_cast<float>(logical.width()), static_cast<float>(logical.height())} / zoom};
@@ -31,6 +30,15 @@ bool covers_window(std::span<const LayerPaint> layers, QSize logical, float zoom
                outer.max.y >= window.max.y;
     };
     return contains(r->rect) && contains(first.clip);
+}
+
+// The topmost layer above the bottom one that starts by covering the whole
+// window opaquely (a full-window scene over a page and its dialog): the
+// layers under it cannot show. None: every layer may.
+std::optional<std::size_t> opaque_cover(std::span<const LayerPaint> layers, QSize logical, float zoom) {
+    for (std::size_t i = layers.size(); i-- > 1;)
+        if (covers_window(layers[i], logical, zoom)) return i;
+    return std::nullopt;
 }
 
 void note_textures(const FrameOutput& frame, const Context& ctx, std::unordered_map<std::uint64_t, std::uint64_t>& out) {
@@ -79,7 +87,7 @@ void Application::Impl::paint(Window& w, QPaintDevice& device, QSize logical, co
         sprites_fonts_generation = text->fonts_generation();
     }
     const float zoom = ctx.zoom();
-    const bool skip_clear = under || covers_window(layers, logical, zoom);
+    const bool skip_clear = under || (!layers.empty() && covers_window(layers.front(), logical, zoom));
     const auto paint_part = [&](QPainter& p, const QRect& part) {
         p.setClipRect(part);
         if (under) {
@@ -125,6 +133,16 @@ void Application::Impl::paint(Window& w, QPaintDevice& device, QSize logical, co
 void Application::Impl::paint_window(Window& w, QPaintDevice& device, QSize logical, const std::vector<QRect>& parts,
                                      const TextureChanged& texture_changed) {
     const float zoom = ctx.zoom();
+    if (const auto top = opaque_cover(w.last.layers, logical, zoom)) {
+        // Only the covering layer and those above it are painted; the pixels
+        // kept under a dialog's scrim would be painted over too.
+        const std::span<const LayerPaint> shown = std::span<const LayerPaint>(w.last.layers).subspan(*top);
+        w.below.reset();
+        w.covered_layers = *top;
+        paint(w, device, logical, parts, shown, nullptr);
+        return;
+    }
+    w.covered_layers = 0;
     const QRect whole(QPoint(), logical);
     const Rect window{{0, 0}, Vec2{static_cast<float>(logical.width()), static_cast<float>(logical.height())} / zoom};
     const std::optional<std::size_t> cover = qt::cover_layer(w.last, window);

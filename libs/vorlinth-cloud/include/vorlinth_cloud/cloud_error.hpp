@@ -97,13 +97,11 @@ public:
 
     friend bool operator==(const CloudError&, const CloudError&) = default;
 
-    // The error as a connection keeps it in the connections file: its case,
-    // and the detail a user text shows (a configuration problem's, a
-    // provider error's code), without words of any language, so that every
-    // language can show it: "error:network", "error:provider:Throttling".
-    std::string stored_form() const;
-    // The error a stored form names; none for any other text (a file of an
-    // older version keeps a user text there).
+    // The error an earlier version kept as a connection's last error: its
+    // case, and the detail a user text shows (a configuration problem's, a
+    // provider error's code), in no language: "error:network",
+    // "error:provider:Throttling". None for any other text (the text the
+    // user was told, as connections keep it now).
     static std::optional<CloudError> from_stored_form(std::string_view text);
 
 private:

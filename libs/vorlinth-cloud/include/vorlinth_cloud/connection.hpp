@@ -98,9 +98,9 @@ struct Connection {
     std::optional<vorlinth_domain::Uuid> group_id;
     std::string subscription;
     std::optional<std::int64_t> last_sync_ms;
-    // The last failed sync's error in its stored form
-    // (`CloudError::stored_form`); a file of an older version holds a user
-    // text here instead.
+    // The last failed sync's error as the user was told it, in the language
+    // of that moment; a file of an earlier version may hold the error's case
+    // instead ("error:network", `CloudError::from_stored_form`).
     std::optional<std::string> last_error;
 
     // The defaults of a new connection, with a fresh random (version 4) id on

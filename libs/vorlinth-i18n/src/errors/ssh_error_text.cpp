@@ -35,9 +35,10 @@ LocalizedText windows_hello_text(const vorlinth_ssh::WindowsHelloKeyError& error
                 "등록하세요");
         case K::Cancelled:
             return tr("Windows Hello 확인을 취소했습니다");
-        case K::Unavailable:
+        case K::NotOnThisSystem:
             return tr(
-                "이 PC 에서는 Windows Hello 를 쓸 수 없습니다(Windows 설정 › 로그인 옵션에서 PIN 등을 설정하세요)");
+                "이 키는 Windows 컴퓨터의 Windows Hello 안에 있어 이 시스템에서는 쓸 수 없습니다. 호스트에 다른 키를 "
+                "고르세요");
         case K::Other:
             break;
     }

@@ -39,8 +39,10 @@ struct ProtocolError {
 };
 
 // A failure of the Windows Hello key that signs for an identity.
+// `NotOnThisSystem`: the key is kept on a Windows computer, and this system
+// cannot reach it.
 struct WindowsHelloKeyError {
-    enum class Kind { NotFound, Cancelled, Unavailable, Other };
+    enum class Kind { NotFound, Cancelled, NotOnThisSystem, Other };
     Kind kind = Kind::Other;
     std::string text;  // for Other
 

@@ -1,15 +1,13 @@
 #include "vorlinth_ssh/auth/windows_hello.hpp"
 
-#include <fmt/format.h>
-
 #include "ssh_wire.hpp"
 
 namespace vorlinth_ssh {
 
 std::string WindowsHelloError::message() const {
     switch (kind) {
-        case Kind::NotSetUp:
-            return "Windows Hello is not set up on this device";
+        case Kind::NotOnThisSystem:
+            return "Windows Hello keys are kept on Windows computers; this system has none";
         case Kind::Cancelled:
             return "the user cancelled Windows Hello";
         case Kind::KeyNotFound:
@@ -24,31 +22,12 @@ std::string WindowsHelloError::message() const {
     return "Windows Hello: " + text;
 }
 
-std::optional<WindowsHelloError> windows_hello_status_error(int status) {
-    using Kind = WindowsHelloError::Kind;
-    switch (status) {
-        case 0:
-            return std::nullopt;
-        case 2:
-            return WindowsHelloError{Kind::KeyNotFound, {}};
-        case 3:
-        case 4:
-            return WindowsHelloError{Kind::Cancelled, {}};
-        case 5:
-            return WindowsHelloError{Kind::KeyExists, {}};
-        case 6:
-            return WindowsHelloError{Kind::Platform, "security device locked"};
-        default:
-            return WindowsHelloError{Kind::Platform, fmt::format("status {}", status)};
-    }
-}
-
 WindowsHelloKeyError to_windows_hello_key_error(const WindowsHelloError& error) {
     using From = WindowsHelloError::Kind;
     using To = WindowsHelloKeyError::Kind;
     switch (error.kind) {
-        case From::NotSetUp:
-            return WindowsHelloKeyError{To::Unavailable, {}};
+        case From::NotOnThisSystem:
+            return WindowsHelloKeyError{To::NotOnThisSystem, {}};
         case From::Cancelled:
             return WindowsHelloKeyError{To::Cancelled, {}};
         case From::KeyNotFound:

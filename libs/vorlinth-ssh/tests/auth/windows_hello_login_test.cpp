@@ -82,10 +82,11 @@ TEST_F(WindowsHelloLoginTest, StoreFailuresAreWindowsHelloErrorsAndNothingIsSign
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"this platform's own store",
+        {"this system's own store",
          {LoginMethod::WindowsHello{"work", nullptr}},
          std::nullopt,
-         "Windows Hello key: unavailable"},
+         "Windows Hello key: kept in Windows Hello on a Windows computer, it cannot be used on this system; choose "
+         "another key for the host"},
         {"unknown key name", hello("other"), std::nullopt, "Windows Hello key: not found on this device"},
         {"user dismissed the prompt", hello(), WindowsHelloError{WindowsHelloError::Kind::Cancelled, {}},
          "Windows Hello key: cancelled"},

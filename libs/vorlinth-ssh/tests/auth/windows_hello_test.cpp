@@ -7,38 +7,53 @@
 namespace vorlinth_ssh {
 namespace {
 
-TEST(WindowsHello, StatusCodesAndErrorsMapToTheKeyErrorsOfALogin) {
+TEST(WindowsHello, StoreErrorsMapToTheKeyErrorsOfALogin) {
+    using Kind = WindowsHelloError::Kind;
     struct Case {
-        int status;
+        WindowsHelloError error;
         std::string message;
+        WindowsHelloKeyError::Kind key_kind;
         std::string key_error;  // the message of the login's key error
     };
     const std::vector<Case> cases = {
-        {2, "no Windows Hello key with this name", "not found on this device"},
-        {3, "the user cancelled Windows Hello", "cancelled"},
-        {4, "the user cancelled Windows Hello", "cancelled"},
-        {5, "a Windows Hello key with this name already exists", "a Windows Hello key with this name already exists"},
-        {6, "Windows Hello: security device locked", "Windows Hello: security device locked"},
-        {-7, "Windows Hello: status -7", "Windows Hello: status -7"},
+        {{Kind::KeyNotFound, {}},
+         "no Windows Hello key with this name",
+         WindowsHelloKeyError::Kind::NotFound,
+         "not found on this device"},
+        {{Kind::Cancelled, {}}, "the user cancelled Windows Hello", WindowsHelloKeyError::Kind::Cancelled, "cancelled"},
+        {{Kind::KeyExists, {}},
+         "a Windows Hello key with this name already exists",
+         WindowsHelloKeyError::Kind::Other,
+         "a Windows Hello key with this name already exists"},
+        {{Kind::Platform, "security device locked"},
+         "Windows Hello: security device locked",
+         WindowsHelloKeyError::Kind::Other,
+         "Windows Hello: security device locked"},
+        {{Kind::NotOnThisSystem, {}},
+         "Windows Hello keys are kept on Windows computers; this system has none",
+         WindowsHelloKeyError::Kind::NotOnThisSystem,
+         "kept in Windows Hello on a Windows computer, it cannot be used on this system; choose another key for the "
+         "host"},
     };
-    EXPECT_FALSE(windows_hello_status_error(0));
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.status);
-        auto error = windows_hello_status_error(c.status);
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->message(), c.message);
-        EXPECT_EQ(to_windows_hello_key_error(*error).message(), c.key_error);
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(c.error.message(), c.message);
+        const WindowsHelloKeyError key = to_windows_hello_key_error(c.error);
+        EXPECT_EQ(key.kind, c.key_kind);
+        EXPECT_EQ(key.message(), c.key_error);
     }
-    EXPECT_EQ(to_windows_hello_key_error({WindowsHelloError::Kind::NotSetUp, {}}).kind,
-              WindowsHelloKeyError::Kind::Unavailable);
 }
 
-TEST(WindowsHello, IsNotSetUpOnThisPlatform) {
+// Windows Hello keys are kept on Windows computers: this system's store has
+// none, and says so rather than sending anyone to settings it does not have.
+TEST(WindowsHello, ThisSystemKeepsNoWindowsHelloKeys) {
     auto keys = platform_windows_hello_keys();
     auto key = keys->public_key("any");
     ASSERT_FALSE(key);
-    EXPECT_EQ(key.error().message(), "Windows Hello is not set up on this device");
-    EXPECT_FALSE(keys->sign("any", "data"));
+    EXPECT_EQ(key.error().kind, WindowsHelloError::Kind::NotOnThisSystem);
+    auto signature = keys->sign("any", "data");
+    ASSERT_FALSE(signature);
+    EXPECT_EQ(signature.error().kind, WindowsHelloError::Kind::NotOnThisSystem);
 }
 
 // The blob built from modulus and exponent equals OpenSSH's for the same key,

@@ -21,8 +21,8 @@ std::string cloud_error_message(vorlinth_i18n::UiLanguage language, const vorlin
 // The same in the current UI language.
 std::string cloud_error_message(const vorlinth_cloud::CloudError& error, vorlinth_cloud::CloudProvider provider);
 
-// A connection's last error in `language`: a stored error case through
-// `cloud_error_message`, a text kept by an older version as it is; empty
+// A connection's last error: its text as it was kept; the case an earlier
+// version kept instead through `cloud_error_message` in `language`; empty
 // without one.
 std::string cloud_last_error_text(vorlinth_i18n::UiLanguage language, const vorlinth_cloud::Connection& connection);
 

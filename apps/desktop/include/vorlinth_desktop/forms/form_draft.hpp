@@ -13,7 +13,8 @@ using vorlinth_domain::Uuid;
 
 enum class ForwardKind : std::uint8_t { Local = 0, Remote = 1, Dynamic = 2 };
 
-// The six kinds of the new credential dialog, in the order of its choice.
+// The kinds of the new credential dialog, in the order of its choice; a
+// Windows Hello key is never offered here (a draft naming it falls back).
 enum class IdentityFormKind : std::uint8_t {
     Password = 0,
     PrivateKey = 1,
@@ -59,7 +60,6 @@ struct FormDraft {
     std::string vault_token{};
     std::uint8_t key_algorithm = 0;  // 0 ED25519, 1 RSA 4096
     std::optional<Uuid> vault_key_identity{};
-    bool windows_hello_pending = false;
     // Credential edit.
     std::string rename_secret{};
 

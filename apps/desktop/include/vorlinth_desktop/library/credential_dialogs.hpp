@@ -19,25 +19,11 @@ namespace vorlinth_desktop {
 
 class DesktopApp;
 
-// What the Windows Hello key job sends back: the key's name, public key and
-// fingerprint, or the error's text.
-struct HelloKey {
-    std::string key_name{};
-    std::string public_key{};
-    std::string fingerprint{};
-};
-using HelloKeyResult = std::expected<HelloKey, std::string>;
-
-// Creates a key through this platform's Windows Hello key store (see
-// lock/windows_hello_key_job.hpp): here the answer is that it is not set up.
-HelloKeyResult windows_hello_key_job(const std::string& key_name);
-
 struct CredentialDialogsState {
     bool new_open = false;
     forms::FormDraft draft{};
     // The first save of a password credential without its password was tried.
     bool tried = false;
-    std::optional<vorlinth_sessions::OneShotReceiver<HelloKeyResult>> hello_job{};
     // A key being generated and encrypted on the runtime (for RSA seconds of
     // work, for a passphrase its derivation: neither may hold the frames);
     // its one result ends the save.

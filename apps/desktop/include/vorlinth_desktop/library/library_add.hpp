@@ -31,8 +31,9 @@ void apply_library_outcome(DesktopApp& app, ui_toolkit::Ui& ui, VaultSection pag
 
 // The store part of a confirmed delete on `page`: "삭제했습니다" and a
 // reload, or the failure's text. A credential's clean-up follows its
-// removal (its Vault token and cached certificate, its Windows Hello key);
-// a clean-up that fails does not count. The cached certificate is looked for
+// removal (its Vault token and cached certificate; a Windows Hello key stays
+// on the Windows computer that keeps it); a clean-up that fails does not
+// count. The cached certificate is looked for
 // under `dirs`' "certificates" folder, when there is a data folder.
 void delete_library_item(DesktopApp& app, VaultSection page, const std::string& id,
                          const kestrune_paths::AppDirs* dirs = kestrune_paths::shared_app_dirs());

@@ -111,10 +111,8 @@ struct AppLockController {
 
 // How long the lock screen's prompt stays without activity over the saver.
 inline constexpr double kLockScreenIdleSeconds = 30.0;
-// The pace of every scene shown in the main window (the lock screen's, the
-// workspace's scene areas and the scene overlays), about 30 frames a second,
-// and of a running app-lock job.
-inline constexpr double kSceneRepaintSeconds = 0.033;
+// The pace of the frames while an app-lock job runs (its spinner turns at a
+// scene's pace, `kSceneRepaintSeconds`).
 inline constexpr double kAppLockJobRepaintSeconds = 0.1;
 
 // The dark palette of the lock screen while it stands over its scene.

@@ -11,17 +11,15 @@
 
 namespace vorlinth_ssh {
 
-// A failure of the platform's key store for Windows Hello keys.
+// A failure of a key store for Windows Hello keys. `NotOnThisSystem` is
+// this system's answer: Windows Hello keys are kept on Windows computers.
 struct WindowsHelloError {
-    enum class Kind { NotSetUp, Cancelled, KeyNotFound, KeyExists, UnexpectedPublicKeyFormat, Platform };
+    enum class Kind { NotOnThisSystem, Cancelled, KeyNotFound, KeyExists, UnexpectedPublicKeyFormat, Platform };
     Kind kind = Kind::Platform;
     std::string text;  // for Platform
 
     std::string message() const;
 };
-
-// Maps a key credential status code of the platform: 0 is no error.
-std::optional<WindowsHelloError> windows_hello_status_error(int status);
 
 WindowsHelloKeyError to_windows_hello_key_error(const WindowsHelloError& error);
 
@@ -44,8 +42,8 @@ public:
     virtual std::expected<std::string, WindowsHelloError> sign(std::string_view key_name, std::string_view data) = 0;
 };
 
-// The key store of this platform. Windows Hello exists only on Windows; here
-// every call reports that it is not set up.
+// The key store of this system. Windows Hello keys are kept on Windows
+// computers: here every call answers `NotOnThisSystem`.
 std::shared_ptr<WindowsHelloKeys> platform_windows_hello_keys();
 
 // What a store's `sign` returns: `data`, then uint32 length and the SSH
