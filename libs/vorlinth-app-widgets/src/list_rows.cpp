@@ -67,7 +67,7 @@ std::pair<std::string, kestrune_ui_kit::Icon> credential_face(const vorlinth_dom
             } else if constexpr (std::is_same_v<Kind, IdentityKind::Agent>) {
                 return {list_rows_text("SSH 에이전트"), Icon::User};
             } else if constexpr (std::is_same_v<Kind, IdentityKind::WindowsHello>) {
-                return {list_rows_text("Windows Hello 키 · 이 PC 전용"), Icon::Fingerprint};
+                return {list_rows_text("Windows Hello 키 · 만든 Windows 컴퓨터 전용"), Icon::Fingerprint};
             } else {
                 return {vorlinth_i18n::translate_fmt(language, "Vault 자동 발급 인증서 · {0}", kind.issuer.role),
                         Icon::Key};

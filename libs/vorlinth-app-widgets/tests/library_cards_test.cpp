@@ -217,7 +217,7 @@ TEST(LibraryCardsRender, ListsInBothThemes) {
                       cards_row("p", "ops password", kestrune_ui_kit::Icon::Lock, 0),
                       cards_row("h", "this PC", kestrune_ui_kit::Icon::Fingerprint, 0)};
             h.rows[2].subtitle = "인증 비밀번호 · ops";
-            h.rows[3].subtitle = "Windows Hello 키 · 이 PC 전용";
+            h.rows[3].subtitle = "Windows Hello 키 · 만든 Windows 컴퓨터 전용";
             h.armed = "p";
             h.frames(3);
             h.shoot("library-keychain-armed-" + theme);

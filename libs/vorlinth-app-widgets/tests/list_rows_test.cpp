@@ -174,7 +174,7 @@ TEST(ListRows, CredentialRowsBySubtitleIconAndGroup) {
         {rows_identity("cert", IdentityKind::Certificate{"/k", "/k-cert.pub"}, std::nullopt, rows_key("ssh-rsa", false)),
          "형식 rsa · 인증서", Icon::Key, 1},
         {rows_identity("agent", IdentityKind::Agent{}), "SSH 에이전트", Icon::User, 0},
-        {rows_identity("hello", IdentityKind::WindowsHello{"k"}), "Windows Hello 키 · 이 PC 전용", Icon::Fingerprint, 0},
+        {rows_identity("hello", IdentityKind::WindowsHello{"k"}), "Windows Hello 키 · 만든 Windows 컴퓨터 전용", Icon::Fingerprint, 0},
         {rows_identity("vault", vault), "Vault 자동 발급 인증서 · ops-role", Icon::Key, 0},
     };
     for (const auto& c : cases) {
