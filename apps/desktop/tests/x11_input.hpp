@@ -161,24 +161,6 @@ public:
         }
         return done();
     }
-    // Moves the pointer to (x, y) and waits until `done` holds, ten seconds
-    // after each move; a move that found nothing under it yet (a menu that
-    // took its last place and width only in the frame after it showed) is
-    // made again by a point aside and back, since what opens on hover opens
-    // when the pointer moves over it.
-    template <class Done>
-    bool move_until(int x, int y, Done done) {
-        for (int attempt = 0; attempt < 6; ++attempt) {
-            if (attempt > 0) move(x + 1, y);
-            move(x, y);
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (std::chrono::steady_clock::now() < deadline) {
-                if (done()) return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        }
-        return done();
-    }
     void resize(std::uint32_t window, std::uint32_t width, std::uint32_t height) {
         const std::uint32_t values[] = {width, height};
         xcb_configure_window(c_, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
@@ -188,10 +170,9 @@ public:
     void place(std::uint32_t window, const test_support::X11Probe::Geometry& g) {
         const std::uint32_t values[] = {static_cast<std::uint32_t>(g.x), static_cast<std::uint32_t>(g.y),
                                         static_cast<std::uint32_t>(g.width), static_cast<std::uint32_t>(g.height)};
-        xcb_configure_window(c_, window,
-                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                                 XCB_CONFIG_WINDOW_HEIGHT,
-                             values);
+        xcb_configure_window(
+            c_, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+            values);
         xcb_flush(c_);
     }
     ui_toolkit::Image capture(const test_support::X11Probe::Geometry& g) {

@@ -46,6 +46,11 @@ inline EffectsPath choose_headless(FrameWindow& w, std::string_view submenu, std
     return p;
 }
 
+// Where a submenu's row draws its chevron, at its right end.
+inline ui_toolkit::Rect chevron_place(const ui_toolkit::Rect& row) {
+    return {{row.max.x - 24, row.min.y}, {row.max.x - 8, row.max.y}};
+}
+
 // Opens the Effects menu and the submenu in the program, and clicks the
 // entry; `step` names the screenshot of the open submenu.
 inline void choose(ScenarioOnX& scenario, const EffectsPath& path, const std::string& step) {
@@ -53,28 +58,37 @@ inline void choose(ScenarioOnX& scenario, const EffectsPath& path, const std::st
     auto& run = scenario.run;
     ASSERT_TRUE(path.menu && path.submenu && path.entry) << step;
     const auto closed = run.shot();
-    ASSERT_TRUE(scenario.click_until(path.menu, [&](const ui_toolkit::Image& shot) {
-        return changed_pixels(closed, shot, *path.submenu) > 60;
-    })) << "the Effects menu opens\n" << scenario.log();
+    // A submenu opens when the pointer moves onto its row, not for a
+    // pointer resting there, and a move that reaches the program with the
+    // click that opens the menu finds no row yet: it is lost for good. A
+    // wait for any change where the row lies could end before the program
+    // took the click (the window still changing there from the step before),
+    // so the pointer stays still until the menu stands at its full width,
+    // which only its frames after the first have: the submenu's row shows
+    // its chevron where the full-width row ends (the first frame draws each
+    // row only as wide as its own text).
+    ASSERT_TRUE(scenario.click_until(
+        path.menu,
+        [&](const ui_toolkit::Image& shot) { return changed_pixels(closed, shot, chevron_place(*path.submenu)) > 10; }))
+        << "the Effects menu opens at its full width\n"
+        << scenario.log();
     const auto menu_open = run.shot();
-    // The submenu opens when the pointer moves over its row: a move that
-    // came before the row stood there is made again.
-    ASSERT_TRUE(
-        run.x->move_until(static_cast<int>(path.submenu->center().x), static_cast<int>(path.submenu->center().y),
-                          [&] {
-                              const auto shot = run.shot();
-                              return shot.width == menu_open.width && changed_pixels(menu_open, shot, *path.entry) > 60;
-                          }))
-        << "the " << step << " submenu opens\n"
+    run.x->move(static_cast<int>(path.submenu->center().x), static_cast<int>(path.submenu->center().y));
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
+        return changed_pixels(menu_open, shot, *path.entry) > 60;
+    })) << "the "
+        << step << " submenu opens\n"
         << scenario.log();
     // Along the submenu's row first, so that the pointer's way to the entry
     // stays on the open submenu.
     run.x->move(static_cast<int>(path.entry->min.x + 8), static_cast<int>(path.submenu->center().y));
     scenario.shoot(step + "-menu");
     const auto submenu_open = run.shot();
-    ASSERT_TRUE(scenario.click_until(path.entry, [&](const ui_toolkit::Image& shot) {
-        return changed_pixels(submenu_open, shot, *path.entry) > 60;
-    })) << "the " << step << " entry is chosen\n" << scenario.log();
+    ASSERT_TRUE(scenario.click_until(
+        path.entry,
+        [&](const ui_toolkit::Image& shot) { return changed_pixels(submenu_open, shot, *path.entry) > 60; }))
+        << "the " << step << " entry is chosen\n"
+        << scenario.log();
 }
 
 }  // namespace vorlinth_desktop::testing::effects_menu_steps

@@ -178,9 +178,9 @@ TEST(SessionOnX11, ALocalShellTabTakesKeysFollowsTheWindowSizeAndCloses) {
     });
     testing::keep_screenshot(asked, "x11-session-close-confirm");
     ASSERT_TRUE(asked_shown) << log();
-    EXPECT_TRUE(x.click_until((red_left + red_right) / 2, (red_top + red_bottom) / 2,
-                              [&] { return ::kill(shell, 0) != 0; }))
-        << "the shell ends with its tab";
+    EXPECT_TRUE(x.click_until((red_left + red_right) / 2, (red_top + red_bottom) / 2, [&] {
+        return ::kill(shell, 0) != 0;
+    })) << "the shell ends with its tab";
     EXPECT_TRUE(testing::wait_until([&] {
         const auto after = x.capture({0, 0, 800, 560});
         return after.width == 800 && after.pixel(200, 300).r > 200;
@@ -223,6 +223,64 @@ TEST(SessionOnX11, AShellThatExitsLeavesItsClosingLineAndTheCardThenTheTabCloses
         return after.width == run.place.width && after.pixel(600, 300).r > 200;
     })) << "an ended session's tab closes without asking";
     testing::keep_screenshot(x.capture(run.place), "x11-session-exited-closed");
+}
+
+// The middle row of the bar a screen of `shot` lights and `before` did not:
+// rows where most of x 200..500 turned light (the window's own light rows
+// were light before), none when there is no such row.
+std::optional<int> lit_bar_middle(const ui_toolkit::Image& before, const ui_toolkit::Image& shot) {
+    if (shot.width != before.width || shot.height != before.height) return std::nullopt;
+    const auto light = [](ui_toolkit::Color c) { return c.r > 150 && c.g > 150 && c.b > 150; };
+    int first = -1, last = -1;
+    for (int py = 0; py < shot.height; ++py) {
+        int lit = 0;
+        for (int px = 200; px < 500; ++px)
+            lit += light(shot.pixel(px, py)) && !light(before.pixel(px, py)) ? 1 : 0;
+        if (lit < 200) continue;
+        if (first < 0) first = py;
+        last = py;
+    }
+    if (first < 0) return std::nullopt;
+    return (first + last) / 2;
+}
+
+// What the shell prints long after the last key reaches the screen by
+// itself: a screen that waited in the session's queue with no wake-up for
+// it stayed unpainted until some input moved the window. A loop in the
+// shell clears the screen and draws a reverse-video bar on row 5 or row
+// 15 in turns, each once the test has made that screen's go-file; the test
+// then only looks, with no input, until the window shows the bar.
+TEST(SessionOnX11, EachScreenTheShellPrintsAfterTheLastKeyIsPaintedWithoutInput) {
+    LocalShellOnX11 run;
+    ASSERT_TRUE(run.start());
+    auto& x = *run.x;
+    const auto out = run.home / "out";
+    ASSERT_TRUE(run.focus_shell(out)) << run.log();
+    constexpr int kScreens = 20;
+    const std::string go = (run.home / "go").string();
+    const auto before = x.capture(run.place);
+    ASSERT_TRUE(x.type("i=0; while [ $i -lt " + std::to_string(kScreens) + " ]; do while [ ! -e " + go +
+                       "$i ]; do sleep 0.05; done; printf '\\033[H\\033[2J\\033[%d;1H\\033[7m%60s\\033[0m' "
+                       "$((5 + i % 2 * 10)) ''; i=$((i + 1)); done\n"));
+    std::optional<int> upper, lower;
+    for (int screen = 0; screen < kScreens; ++screen) {
+        test_support::write_file(go + std::to_string(screen), "");
+        const bool odd = screen % 2 == 1;
+        std::optional<int> bar;
+        const bool painted = testing::wait_until([&] {
+            bar = lit_bar_middle(before, x.capture(run.place));
+            if (!bar) return false;
+            // Row 15 lies ten rows (150 pixels and more) below row 5.
+            if (!odd) return !upper || std::abs(*bar - *upper) < 8;
+            return *bar > upper.value_or(0) + 120 && (!lower || std::abs(*bar - *lower) < 8);
+        });
+        if (!painted) testing::keep_screenshot(x.capture(run.place), "x11-session-screen-unpainted");
+        ASSERT_TRUE(painted) << "screen " << screen << " of " << kScreens << " painted (bar at "
+                             << (bar ? std::to_string(*bar) : std::string("none")) << ")\n"
+                             << run.log();
+        (odd ? lower : upper) = bar;
+    }
+    testing::keep_screenshot(x.capture(run.place), "x11-session-screens-painted");
 }
 
 }  // namespace

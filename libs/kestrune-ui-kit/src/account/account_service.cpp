@@ -2,8 +2,11 @@
 
 #include <pthread.h>
 
+#include <algorithm>
+#include <chrono>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "kestrune_ui_kit/account/account_worker.hpp"
@@ -42,13 +45,43 @@ bool moves_epoch(const AccountCommand& command) {
 // Linux keeps at most 15 bytes of a thread's name.
 constexpr const char* account_thread_name = "kestrune-acct";
 
-bool start_account_thread(std::function<void()> body) {
+// The workers' threads with the end each marks. The program never waits
+// for them; a program that must see them gone (a test program between its
+// tests) joins them. One still running as its process exits may end after
+// the libraries' exit-time cleanup: OpenSSL's then no longer frees the
+// per-thread error state a worker made, and a leak checker at exit finds it.
+struct AccountThreads {
+    std::mutex mutex;
+    std::vector<std::pair<std::thread, std::shared_ptr<AccountWorkerEnd>>> started;
+};
+
+AccountThreads& account_threads() {
+    // Never destroyed: a thread that still runs at the process's exit is
+    // left to it, not joined by a destructor.
+    static auto* threads = new AccountThreads;
+    return *threads;
+}
+
+// Joins the threads whose worker has ended, so the list holds only the
+// running ones. Call with the list's mutex held.
+void join_ended_account_threads(AccountThreads& threads) {
+    std::erase_if(threads.started, [](auto& entry) {
+        if (!entry.second->wait(std::chrono::milliseconds(0))) return false;
+        entry.first.join();
+        return true;
+    });
+}
+
+bool start_account_thread(std::function<void()> body, std::shared_ptr<AccountWorkerEnd> end) {
+    auto& threads = account_threads();
+    const std::lock_guard lock(threads.mutex);
+    join_ended_account_threads(threads);
     try {
         std::thread thread([body = std::move(body)] {
             pthread_setname_np(pthread_self(), account_thread_name);
             body();
         });
-        thread.detach();
+        threads.started.emplace_back(std::move(thread), std::move(end));
         return true;
     } catch (const std::system_error&) {
         return false;
@@ -110,9 +143,10 @@ AccountService::Made AccountService::make(ui_toolkit::RepaintSignal* repaint, st
     worker->product = std::move(product);
     worker->base_address = std::move(options.base_address);
     worker->ca_file = std::move(options.ca_file);
-    worker->credentials = options.credentials ? std::move(options.credentials)
-                                              : std::make_shared<vorlinth_secrets::OsSecretStore>(
-                                                    std::string(account_credential_service));
+    worker->credentials =
+        options.credentials
+            ? std::move(options.credentials)
+            : std::make_shared<vorlinth_secrets::OsSecretStore>(std::string(account_credential_service));
     worker->receiver.emplace(std::move(ends.receiver));
     return Made{AccountService(std::move(inner)), std::move(worker)};
 }
@@ -205,6 +239,31 @@ void stop_account_services() {
     registry.services.clear();
 }
 
+bool join_account_workers(std::chrono::milliseconds limit) {
+    auto& threads = account_threads();
+    decltype(AccountThreads::started) taken;
+    {
+        const std::lock_guard lock(threads.mutex);
+        taken.swap(threads.started);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    decltype(AccountThreads::started) running;
+    for (auto& [thread, end] : taken) {
+        const auto left =
+            std::max(std::chrono::steady_clock::duration::zero(), deadline - std::chrono::steady_clock::now());
+        if (end->wait(std::chrono::duration_cast<std::chrono::milliseconds>(left))) {
+            thread.join();
+        } else {
+            running.emplace_back(std::move(thread), std::move(end));
+        }
+    }
+    const bool all = running.empty();
+    const std::lock_guard lock(threads.mutex);
+    for (auto& entry : running)
+        threads.started.push_back(std::move(entry));
+    return all;
+}
+
 std::optional<AccountService> account_service(ui_toolkit::Context& ctx) {
     const auto* stored = ctx.memory().get<AccountService>(account_service_entry_id());
     if (!stored) return std::nullopt;
@@ -225,7 +284,8 @@ AccountService ensure_account_service(ui_toolkit::Context& ctx, std::string_view
     register_account_service(made.service);
     std::shared_ptr<AccountWorker> worker(std::move(made.worker));
     auto body = [worker] { run_account_worker(*worker); };
-    const bool started = options.start_thread ? options.start_thread(std::move(body)) : start_account_thread(std::move(body));
+    const bool started = options.start_thread ? options.start_thread(std::move(body))
+                                              : start_account_thread(std::move(body), made.service.inner()->worker_end);
     worker.reset();
     if (!started) {
         // The worker record went with the body, and its receiving end with it.

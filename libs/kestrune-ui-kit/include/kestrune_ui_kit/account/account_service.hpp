@@ -35,7 +35,8 @@ struct AccountServiceOptions {
     // store under the service name "MIRQOS.KESTRUNE.Account".
     std::shared_ptr<vorlinth_secrets::SecretStore> credentials{};
     // Starts the worker's thread with its body; false when it could not.
-    // None: a thread of its own, never joined.
+    // None: a thread of its own, which the program never waits for and
+    // join_account_workers joins.
     std::function<bool(std::function<void()> body)> start_thread{};
 
     static std::string default_base_address();
@@ -129,6 +130,12 @@ void install_account_service(ui_toolkit::Context& ctx, std::optional<AccountServ
 void register_account_service(const AccountService& service);
 // Tells every service of the process to end; the threads are not waited for.
 void stop_account_services();
+// Waits up to `limit` for the worker of every service that ensure_account_service
+// started on a thread of its own to end, and joins those threads; false when
+// one still runs then (it is waited for again by the next call). For a
+// program that must not exit with a worker still ending, as a test program
+// between its tests; after stop_account_services.
+bool join_account_workers(std::chrono::milliseconds limit);
 void publish_applied_library_theme(ui_toolkit::Context& ctx, AppliedLibraryTheme applied);
 // The value the per-frame step published last, none before the first.
 const AppliedLibraryTheme* applied_library_theme(ui_toolkit::Context& ctx);
