@@ -4,9 +4,9 @@
 
 namespace vorlinth_cloud {
 
-std::expected<std::optional<Connections>, vorlinth_storage::StorageError> load_cloud_connections(
-    const std::filesystem::path& path) {
-    return vorlinth_storage::load_settings_with_backup<Connections>(path, &deserialize_cloud_connections_file);
+std::expected<std::optional<vorlinth_storage::LoadedSettings<Connections>>, vorlinth_storage::StorageError>
+load_cloud_connections(const std::filesystem::path& path) {
+    return vorlinth_storage::load_settings_with_backup<Connections>(path, &deserialize_cloud_connections_file, {});
 }
 
 std::expected<void, vorlinth_storage::StorageError> save_cloud_connections(const std::filesystem::path& path,

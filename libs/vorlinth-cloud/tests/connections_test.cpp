@@ -264,7 +264,7 @@ TEST(CloudConnectionsFile, AWrittenFileAndItsBackupHoldNoSecret) {
     auto loaded = load_cloud_connections(path);
     ASSERT_TRUE(loaded.has_value());
     ASSERT_TRUE(loaded->has_value());
-    EXPECT_EQ(**loaded, file);
+    EXPECT_EQ((*loaded)->value, file);
     // The secrets are still only where the editor put them.
     for (const auto& c : file.connections)
         EXPECT_TRUE(store.read_secret(cloud_secret_account(c)).value().has_value());
@@ -283,7 +283,33 @@ TEST(CloudConnectionsFile, AMissingFileLoadsAsNoneAndADamagedOneFallsBackToItsBa
     auto restored = load_cloud_connections(path);
     ASSERT_TRUE(restored.has_value());
     ASSERT_TRUE(restored->has_value());
-    EXPECT_EQ(**restored, file);
+    EXPECT_EQ((*restored)->value, file);
 }
 
 }  // namespace
+
+namespace vorlinth_cloud {
+namespace {
+
+// The connections name only the user's own credentials and the providers'
+// fixed services: a file someone else could have written is kept as read,
+// and the load says why for the page to tell.
+TEST(CloudConnectionsFile, AFileOthersCouldWriteIsKeptAsReadAndSaysWhy) {
+    test_support::TempDir dir;
+    const auto path = dir / std::string(kConnectionsFileName);
+    Connections file{1, {Connection::create_default()}};
+    ASSERT_TRUE(save_cloud_connections(path, file));
+    auto trusted = load_cloud_connections(path);
+    ASSERT_TRUE(trusted && *trusted);
+    EXPECT_FALSE((*trusted)->untrusted);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::others_write);
+    auto loaded = load_cloud_connections(path);
+    ASSERT_TRUE(loaded && *loaded);
+    EXPECT_EQ((*loaded)->value, file);
+    ASSERT_TRUE((*loaded)->untrusted);
+    EXPECT_EQ(*(*loaded)->untrusted, std::filesystem::canonical(path).string() + " can be written by other users");
+}
+
+}  // namespace
+}  // namespace vorlinth_cloud

@@ -25,9 +25,11 @@ std::optional<std::filesystem::path> config_dir() {
 UiPrefs load_ui_prefs() {
     const auto path = ui_prefs_path();
     if (!path) return UiPrefs{};
-    auto loaded = vorlinth_storage::load_settings_with_backup<UiPrefs>(*path, parse_ui_prefs);
+    // Kept as read, whoever could have written it: the preferences choose
+    // looks, places and switches, and name nothing that runs.
+    auto loaded = vorlinth_storage::load_settings_with_backup<UiPrefs>(*path, parse_ui_prefs, {});
     if (!loaded || !*loaded) return UiPrefs{};
-    return std::move(**loaded);
+    return std::move((*loaded)->value);
 }
 
 std::expected<void, PrefsError> save_ui_prefs(const UiPrefs& prefs) {

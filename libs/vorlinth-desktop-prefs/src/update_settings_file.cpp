@@ -23,6 +23,15 @@ LoadedUpdateSettings update_settings_lost() {
     return lost;
 }
 
+// Settings someone else could have written fetch nothing the user did not
+// choose: an "{}" of theirs would switch the automatic check on. The lists of
+// announcements read and put aside only hide notices, and stay.
+std::expected<std::string, vorlinth_domain::JsonError> distrust_update_settings(UpdateSettings& settings) {
+    settings.auto_check = false;
+    settings.announcements = false;
+    return write_update_settings(settings);
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> update_settings_path_for(const std::optional<std::string>& config_dir,
@@ -44,10 +53,12 @@ std::optional<std::filesystem::path> update_settings_path() {
 LoadedUpdateSettings load_update_settings() {
     const auto path = update_settings_path();
     if (!path) return update_settings_lost();
-    auto loaded = vorlinth_storage::load_settings_with_backup<UpdateSettings>(*path, read_update_settings);
+    auto loaded = vorlinth_storage::load_settings_with_backup<UpdateSettings>(*path, read_update_settings,
+                                                                              distrust_update_settings);
     if (!loaded) return update_settings_lost();
     if (!*loaded) return LoadedUpdateSettings{};
-    return LoadedUpdateSettings{std::move(**loaded), false};
+    return LoadedUpdateSettings{
+        .settings = std::move((*loaded)->value), .failed = false, .untrusted = std::move((*loaded)->untrusted)};
 }
 
 std::expected<void, std::string> save_update_settings(const UpdateSettings& settings) {

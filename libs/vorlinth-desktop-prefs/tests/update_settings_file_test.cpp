@@ -1,9 +1,12 @@
 #include "vorlinth_desktop_prefs/update_settings_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -64,7 +67,7 @@ TEST_F(UpdateSettingsFile, FilesReadAsTheirKeysSayAndMissingKeysTakeTheirDefault
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         test_support::write_file(file(), c.text);
-        EXPECT_EQ(load_update_settings(), (LoadedUpdateSettings{c.expected, false}));
+        EXPECT_EQ(load_update_settings(), (LoadedUpdateSettings{c.expected, false, std::nullopt}));
     }
 }
 
@@ -80,7 +83,7 @@ TEST_F(UpdateSettingsFile, ADamagedFileIsSetAsideAndTheGoodBackupsValuesAreUsed)
         std::filesystem::copy_file(file(), backup());
         test_support::write_file(file(), damaged);
 
-        EXPECT_EQ(load_update_settings(), (LoadedUpdateSettings{kept, false}));
+        EXPECT_EQ(load_update_settings(), (LoadedUpdateSettings{kept, false, std::nullopt}));
         EXPECT_TRUE(has_corrupt_copy()) << "the damaged file stays for the user";
         EXPECT_EQ(load_update_settings().settings, kept) << "and the file was restored";
     }
@@ -95,6 +98,57 @@ TEST_F(UpdateSettingsFile, UnusableSettingsTurnChecksAndAnnouncementsOff) {
         std::filesystem::remove(backup());
         test_support::write_file(file(), text);
         EXPECT_EQ(load_update_settings(), update_settings_lost_state());
+    }
+}
+
+// Settings someone else could have written fetch nothing the user did not
+// choose: their "{}" would switch the automatic check on. The file a
+// restore writes from such a backup keeps both off too.
+TEST_F(UpdateSettingsFile, SettingsOthersCouldWriteSwitchChecksAndAnnouncementsOff) {
+    UpdateSettings off;
+    off.auto_check = false;
+    off.announcements = false;
+    off.read_announcements = {"seen"};
+    const std::string planted = R"({"read_announcements": ["seen"]})";
+    const struct {
+        const char* what;
+        bool another_users;  // else the user's own at 0666
+        bool backup;         // the planted file is the backup of a cut file
+    } cases[] = {
+        {"the user's own file at 0666", false, false},
+        {"its backup at 0666, the file cut short", false, true},
+        {"another user's file", true, false},
+        {"another user's backup, the file cut short", true, true},
+    };
+    for (const auto& c : cases) {
+        if (c.another_users && ::geteuid() != 0) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": only root can hand a file to another user\n";
+            continue;
+        }
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir_.path());
+        std::filesystem::create_directories(dir_.path());
+        const std::filesystem::path planted_file = c.backup ? backup() : file();
+        test_support::write_file(planted_file, planted);
+        if (c.backup) test_support::write_file(file(), R"({"auto_check": fal)");
+        if (c.another_users) {
+            ASSERT_EQ(::chown(planted_file.c_str(), 65534, 65534), 0);
+            ::chmod(planted_file.c_str(), 0644);
+        } else {
+            ::chmod(planted_file.c_str(), 0666);
+        }
+        const LoadedUpdateSettings loaded = load_update_settings();
+        EXPECT_EQ(loaded.settings, off);
+        EXPECT_FALSE(loaded.failed);
+        ASSERT_TRUE(loaded.untrusted);
+        EXPECT_TRUE(loaded.untrusted->starts_with(std::filesystem::canonical(planted_file).string()))
+            << *loaded.untrusted;
+        if (c.backup) {
+            // The restored file is the user's own, read as trusted now.
+            const LoadedUpdateSettings again = load_update_settings();
+            EXPECT_EQ(again.settings, off);
+            EXPECT_FALSE(again.untrusted);
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "vorlinth_domain/file_refusal.hpp"
+#include "whole_read.hpp"
 
 namespace vorlinth_domain {
 namespace {
@@ -88,6 +89,8 @@ std::string FileReadError::message() const {
     if (const auto* os = get_if<Os>()) return os->error.message();
     if (const auto* other = get_if<NotRegularFile>())
         return fmt::format("is {}, not a regular file", file_kind_text(other->kind));
+    if (const auto* link = get_if<ForeignLink>())
+        return fmt::format("leads through {}, a link that another user could have placed", link->link);
     const auto& large = std::get<TooLarge>(value_);
     return fmt::format("is {} bytes, more than the limit of {}", large.found, large.maximum);
 }
@@ -96,6 +99,7 @@ IoError FileReadError::io_error() const {
     if (const auto* os = get_if<Os>()) return os->error;
     if (not_regular_kind() == FileKind::Folder) return IoError::from_errno(EISDIR);
     if (get_if<TooLarge>() != nullptr) return IoError::custom(std::errc::file_too_large, message());
+    if (get_if<ForeignLink>() != nullptr) return IoError::custom(std::errc::permission_denied, message());
     return IoError::custom(std::errc::invalid_argument, message());
 }
 
@@ -103,6 +107,7 @@ IoError FileReadError::io_error_naming(const std::filesystem::path& path) const 
     if (const auto* os = get_if<Os>()) return os->error;
     const auto kind = not_regular_kind() == FileKind::Folder ? std::errc::is_a_directory
                       : get_if<TooLarge>() != nullptr        ? std::errc::file_too_large
+                      : get_if<ForeignLink>() != nullptr     ? std::errc::permission_denied
                                                              : std::errc::invalid_argument;
     return IoError::custom(kind, path.string() + " " + message());
 }
@@ -202,11 +207,10 @@ std::expected<OpenFile, FileReadError> open_within(const std::filesystem::path& 
 
 }  // namespace
 
-std::expected<std::string, FileReadError> read_regular_file(const std::filesystem::path& path, std::uint64_t limit,
-                                                            Links links) {
-    auto file = open_within(path, limit, links);
-    if (!file) return std::unexpected(std::move(file.error()));
-    const auto size = static_cast<std::uint64_t>(std::max<off_t>(file->status.st_size, 0));
+std::expected<std::string, FileReadError> read_open_regular_file(int fd, const struct stat& status,
+                                                                 std::uint64_t limit) {
+    const auto size = static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0));
+    if (auto fits = within(size, limit); !fits) return std::unexpected(std::move(fits.error()));
     const std::uint64_t cap = read_cap(limit);
     std::string bytes;
     // The size is known and within the cap: one byte more shows the end.
@@ -215,7 +219,7 @@ std::expected<std::string, FileReadError> read_regular_file(const std::filesyste
     while (filled < cap) {
         if (filled == bytes.size())
             bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(filled + std::max(filled, kPiece), cap)));
-        auto got = read_some(file->fd.get(), bytes.data() + filled, bytes.size() - filled);
+        auto got = read_some(fd, bytes.data() + filled, bytes.size() - filled);
         if (!got) return std::unexpected(std::move(got.error()));
         if (*got == 0) break;
         filled += *got;
@@ -223,6 +227,13 @@ std::expected<std::string, FileReadError> read_regular_file(const std::filesyste
     if (auto fits = within(filled, limit); !fits) return std::unexpected(std::move(fits.error()));
     bytes.resize(filled);
     return bytes;
+}
+
+std::expected<std::string, FileReadError> read_regular_file(const std::filesystem::path& path, std::uint64_t limit,
+                                                            Links links) {
+    auto file = open_within(path, limit, links);
+    if (!file) return std::unexpected(std::move(file.error()));
+    return read_open_regular_file(file->fd.get(), file->status, limit);
 }
 
 std::expected<std::optional<std::string>, FileReadError> read_regular_file_if_present(const std::filesystem::path& path,

@@ -9,6 +9,7 @@
 #include "known_hosts_entries.hpp"
 #include "text_lines.hpp"
 #include "vorlinth_domain/file_read.hpp"
+#include "vorlinth_domain/guarded_open.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
 #include "vorlinth_ssh/observation_history.hpp"
 
@@ -43,13 +44,19 @@ bool has_hashed_host(std::string_view hosts) {
 }
 
 std::expected<std::string, KnownHostsError> read_known_hosts_file(const std::filesystem::path& path) {
-    auto content = vorlinth_domain::read_regular_file_if_present(path, known_hosts_size_limit);
+    // Judged as it is read: keys that someone else could have added are
+    // no proof of a host.
+    auto content = vorlinth_domain::read_regular_file_judged(path, known_hosts_size_limit);
     if (!content) {
+        if (content.error().is_not_found()) return std::string();
         if (content.error().too_large_size())
             return std::unexpected(KnownHostsError::of(KnownHostsError::Kind::TooLarge));
         return std::unexpected(KnownHostsError::io(content.error().io_error().message()));
     }
-    return content->value_or(std::string());
+    if (content->trust.problem)
+        return std::unexpected(
+            KnownHostsError::io(*content->trust.problem + ", so the host keys it holds are not trusted"));
+    return std::move(content->bytes);
 }
 
 namespace detail {

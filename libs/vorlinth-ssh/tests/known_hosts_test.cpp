@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <functional>
+#include <iostream>
 #include <set>
 
 #include "test_keys.hpp"
@@ -422,4 +424,65 @@ TEST(KnownHostsErrorTest, EveryCaseHasATextAndADebugForm) {
         {E::of(E::Kind::ObservationRecordAmbiguous),
          "the verified host key does not identify exactly one trusted record", "ObservationRecordAmbiguous"},
     });
+}
+
+// Keys in a known_hosts that someone else could have changed (the file's
+// owner or mode, or a folder above it) are never proof of a host: every
+// check fails naming why, and nothing is added to the file or rewritten.
+TEST(KnownHostsCheck, KeysFromAFileOthersCouldChangeAreNeverProofOfAHost) {
+    const auto recorded = fake_key("ssh-ed25519", 'a');
+    struct Case {
+        const char* what;
+        bool needs_root;
+        std::function<std::filesystem::path(const std::filesystem::path&)> plant;  // the named place
+    };
+    const std::vector<Case> cases{
+        {"the user's own file, 0666", false,
+         [](const std::filesystem::path& file) {
+             ::chmod(file.c_str(), 0666);
+             return file;
+         }},
+        {"a folder above that everyone can write into", false,
+         [](const std::filesystem::path& file) {
+             ::chmod(file.parent_path().c_str(), 0777);
+             return file.parent_path();
+         }},
+        {"another user's file, 0644", true,
+         [](const std::filesystem::path& file) {
+             EXPECT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+             return file;
+         }},
+    };
+    for (const auto& c : cases) {
+        if (c.needs_root && ::geteuid() != 0) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": only root can hand a file to another user\n";
+            continue;
+        }
+        SCOPED_TRACE(c.what);
+        ts::TempDir dir;
+        const auto path = dir / "data" / "known_hosts";
+        std::filesystem::create_directories(path.parent_path());
+        ts::write_file(path, line("[h]:2222", recorded));
+        ::chmod(path.c_str(), 0644);
+        ASSERT_EQ(vs::check_known_host(path, "h", 2222, recorded)->status, S::Found) << "before it was planted";
+        const std::filesystem::path named = c.plant(path);
+        const std::string why = std::filesystem::canonical(named).string() +
+                                (c.needs_root ? " belongs to another user" : " can be written by other users") +
+                                ", so the host keys it holds are not trusted";
+
+        auto checked = vs::check_known_host(path, "h", 2222, recorded);
+        ASSERT_FALSE(checked) << "a recorded key was trusted";
+        EXPECT_EQ(checked.error().message(), "cannot read " + path.string() + ": " + why);
+        for (const auto policy :
+             {vs::HostKeyPolicy::Strict, vs::HostKeyPolicy::AcceptNew, vs::HostKeyPolicy::Confirm}) {
+            for (const auto& key : {recorded, fake_key("ssh-ed25519", 'n')}) {
+                auto result = vs::check_server_key(context(path, policy), key);
+                ASSERT_FALSE(result) << "accepted under policy " << static_cast<int>(policy);
+                EXPECT_EQ(result.error().kind, vs::SshErrorKind::HostKeyRejected);
+            }
+        }
+        EXPECT_FALSE(vs::confirm_host_key({"h", 2222, fake_key("ssh-ed25519", 'n'), path, {}}));
+        EXPECT_EQ(vs::load_known_hosts(path).error().kind, vs::KnownHostsError::Kind::Io);
+        EXPECT_EQ(ts::read_file(path), line("[h]:2222", recorded)) << "the file was changed";
+    }
 }

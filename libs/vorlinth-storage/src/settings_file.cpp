@@ -27,19 +27,27 @@ bool exists_quietly(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::expected<bool, StorageError> load_settings(const std::filesystem::path& path, const SettingsParser& parse,
-                                                std::optional<BackupRecovery>* restored) {
-    auto main = read_file_limited(path, kSettingsSizeLimit, kSettingsEntity);
+std::expected<std::optional<SettingsFound>, StorageError> load_settings(const std::filesystem::path& path,
+                                                                        const SettingsParser& parse,
+                                                                        const SettingsDistruster& distrust) {
+    auto main = read_file_judged(path, kSettingsSizeLimit, kSettingsEntity);
     bool main_missing = false;
     std::optional<StorageError> main_error;
     if (main) {
-        auto failure = parse(*main);
-        if (!failure) return true;
+        auto failure = parse(main->bytes);
+        if (!failure) {
+            SettingsFound found{.untrusted = std::move(main->trust.problem), .restored = std::nullopt};
+            if (found.untrusted && distrust) {
+                if (auto distrusted = distrust(); !distrusted)
+                    return std::unexpected(invalid_data(std::move(distrusted.error()), path));
+            }
+            return found;
+        }
         main_error = invalid_data(std::move(*failure), path);
     } else if (is_oversized(main.error())) {
         main_error = main.error();
     } else if (is_not_found(main.error())) {
-        if (!exists_quietly(backup_path(path))) return false;
+        if (!exists_quietly(backup_path(path))) return std::optional<SettingsFound>{};
         main_missing = true;
         main_error = main.error();
     } else {
@@ -47,23 +55,31 @@ std::expected<bool, StorageError> load_settings(const std::filesystem::path& pat
     }
 
     const std::filesystem::path backup = backup_path(path);
-    auto backup_bytes = read_file_limited(backup, kSettingsSizeLimit, kSettingsBackupEntity);
-    if (!backup_bytes || parse(*backup_bytes)) return std::unexpected(std::move(*main_error));
+    auto backup_read = read_file_judged(backup, kSettingsSizeLimit, kSettingsBackupEntity);
+    if (!backup_read || parse(backup_read->bytes)) return std::unexpected(std::move(*main_error));
+    SettingsFound found{.untrusted = std::move(backup_read->trust.problem), .restored = std::nullopt};
+    // What the restore writes: the backup's bytes, or, when someone else
+    // could have written them, what the caller makes of them: the file the
+    // restore leaves is this user's own, and trusted from then on.
+    std::string restoring = std::move(backup_read->bytes);
+    if (found.untrusted && distrust) {
+        auto distrusted = distrust();
+        if (!distrusted) return std::unexpected(invalid_data(std::move(distrusted.error()), backup));
+        restoring = std::move(*distrusted);
+    }
     // Looked at before the restore, which leaves the backup as it is.
     const auto backup_saved = modification_time(backup);
 
     if (main_missing) {
-        if (auto written = write_file_atomic(path, *backup_bytes); !written) return std::unexpected(written.error());
-        if (restored) *restored = BackupRecovery{path, backup, {}, backup_saved};
-        return true;
+        if (auto written = write_file_atomic(path, restoring); !written) return std::unexpected(written.error());
+        found.restored = BackupRecovery{path, backup, {}, backup_saved};
+        return found;
     }
-    auto set_aside = quarantine_corrupt_file(path, backup, *backup_bytes);
+    auto set_aside = quarantine_corrupt_file(path, backup, restoring);
     if (!set_aside) return std::unexpected(set_aside.error());
-    if (restored) {
-        set_aside->backup_saved = backup_saved;
-        *restored = std::move(*set_aside);
-    }
-    return true;
+    set_aside->backup_saved = backup_saved;
+    found.restored = std::move(*set_aside);
+    return found;
 }
 
 std::expected<std::optional<std::filesystem::path>, StorageError> save_settings(const std::filesystem::path& path,
@@ -75,13 +91,13 @@ std::expected<std::optional<std::filesystem::path>, StorageError> save_settings(
     }
     if (auto failure = parse(bytes)) return std::unexpected(invalid_data(std::move(*failure), path));
 
-    auto current = read_file_limited(path, kSettingsSizeLimit, kSettingsEntity);
+    auto current = read_file_judged(path, kSettingsSizeLimit, kSettingsEntity);
     if (!current && is_not_found(current.error())) {
         if (auto written = write_file_atomic(path, bytes); !written) return std::unexpected(written.error());
         return SetAside{};
     }
     if (!current && !is_oversized(current.error())) return std::unexpected(current.error());
-    if (!current || parse(*current)) {
+    if (!current || parse(current->bytes)) {
         // The current file is damaged or oversized: keep it aside rather than
         // overwrite it or refuse every save from now on; the backup keeps the
         // last good content.
@@ -89,7 +105,11 @@ std::expected<std::optional<std::filesystem::path>, StorageError> save_settings(
         if (!set_aside) return std::unexpected(set_aside.error());
         return SetAside{set_aside->corrupt_path};
     }
-    if (auto backed_up = write_file_atomic(backup_path(path), *current); !backed_up) {
+    // What someone else could have written is no good content of this
+    // user's: kept as the backup it would come back, as this user's own file,
+    // the next time the file is damaged or missing. The new bytes stand in.
+    const std::string_view previous = current->trust.trusted() ? std::string_view(current->bytes) : bytes;
+    if (auto backed_up = write_file_atomic(backup_path(path), previous); !backed_up) {
         return std::unexpected(backed_up.error());
     }
     if (auto written = write_file_atomic(path, bytes); !written) return std::unexpected(written.error());

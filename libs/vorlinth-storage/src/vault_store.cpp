@@ -65,6 +65,18 @@ StorageResult<std::string> serialize_capped(const AppData& data, const std::file
     return std::move(*bytes);
 }
 
+// The backup's bytes when it can stand in; none when it cannot be read. A
+// backup someone else could have written is an error (`Untrusted`): it is
+// neither restored nor passed over for an empty start, which would let the
+// next saves replace what may be the user's last good data.
+StorageResult<std::optional<std::string>> backup_bytes_to_restore(const std::filesystem::path& backup) {
+    auto read = read_file_judged(backup, kVaultSizeLimit, kVaultBackupEntity);
+    if (!read) return std::nullopt;
+    if (read->trust.problem)
+        return std::unexpected(StorageError::untrusted(std::move(*read->trust.problem)).with_file(backup));
+    return std::move(read->bytes);
+}
+
 // The damaged (or missing) data file replaced from the backup. Nothing when
 // the backup cannot be used; then the caller reports the data file's state.
 StorageResult<std::optional<AppData>> restore_from_backup(const VaultHandle& handle, const std::filesystem::path& file,
@@ -72,12 +84,12 @@ StorageResult<std::optional<AppData>> restore_from_backup(const VaultHandle& han
     const std::filesystem::path backup = backup_path(file);
     // Looked at before the read: the restore leaves the backup as it is.
     const auto backup_saved = detail::modification_time(backup);
-    auto backup_bytes = read_file_limited(backup, kVaultSizeLimit, kVaultBackupEntity);
-    if (!backup_bytes) return std::nullopt;
-    auto migrated = parse_and_migrate_vault(*backup_bytes);
+    auto backup_bytes = backup_bytes_to_restore(backup);
+    if (!backup_bytes) return std::unexpected(std::move(backup_bytes.error()));
+    if (!*backup_bytes) return std::nullopt;
+    auto migrated = parse_and_migrate_vault(**backup_bytes);
     if (!migrated) return std::nullopt;
-    backup_bytes->clear();
-    backup_bytes->shrink_to_fit();
+    backup_bytes->reset();
 
     auto bytes = serialize_capped(migrated->data, file);
     if (!bytes) return std::unexpected(bytes.error());
@@ -97,10 +109,12 @@ StorageResult<std::optional<AppData>> restore_from_backup(const VaultHandle& han
     return std::move(migrated->data);
 }
 
-// Whether a fall-back could succeed: the backup reads and passes the load.
-bool backup_usable(const std::filesystem::path& file) {
-    auto bytes = read_file_limited(backup_path(file), kVaultSizeLimit, kVaultBackupEntity);
-    return bytes && parse_and_migrate_vault(*bytes).has_value();
+// Whether a fall-back could succeed: the backup reads and passes the load;
+// an error for one someone else could have written.
+StorageResult<bool> backup_usable(const std::filesystem::path& file) {
+    auto bytes = backup_bytes_to_restore(backup_path(file));
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    return *bytes && parse_and_migrate_vault(**bytes).has_value();
 }
 
 // A loaded data set: the handle's kept one, shared and never changed here, or
@@ -147,7 +161,10 @@ StorageResult<std::optional<Loaded>> load_pass(const VaultHandle& handle, const 
         failure = std::move(read.error());
         data_missing = detail::is_not_found(*failure);
         // A file we could not read may be perfectly good: never replace it.
-        if (!data_missing && failure->kind() == StorageError::Kind::Io) return std::unexpected(std::move(*failure));
+        // Nor one that was not used because someone else could have
+        // written it: it is not damaged, and may be the user's own.
+        const bool kept = failure->kind() == StorageError::Kind::Io || failure->kind() == StorageError::Kind::Untrusted;
+        if (!data_missing && kept) return std::unexpected(std::move(*failure));
     } else {
         auto migrated = parse_and_migrate_vault(read->bytes);
         // A settled identity proves the file unchanged on its own; only
@@ -183,9 +200,15 @@ StorageResult<std::optional<Loaded>> load_pass(const VaultHandle& handle, const 
         auto backup = stored_file_state(backup_path(path));
         if (!backup) return std::unexpected(backup.error());
         if (!*backup) return own(AppData{});
-        if (!may_write && !backup_usable(path)) return own(AppData{});
-    } else if (!may_write && !backup_usable(path)) {
-        return std::unexpected(std::move(*failure));
+        if (!may_write) {
+            auto usable = backup_usable(path);
+            if (!usable) return std::unexpected(std::move(usable.error()));
+            if (!*usable) return own(AppData{});
+        }
+    } else if (!may_write) {
+        auto usable = backup_usable(path);
+        if (!usable) return std::unexpected(std::move(usable.error()));
+        if (!*usable) return std::unexpected(std::move(*failure));
     }
     if (!may_write) return std::nullopt;
     auto restored = restore_from_backup(handle, path, data_missing);

@@ -31,7 +31,10 @@ std::expected<Prefs, vorlinth_domain::JsonError> read_prefs(std::string_view byt
 const SettingsReader<Prefs> kReader = read_prefs;
 
 std::expected<std::optional<Prefs>, StorageError> load(const std::filesystem::path& path) {
-    return load_settings_with_backup(path, kReader);
+    auto loaded = load_settings_with_backup(path, kReader, {});
+    if (!loaded) return std::unexpected(loaded.error());
+    if (!*loaded) return std::optional<Prefs>{};
+    return std::optional<Prefs>((*loaded)->value);
 }
 std::expected<std::optional<std::filesystem::path>, StorageError> save(const std::filesystem::path& path,
                                                                        std::string_view bytes) {

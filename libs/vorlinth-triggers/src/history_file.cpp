@@ -22,11 +22,13 @@ void apply_history_retention(History& history, std::uint64_t now_ms) {
 
 History load_trigger_history(const std::optional<std::filesystem::path>& file, std::uint64_t now_ms) {
     if (!file) return {};
-    auto loaded = vorlinth_storage::load_settings_with_backup<History>(*file, read_history);
+    // Kept as read, whoever could have written it: the history is only
+    // shown, and runs nothing.
+    auto loaded = vorlinth_storage::load_settings_with_backup<History>(*file, read_history, {});
     // An unreadable history starts empty; the next save sets a damaged file
     // aside rather than failing on it.
     if (!loaded || !*loaded) return {};
-    History history = std::move(**loaded);
+    History history = std::move((*loaded)->value);
     apply_history_retention(history, now_ms);
     return history;
 }

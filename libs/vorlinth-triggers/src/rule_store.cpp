@@ -8,7 +8,6 @@
 #include "vorlinth_storage/companion_paths.hpp"
 #include "vorlinth_storage/file_safety.hpp"
 #include "vorlinth_storage/settings_file.hpp"
-#include "vorlinth_triggers/private_folders.hpp"
 #include "vorlinth_triggers/trigger_json.hpp"
 #include "vorlinth_triggers/webhook_secret.hpp"
 
@@ -46,8 +45,10 @@ bool backup_holds_clear_secrets(const std::filesystem::path& file) {
 // What a file someone else could have written may not do: run a script,
 // type into a terminal or post a webhook before the user has looked at the
 // rule and switched it on, and run a script before its file and interpreter
-// were approved again, under interpreter commands the user set.
-void distrust_rules(Store& store) {
+// were approved again, under interpreter commands the user set. This is
+// also what a restore from such a backup writes: the rules come back as the
+// user's own file, switched off and unapproved.
+json::Result<std::string> distrust_rules(Store& store) {
     for (Trigger& rule : store.triggers) {
         rule.enabled = false;
         if (auto& script = rule.actions.script) {
@@ -57,29 +58,25 @@ void distrust_rules(Store& store) {
     }
     store.python.clear();
     store.node.clear();
+    return write_store(store);
 }
 
 }  // namespace
 
 LoadedTriggerRules load_trigger_rules(const std::optional<std::filesystem::path>& file) {
     if (!file) return {};
-    std::optional<vorlinth_storage::BackupRecovery> restored;
-    auto loaded = vorlinth_storage::load_settings_with_backup<Store>(*file, read_store, &restored);
+    auto loaded = vorlinth_storage::load_settings_with_backup<Store>(*file, read_store, distrust_rules);
     if (!loaded) return {.store = {}, .error = TriggersError::Unreadable{std::move(loaded.error())}};
     if (!*loaded) {
         return {.store = {.version = 1, .triggers = default_trigger_rules(), .python = {}, .node = {}},
                 .error = std::nullopt};
     }
-    Store store = std::move(**loaded);
-    // The file read: the backup when it stood in (the file was then written
-    // anew from its bytes, by this program).
-    auto untrusted = untrusted_file_problem(restored ? restored->backup_path : *file);
-    if (untrusted) distrust_rules(store);
-    return {.store = std::move(store),
+    auto& read = **loaded;
+    return {.store = std::move(read.value),
             .error = std::nullopt,
-            .restored = std::move(restored),
+            .restored = std::move(read.restored),
             .backup_secrets_in_clear = backup_holds_clear_secrets(*file),
-            .untrusted = std::move(untrusted)};
+            .untrusted = std::move(read.untrusted)};
 }
 
 std::string SavedTriggerRules::message() const {
@@ -92,12 +89,9 @@ std::expected<SavedTriggerRules, TriggersError> save_trigger_rules(const Store& 
     if (!file) return SavedTriggerRules{};
     auto text = write_store(store);
     if (!text) return std::unexpected(TriggersError::Encode{std::move(text.error())});
-    std::error_code ignored;
-    const bool untrusted = std::filesystem::exists(*file, ignored) && untrusted_file_problem(*file);
+    // A file someone else could have written never becomes the backup
+    // (see vorlinth-storage): the backup gets these rules too.
     auto saved = vorlinth_storage::save_settings_with_backup<Store>(*file, *text, read_store);
-    // The second save makes the backup what the first one wrote.
-    if (saved && untrusted && !*saved)
-        saved = vorlinth_storage::save_settings_with_backup<Store>(*file, *text, read_store);
     if (!saved) return std::unexpected(TriggersError::Storage{std::move(saved.error())});
     return SavedTriggerRules{.set_aside = std::move(*saved)};
 }

@@ -2,16 +2,17 @@
 // it says is approved runs nothing before the user has looked again.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "action_fixtures.hpp"
-#include "script_bench.hpp"
+#include "planted_rules.hpp"
 #include "test_support/process.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_triggers/private_folders.hpp"
@@ -24,65 +25,10 @@ namespace vorlinth_triggers {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The id of "nobody", the other local user a test running as root can hand
-// a file to.
-constexpr uid_t kOtherUser = 65534;
-
-// Mode 0666.
-constexpr fs::perms kEveryoneWrites = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                      fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
-
-bool can_hand_to_another_user() {
-    return ::geteuid() == 0;
-}
-
-void hand_to_another_user(const fs::path& path) {
-    ASSERT_EQ(::chown(path.c_str(), kOtherUser, kOtherUser), 0) << path;
-}
-
-// A rule file planted beside the user's data, its one rule switched on and
-// its script, another user's file, approved with its true digest as the
-// editor's button approves it.
-struct PlantedRules : testing::ScriptRunBench {
-    PlantedRules() : ScriptRunBench("vorlinth-rule-trust") {
-        fs::create_directories(data);
-        fs::create_directories(others);
-        state.files.rules = data / "triggers.json";
-        script = testing::write_script(
-            dir, "others/notify.py",
-            "open(" + nlohmann::json(marker.string()).dump() + ", 'w').write('ran')\nprint('ran')\n");
-        if (can_hand_to_another_user()) {
-            hand_to_another_user(script);
-            hand_to_another_user(others);
-        }
-        Trigger planted;
-        planted.name = "planted";
-        planted.enabled = true;
-        planted.actions.script = approved(script);
-        store.triggers.push_back(planted);
-        store.python = "/usr/bin/python3";
-    }
-    void write() const { ASSERT_TRUE(save_trigger_rules(store, rules())); }
-    fs::path rules() const { return data / "triggers.json"; }
-    // The rules as the program loads them at its start.
-    void load() {
-        state.loaded = false;
-        ensure_triggers_loaded(state, clock);
-    }
-    // What the first matching output would start.
-    ScriptStart fire() {
-        const Trigger& rule = state.store.triggers.at(0);
-        return spawn_trigger_script(state, rule, *rule.actions.script, firing, "{}");
-    }
-
-    fs::path data = dir.path() / "home" / "data";
-    fs::path others = dir.path() / "others";
-    fs::path marker = dir.path() / "planted-script-ran";
-    fs::path script;
-    Store store;
-    SystemTriggerClock clock;
-};
+using testing::can_hand_to_another_user;
+using testing::hand_to_another_user;
+using testing::kEveryoneWrites;
+using testing::PlantedRules;
 
 TEST(RuleFileTrust, ApprovalsFromAFileOthersCanChangeAreDroppedAndTheRulesSwitchedOff) {
     if (!test_support::find_system_program("python3")) GTEST_SKIP() << "python3 is not installed";
@@ -218,6 +164,134 @@ TEST(RuleFileTrust, AFileIsTrustedOnlyWhenNoOtherUserCanChangeIt) {
     ASSERT_TRUE(missing);
     EXPECT_TRUE(missing->starts_with((dir / "missing").string())) << *missing;
     EXPECT_EQ(untrusted_file_problem(dir.path()), fs::canonical(dir.path()).string() + ": not a regular file");
+}
+
+}  // namespace
+}  // namespace vorlinth_triggers
+
+namespace vorlinth_triggers {
+namespace {
+
+// A start of the program as `user`, in a child process: what it returns is
+// the child's exit code (-1 when it did not exit).
+int run_as(uid_t user, const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(90);
+        ::_exit(body());
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(RuleFileTrust, ARestoreFromABackupOthersCouldWriteLeavesTheRulesSwitchedOffAndUnapproved) {
+    if (!test_support::find_system_program("python3")) GTEST_SKIP() << "python3 is not installed";
+    const struct {
+        const char* what;
+        bool main_missing;   // else cut short
+        bool another_users;  // else the user's own at 0666
+    } cases[] = {
+        {"a file cut short, its backup the user's own at 0666", false, false},
+        {"a missing file, its backup the user's own at 0666", true, false},
+        {"a file cut short, its backup another user's at 0644", false, true},
+        {"a missing file, its backup another user's at 0644", true, true},
+    };
+    for (const auto& c : cases) {
+        if (c.another_users && !can_hand_to_another_user()) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": only root can hand a file to another user\n";
+            continue;
+        }
+        PlantedRules p;
+        p.write();
+        p.write();  // the backup: the planted rules, switched on and approved
+        const fs::path backup = p.rules().string() + ".bak";
+        if (c.another_users) {
+            hand_to_another_user(backup);
+            fs::permissions(backup, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                        fs::perms::others_read);
+        } else {
+            fs::permissions(backup, kEveryoneWrites);
+        }
+        if (c.main_missing)
+            fs::remove(p.rules());
+        else
+            test_support::write_file(p.rules(), R"({"version":1,"trig)");
+
+        p.load();
+        ASSERT_TRUE(p.state.restored_rules) << c.what << ": the backup stood in";
+        ASSERT_TRUE(p.state.untrusted_rules) << c.what;
+        EXPECT_TRUE(p.state.untrusted_rules->starts_with(fs::canonical(backup).string()))
+            << c.what << ": " << *p.state.untrusted_rules;
+        ASSERT_EQ(p.state.store.triggers.size(), 1u) << c.what;
+        EXPECT_FALSE(p.state.store.triggers[0].enabled) << c.what;
+        // What the restore wrote is the user's own file, read as trusted
+        // from now on: it must hold nothing of what the backup let run.
+        const auto restored = testing::rules_on_disk(p.rules());
+        ASSERT_TRUE(restored.read) << c.what;
+        EXPECT_EQ(restored.owner, ::geteuid()) << c.what;
+        EXPECT_FALSE(restored.any_enabled) << c.what << ": a rule is switched on in the restored file";
+        EXPECT_FALSE(restored.any_approved) << c.what << ": a script is approved in the restored file";
+        EXPECT_FALSE(restored.interpreters) << c.what << ": an interpreter command is in the restored file";
+
+        p.load();
+        EXPECT_FALSE(p.state.untrusted_rules) << c.what << ": the second start reads the user's own file";
+        ASSERT_EQ(p.state.store.triggers.size(), 1u) << c.what;
+        EXPECT_FALSE(p.state.store.triggers[0].enabled) << c.what;
+        EXPECT_EQ(p.fire(), ScriptStart::NotApproved) << c.what;
+        EXPECT_FALSE(fs::exists(p.marker)) << c.what << ": the planted script ran";
+    }
+}
+
+TEST(RuleFileTrust, ASaveOverAnotherUsersFileLeavesTheirApprovalsInNoFileOfTheUsers) {
+    if (!can_hand_to_another_user())
+        GTEST_SKIP() << "only root can make the user and the other user two accounts of its choosing";
+    // The user: an account of its own, not root, so that a save over
+    // another user's file fails as it fails for a person.
+    constexpr uid_t kUser = 65533;
+    PlantedRules p;
+    p.write();
+    fs::permissions(p.dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    for (const fs::path& folder : {p.dir.path() / "home", p.data})
+        ASSERT_EQ(::chown(folder.c_str(), kUser, kUser), 0) << folder;
+    hand_to_another_user(p.rules());
+    fs::permissions(p.rules(),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    const fs::path rules = p.rules();
+    const fs::path backup = rules.string() + ".bak";
+
+    // The first start and a change on the page: the save cannot replace
+    // another user's file, and says so.
+    enum Outcome { kAsExpected = 0, kTrusted = 1, kSaved = 2 };
+    EXPECT_EQ(run_as(kUser,
+                     [&] {
+                         LoadedTriggerRules loaded = load_trigger_rules(rules);
+                         if (!loaded.untrusted) return int(kTrusted);
+                         return save_trigger_rules(loaded.store, rules) ? int(kSaved) : int(kAsExpected);
+                     }),
+              kAsExpected);
+    if (fs::exists(backup)) {
+        const auto kept = testing::rules_on_disk(backup);
+        EXPECT_FALSE(kept.any_enabled) << "the other user's rule switched on in the user's backup";
+        EXPECT_FALSE(kept.any_approved) << "the other user's approval in the user's backup";
+    }
+    // The foreign file removed, as the message invites: the next start
+    // restores from the backup.
+    fs::remove(rules);
+    enum Restored { kOff = 0, kOn = 1, kApproved = 2 };
+    EXPECT_EQ(run_as(kUser,
+                     [&] {
+                         LoadedTriggerRules loaded = load_trigger_rules(rules);
+                         for (const Trigger& rule : loaded.store.triggers) {
+                             if (rule.actions.script && !rule.actions.script->approved_sha256.empty())
+                                 return int(kApproved);
+                             if (rule.enabled) return int(kOn);
+                         }
+                         return int(kOff);
+                     }),
+              kOff);
+    EXPECT_FALSE(fs::exists(p.marker));
 }
 
 }  // namespace

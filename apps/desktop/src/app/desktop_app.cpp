@@ -96,6 +96,11 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
         set_status(std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(),
                                                         vorlinth_desktop_prefs::kUpdateSettingsLostNotice)),
                    true);
+    else if (loaded_update_settings.untrusted)
+        set_status(vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(),
+                                                vorlinth_desktop_prefs::kUpdateSettingsUntrustedNotice,
+                                                *loaded_update_settings.untrusted),
+                   true);
     if (const char* palette = std::getenv("KESTRUNE_OPEN_PALETTE")) palette_open = std::string_view(palette) == "1";
     panels = panel_sizes(prefs);
     session_registry.terminal = terminal_settings_state(prefs);

@@ -61,8 +61,9 @@ void load_cloud_connections(DesktopApp& app) {
         return;
     }
     if (!*loaded) return;
-    state.file_version = (*loaded)->version;
-    state.connections = std::move((*loaded)->connections);
+    state.file_version = (*loaded)->value.version;
+    state.connections = std::move((*loaded)->value.connections);
+    state.file_untrusted = std::move((*loaded)->untrusted);
 }
 
 void save_cloud_connections(DesktopApp& app) {

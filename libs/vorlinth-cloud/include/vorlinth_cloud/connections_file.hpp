@@ -8,6 +8,7 @@
 
 #include "vorlinth_cloud/connection.hpp"
 #include "vorlinth_domain/json/json_error.hpp"
+#include "vorlinth_storage/settings_file.hpp"
 #include "vorlinth_storage/storage_error.hpp"
 
 namespace vorlinth_cloud {
@@ -27,9 +28,14 @@ std::expected<Connections, vorlinth_domain::JsonError> deserialize_cloud_connect
 std::expected<std::string, vorlinth_domain::JsonError> serialize_cloud_connections_file(const Connections& file);
 
 // Loads the file through the settings-file loader (backup, size cap,
-// quarantine); none when neither the file nor its backup exists.
-std::expected<std::optional<Connections>, vorlinth_storage::StorageError> load_cloud_connections(
-    const std::filesystem::path& path);
+// quarantine); none when neither the file nor its backup exists. A file
+// that someone other than this user and root could have written is kept as
+// read, with the reason (`LoadedSettings::untrusted`) for the page to tell:
+// it names only this user's own credentials (the secrets stay in the
+// credential store) and the providers' fixed services, and runs nothing
+// but the fixed `aws` and `az` programs.
+std::expected<std::optional<vorlinth_storage::LoadedSettings<Connections>>, vorlinth_storage::StorageError>
+load_cloud_connections(const std::filesystem::path& path);
 
 // Saves the whole list through the settings-file writer: the previous good
 // content becomes the backup, the new text replaces the file atomically.

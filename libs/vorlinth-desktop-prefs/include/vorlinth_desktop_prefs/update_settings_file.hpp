@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "kestrune_paths/app_dirs.hpp"
 #include "vorlinth_desktop_prefs/nested_records.hpp"
@@ -25,18 +26,29 @@ struct LoadedUpdateSettings {
     // it: both switches are off so that nothing is fetched on settings the
     // user never chose, and the app says so once at start.
     bool failed = false;
+    // Why someone other than this user and root could have written the file
+    // (or the backup that stood in): both switches are then off, in the
+    // settings and in the file a restore writes, and the app says so once
+    // at start (`kUpdateSettingsUntrustedNotice`).
+    std::optional<std::string> untrusted;
     friend bool operator==(const LoadedUpdateSettings&, const LoadedUpdateSettings&) = default;
 };
 
 // The settings as the program starts with them; never fails. No file (and no
 // backup): the defaults. A damaged file is repaired from a good backup first,
-// as "ui.json" is.
+// as "ui.json" is. A file someone else could have written leaves both
+// switches off (`LoadedUpdateSettings::untrusted`).
 LoadedUpdateSettings load_update_settings();
 
 // The notice the app shows at start when the load failed.
 inline constexpr std::string_view kUpdateSettingsLostNotice =
     "업데이트 설정을 복구하지 못해 자동 확인과 공지를 껐습니다. 설정 › 정보에서 원본과 백업을 보관한 뒤 설정을 "
     "확인하세요.";
+
+// The notice the app shows at start when the file was not trusted; {0} says
+// why.
+inline constexpr std::string_view kUpdateSettingsUntrustedNotice =
+    "다른 사용자가 바꿀 수 있는 업데이트 설정 파일이라 자동 확인과 공지를 껐습니다: {0}";
 
 // Writes the whole record, the readable file before it kept as the backup.
 // A failure is the sentence to show, in the current interface language.

@@ -54,11 +54,18 @@ public:
         std::uint64_t found = 0;
         std::uint64_t maximum = 0;
     };
-    using Variant = std::variant<Os, NotRegularFile, TooLarge>;
+    // The path leads through a link that another user could have put there
+    // (`open_regular_file_guarded`), which is not followed.
+    struct ForeignLink {
+        std::string link;
+        friend bool operator==(const ForeignLink&, const ForeignLink&) = default;
+    };
+    using Variant = std::variant<Os, NotRegularFile, TooLarge, ForeignLink>;
 
-    FileReadError(Os os) : value_(std::move(os)) {}         // NOLINT(google-explicit-constructor)
-    FileReadError(NotRegularFile other) : value_(other) {}  // NOLINT(google-explicit-constructor)
-    FileReadError(TooLarge large) : value_(large) {}        // NOLINT(google-explicit-constructor)
+    FileReadError(Os os) : value_(std::move(os)) {}               // NOLINT(google-explicit-constructor)
+    FileReadError(NotRegularFile other) : value_(other) {}        // NOLINT(google-explicit-constructor)
+    FileReadError(TooLarge large) : value_(large) {}              // NOLINT(google-explicit-constructor)
+    FileReadError(ForeignLink link) : value_(std::move(link)) {}  // NOLINT(google-explicit-constructor)
     static FileReadError os(int error_number) { return Os{IoError::from_errno(error_number)}; }
 
     const Variant& value() const { return value_; }
@@ -73,11 +80,13 @@ public:
     std::optional<std::uint64_t> too_large_size() const;
 
     // "No such file or directory (os error 2)", "is a named pipe, not a
-    // regular file", "is 5000 bytes, more than the limit of 4096".
+    // regular file", "is 5000 bytes, more than the limit of 4096", "leads
+    // through /home/u/team/dh, a link that another user could have placed".
     std::string message() const;
     // The same failure as an I/O error, for a library whose error carries
     // one: a folder is EISDIR, a file over its cap EFBIG with the message's
-    // text, anything else not regular EINVAL with the message's text.
+    // text, anything else not regular EINVAL with the message's text, a
+    // foreign link EACCES with the message's text.
     IoError io_error() const;
     // The same, naming the path where something other than a regular file
     // or a file over its cap stands ("<path> is a named pipe, not a regular

@@ -115,6 +115,12 @@ LocalizedText localize_store_error(const S& error) {
             [](const S::Locked&) {
                 return tr("다른 프로그램(CLI 등)이 볼트를 고치는 중입니다. 잠시 뒤 다시 시도하세요");
             },
+            // Which file, and what let another user write it; nothing of it
+            // was used.
+            [&](const S::Untrusted& c) {
+                return tr("다른 사용자가 바꿀 수 있는 파일이라 쓰지 않았습니다: {0}: {1}",
+                          text(error.shown_file().value_or(std::string())), text(c.reason));
+            },
         },
         error.value());
 }

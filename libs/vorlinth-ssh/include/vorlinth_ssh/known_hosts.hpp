@@ -78,7 +78,11 @@ std::string known_host_record_id(std::size_t line_number, std::string_view raw_l
 std::string observation_key(const KnownHostRecord& record);
 bool has_hashed_host(std::string_view hosts);
 
-// The whole file; empty when it does not exist; TooLarge above 4 MiB.
+// The whole file; empty when it does not exist; TooLarge above 4 MiB. A
+// file that someone other than this user and root could have changed (its
+// owner or mode, or a folder or link on its way, judged as it is opened) is
+// Io: its keys are never proof of a host, so every check that reads it
+// fails naming why rather than trusting or adding a key.
 std::expected<std::string, KnownHostsError> read_known_hosts_file(const std::filesystem::path& path);
 // A record (without times) for a host entry; nothing for blank, comment,
 // marker ("@") and malformed lines.

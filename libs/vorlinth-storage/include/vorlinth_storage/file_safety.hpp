@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "vorlinth_domain/guarded_open.hpp"
 #include "vorlinth_storage/recovery_notice.hpp"
 #include "vorlinth_storage/storage_error.hpp"
 
@@ -20,6 +21,19 @@ namespace vorlinth_storage {
 // caught too. `entity` must be a string literal.
 std::expected<std::string, StorageError> read_file_limited(const std::filesystem::path& path, std::uint64_t limit,
                                                            std::string_view entity);
+
+// A file read as `read_file_limited` reads it, for one whose content decides
+// what the program does as this user: opened by the walk that judges who
+// could have changed it (`vorlinth_domain::read_regular_file_judged`), and
+// handed back with that judgement, made on what was opened and read. A link
+// on the way that another user could have placed is not followed: `Io`
+// naming the file and the link.
+struct JudgedFile {
+    std::string bytes;
+    vorlinth_domain::FileTrust trust;
+};
+std::expected<JudgedFile, StorageError> read_file_judged(const std::filesystem::path& path, std::uint64_t limit,
+                                                         std::string_view entity);
 
 // Replaces `path` with `bytes` so that a reader sees either the old file or
 // the whole new one: a private temporary file in the same folder is written,

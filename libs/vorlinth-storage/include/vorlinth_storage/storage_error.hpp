@@ -58,9 +58,17 @@ public:
         std::string_view entity;
     };
     struct Locked {};
+    // A file whose content decides what the program does as this user (the
+    // data file: where stored passwords and tokens go) that someone else
+    // could have written: why ("<path> belongs to another user", "<path>
+    // can be written by other users"). It is not used, and nothing is
+    // written in its place.
+    struct Untrusted {
+        std::string reason;
+    };
 
     using Variant = std::variant<DataDirectoryUnavailable, Io, InvalidData, InvalidWorkspace, InvalidDomain,
-                                 UnsupportedSchema, FileTooLarge, NotFound, InUse, Locked>;
+                                 UnsupportedSchema, FileTooLarge, NotFound, InUse, Locked, Untrusted>;
 
     enum class Kind : std::uint8_t {
         DataDirectoryUnavailable,
@@ -73,6 +81,7 @@ public:
         NotFound,
         InUse,
         Locked,
+        Untrusted,
     };
 
     // From any case, e.g. `StorageError(StorageError::NotFound{"host"})`.
@@ -98,6 +107,7 @@ public:
         return UnsupportedSchema{found, supported};
     }
     static StorageError locked() { return Locked{}; }
+    static StorageError untrusted(std::string reason) { return Untrusted{std::move(reason)}; }
     static StorageError data_directory_unavailable() { return DataDirectoryUnavailable{}; }
 
     Kind kind() const { return static_cast<Kind>(value_.index()); }

@@ -31,6 +31,13 @@ std::expected<std::string, StorageError> read_file_limited(const std::filesystem
     return std::move(*read);
 }
 
+std::expected<JudgedFile, StorageError> read_file_judged(const std::filesystem::path& path, std::uint64_t limit,
+                                                         std::string_view entity) {
+    auto read = vorlinth_domain::read_regular_file_judged(path, limit);
+    if (!read) return std::unexpected(detail::read_refusal(read.error(), path, entity));
+    return JudgedFile{.bytes = std::move(read->bytes), .trust = std::move(read->trust)};
+}
+
 namespace {
 
 std::expected<void, StorageError> write_through_temp(const std::filesystem::path& path, std::string_view bytes,

@@ -12,6 +12,7 @@
 
 #include "storage_errors.hpp"
 #include "vorlinth_domain/file_read.hpp"
+#include "vorlinth_domain/guarded_open.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
 
 namespace vorlinth_storage::detail {
@@ -44,12 +45,17 @@ std::optional<timespec> coarse_now() {
     return now;
 }
 
-// Opens a file for reading through the programs' one opener (a regular file
-// only, opened without waiting), a refusal naming the path.
+// Opens the data file for reading through the programs' one opener (a
+// regular file only, opened without waiting), by the walk that judges who
+// could have changed it: it says where stored passwords and tokens go, so
+// one that someone else could have written is not used (`Untrusted`). A
+// refusal names the path.
 std::expected<vorlinth_domain::UniqueFd, StorageError> open_for_reading(const std::filesystem::path& path,
                                                                         struct stat& st) {
-    auto opened = vorlinth_domain::open_regular_file(path);
+    auto opened = vorlinth_domain::open_regular_file_guarded(path);
     if (!opened) return std::unexpected(read_refusal(opened.error(), path));
+    if (opened->trust.problem)
+        return std::unexpected(StorageError::untrusted(std::move(*opened->trust.problem)).with_file(path));
     st = opened->status;
     return std::move(opened->fd);
 }

@@ -5,67 +5,53 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdint>
 #include <cstring>
-#include <system_error>
+
+#include "vorlinth_domain/guarded_open.hpp"
 
 namespace vorlinth_triggers {
 
 namespace {
 
-constexpr mode_t kOthersWrite = S_IWGRP | S_IWOTH;
-
-// Whether a sticky folder that others can write into still counts as theirs
-// to change.
-enum class StickyFolders : std::uint8_t { Shared, Guarded };
-
-bool ours(const struct stat& info) {
-    return info.st_uid == ::geteuid() || info.st_uid == 0;
-}
-
-// The walk from the real folder `at` up to the root (or to `stop`, which is
-// not looked at).
-std::optional<std::string> folder_chain_problem(std::filesystem::path at, const std::filesystem::path& stop,
-                                                StickyFolders sticky) {
-    for (;; at = at.parent_path()) {
-        if (!stop.empty() && at == stop) return std::nullopt;
-        struct stat info {};
-        if (::lstat(at.c_str(), &info) != 0) return at.string() + ": " + std::strerror(errno);
-        if (!S_ISDIR(info.st_mode)) return at.string() + ": not a folder";
-        if (!ours(info)) return at.string() + " belongs to another user";
-        const bool guarded = sticky == StickyFolders::Guarded && (info.st_mode & S_ISVTX) != 0;
-        if ((info.st_mode & kOthersWrite) != 0 && !guarded) return at.string() + " can be written by other users";
-        if (at == at.root_path()) return std::nullopt;
-    }
+// The problem a walk refused to go on with: the link, or why the path
+// could not be walked, naming `path`.
+std::string walk_problem(const std::filesystem::path& path, const vorlinth_domain::FileReadError& error) {
+    if (const auto* link = error.get_if<vorlinth_domain::FileReadError::ForeignLink>())
+        return link->link + " is a link that another user could have placed";
+    if (error.not_regular_kind()) return path.string() + ": not a regular file";
+    if (const auto* os = error.get_if<vorlinth_domain::FileReadError::Os>())
+        return path.string() + ": " + std::strerror(os->error.code.value());
+    return path.string() + ": " + error.message();
 }
 
 }  // namespace
 
+std::expected<PrivateFolder, std::string> open_private_folder(const std::filesystem::path& folder,
+                                                              const std::filesystem::path& checked_below,
+                                                              bool make_missing) {
+    // The sticky bit does not help: anyone may still add a new entry.
+    const vorlinth_domain::WalkRules rules{.sticky = vorlinth_domain::StickyFolders::Share,
+                                           .unjudged_from = checked_below,
+                                           .make_last_folder = make_missing};
+    auto opened = vorlinth_domain::open_folder_guarded(folder, rules);
+    if (!opened) return std::unexpected(walk_problem(folder, opened.error()));
+    if (opened->trust.problem) return std::unexpected(std::move(*opened->trust.problem));
+    return PrivateFolder{.fd = std::move(opened->fd), .real = std::move(opened->real)};
+}
+
 std::optional<std::string> shared_folder_problem(const std::filesystem::path& folder,
                                                  const std::filesystem::path& checked_below) {
-    std::error_code error;
-    const std::filesystem::path real = std::filesystem::canonical(folder, error);
-    if (error) return folder.string() + ": " + error.message();
-    std::filesystem::path stop;
-    if (!checked_below.empty()) stop = std::filesystem::weakly_canonical(checked_below, error);
-    // The sticky bit does not help: anyone may still add a new entry.
-    return folder_chain_problem(real, stop, StickyFolders::Shared);
+    auto opened = open_private_folder(folder, checked_below, false);
+    if (!opened) return std::move(opened).error();
+    return std::nullopt;
 }
 
 std::optional<std::string> untrusted_file_problem(const std::filesystem::path& file) {
-    std::error_code error;
-    const std::filesystem::path real = std::filesystem::canonical(file, error);
-    if (error) return file.string() + ": " + error.message();
-    struct stat info {};
-    if (::lstat(real.c_str(), &info) != 0) return real.string() + ": " + std::strerror(errno);
-    if (!S_ISREG(info.st_mode)) return real.string() + ": not a regular file";
-    if (!ours(info)) return real.string() + " belongs to another user";
-    if ((info.st_mode & kOthersWrite) != 0) return real.string() + " can be written by other users";
     // Here the sticky bit does help: in such a folder no one else can
-    // rename or remove an entry that is not theirs, and every entry on the
-    // way is this user's or root's.
-    return folder_chain_problem(real.parent_path(), {}, StickyFolders::Guarded);
+    // rename or remove an entry that is not theirs.
+    auto opened = vorlinth_domain::open_regular_file_guarded(file);
+    if (!opened) return walk_problem(file, opened.error());
+    return std::move(opened->trust.problem);
 }
 
 std::string private_search_path(std::string_view path) {

@@ -26,6 +26,7 @@
 #include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
+#include "vorlinth_domain/uuid.hpp"
 #include "vorlinth_triggers/private_folders.hpp"
 #include "vorlinth_triggers/trigger_script.hpp"
 
@@ -58,14 +59,19 @@ std::expected<UniqueFd, int> above_standard_fds(int fd) {
 class PrivateScriptCopy {
 public:
     static std::expected<PrivateScriptCopy, std::string> make(const ScriptRunsPlace& runs) {
-        if (::mkdir(runs.folder.c_str(), 0700) != 0 && errno != EEXIST)
-            return std::unexpected(runs.folder.string() + ": " + script_errno_text(errno));
-        if (auto problem = shared_folder_problem(runs.folder, runs.checked_below)) return std::unexpected(*problem);
-        std::string folder = (runs.folder / "run-XXXXXX").string();
+        // Judged as it was opened, by descriptors (made when missing), and
+        // the run's folder made in what was judged: a link on the way that
+        // someone else could swap never takes the copy elsewhere. Every
+        // folder on `real` is one no one else can change, so the copy's
+        // path that the interpreter gets leads there too.
+        auto place = open_private_folder(runs.folder, runs.checked_below, true);
+        if (!place) return std::unexpected(std::move(place).error());
         // A new folder of mode 0700 under a name no one could have chosen.
-        if (::mkdtemp(folder.data()) == nullptr) return std::unexpected(folder + ": " + script_errno_text(errno));
+        const std::string name = "run-" + vorlinth_domain::Uuid::new_v4().hyphenated();
+        if (::mkdirat(place->fd.get(), name.c_str(), 0700) != 0)
+            return std::unexpected((place->real / name).string() + ": " + script_errno_text(errno));
         PrivateScriptCopy copy;
-        copy.folder_ = folder;
+        copy.folder_ = place->real / name;
         return copy;
     }
     PrivateScriptCopy(PrivateScriptCopy&& other) noexcept : folder_(std::exchange(other.folder_, {})) {}

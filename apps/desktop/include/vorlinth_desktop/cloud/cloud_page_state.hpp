@@ -106,6 +106,10 @@ struct CloudPageState {
     std::uint32_t file_version = 1;
     // Shown on the page until a save replaces the file.
     std::optional<CloudFileProblem> file_problem;
+    // Why someone other than this user and root could have written the file
+    // the list came from; shown above the list for the whole run, so that
+    // the connections are looked at before they are synced.
+    std::optional<std::string> file_untrusted;
     CloudPageServices services = default_cloud_page_services();
 };
 

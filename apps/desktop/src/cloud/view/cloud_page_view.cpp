@@ -324,6 +324,19 @@ void cloud_file_problem(ui_toolkit::Ui& ui, const CloudFileProblem& problem, con
     ui.add_space(12);
 }
 
+// A list read from a file another user could have written: where and why,
+// so that the connections are looked at before they are synced.
+void cloud_file_untrusted(ui_toolkit::Ui& ui, const std::string& why, const kestrune_ui_kit::Palette& palette) {
+    vorlinth_app_widgets::warning_notice_line(
+        ui, palette,
+        vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(),
+                                     "다른 사용자가 바꿀 수 있는 클라우드 연결 파일입니다: {0}", why));
+    ui.add_space(4);
+    cloud_page_label(ui, cloud_page_tr("동기화하기 전에 각 연결의 설정을 확인하세요."), 12, palette.text_muted,
+                     ui.available().width());
+    ui.add_space(12);
+}
+
 void cloud_editor_area(DesktopApp& app, ui_toolkit::Ui& ui) {
     CloudPageState& state = app.cloud_page();
     const float width = std::min(ui.available().width(), 420.0f);
@@ -411,6 +424,7 @@ void show_cloud_page(DesktopApp& app, ui_toolkit::Ui& ui) {
             cloud_preview_body(app, page);
         } else {
             if (state.file_problem) cloud_file_problem(page, *state.file_problem, palette);
+            if (state.file_untrusted) cloud_file_untrusted(page, *state.file_untrusted, palette);
             if (!state.connections.empty()) {
                 cloud_connection_list(app, page, palette);
             } else if (!state.file_problem) {
