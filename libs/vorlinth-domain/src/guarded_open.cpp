@@ -132,7 +132,9 @@ public:
 private:
     // The one nearest to the end of the walk is kept: the file itself, else
     // the folder closest to it, which is where the person will look first.
-    void note(std::string problem) { trust_.problem = std::move(problem); }
+    void note(TrustProblemKind kind, const std::filesystem::path& path) {
+        trust_.problem = TrustProblem{.kind = kind, .path = path};
+    }
 
     bool judged(const std::filesystem::path& real) const {
         return unjudged_from_.empty() || !at_or_above(real, unjudged_from_);
@@ -140,10 +142,10 @@ private:
 
     void judge_folder(const WalkedFolder& folder) {
         if (!folder.judged) return;
-        if (!ours(folder.status)) return note(folder.real.string() + " belongs to another user");
+        if (!ours(folder.status)) return note(TrustProblemKind::AnotherUsers, folder.real);
         const bool guards = rules_.sticky == StickyFolders::Guard && (folder.status.st_mode & S_ISVTX) != 0;
         if ((folder.status.st_mode & kOthersWrite) != 0 && !guards)
-            note(folder.real.string() + " can be written by other users");
+            note(TrustProblemKind::OthersCanWrite, folder.real);
     }
 
     std::expected<void, FileReadError> enter_root() {
@@ -190,9 +192,9 @@ private:
             return std::unexpected(FileReadError::NotRegularFile{file_kind_of(status.st_mode)});
         if (at.judged) {
             if (!ours(status))
-                note(real.string() + " belongs to another user");
+                note(TrustProblemKind::AnotherUsers, real);
             else if ((status.st_mode & kOthersWrite) != 0)
-                note(real.string() + " can be written by other users");
+                note(TrustProblemKind::OthersCanWrite, real);
         }
         return GuardedOpen{.fd = std::move(fd), .status = status, .real = real, .trust = std::move(trust_)};
     }
@@ -204,6 +206,16 @@ private:
 };
 
 }  // namespace
+
+std::string TrustProblem::message() const {
+    switch (kind) {
+        case TrustProblemKind::AnotherUsers:
+            return path.string() + " belongs to another user";
+        case TrustProblemKind::OthersCanWrite:
+            return path.string() + " can be written by other users";
+    }
+    return path.string() + " could be changed by another user";
+}
 
 std::expected<GuardedOpen, FileReadError> open_regular_file_guarded(const std::filesystem::path& path,
                                                                     const WalkRules& rules) {

@@ -9,11 +9,18 @@
 #include <future>
 #include <iostream>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "test_support/temp_dir.hpp"
 
 namespace vorlinth_domain {
+
+// How a failed comparison shows a problem.
+void PrintTo(const TrustProblem& problem, std::ostream* out) {
+    *out << problem.message();
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,6 +39,14 @@ void chmod_to(const fs::path& path, mode_t mode) {
 // A file (or a folder) of another user's: theirs as root, else nothing.
 void theirs(const fs::path& path) {
     ASSERT_EQ(::lchown(path.c_str(), kGuardedOtherUser, kGuardedOtherUser), 0) << path;
+}
+
+TrustProblem others_write(const fs::path& path) {
+    return TrustProblem{.kind = TrustProblemKind::OthersCanWrite, .path = fs::canonical(path)};
+}
+
+TrustProblem another_users(const fs::path& path) {
+    return TrustProblem{.kind = TrustProblemKind::AnotherUsers, .path = fs::canonical(path)};
 }
 
 // The folders of each case: the test's own folder (private, in the sticky
@@ -69,21 +84,20 @@ TEST(GuardedOpen, AFileIsTrustedOnlyWhenNoOneElseCouldHaveChangedItOrWhereItsPat
     const struct {
         const char* what;
         fs::path path;
-        std::optional<std::string> problem;  // none: trusted
+        std::optional<TrustProblem> problem;  // none: trusted
         fs::path real;
     } cases[] = {
         {"the user's own file, 0600", f.own / "file", std::nullopt, real_own},
-        {"the user's own file, 0666", f.own / "shared",
-         fs::canonical(f.own / "shared").string() + " can be written by other users", fs::canonical(f.own / "shared")},
-        {"a file in a folder everyone can write into", f.open / "file",
-         fs::canonical(f.open).string() + " can be written by other users", fs::canonical(f.open / "file")},
-        {"a file in a folder its group can write into", f.group / "file",
-         fs::canonical(f.group).string() + " can be written by other users", fs::canonical(f.group / "file")},
+        {"the user's own file, 0666", f.own / "shared", others_write(f.own / "shared"),
+         fs::canonical(f.own / "shared")},
+        {"a file in a folder everyone can write into", f.open / "file", others_write(f.open),
+         fs::canonical(f.open / "file")},
+        {"a file in a folder its group can write into", f.group / "file", others_write(f.group),
+         fs::canonical(f.group / "file")},
         {"the user's own file in a sticky folder", f.sticky / "file", std::nullopt, fs::canonical(f.sticky / "file")},
         {"the user's own link in a private folder", f.own / "link", std::nullopt, real_own},
         {"the user's own link in a sticky folder", f.sticky / "link", std::nullopt, real_own},
-        {"a path through a folder and back", f.open / ".." / "own" / "file",
-         fs::canonical(f.open).string() + " can be written by other users", real_own},
+        {"a path through a folder and back", f.open / ".." / "own" / "file", others_write(f.open), real_own},
     };
     for (const auto& c : cases) {
         auto opened = open_regular_file_guarded(c.path);
@@ -99,7 +113,7 @@ TEST(GuardedOpen, AFileIsTrustedOnlyWhenNoOneElseCouldHaveChangedItOrWhereItsPat
     auto relative = open_regular_file_guarded("file");
     fs::current_path(here);
     ASSERT_TRUE(relative);
-    EXPECT_TRUE(relative->trust.trusted()) << *relative->trust.problem;
+    EXPECT_TRUE(relative->trust.trusted()) << relative->trust.problem->message();
     EXPECT_EQ(relative->real, real_own);
 }
 
@@ -155,12 +169,10 @@ TEST(GuardedOpen, AnotherUsersFileOrFolderOnTheWayIsNotTrusted) {
     const struct {
         const char* what;
         fs::path path;
-        std::string problem;
+        TrustProblem problem;
     } cases[] = {
-        {"another user's file in the user's folder", f.own / "given",
-         fs::canonical(f.own / "given").string() + " belongs to another user"},
-        {"the user's file in another user's folder", other / "file",
-         fs::canonical(other).string() + " belongs to another user"},
+        {"another user's file in the user's folder", f.own / "given", another_users(f.own / "given")},
+        {"the user's file in another user's folder", other / "file", another_users(other)},
     };
     for (const auto& c : cases) {
         auto opened = open_regular_file_guarded(c.path);
@@ -214,15 +226,15 @@ TEST(GuardedOpen, AFolderWalkJudgesStickyFoldersAsTheRulesSay) {
     const WalkRules share{.sticky = StickyFolders::Share, .unjudged_from = f.dir.path(), .make_last_folder = false};
     auto shared = open_folder_guarded(f.sticky / "inner", share);
     ASSERT_TRUE(shared) << shared.error().message();
-    EXPECT_EQ(shared->trust.problem, fs::canonical(f.sticky).string() + " can be written by other users");
+    EXPECT_EQ(shared->trust.problem, others_write(f.sticky));
     auto guarded = open_folder_guarded(f.sticky / "inner", WalkRules{.unjudged_from = f.dir.path()});
     ASSERT_TRUE(guarded);
-    EXPECT_TRUE(guarded->trust.trusted()) << *guarded->trust.problem;
+    EXPECT_TRUE(guarded->trust.trusted()) << guarded->trust.problem->message();
     // Above the test's folder lies the shared temporary folder, which is
     // sticky and open to everyone: judged only without the stop.
     auto own = open_folder_guarded(f.own, share);
     ASSERT_TRUE(own);
-    EXPECT_TRUE(own->trust.trusted()) << *own->trust.problem;
+    EXPECT_TRUE(own->trust.trusted()) << own->trust.problem->message();
     EXPECT_EQ(own->real, fs::canonical(f.own));
 
     const WalkRules make{.sticky = StickyFolders::Share, .unjudged_from = f.dir.path(), .make_last_folder = true};
@@ -234,6 +246,13 @@ TEST(GuardedOpen, AFolderWalkJudgesStickyFoldersAsTheRulesSay) {
     auto file = open_folder_guarded(f.own / "file", share);
     ASSERT_FALSE(file);
     EXPECT_FALSE(file.error().is_not_found());
+}
+
+TEST(GuardedOpen, ATrustProblemSaysWhichEntryAndWhyInEnglish) {
+    EXPECT_EQ((TrustProblem{.kind = TrustProblemKind::AnotherUsers, .path = "/srv/rules.json"}).message(),
+              "/srv/rules.json belongs to another user");
+    EXPECT_EQ((TrustProblem{.kind = TrustProblemKind::OthersCanWrite, .path = "/srv"}).message(),
+              "/srv can be written by other users");
 }
 
 }  // namespace

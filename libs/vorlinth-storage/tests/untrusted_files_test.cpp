@@ -71,6 +71,13 @@ const char* planted_text(Planted how) {
     return how == Planted::EveryoneWrites ? "can be written by other users" : "belongs to another user";
 }
 
+// What the load says of a file planted so.
+vorlinth_domain::TrustProblem planted_problem(const fs::path& file, Planted how) {
+    using vorlinth_domain::TrustProblemKind;
+    return {.kind = how == Planted::EveryoneWrites ? TrustProblemKind::OthersCanWrite : TrustProblemKind::AnotherUsers,
+            .path = fs::canonical(file)};
+}
+
 TEST(UntrustedSettingsFile, AValueFromAFileOthersCouldWriteIsWhatTheCallerMakesOfItAlsoInTheRestoredFile) {
     const struct {
         const char* what;
@@ -101,8 +108,8 @@ TEST(UntrustedSettingsFile, AValueFromAFileOthersCouldWriteIsWhatTheCallerMakesO
             ASSERT_TRUE(*loaded);
             EXPECT_EQ((*loaded)->value.n, -1);
             ASSERT_TRUE((*loaded)->untrusted);
-            EXPECT_EQ(*(*loaded)->untrusted,
-                      fs::canonical(c.backup ? backup : file).string() + " " + planted_text(how));
+            EXPECT_EQ((*loaded)->untrusted->message(), planted_problem(c.backup ? backup : file, how).message());
+            EXPECT_EQ((*loaded)->untrusted, planted_problem(c.backup ? backup : file, how));
             EXPECT_EQ((*loaded)->restored.has_value(), c.backup);
             EXPECT_EQ(read_file(file), c.left_in_main);
             if (c.backup) {

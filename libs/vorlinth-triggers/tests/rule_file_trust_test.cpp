@@ -97,9 +97,9 @@ TEST(RuleFileTrust, ApprovalsFromAFileOthersCanChangeAreDroppedAndTheRulesSwitch
         EXPECT_EQ(rule.actions.script->approved_interpreter.has_value(), trusted) << c.what;
         EXPECT_EQ(p.state.store.python, trusted ? "/usr/bin/python3" : "") << c.what << ": the interpreter command";
         ASSERT_EQ(p.state.untrusted_rules.has_value(), !trusted)
-            << c.what << ": " << p.state.untrusted_rules.value_or("");
+            << c.what << ": " << (p.state.untrusted_rules ? p.state.untrusted_rules->message() : "");
         if (!trusted) {
-            const std::string& why = *p.state.untrusted_rules;
+            const std::string why = p.state.untrusted_rules->message();
             EXPECT_TRUE(why.starts_with(fs::canonical(c.named(p)).string())) << c.what << ": " << why;
             EXPECT_NE(why.find(c.why), std::string::npos) << c.what << ": " << why;
         }
@@ -222,8 +222,8 @@ TEST(RuleFileTrust, ARestoreFromABackupOthersCouldWriteLeavesTheRulesSwitchedOff
         p.load();
         ASSERT_TRUE(p.state.restored_rules) << c.what << ": the backup stood in";
         ASSERT_TRUE(p.state.untrusted_rules) << c.what;
-        EXPECT_TRUE(p.state.untrusted_rules->starts_with(fs::canonical(backup).string()))
-            << c.what << ": " << *p.state.untrusted_rules;
+        EXPECT_EQ(p.state.untrusted_rules->path, fs::canonical(backup))
+            << c.what << ": " << p.state.untrusted_rules->message();
         ASSERT_EQ(p.state.store.triggers.size(), 1u) << c.what;
         EXPECT_FALSE(p.state.store.triggers[0].enabled) << c.what;
         // What the restore wrote is the user's own file, read as trusted

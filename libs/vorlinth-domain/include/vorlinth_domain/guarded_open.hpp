@@ -19,14 +19,35 @@
 // could make lead elsewhere in between.
 namespace vorlinth_domain {
 
+// What let someone other than this user and root change an entry the walk
+// opened or passed.
+enum class TrustProblemKind : std::uint8_t {
+    // It is another user's.
+    AnotherUsers,
+    // Its group or everyone may write to it.
+    OthersCanWrite,
+};
+
+// Which entry, and why: the programs' texts say it in the person's
+// language, `message()` in English.
+struct TrustProblem {
+    TrustProblemKind kind = TrustProblemKind::AnotherUsers;
+    // With every link on the way resolved.
+    std::filesystem::path path;
+
+    // "<path> belongs to another user", "<path> can be written by other
+    // users".
+    std::string message() const;
+    friend bool operator==(const TrustProblem&, const TrustProblem&) = default;
+};
+
 // Whether anyone but this user and root could have changed what was opened
 // or where its path led.
 struct FileTrust {
     // What someone else could have changed, the nearest to the end of the
-    // walk: "<path> belongs to another user", "<path> can be written by
-    // other users" (the file, else the folder closest to it). None when no
-    // one else could.
-    std::optional<std::string> problem;
+    // walk: the file, else the folder closest to it. None when no one else
+    // could.
+    std::optional<TrustProblem> problem;
 
     bool trusted() const { return !problem.has_value(); }
     friend bool operator==(const FileTrust&, const FileTrust&) = default;

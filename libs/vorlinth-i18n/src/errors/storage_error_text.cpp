@@ -119,7 +119,7 @@ LocalizedText localize_store_error(const S& error) {
             // was used.
             [&](const S::Untrusted& c) {
                 return tr("다른 사용자가 바꿀 수 있는 파일이라 쓰지 않았습니다: {0}: {1}",
-                          text(error.shown_file().value_or(std::string())), text(c.reason));
+                          text(error.shown_file().value_or(std::string())), localize_trust_problem(c.problem));
             },
         },
         error.value());

@@ -38,7 +38,7 @@ struct LoadedSettings {
     // Why someone else could have changed the file the value came from (the
     // backup, when it stood in), judged on what was opened and read; the
     // value is then what the caller's `SettingsDistrust` made of it.
-    std::optional<std::string> untrusted;
+    std::optional<vorlinth_domain::TrustProblem> untrusted;
     // When the backup stood in: the file rewritten from it (with the
     // distrusted bytes, when the backup was not trusted), the backup's time,
     // and where the damaged file now lies (no such place when the file was
@@ -54,7 +54,7 @@ using SettingsParser = std::function<std::optional<vorlinth_domain::JsonError>(s
 // bytes; empty: kept as read.
 using SettingsDistruster = std::function<std::expected<std::string, vorlinth_domain::JsonError>()>;
 struct SettingsFound {
-    std::optional<std::string> untrusted;
+    std::optional<vorlinth_domain::TrustProblem> untrusted;
     std::optional<BackupRecovery> restored;
 };
 // A value parsed (the parser's last success holds it), or none when neither

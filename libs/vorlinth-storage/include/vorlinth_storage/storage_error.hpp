@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "vorlinth_domain/error_cause.hpp"
+#include "vorlinth_domain/guarded_open.hpp"
 #include "vorlinth_domain/io_error.hpp"
 #include "vorlinth_domain/json/json_error.hpp"
 #include "vorlinth_domain/validation_error.hpp"
@@ -60,15 +61,15 @@ public:
     struct Locked {};
     // A file whose content decides what the program does as this user (the
     // data file: where stored passwords and tokens go) that someone else
-    // could have written: why ("<path> belongs to another user", "<path>
-    // can be written by other users"). It is not used, and nothing is
-    // written in its place.
+    // could have written: which entry let them, and how. It is not used,
+    // and nothing is written in its place.
     struct Untrusted {
-        std::string reason;
+        vorlinth_domain::TrustProblem problem;
     };
 
-    using Variant = std::variant<DataDirectoryUnavailable, Io, InvalidData, InvalidWorkspace, InvalidDomain,
-                                 UnsupportedSchema, FileTooLarge, NotFound, InUse, Locked, Untrusted>;
+    using Variant =
+        std::variant<DataDirectoryUnavailable, Io, InvalidData, InvalidWorkspace, InvalidDomain, UnsupportedSchema,
+                     FileTooLarge, NotFound, InUse, Locked, Untrusted>;
 
     enum class Kind : std::uint8_t {
         DataDirectoryUnavailable,
@@ -107,7 +108,7 @@ public:
         return UnsupportedSchema{found, supported};
     }
     static StorageError locked() { return Locked{}; }
-    static StorageError untrusted(std::string reason) { return Untrusted{std::move(reason)}; }
+    static StorageError untrusted(vorlinth_domain::TrustProblem problem) { return Untrusted{std::move(problem)}; }
     static StorageError data_directory_unavailable() { return DataDirectoryUnavailable{}; }
 
     Kind kind() const { return static_cast<Kind>(value_.index()); }
