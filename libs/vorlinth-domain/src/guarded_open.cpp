@@ -11,12 +11,12 @@
 #include <deque>
 #include <vector>
 
+#include "vorlinth_domain/private_group.hpp"
 #include "whole_read.hpp"
 
 namespace vorlinth_domain {
 namespace {
 
-constexpr mode_t kOthersWrite = S_IWGRP | S_IWOTH;
 // As many links as the kernel follows in one path before ELOOP.
 constexpr int kGuardedLinkLimit = 40;
 
@@ -28,11 +28,11 @@ bool ours(const struct stat& info) {
 
 // Whether only this user or root could have put the entry `entry` (a link)
 // into the folder `folder`: it is theirs, in a folder of theirs that no one
-// else can write into, or a sticky one, where no one else can replace an
-// entry that is not theirs.
-bool placed_by_us(const struct stat& folder, const struct stat& entry) {
+// else can write into (its owner's private group aside), or a sticky one,
+// where no one else can replace an entry that is not theirs.
+bool placed_by_us(const struct stat& folder, const struct stat& entry, AccountBook& accounts) {
     if (!ours(entry) || !ours(folder)) return false;
-    return (folder.st_mode & kOthersWrite) == 0 || (folder.st_mode & S_ISVTX) != 0;
+    return (folder.st_mode & S_ISVTX) != 0 || !accounts.others_may_write(folder);
 }
 
 // The names of a path in order, without the root and without empty names.
@@ -107,7 +107,7 @@ public:
             const std::filesystem::path real = at.real / name;
             if (S_ISLNK(info.st_mode)) {
                 if (++links > kGuardedLinkLimit) return std::unexpected(FileReadError::os(ELOOP));
-                if (at.judged && !placed_by_us(at.status, info))
+                if (at.judged && !placed_by_us(at.status, info, accounts_))
                     return std::unexpected(FileReadError::ForeignLink{real.string()});
                 auto target_path = link_target(entry.get());
                 if (!target_path) return std::unexpected(std::move(target_path.error()));
@@ -144,8 +144,7 @@ private:
         if (!folder.judged) return;
         if (!ours(folder.status)) return note(TrustProblemKind::AnotherUsers, folder.real);
         const bool guards = rules_.sticky == StickyFolders::Guard && (folder.status.st_mode & S_ISVTX) != 0;
-        if ((folder.status.st_mode & kOthersWrite) != 0 && !guards)
-            note(TrustProblemKind::OthersCanWrite, folder.real);
+        if (!guards && accounts_.others_may_write(folder.status)) note(TrustProblemKind::OthersCanWrite, folder.real);
     }
 
     std::expected<void, FileReadError> enter_root() {
@@ -193,7 +192,7 @@ private:
         if (at.judged) {
             if (!ours(status))
                 note(TrustProblemKind::AnotherUsers, real);
-            else if ((status.st_mode & kOthersWrite) != 0)
+            else if (accounts_.others_may_write(status))
                 note(TrustProblemKind::OthersCanWrite, real);
         }
         return GuardedOpen{.fd = std::move(fd), .status = status, .real = real, .trust = std::move(trust_)};
@@ -203,6 +202,7 @@ private:
     std::filesystem::path unjudged_from_;
     std::vector<WalkedFolder> chain_;
     FileTrust trust_;
+    AccountBook accounts_;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "planted_rules.hpp"
 #include "test_support/process.hpp"
+#include "test_support/shared_group.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_triggers/private_folders.hpp"
 #include "vorlinth_triggers/rule_store.hpp"
@@ -63,12 +64,28 @@ TEST(RuleFileTrust, ApprovalsFromAFileOthersCanChangeAreDroppedAndTheRulesSwitch
              fs::create_symlink(elsewhere, p.rules());
          },
          true, "belongs to another user", [](const PlantedRules& p) { return p.others / "rules.json"; }},
-        {"a folder above that its group can write into",
+        {"a folder above that its group (not the user's private group) can write into",
          [](PlantedRules& p) {
              p.write();
              fs::permissions(p.data, fs::perms::owner_all | fs::perms::group_all);
+             if (!test_support::give_shared_group(p.data)) p.skipped = test_support::kNoSharedGroup;
          },
          false, "can be written by other users", [](const PlantedRules& p) { return p.data; }},
+        {"a folder above that the user's private group can write into, 0775",
+         [](PlantedRules& p) {
+             p.write();
+             // Root's own group stands in for the user's: only root can
+             // give the folder to it.
+             if (!can_hand_to_another_user() || !test_support::root_group_is_private()) {
+                 p.skipped = can_hand_to_another_user() ? test_support::kNoPrivateRootGroup
+                                                        : "only root can give a folder root's group";
+                 return;
+             }
+             ASSERT_EQ(::chown(p.data.c_str(), 0, 0), 0);
+             fs::permissions(
+                 p.data, fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read | fs::perms::others_exec);
+         },
+         true, "", [](const PlantedRules&) { return fs::path(); }},
         {"another user's backup standing in for a damaged file",
          [](PlantedRules& p) {
              p.write();
@@ -85,6 +102,10 @@ TEST(RuleFileTrust, ApprovalsFromAFileOthersCanChangeAreDroppedAndTheRulesSwitch
         }
         PlantedRules p;
         c.make(p);
+        if (!p.skipped.empty()) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": " << p.skipped << "\n";
+            continue;
+        }
         p.load();
         const bool trusted = std::string_view(c.why).empty();
         ASSERT_EQ(p.state.store.triggers.size(), 1u) << c.what << ": the rule stays";

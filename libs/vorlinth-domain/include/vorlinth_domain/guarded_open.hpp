@@ -24,7 +24,7 @@ namespace vorlinth_domain {
 enum class TrustProblemKind : std::uint8_t {
     // It is another user's.
     AnotherUsers,
-    // Its group or everyone may write to it.
+    // Its group (not the owner's private group) or everyone may write to it.
     OthersCanWrite,
 };
 
@@ -87,8 +87,9 @@ struct GuardedOpen {
 
 // Walks `path` one name at a time by descriptors from the root (a relative
 // path from the working folder), judging every folder it passes and the
-// file it opens: owned by this user or root, and not writable by its group
-// or by everyone (a sticky folder as `rules` says). A link is followed only
+// file it opens: owned by this user or root, and not writable by everyone
+// (a sticky folder as `rules` says) nor by its group, unless that group is
+// its owner's private group (`others_may_write`). A link is followed only
 // where no one else could have put it (it is this user's or root's, in a
 // folder of theirs that no one else can write into, or a sticky one);
 // another is refused (`FileReadError::ForeignLink`) rather than followed
