@@ -319,6 +319,23 @@ TEST(TrustText, WhoCouldHaveChangedAFileIsToldInTheUiLanguage) {
               "Host key changed or known_hosts is invalid: the key is revoked");
 }
 
+// A save that would replace another user's backup says which backup, and
+// what to do with it, not to save as its owner.
+TEST(StoreErrorText, AnotherUsersBackupIsToBeMovedOutOfTheWay) {
+    const StorageError error =
+        StorageError::backup_of_another_user("/data/triggers.json.bak").with_file("/data/triggers.json");
+    EXPECT_EQ(
+        en(localize_store_error(error)),
+        "Could not save /data/triggers.json: its backup /data/triggers.json.bak belongs to another user. Remove or "
+        "move that backup, then save again");
+    EXPECT_EQ(ko(localize_store_error(error)),
+              "/data/triggers.json 을(를) 저장하지 못했습니다: 백업 /data/triggers.json.bak 이(가) 다른 사용자의 "
+              "것입니다. 그 백업을 지우거나 옮긴 뒤 다시 저장하세요");
+    EXPECT_EQ(error.message(),
+              "not saved, since its backup belongs to another user: /data/triggers.json: /data/triggers.json.bak; "
+              "remove or move that backup, then save again");
+}
+
 TEST(ValidationErrorText, FieldNamesAndNumbers) {
     const auto username = localize_validation_error(ValidationError::empty("username"));
     EXPECT_EQ(ko(username), "사용자 이름을 비워 둘 수 없습니다");

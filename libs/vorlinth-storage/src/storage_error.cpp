@@ -82,6 +82,10 @@ std::string StorageError::message() const {
             [&](const Untrusted& c) {
                 return "not used, since another user could have written it: " + at + c.problem.message();
             },
+            [&](const BackupOfAnotherUser& c) {
+                return "not saved, since its backup belongs to another user: " + at + shown_path(c.backup) +
+                       "; remove or move that backup, then save again";
+            },
         },
         value_);
 }
@@ -116,6 +120,9 @@ std::string StorageError::debug(bool alternate) const {
             [](const Locked&) -> std::string { return "Locked"; },
             [&](const Untrusted& c) {
                 return Struct("Untrusted", alternate).field("problem", c.problem.message()).finish();
+            },
+            [&](const BackupOfAnotherUser& c) {
+                return Struct("BackupOfAnotherUser", alternate).field("backup", c.backup).finish();
             },
         },
         value_);
@@ -164,6 +171,9 @@ bool operator==(const StorageError& a, const StorageError& b) {
             [](const StorageError::Locked&) { return true; },
             [&](const StorageError::Untrusted& c) {
                 return c.problem == std::get<StorageError::Untrusted>(b.value_).problem;
+            },
+            [&](const StorageError::BackupOfAnotherUser& c) {
+                return c.backup == std::get<StorageError::BackupOfAnotherUser>(b.value_).backup;
             },
         },
         a.value_);

@@ -315,5 +315,69 @@ TEST(RuleFileTrust, ASaveOverAnotherUsersFileLeavesTheirApprovalsInNoFileOfTheUs
     EXPECT_FALSE(fs::exists(p.marker));
 }
 
+// Another user's backup beside the user's own rules: a save as the user
+// cannot give its replacement that owner, and says what is so (the backup
+// is another user's, to be removed or moved) rather than to save as them.
+TEST(RuleFileTrust, ASaveBesideAnotherUsersBackupSaysToRemoveOrMoveTheBackup) {
+    if (!can_hand_to_another_user())
+        GTEST_SKIP() << "only root can make the user and the other user two accounts of its choosing";
+    constexpr uid_t kUser = 65533;
+    PlantedRules p;
+    p.write();
+    p.write();
+    fs::permissions(p.dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    const fs::path rules = p.rules();
+    const fs::path backup = rules.string() + ".bak";
+    for (const fs::path& owned : {p.dir.path() / "home", p.data, rules})
+        ASSERT_EQ(::chown(owned.c_str(), kUser, kUser), 0) << owned;
+    hand_to_another_user(backup);
+    fs::permissions(backup,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    const std::string rules_before = test_support::read_file(rules);
+    const std::string backup_before = test_support::read_file(backup);
+
+    // The user's start and a change on the page; what the save said goes
+    // back through a pipe.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    enum Outcome { kRefused = 0, kUntrusted = 1, kSaved = 2, kOther = 3 };
+    const int outcome = run_as(kUser, [&] {
+        ::close(ends[0]);
+        LoadedTriggerRules loaded = load_trigger_rules(rules);
+        if (loaded.untrusted) return int(kUntrusted);
+        loaded.store.triggers.at(0).name = "renamed";
+        auto saved = save_trigger_rules(loaded.store, rules);
+        if (saved) return int(kSaved);
+        const std::string said = saved.error().message();
+        (void)!::write(ends[1], said.data(), said.size());
+        const auto* storage = saved.error().get_if<TriggersError::Storage>();
+        const bool refused =
+            storage != nullptr && storage->error.kind() == vorlinth_storage::StorageError::Kind::BackupOfAnotherUser;
+        return int(refused ? kRefused : kOther);
+    });
+    ::close(ends[1]);
+    std::string said;
+    char chunk[512];
+    for (ssize_t n; (n = ::read(ends[0], chunk, sizeof chunk)) > 0;)
+        said.append(chunk, static_cast<std::size_t>(n));
+    ::close(ends[0]);
+    EXPECT_EQ(outcome, kRefused) << said;
+    EXPECT_EQ(said, "not saved, since its backup belongs to another user: " + rules.string() + ": " + backup.string() +
+                        "; remove or move that backup, then save again");
+    EXPECT_EQ(test_support::read_file(rules), rules_before) << "the rules changed";
+    EXPECT_EQ(test_support::read_file(backup), backup_before) << "the other user's backup changed";
+
+    // Moved out of the way, as the message says: the save goes through.
+    fs::remove(backup);
+    EXPECT_EQ(run_as(kUser,
+                     [&] {
+                         LoadedTriggerRules loaded = load_trigger_rules(rules);
+                         loaded.store.triggers.at(0).name = "renamed";
+                         return save_trigger_rules(loaded.store, rules) ? 0 : 1;
+                     }),
+              0);
+    EXPECT_EQ(test_support::read_file(backup), rules_before) << "the user's own rules became the backup";
+}
+
 }  // namespace
 }  // namespace vorlinth_triggers

@@ -107,7 +107,9 @@ std::expected<std::optional<LoadedSettings<T>>, StorageError> load_settings_with
 // over 4 MiB) is set aside as "<name>.corrupt-<uuid>" (the backup keeps its
 // last good content) so that a damaged file never blocks later saves. Gives
 // the path it was set aside at, so that the caller can tell the user where
-// the unreadable content went; none when the file read or was missing.
+// the unreadable content went; none when the file read or was missing. A
+// backup of another user's that this process cannot give its replacement
+// stops the save before the file changes (`BackupOfAnotherUser`).
 template <class T>
 std::expected<std::optional<std::filesystem::path>, StorageError> save_settings_with_backup(
     const std::filesystem::path& path, std::string_view bytes, const SettingsReader<T>& read) {

@@ -66,10 +66,16 @@ public:
     struct Untrusted {
         vorlinth_domain::TrustProblem problem;
     };
+    // A settings save that would have to replace the file's backup, and the
+    // backup is another user's, which this process cannot give the new one:
+    // nothing was saved until the backup is removed or moved.
+    struct BackupOfAnotherUser {
+        std::filesystem::path backup;
+    };
 
     using Variant =
         std::variant<DataDirectoryUnavailable, Io, InvalidData, InvalidWorkspace, InvalidDomain, UnsupportedSchema,
-                     FileTooLarge, NotFound, InUse, Locked, Untrusted>;
+                     FileTooLarge, NotFound, InUse, Locked, Untrusted, BackupOfAnotherUser>;
 
     enum class Kind : std::uint8_t {
         DataDirectoryUnavailable,
@@ -83,6 +89,7 @@ public:
         InUse,
         Locked,
         Untrusted,
+        BackupOfAnotherUser,
     };
 
     // From any case, e.g. `StorageError(StorageError::NotFound{"host"})`.
@@ -109,6 +116,9 @@ public:
     }
     static StorageError locked() { return Locked{}; }
     static StorageError untrusted(vorlinth_domain::TrustProblem problem) { return Untrusted{std::move(problem)}; }
+    static StorageError backup_of_another_user(std::filesystem::path backup) {
+        return BackupOfAnotherUser{std::move(backup)};
+    }
     static StorageError data_directory_unavailable() { return DataDirectoryUnavailable{}; }
 
     Kind kind() const { return static_cast<Kind>(value_.index()); }
