@@ -270,7 +270,7 @@ void browse_trigger_script(DesktopApp& app, ui_toolkit::Ui& ui, const vorlinth_d
     dialogs.script_dialog =
         vorlinth_app_widgets::FileDialogRequest::open(script_panel_text("찾아보기…"))
             .filter("Python · Node.js", {"py", "js", "mjs", "cjs"})
-            .to_native(dialogs.options.value_or(vorlinth_app_widgets::FileDialogOptions::waking(ui.ctx().repaint())));
+            .to_native(dialogs.options.value_or(vorlinth_app_widgets::FileDialogOptions::waking(ui.ctx())));
 }
 
 void take_trigger_script_pick(DesktopApp& app, const vorlinth_domain::Uuid& rule, const std::filesystem::path& path) {
