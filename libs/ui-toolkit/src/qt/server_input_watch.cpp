@@ -2,40 +2,20 @@
 
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdlib>
-#include <cstring>
 
 #include "qt/input_events.hpp"
 
 namespace ui_toolkit::qt {
 namespace {
 
-// An XInput 2 device event as libxcb hands it over (it puts the full
-// sequence number after the first 32 bytes): the fields read here.
-constexpr std::size_t kEventType = 8;
-constexpr std::size_t kDevice = 10;
-constexpr std::size_t kTime = 12;
-constexpr std::size_t kDetail = 16;
-constexpr std::size_t kEventWindow = 24;
-constexpr std::size_t kSource = 56;
-constexpr std::size_t kFlags = 60;
-constexpr std::size_t kDeviceEventSize = 64;
-constexpr std::uint16_t kKeyPress = 2;
-constexpr std::uint16_t kKeyRelease = 3;
-constexpr std::uint16_t kButtonPress = 4;
-constexpr std::uint16_t kButtonRelease = 5;
-// Set on a press made up from a touch, which has no button of its own.
-constexpr std::uint32_t kPointerEmulated = 1u << 16;
-
-template <class T>
-T field(const std::uint8_t* event, std::size_t offset) {
-    T value;
-    std::memcpy(&value, event + offset, sizeof value);
-    return value;
-}
+// Key and button events of XInput 2 share one layout; libxcb's struct for a
+// press serves all four.
+using DeviceEvent = xcb_input_button_press_event_t;
 
 }  // namespace
 
@@ -72,32 +52,33 @@ bool ServerInputWatch::nativeEventFilter(const QByteArray& type, void* message, 
     } else if (kind == XCB_GE_GENERIC) {
         const auto* ge = static_cast<const xcb_ge_generic_event_t*>(message);
         // Its length counts the 4-byte words past the first 32 bytes.
-        if (ge->extension == xinput_opcode_ && 32 + 4 * static_cast<std::size_t>(ge->length) + 4 >= kDeviceEventSize)
-            xinput_event(static_cast<const std::uint8_t*>(message));
+        // Its length counts the 4-byte words past the first 32 bytes; libxcb
+        // puts the full sequence number after those, as its struct has it.
+        if (ge->extension == xinput_opcode_ && 32 + 4 * static_cast<std::size_t>(ge->length) + 4 >= sizeof(DeviceEvent))
+            xinput_event(static_cast<const DeviceEvent*>(message));
     }
     return false;
 }
 
-void ServerInputWatch::xinput_event(const std::uint8_t* event) {
-    const auto kind = field<std::uint16_t>(event, kEventType);
-    const bool key = kind == kKeyPress || kind == kKeyRelease;
-    if (!key && kind != kButtonPress && kind != kButtonRelease) return;
-    const auto detail = field<std::uint32_t>(event, kDetail);
-    const auto time = field<std::uint32_t>(event, kTime);
+void ServerInputWatch::xinput_event(const DeviceEvent* event) {
+    const std::uint16_t kind = event->event_type;
+    const bool key = kind == XCB_INPUT_KEY_PRESS || kind == XCB_INPUT_KEY_RELEASE;
+    if (!key && kind != XCB_INPUT_BUTTON_PRESS && kind != XCB_INPUT_BUTTON_RELEASE) return;
     // The device's own report names itself as its source; the master
     // pointer's and keyboard's name the device they came from.
-    const bool from_device = field<std::uint16_t>(event, kDevice) == field<std::uint16_t>(event, kSource);
-    HeldClicks* clicks = find_(field<std::uint32_t>(event, kEventWindow));
+    const bool from_device = event->deviceid == event->sourceid;
+    HeldClicks* clicks = find_(event->event);
     if (!clicks) return;
     if (key) {
-        if (!from_device) clicks->key({time, detail, kind == kKeyPress});
+        if (!from_device) clicks->key({event->time, event->detail, kind == XCB_INPUT_KEY_PRESS});
         return;
     }
-    if ((field<std::uint32_t>(event, kFlags) & kPointerEmulated) || !pointer_button_names(detail)) return;
+    // A press made up from a touch has no button of its own.
+    if ((event->flags & XCB_INPUT_POINTER_EVENT_FLAGS_POINTER_EMULATED) || !pointer_button_names(event->detail)) return;
     if (from_device) {
-        clicks->device_button(time);
+        clicks->device_button(event->time);
     } else {
-        clicks->pointer_button({time, detail, kind == kButtonPress});
+        clicks->pointer_button({event->time, event->detail, kind == XCB_INPUT_BUTTON_PRESS});
     }
 }
 

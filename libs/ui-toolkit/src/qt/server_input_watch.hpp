@@ -7,6 +7,8 @@
 
 #include "qt/held_clicks.hpp"
 
+struct xcb_input_button_press_event_t;
+
 namespace ui_toolkit::qt {
 
 // Reads the X server's pointer buttons and keys as Qt reads them from the
@@ -27,7 +29,7 @@ public:
 
 private:
     ServerInputWatch(std::uint8_t xinput_opcode, Find find);
-    void xinput_event(const std::uint8_t* event);
+    void xinput_event(const xcb_input_button_press_event_t* event);
 
     std::uint8_t xinput_opcode_;
     Find find_;
