@@ -129,7 +129,12 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
     apply_open_switch(*this, std::getenv("VORLINTH_OPEN"));
 }
 
-DesktopApp::~DesktopApp() = default;
+DesktopApp::~DesktopApp() {
+    // Without shutdown() (a test's early end, a start that failed), the
+    // members would go in reverse order: the runtime before the sessions
+    // and monitors whose ends still wake tasks on it.
+    if (!runtime_shut_down_) stop_sessions_and_runtime();
+}
 
 void DesktopApp::attach_store(vorlinth_vault_service::VaultService service) {
     const std::filesystem::path folder = service.vault_path().parent_path();
