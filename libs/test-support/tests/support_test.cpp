@@ -133,6 +133,21 @@ TEST(ScopedEnv, AVariableAnotherThreadReadsStaysWhileOthersChange) {
     EXPECT_EQ(missed.load(), 0);
 }
 
+// A caller that watches a child just made (its memory in /proc, say) sees
+// the program it started, never the moment between fork and exec when the
+// child is still a copy of this test program.
+TEST(ChildProcess, IsTheStartedProgramOnceMade) {
+    const auto sleep = ts::find_system_program("sleep");
+    ASSERT_TRUE(sleep.has_value());
+    const auto program = std::filesystem::canonical(*sleep);
+    for (int round = 0; round < 20; ++round) {
+        ts::ChildProcess child({sleep->string(), "30"});
+        std::error_code error;
+        const auto running = std::filesystem::read_symlink("/proc/" + std::to_string(child.pid()) + "/exe", error);
+        EXPECT_EQ(running, program) << "round " << round;
+    }
+}
+
 TEST(RunProcess, CollectsOutputExitCodeAndInput) {
     ts::ProcessOptions options;
     options.stdin_data = "in";
@@ -163,8 +178,10 @@ TEST(Ports, WaitsForAListenerAndGivesUpWithoutOne) {
     EXPECT_FALSE(ts::wait_for_port(port, 100ms));
     ts::ChildProcess server({"python3", "-c",
                              "import socket,time\n"
-                             "s=socket.socket(); s.bind(('127.0.0.1'," + std::to_string(port) + ")); s.listen()\n"
-                             "time.sleep(30)\n"});
+                             "s=socket.socket(); s.bind(('127.0.0.1'," +
+                                 std::to_string(port) +
+                                 ")); s.listen()\n"
+                                 "time.sleep(30)\n"});
     EXPECT_TRUE(ts::wait_for_port(port, 10s));
     server.stop();
     EXPECT_FALSE(server.running());
