@@ -37,20 +37,34 @@ protected:
     test_support::ProcessResult run_from(std::optional<std::filesystem::path> folder, std::vector<std::string> args,
                                          bool with_data_file = true, std::map<std::string, std::string> extra_env = {},
                                          std::string stdin_data = {}) const {
+        test_support::ProcessOptions options = process_options(std::move(folder), std::move(extra_env));
+        options.stdin_data = std::move(stdin_data);
+        return test_support::run_process(program_arguments(std::move(args), with_data_file), child_limit, options);
+    }
+
+    // The program's command line: the program, this home's data file unless
+    // `with_data_file` is off, then `args`.
+    std::vector<std::string> program_arguments(std::vector<std::string> args, bool with_data_file = true) const {
         if (with_data_file) args.insert(args.begin(), {"--data-file", data_file.string()});
         args.insert(args.begin(), VORLINTH_CLI_PROGRAM);
+        return args;
+    }
+
+    // The environment and working folder a run gets: this home's, with
+    // `extra_env` added.
+    test_support::ProcessOptions process_options(std::optional<std::filesystem::path> folder = std::nullopt,
+                                                 std::map<std::string, std::string> extra_env = {}) const {
         test_support::ProcessOptions options;
         options.env = {{"HOME", home.path().string()}, {"XDG_DATA_HOME", (home / "share").string()}};
         // A data home the environment names (the test program's private one)
         // would win over this home's.
         options.unset_env = {"SPDLOG_LEVEL", "LOCALAPPDATA", "KESTRUNE_DATA_HOME"};
-        options.stdin_data = std::move(stdin_data);
         options.cwd = std::move(folder);
         for (auto& [name, value] : extra_env) {
             options.env[name] = value;
             std::erase(options.unset_env, name);
         }
-        return test_support::run_process(args, child_limit, options);
+        return options;
     }
 
     void SetUp() override { std::filesystem::create_directories(data_file.parent_path()); }

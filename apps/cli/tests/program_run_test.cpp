@@ -162,6 +162,21 @@ TEST_F(CliRun, EverySpellingOfTheDataFileSavesFromTheFirstChangeOn) {
     }
 }
 
+// A damaged data file with no backup to stand in is refused naming the
+// file, which is left as it is: the person has to find it to mend it.
+TEST_F(CliRun, ADamagedDataFileWithoutABackupIsRefusedNamingTheFile) {
+    test_support::write_file(data_file, "{ not json");
+    for (const auto& args : {std::vector<std::string>{"hosts"}, {"host-add", "web", "192.0.2.1", "-u", "ops"}}) {
+        SCOPED_TRACE(args[0]);
+        const auto refused = run(args);
+        EXPECT_EQ(refused.exit_code, 1);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, "Error: stored data is invalid: " + data_file.string() +
+                                   ": key must be a string at line 1 column 3\n");
+    }
+    EXPECT_EQ(test_support::read_file(data_file), "{ not json");
+}
+
 // Two hosts under one id: one "host-remove" would take both. The file is
 // refused as invalid by every command and left as it is; once a good backup
 // lies beside it, the usual recovery brings that back.

@@ -10,6 +10,7 @@
 #include "program_on_x.hpp"
 #include "sshd_key_host_app.hpp"
 #include "sshd_logins.hpp"
+#include "test_support/scoped_env.hpp"
 
 namespace vorlinth_desktop::testing {
 
@@ -19,7 +20,7 @@ std::unique_ptr<ui_toolkit::Application> headless_app() {
                     ("vorlinth-desktop-screen-" + std::to_string(::getpid()) + ".json");
         std::ofstream(path) << R"({"screens": [{"name": "OFF-1", "x": 0, "y": 0, "width": 1600, "height": 1000,)"
                             << R"( "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})";
-        ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path.string()).c_str(), 1);
+        test_support::set_environment("QT_QPA_PLATFORM", "offscreen:configfile=" + path.string());
         return path;
     }();
     auto app = ui_toolkit::Application::create({.headless = true});

@@ -141,6 +141,24 @@ public:
         }
         xcb_flush(c_);
     }
+    // Holds back the primary button's presses on `window` as a window
+    // manager that focuses and raises on a click does (a synchronous grab):
+    // the pointer stays frozen after a press until `let_click_through`,
+    // while keys go on reaching the window.
+    void hold_clicks(std::uint32_t window) {
+        xcb_grab_button(c_, 0, window, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE, XCB_GRAB_MODE_SYNC,
+                        XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, 1, XCB_MOD_MASK_ANY);
+        sync();
+        held_window_ = window;
+    }
+    // Once everything sent before has reached the server, hands the held
+    // press and what followed it to the window, and holds no more.
+    void let_click_through() {
+        sync();
+        xcb_allow_events(c_, XCB_ALLOW_REPLAY_POINTER, XCB_CURRENT_TIME);
+        xcb_ungrab_button(c_, 1, held_window_, XCB_MOD_MASK_ANY);
+        sync();
+    }
     // A click where the pointer is, without moving it.
     void click_in_place() {
         fake(XCB_BUTTON_PRESS, 1);
@@ -199,6 +217,8 @@ public:
     }
 
 private:
+    // A round trip: the server has dealt with every request before it.
+    void sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
     void fake(std::uint8_t type, std::uint8_t detail) {
         xcb_test_fake_input(c_, type, detail, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     }
@@ -217,6 +237,7 @@ private:
     std::uint8_t min_keycode_ = 8;
     std::size_t per_code_ = 0;
     std::vector<xcb_keysym_t> keysyms_;
+    std::uint32_t held_window_ = 0;
 };
 
 }  // namespace vorlinth_desktop::testing

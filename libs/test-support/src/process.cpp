@@ -46,13 +46,17 @@ ExecPlan make_plan(const std::vector<std::string>& argv, const ProcessOptions& o
         std::string entry(*e);
         std::string name = entry.substr(0, entry.find('='));
         bool drop = options.env.contains(name);
-        for (const auto& u : options.unset_env) drop = drop || u == name;
+        for (const auto& u : options.unset_env)
+            drop = drop || u == name;
         if (!drop) plan.env_strings.push_back(entry);
     }
-    for (const auto& [k, v] : options.env) plan.env_strings.push_back(k + "=" + v);
-    for (auto& a : plan.args) plan.argv.push_back(a.data());
+    for (const auto& [k, v] : options.env)
+        plan.env_strings.push_back(k + "=" + v);
+    for (auto& a : plan.args)
+        plan.argv.push_back(a.data());
     plan.argv.push_back(nullptr);
-    for (auto& e : plan.env_strings) plan.envp.push_back(e.data());
+    for (auto& e : plan.env_strings)
+        plan.envp.push_back(e.data());
     plan.envp.push_back(nullptr);
     if (options.cwd) plan.cwd = options.cwd->string();
     return plan;
@@ -66,7 +70,9 @@ ExecPlan make_plan(const std::vector<std::string>& argv, const ProcessOptions& o
     _exit(127);
 }
 
-void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+void set_nonblocking(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
 
 }  // namespace
 
@@ -170,6 +176,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::file
     int log_fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (log_fd < 0 || null_fd < 0) throw std::runtime_error("cannot open " + log);
+    // Closed in the child by its exec: until then the child is a copy of
+    // this process, whose memory and threads' state a caller watching the
+    // child (its resident memory, say) would take for the program's own.
+    int exec_pipe[2];
+    if (pipe2(exec_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
@@ -180,9 +191,17 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::file
     }
     close(log_fd);
     close(null_fd);
+    close(exec_pipe[1]);
+    // End of file once the child has exec'd (or ended: exec_child's _exit).
+    char byte = 0;
+    while (read(exec_pipe[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    close(exec_pipe[0]);
 }
 
-ChildProcess::~ChildProcess() { stop(); }
+ChildProcess::~ChildProcess() {
+    stop();
+}
 
 bool ChildProcess::running() {
     if (pid_ < 0 || status_) return false;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "test_support/process.hpp"
+#include "test_support/scoped_env.hpp"
 
 extern char** environ;
 
@@ -137,8 +138,10 @@ SecretServiceSession::SecretServiceSession() {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     address_ = read_all(address_file);
-    setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
-    unsetenv("DISPLAY");
+    // Other threads (a GIO worker of an earlier test) may read the
+    // environment by now.
+    set_environment("DBUS_SESSION_BUS_ADDRESS", address_);
+    set_environment("DISPLAY", std::nullopt);
 }
 
 ProcessOptions SecretServiceSession::service_options() const {

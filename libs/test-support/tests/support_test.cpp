@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <deque>
 #include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "test_support/ports.hpp"
 #include "test_support/process.hpp"
@@ -53,6 +59,95 @@ TEST(ScopedEnv, PutsBackTheValueOrTheAbsenceFromBefore) {
     EXPECT_EQ(std::getenv(name), nullptr);
 }
 
+// The array `environ` pointed at, as a thread walking it in getenv holds
+// it: its entries' addresses and texts.
+struct HeldEnvironment {
+    char** array = environ;
+    std::vector<std::pair<const char*, std::string>> entries;
+    HeldEnvironment() {
+        for (char** entry = array; *entry != nullptr; ++entry)
+            entries.emplace_back(*entry, *entry);
+    }
+    // Read again, as that thread goes on reading it after the change.
+    bool unchanged() const {
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (array[i] != entries[i].first || entries[i].second != array[i]) return false;
+        return array[entries.size()] == nullptr;
+    }
+};
+
+// A thread reading the environment while a test changes it reads what was
+// there before or what is there after, never a freed or shifted array:
+// adding a variable (which made glibc's setenv free the array it grew),
+// replacing one and removing one (which glibc's unsetenv did in place).
+TEST(ScopedEnv, LeavesTheArrayAReaderHoldsAsItWas) {
+    const char* name = "VORLINTH_SCOPED_ENV_HELD_TEST";
+    const ts::ScopedEnv present("VORLINTH_SCOPED_ENV_PRESENT_TEST", "here");
+    struct Change {
+        const char* what;
+        const char* name;
+        std::optional<std::string> value;
+    };
+    const Change changes[] = {
+        {"a new variable", name, "new"},
+        {"another value", "VORLINTH_SCOPED_ENV_PRESENT_TEST", "changed"},
+        {"a variable removed", "VORLINTH_SCOPED_ENV_PRESENT_TEST", std::nullopt},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        const HeldEnvironment held;
+        {
+            const ts::ScopedEnv changed(change.name, change.value);
+            EXPECT_TRUE(held.unchanged());
+            const char* now = std::getenv(change.name);
+            EXPECT_EQ(now ? std::optional<std::string>(now) : std::nullopt, change.value);
+        }
+        EXPECT_TRUE(held.unchanged());
+        EXPECT_STREQ(std::getenv("VORLINTH_SCOPED_ENV_PRESENT_TEST"), "here");
+        EXPECT_EQ(std::getenv(name), nullptr);
+    }
+}
+
+// The same with a thread that reads as the test changes the variables
+// before the one it reads (glibc's unsetenv moved that one down the array
+// under the reader, which then passed it by): it is always found.
+TEST(ScopedEnv, AVariableAnotherThreadReadsStaysWhileOthersChange) {
+    constexpr int kChanges = 1000;
+    std::deque<ts::ScopedEnv> before;
+    for (int i = 0; i < kChanges; ++i)
+        before.emplace_back("VORLINTH_SCOPED_ENV_BEFORE_TEST_" + std::to_string(i), "x");
+    const ts::ScopedEnv steady("VORLINTH_SCOPED_ENV_STEADY_TEST", "steady");
+    std::atomic<bool> done{false};
+    std::atomic<int> missed{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            const char* value = std::getenv("VORLINTH_SCOPED_ENV_STEADY_TEST");
+            if (value == nullptr || std::string_view(value) != "steady") missed.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < kChanges; ++i) {
+        const ts::ScopedEnv removed("VORLINTH_SCOPED_ENV_BEFORE_TEST_" + std::to_string(i), std::nullopt);
+    }
+    done.store(true);
+    reader.join();
+    EXPECT_EQ(missed.load(), 0);
+}
+
+// A caller that watches a child just made (its memory in /proc, say) sees
+// the program it started, never the moment between fork and exec when the
+// child is still a copy of this test program.
+TEST(ChildProcess, IsTheStartedProgramOnceMade) {
+    const auto sleep = ts::find_system_program("sleep");
+    ASSERT_TRUE(sleep.has_value());
+    const auto program = std::filesystem::canonical(*sleep);
+    for (int round = 0; round < 20; ++round) {
+        ts::ChildProcess child({sleep->string(), "30"});
+        std::error_code error;
+        const auto running = std::filesystem::read_symlink("/proc/" + std::to_string(child.pid()) + "/exe", error);
+        EXPECT_EQ(running, program) << "round " << round;
+    }
+}
+
 TEST(RunProcess, CollectsOutputExitCodeAndInput) {
     ts::ProcessOptions options;
     options.stdin_data = "in";
@@ -83,8 +178,10 @@ TEST(Ports, WaitsForAListenerAndGivesUpWithoutOne) {
     EXPECT_FALSE(ts::wait_for_port(port, 100ms));
     ts::ChildProcess server({"python3", "-c",
                              "import socket,time\n"
-                             "s=socket.socket(); s.bind(('127.0.0.1'," + std::to_string(port) + ")); s.listen()\n"
-                             "time.sleep(30)\n"});
+                             "s=socket.socket(); s.bind(('127.0.0.1'," +
+                                 std::to_string(port) +
+                                 ")); s.listen()\n"
+                                 "time.sleep(30)\n"});
     EXPECT_TRUE(ts::wait_for_port(port, 10s));
     server.stop();
     EXPECT_FALSE(server.running());

@@ -50,10 +50,6 @@ int ClickCounter::press(Vec2 pos, PointerButton button, double time) {
     return count_;
 }
 
-void InputQueue::push(Event event) {
-    events_.push_back(std::move(event));
-}
-
 namespace {
 
 bool is_press(const Event& e) {
@@ -77,6 +73,34 @@ bool moves_on(const Event& e) {
 }
 
 }  // namespace
+
+void InputQueue::push(Event event) {
+    if (holding_ && is_typing(event)) {
+        held_.push_back(std::move(event));
+        return;
+    }
+    events_.push_back(std::move(event));
+}
+
+void InputQueue::hold_typing(Clock::time_point now) {
+    if (holding_) return;
+    holding_ = true;
+    held_until_ = now + kHeldClickWait;
+}
+
+void InputQueue::release_held() {
+    holding_ = false;
+    events_.insert(events_.end(), std::make_move_iterator(held_.begin()), std::make_move_iterator(held_.end()));
+    held_.clear();
+}
+
+void InputQueue::release_overdue(Clock::time_point now) {
+    if (holding_ && now >= held_until_) release_held();
+}
+
+std::optional<InputQueue::Clock::time_point> InputQueue::held_until() const {
+    return holding_ ? std::optional(held_until_) : std::nullopt;
+}
 
 std::vector<Event> InputQueue::take_frame() {
     std::size_t end = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "headless_app.hpp"
+#include "qt/held_clicks.hpp"
 #include "ui_toolkit/application.hpp"
 #include "ui_toolkit/text_edit.hpp"
 
@@ -77,6 +78,18 @@ void push(InputQueue& q, char c) {
     }
 }
 
+// The frames the queue's events make, as text.
+std::vector<std::string> frames_of(InputQueue& q) {
+    std::vector<std::string> frames;
+    while (!q.empty()) {
+        std::string frame;
+        for (const Event& e : q.take_frame())
+            frame += letter(e);
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
 TEST(UiToolkitInputBatches, AFrameEndsBeforeWhatMustFollowAClick) {
     struct Case {
         const char* arrived;
@@ -102,14 +115,112 @@ TEST(UiToolkitInputBatches, AFrameEndsBeforeWhatMustFollowAClick) {
         InputQueue q;
         for (const char* e = c.arrived; *e; ++e)
             push(q, *e);
+        EXPECT_EQ(frames_of(q), c.frames) << "arrived: " << c.arrived;
+    }
+}
+
+// Typing held behind a click the window system holds back ('H'), handed
+// over after it ('L') or once it waited too long ('~').
+TEST(UiToolkitInputBatches, TypingHeldBehindAClickFollowsIt) {
+    struct Case {
+        const char* arrived;
         std::vector<std::string> frames;
-        while (!q.empty()) {
-            std::string frame;
-            for (const Event& e : q.take_frame())
-                frame += letter(e);
-            frames.push_back(frame);
+    };
+    const Case cases[] = {
+        {"mHktprL", {"mpr", "kt"}},  // the keys that overtook the click come after it
+        {"mHkt", {"m"}},             // and wait while it is held
+        {"mHkwtL", {"mwkt"}},        // what is not typing does not wait
+        {"mHkt~", {"mkt"}},          // a click the window manager kept holds them no longer
+    };
+    const auto start = InputQueue::Clock::now();
+    for (const Case& c : cases) {
+        InputQueue q;
+        for (const char* e = c.arrived; *e; ++e) {
+            if (*e == 'H') {
+                q.hold_typing(start);
+            } else if (*e == 'L') {
+                q.release_held();
+            } else if (*e == '~') {
+                q.release_overdue(start + InputQueue::kHeldClickWait);
+            } else {
+                push(q, *e);
+            }
         }
-        EXPECT_EQ(frames, c.frames) << "arrived: " << c.arrived;
+        EXPECT_EQ(frames_of(q), c.frames) << "arrived: " << c.arrived;
+    }
+}
+
+// Which keys overtook a click a window manager held: told what the X server
+// sent in its order (the device's own report of a button 'd', the pointer's
+// 'b', keys 'k'), then asked of the same events as Qt hands them over.
+TEST(UiToolkitHeldClicks, KeysThatOvertookAHeldClickFollowIt) {
+    struct Sent {
+        char kind;
+        std::uint32_t time;
+        std::uint32_t detail = 1;
+        bool pressed = true;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Sent> server;
+        std::vector<Sent> handed;
+        std::vector<bool> wait;
+    };
+    const Case cases[] = {
+        {"a window manager holds the click",
+         {{'d', 100}, {'d', 100, 1, false}, {'k', 150, 38}, {'k', 160, 38, false}, {'b', 100}, {'b', 100, 1, false}},
+         {{'k', 150, 38}, {'k', 160, 38, false}, {'b', 100}, {'b', 100, 1, false}},
+         {true, true, false, true}},
+        {"no window manager",
+         {{'d', 100}, {'b', 100}, {'d', 120, 1, false}, {'b', 120, 1, false}, {'k', 150, 38}},
+         {{'b', 100}, {'b', 120, 1, false}, {'k', 150, 38}},
+         {false, false, false}},
+        {"keys typed before the click stay before it",
+         {{'k', 90, 38}, {'d', 100}, {'d', 100, 1, false}, {'k', 150, 39}, {'b', 100}, {'b', 100, 1, false}},
+         {{'k', 90, 38}, {'k', 150, 39}, {'b', 100}, {'b', 100, 1, false}},
+         {false, true, false, true}},
+        {"the window manager kept the click",
+         {{'d', 100}, {'d', 100, 1, false}, {'k', 150, 38}, {'k', 1200, 39}},
+         {{'k', 150, 38}, {'k', 1200, 39}},
+         {true, false}},
+        {"the same key in the same millisecond before and after the click",
+         {{'k', 100, 38},
+          {'k', 100, 38, false},
+          {'d', 100},
+          {'d', 100, 1, false},
+          {'k', 100, 38},
+          {'k', 100, 38, false},
+          {'b', 100},
+          {'b', 100, 1, false}},
+         {{'k', 100, 38},
+          {'k', 100, 38, false},
+          {'k', 100, 38},
+          {'k', 100, 38, false},
+          {'b', 100},
+          {'b', 100, 1, false}},
+         {false, false, true, true, false, true}},
+        {"a key Qt composed away is not waited for",
+         {{'d', 100}, {'d', 100, 1, false}, {'k', 150, 30}, {'k', 160, 31}, {'b', 100}, {'b', 100, 1, false}},
+         {{'k', 160, 31}, {'b', 100}, {'b', 100, 1, false}},
+         {true, false, true}},
+        {"a click after a kept one is waited for",
+         {{'d', 100}, {'d', 2000}, {'d', 2000, 1, false}, {'k', 2050, 38}, {'b', 2000}, {'b', 2000, 1, false}},
+         {{'k', 2050, 38}, {'b', 2000}, {'b', 2000, 1, false}},
+         {true, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qt::HeldClicks clicks;
+        for (const Sent& s : c.server) {
+            if (s.kind == 'd') clicks.device_button(s.time);
+            if (s.kind == 'b') clicks.pointer_button({s.time, s.detail, s.pressed});
+            if (s.kind == 'k') clicks.key({s.time, s.detail, s.pressed});
+        }
+        std::vector<bool> wait;
+        for (const Sent& s : c.handed)
+            wait.push_back(s.kind == 'k' ? clicks.overtook({s.time, s.detail, s.pressed})
+                                         : clicks.ends_wait({s.time, s.detail, s.pressed}));
+        EXPECT_EQ(wait, c.wait);
     }
 }
 

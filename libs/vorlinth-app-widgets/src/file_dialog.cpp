@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "file_dialog_backend.hpp"
+#include "vorlinth_app_widgets/typed_path_dialog.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -24,24 +25,35 @@ bool is_existing_folder(const std::filesystem::path& path) {
     return std::filesystem::is_directory(path, ignored);
 }
 
-// The portal first; zenity when the portal cannot show the dialog; none
-// when neither can.
+// The portal first; zenity when the portal cannot show the dialog; the
+// path asked for in the window when neither can; none when there is no
+// window to ask in either.
 class FallbackFileDialog final : public FileDialogBackend {
 public:
     FallbackFileDialog(FileDialogRequest request, FileDialogOptions options)
         : request_(std::move(request)), options_(std::move(options)) {
         current_ = start_portal_file_dialog(request_, options_);
-        // Where no portal can be asked, zenity starts now rather than a frame later.
-        if (auto outcome = current_->poll(); outcome && outcome->unavailable) start_zenity();
+        // Where no portal can be asked, zenity starts now rather than a
+        // frame later, and so does the window's question where zenity
+        // cannot start either.
+        if (auto outcome = current_->poll(); outcome && outcome->unavailable) {
+            start_zenity();
+            if (auto shown = current_->poll(); shown && shown->unavailable) ask_in_window();
+        }
     }
 
     std::optional<FileDialogOutcome> poll() override {
+        if (typed_) {
+            if (!typed_->answer) return std::nullopt;
+            return FileDialogOutcome::answered(*typed_->answer);
+        }
         if (!current_) return FileDialogOutcome::not_shown();
         auto outcome = current_->poll();
         if (!outcome || !outcome->unavailable) return outcome;
         if (tried_zenity_) {
             current_.reset();
-            return FileDialogOutcome::not_shown();
+            if (!ask_in_window()) return FileDialogOutcome::not_shown();
+            return poll();
         }
         start_zenity();
         return poll();
@@ -53,10 +65,21 @@ private:
         current_ = start_zenity_file_dialog(request_, options_);
     }
 
+    // False when the options name no window to ask in.
+    bool ask_in_window() {
+        if (!options_.typed_paths) return false;
+        current_.reset();
+        typed_ = options_.typed_paths->ask(request_);
+        if (options_.wake) options_.wake();
+        return true;
+    }
+
     FileDialogRequest request_;
     FileDialogOptions options_;
     std::unique_ptr<FileDialogBackend> current_;
     bool tried_zenity_ = false;
+    // Held while the window asks; dropping the dialog drops the question.
+    std::shared_ptr<TypedPathRequest> typed_;
 };
 
 }  // namespace
@@ -65,6 +88,15 @@ std::string file_dialog_unavailable_text() {
     return vorlinth_i18n::translate_current(
         "파일 선택 창을 열 수 없습니다: 데스크톱 포털(xdg-desktop-portal)도 zenity 도 없습니다. 경로를 직접 "
         "입력하세요.");
+}
+
+FileDialogOptions FileDialogOptions::waking(ui_toolkit::Context& ctx) {
+    FileDialogOptions options;
+    options.wake = [repaint = ctx.repaint_handle()] {
+        if (const auto signal = repaint.lock()) signal->request();
+    };
+    options.typed_paths = typed_path_requests(ctx);
+    return options;
 }
 
 FileDialogRequest::FileDialogRequest(FileDialogKind kind, std::string_view label)

@@ -100,16 +100,17 @@ bool form_modal_header(Ui& ui, Rect head, const FormModalHeader& header) {
 }
 
 std::string_view app_modal_id(AppModal modal) {
-    static constexpr std::array<std::string_view, 9> ids = {
-        "quick-connect-modal", "connection-password", "new-host-modal",
-        "new-group-modal",     "new-forward-modal",   "new-snippet-modal",
-        "import-known-modal",  "new-identity-modal",  "identity-rename-modal",
+    static constexpr std::array<std::string_view, 10> ids = {
+        "quick-connect-modal",   "connection-password", "new-host-modal",     "new-group-modal",
+        "new-forward-modal",     "new-snippet-modal",   "import-known-modal", "new-identity-modal",
+        "identity-rename-modal", "typed-path-modal",
     };
     return ids[static_cast<std::size_t>(modal)];
 }
 
 float app_modal_width(AppModal modal) {
-    return modal == AppModal::QuickConnect || modal == AppModal::NewHost ? 640.0f : 400.0f;
+    if (modal == AppModal::QuickConnect || modal == AppModal::NewHost) return 640.0f;
+    return modal == AppModal::TypedPath ? 480.0f : 400.0f;
 }
 
 kestrune_ui_kit::dialog::DialogStyle app_modal_style(AppModal modal) {

@@ -154,9 +154,13 @@ ListRow forward_rule_row(const vorlinth_domain::ForwardRule& rule) {
 }
 
 ListRow known_host_row(const vorlinth_ssh::KnownHostRecord& entry) {
+    // A certificate authority is named as one: its key signs the host keys
+    // of the patterns in the title, and is no host's own.
+    std::string kind = entry.key_type + " \u00b7 ";
+    if (entry.cert_authority) kind = list_rows_text("인증 기관") + " \u00b7 " + kind;
     return {.id = entry.id,
             .title = entry.hosts,
-            .subtitle = entry.key_type + " \u00b7 ",
+            .subtitle = std::move(kind),
             .detail = entry.fingerprint,
             .payload = std::nullopt,
             .monospace_title = entry.hashed,

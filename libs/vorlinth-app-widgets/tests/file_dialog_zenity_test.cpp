@@ -114,10 +114,11 @@ TEST_F(ZenityFileDialogTest, PollingNeverWaitsAndDroppingEndsTheDialog) {
 }
 
 TEST_F(ZenityFileDialogTest, AnAnswerAsksTheWindowForAFrame) {
-    ui_toolkit::RepaintSignal repaint;
+    ui_toolkit::Context ctx;
+    auto& repaint = ctx.repaint();
     WakeCounter frame_loop;
     repaint.set_waker(frame_loop.callback());
-    auto options = FileDialogOptions::waking(repaint);
+    auto options = FileDialogOptions::waking(ctx);
     options.portal_bus_address = this->options().portal_bus_address;
     zenity_.script("/home/me/a.json\n", 0);
     auto dialog = FileDialogRequest::open("열기").to_native(options);

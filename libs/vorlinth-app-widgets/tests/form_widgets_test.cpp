@@ -61,7 +61,7 @@ struct FormsHarness {
 };
 
 TEST(AppModal, IdsWidthsAndTheHostDialogsHeadGap) {
-    const std::array<std::pair<AppModal, std::string_view>, 9> ids = {{
+    const std::array<std::pair<AppModal, std::string_view>, 10> ids = {{
         {AppModal::QuickConnect, "quick-connect-modal"},
         {AppModal::ConnectionPassword, "connection-password"},
         {AppModal::NewHost, "new-host-modal"},
@@ -71,11 +71,12 @@ TEST(AppModal, IdsWidthsAndTheHostDialogsHeadGap) {
         {AppModal::ImportKnown, "import-known-modal"},
         {AppModal::NewIdentity, "new-identity-modal"},
         {AppModal::IdentityRename, "identity-rename-modal"},
+        {AppModal::TypedPath, "typed-path-modal"},
     }};
     for (const auto& [modal, id] : ids) {
         EXPECT_EQ(app_modal_id(modal), id);
         const bool wide = modal == AppModal::QuickConnect || modal == AppModal::NewHost;
-        EXPECT_EQ(app_modal_width(modal), wide ? 640 : 400) << id;
+        EXPECT_EQ(app_modal_width(modal), wide ? 640 : (modal == AppModal::TypedPath ? 480 : 400)) << id;
         const auto style = app_modal_style(modal);
         EXPECT_EQ(style.head_gap, modal == AppModal::NewHost ? 4 : 14) << id;
         EXPECT_EQ(style.head_height, 44);

@@ -50,6 +50,7 @@ vorlinth_ssh::KnownHostRecord rows_known_host(std::string hosts, bool hashed) {
             .key_type = "ssh-ed25519",
             .fingerprint = "SHA256:nThbg6kXUpJWGl7E1IGOCspRomTxdCARLviKw6E5SY8",
             .hashed = hashed,
+            .cert_authority = false,
             .first_seen = {},
             .last_seen = {}};
 }
@@ -113,6 +114,17 @@ TEST(ListRows, KnownHostRowKeepsTheHostFieldAsWritten) {
     EXPECT_FALSE(rows[0].monospace_title);
     EXPECT_TRUE(rows[1].monospace_title);
     EXPECT_EQ(rows[1].icon, kestrune_ui_kit::Icon::Fingerprint);
+
+    // A certificate authority's line: its patterns as written, named as one.
+    auto authority = rows_known_host("*.example.com", false);
+    authority.cert_authority = true;
+    const ListRow row = known_host_row(authority);
+    EXPECT_EQ(row.title, "*.example.com");
+    EXPECT_EQ(row.subtitle, "인증 기관 · ssh-ed25519 · ");
+    EXPECT_EQ(row.detail, "SHA256:nThbg6kXUpJWGl7E1IGOCspRomTxdCARLviKw6E5SY8");
+    EXPECT_EQ(row.icon, kestrune_ui_kit::Icon::Fingerprint) << "a known host's card: deleted, never edited";
+    RowsLanguageGuard english(UiLanguage::En);
+    EXPECT_EQ(known_host_row(authority).subtitle, "Certificate authority · ssh-ed25519 · ");
 }
 
 vorlinth_domain::Identity rows_identity(std::string name, vorlinth_domain::IdentityKind::Variant kind,
@@ -250,12 +262,15 @@ TEST(ListRowsRender, RowsOfEveryKindInBothThemes) {
     rows.push_back(forward_rule_row(rows_forward(ForwardRuleKind::Dynamic, "db", 5432, 1080)));
     rows.push_back(known_host_row(rows_known_host("web.example.com,10.0.0.7", false)));
     rows.push_back(known_host_row(rows_known_host("|1|c2FsdA==|ZGlnZXN0", true)));
+    auto authority = rows_known_host("*.example.com", false);
+    authority.cert_authority = true;
+    rows.push_back(known_host_row(authority));
     for (const bool dark : {false, true}) {
         auto app = std::move(*ui_toolkit::Application::create({.headless = true}));
         const auto theme = kestrune_ui_kit::widget_theme(dark ? kestrune_ui_kit::builtin_dark_palette()
                                                               : kestrune_ui_kit::builtin_light_palette());
         bool missing = false;
-        auto w = app->open_window({.title = "rows", .size = {520, 300}}, [&](ui_toolkit::Ui& ui) {
+        auto w = app->open_window({.title = "rows", .size = {520, 340}}, [&](ui_toolkit::Ui& ui) {
             kestrune_ui_kit::apply_theme_style(ui, dark);
             ui.painter().rect(ui.screen_rect(), 0, theme.surface);
             for (std::size_t i = 0; i < rows.size(); ++i) {

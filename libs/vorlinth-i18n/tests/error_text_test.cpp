@@ -262,6 +262,49 @@ TEST(StoreErrorText, AnIoErrorSaysWhereItFailed) {
               "Storage I/O failed: Permission denied");
 }
 
+// A file whose content is refused (a damaged data file with no backup to
+// stand in) is named, in every language, as the English message names it;
+// an error without a file keeps the sentence without one.
+TEST(StoreErrorText, ARefusedFilesContentNamesTheFile) {
+    const std::string file = "/home/u/.local/share/kestrune/ssh/vault.json";
+    const vorlinth_domain::JsonError damaged{"expected value", 1, 1};
+    const struct {
+        const char* what;
+        StorageError error;
+        std::string korean;
+        std::string english;
+    } cases[] = {
+        {"damaged JSON", StorageError(damaged).with_file(file),
+         "저장된 데이터가 올바르지 않습니다: " + file + ": expected value at line 1 column 1",
+         "Stored data is invalid: " + file + ": expected value at line 1 column 1"},
+        {"two records under one id",
+         StorageError(ValidationError::duplicate_record_id("host", "67e55044-10b1-426f-9247-bb680e5fe0c8"))
+             .with_file(file),
+         "저장된 데이터가 올바르지 않습니다: " + file +
+             ": 데이터 파일에 ID가 67e55044-10b1-426f-9247-bb680e5fe0c8인 「host」 레코드가 둘 이상 있습니다",
+         "Stored data is invalid: " + file +
+             ": The data file holds more than one “host” record with the ID 67e55044-10b1-426f-9247-bb680e5fe0c8"},
+        {"a newer schema", StorageError::unsupported_schema(26, 25).with_file(file),
+         file + " 의 저장 형식(26)은 지원하지 않습니다. 이 버전은 25까지 읽습니다",
+         "Unsupported storage schema 26 in " + file + "; this build supports 25"},
+        {"no file known", StorageError(damaged), "저장된 데이터가 올바르지 않습니다: expected value at line 1 column 1",
+         "Stored data is invalid: expected value at line 1 column 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ko(localize_store_error(c.error)), c.korean);
+        const auto through_the_service = localize_error(vorlinth_vault_service::VaultError(c.error));
+        ASSERT_TRUE(through_the_service);
+        EXPECT_EQ(en(*through_the_service), c.english);
+        if (c.error.shown_file()) {
+            for (std::size_t at = 0; at < kLanguageCount; ++at) {
+                const std::string rendered = through_the_service->render(static_cast<UiLanguage>(at));
+                EXPECT_NE(rendered.find(file), std::string::npos) << rendered;
+            }
+        }
+    }
+}
+
 TEST(StoreErrorText, EntityWordsChooseTheirSentenceByExactText) {
     EXPECT_EQ(en(localize_store_error(StorageError::file_too_large("vault", 20, 10))),
               "Vault file is 20 bytes; the safety limit is 10 bytes");

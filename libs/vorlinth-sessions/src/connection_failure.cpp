@@ -64,15 +64,14 @@ const vorlinth_ssh::SshError* connection_ssh_error(vorlinth_domain::ErrorView er
     return nullptr;
 }
 
-// The innermost hop the chain names, the one whose own error ended it.
+}  // namespace
+
 std::optional<FailedHop> failed_chain_hop(const vorlinth_ssh::SshError& error) {
     std::optional<FailedHop> hop;
     for (const vorlinth_ssh::SshError* at = &error; const auto* source = at->hop_source(); at = source)
         hop = FailedHop{.place = at->hop, .host = at->host, .message = source->message()};
     return hop;
 }
-
-}  // namespace
 
 FailureFlags failure_flags(vorlinth_domain::ErrorView error) {
     const auto* ssh = connection_ssh_error(error);

@@ -11,6 +11,12 @@ std::optional<vorlinth_ssh::HostKeyChallenge> host_key_challenge(const vorlinth_
     return *inner->challenge;
 }
 
+std::optional<FailedHop> host_key_jump_hop(const vorlinth_ssh::SshError& error, std::size_t hops) {
+    auto hop = failed_chain_hop(error);
+    if (!hop || hop->place >= hops) return std::nullopt;
+    return hop;
+}
+
 asio::awaitable<HostKeyDecision> await_host_key_decision(vorlinth_ssh::CancellationToken cancel,
                                                          OneShotReceiver<bool> reply) {
     auto answer = co_await reply.receive(cancel);

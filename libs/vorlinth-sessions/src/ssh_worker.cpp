@@ -129,7 +129,12 @@ asio::awaitable<std::optional<SshSession>> worker_connect(const SshWorkerInputs&
             co_return std::nullopt;
         }
         auto [reply, answer] = oneshot<bool>();
-        report.send(session_events::HostKeyPrompt{*challenge, std::move(reply)});
+        session_events::HostKeyPrompt prompt{*challenge, std::move(reply)};
+        if (auto hop = host_key_jump_hop(session.error(), targets.size())) {
+            prompt.host_name = std::move(hop->host);
+            prompt.place = hop->place;
+        }
+        report.send(std::move(prompt));
         const auto decision = co_await await_host_key_decision(cancel, std::move(answer));
         if (decision == HostKeyDecision::Declined && !cancel.is_cancelled()) {
             // The user's own answer: the session says why it never began,

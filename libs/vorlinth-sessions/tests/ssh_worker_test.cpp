@@ -90,6 +90,50 @@ TEST(SshWorker, TrustingAnUnknownKeyConnectsOnceMoreAndRecordsOneLine) {
     EXPECT_EQ(sshd_connections(sshd), before + 2);
 }
 
+// Each unknown key of a chain is asked about in turn, and the question
+// says whose key it is: a jump host by its name and place, since the
+// session is named after its destination; the destination's own question
+// names no hop. The hops lie on three loopback addresses of one server, so
+// that each has a key record of its own.
+TEST(SshWorker, AChainsKeyQuestionsNameTheJumpHostWhoseKeyIsAsked) {
+    if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
+    test_support::SshdOptions options;
+    options.extra_config = {"ListenAddress 127.0.0.2", "ListenAddress 127.0.0.3"};
+    test_support::SshdServer sshd(options);
+    WorkerVault vault;
+    const auto key = WorkerVault::with_identity(vault.add_key_identity("sshd key", sshd.user_key_path().string()));
+    const auto alpha = vault.add_host("알파-서버", "127.0.0.1", sshd.port(), sshd.user(), key).id;
+    const auto jump = vault.add_host("jump2", "127.0.0.2", sshd.port(), sshd.user(), key).id;
+    auto& destination = vault.add_host("chain-dest", "127.0.0.3", sshd.port(), sshd.user(), key);
+    destination.jump_host_ids = {alpha, jump};
+    const auto destination_id = destination.id;
+    const auto known_hosts = vault.dir / "known_hosts";
+    WorkerScreen screen;
+    screen.start(vault.save(), std::make_shared<WorkerSecretStore>(), known_hosts, destination_id);
+
+    struct Asked {
+        std::string address;
+        std::string host_name;
+        std::optional<std::size_t> place;
+    };
+    for (const Asked& asked :
+         {Asked{"127.0.0.1", "알파-서버", 1}, Asked{"127.0.0.2", "jump2", 2}, Asked{"127.0.0.3", "", std::nullopt}}) {
+        SCOPED_TRACE(asked.address);
+        auto prompt = screen.next_of<session_events::HostKeyPrompt>();
+        ASSERT_TRUE(prompt) << testing::describe_end(screen.last);
+        EXPECT_EQ(prompt->challenge.host, asked.address);
+        EXPECT_EQ(prompt->host_name, asked.host_name);
+        EXPECT_EQ(prompt->place, asked.place);
+        prompt->reply.send(true);
+    }
+    ASSERT_TRUE(screen.next_of<session_events::Connected>()) << testing::describe_end(screen.last);
+    for (const char* address : {"127.0.0.1", "127.0.0.2", "127.0.0.3"})
+        EXPECT_NE(
+            test_support::read_file(known_hosts).find(vorlinth_ssh::known_hosts_lookup_name(address, sshd.port())),
+            std::string::npos)
+            << address;
+}
+
 TEST(SshWorker, NotTrustingAKeyClosesQuietlyAndLeavesKnownHostsAlone) {
     if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
     test_support::SshdServer sshd;

@@ -80,11 +80,16 @@ std::optional<KnownHostsEntry> known_hosts_entry(std::string_view line) {
 
 namespace {
 
+constexpr std::string_view kCertAuthorityMarker = "@cert-authority";
+
 // The record of a line already split into its entry (null when it holds
-// none). Marked lines (revoked keys, certificate authorities) are no records.
+// none). A certificate authority is one, so that what the file trusts is
+// all listed; a revoked key, or a line of another marker, is none.
 std::optional<KnownHostRecord> record_of(std::size_t line_number, std::string_view raw_line,
                                          const detail::KnownHostsEntry* entry) {
-    if (entry == nullptr || !entry->marker.empty() || !detail::is_valid_utf8(raw_line)) return std::nullopt;
+    if (entry == nullptr || !detail::is_valid_utf8(raw_line)) return std::nullopt;
+    const bool cert_authority = entry->marker == kCertAuthorityMarker;
+    if (!entry->marker.empty() && !cert_authority) return std::nullopt;
     auto key = PublicKey::from_openssh(entry->algorithm, entry->base64);
     if (!key) return std::nullopt;
     KnownHostRecord record;
@@ -93,6 +98,7 @@ std::optional<KnownHostRecord> record_of(std::size_t line_number, std::string_vi
     record.key_type = std::string(entry->algorithm);
     record.fingerprint = key->fingerprint();
     record.hashed = has_hashed_host(record.hosts);
+    record.cert_authority = cert_authority;
     return record;
 }
 

@@ -87,7 +87,8 @@ std::expected<void, KnownHostsError> update_history(const std::filesystem::path&
     const std::string fingerprint = key.fingerprint();
     std::vector<const KnownHostRecord*> plain, any;
     for (const auto& record : snapshot->records) {
-        if (record.fingerprint != fingerprint) continue;
+        // A certificate authority's key is no host's key: it is never seen.
+        if (record.cert_authority || record.fingerprint != fingerprint) continue;
         any.push_back(&record);
         if (record.hashed) continue;
         std::string_view hosts = record.hosts;

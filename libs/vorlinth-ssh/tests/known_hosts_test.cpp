@@ -222,6 +222,8 @@ TEST(KnownHostsReaders, AgreeOnTheEntriesOfAHost) {
         ASSERT_TRUE(loaded);
         std::set<std::size_t> loaded_lines;
         for (const auto& record : loaded->records) {
+            // The page lists the authority too; the host's keys are the rest.
+            if (record.cert_authority) continue;
             if (!vs::hosts_field_matches(record.hosts, vs::known_hosts_lookup_name("h", port))) continue;
             for (std::size_t i = 0; i < lines.size(); ++i)
                 if (record.id == vs::known_host_record_id(i + 1, lines[i].text())) loaded_lines.insert(i + 1);

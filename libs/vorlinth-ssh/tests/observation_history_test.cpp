@@ -13,6 +13,7 @@
 #include "test_keys.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
+#include "vorlinth_ssh/known_hosts_rewrite.hpp"
 
 namespace vs = vorlinth_ssh;
 namespace ts = test_support;
@@ -55,9 +56,12 @@ TEST(LoadKnownHosts, ParsesRecordsAndCountsOnlyBrokenEntryLines) {
                              key.to_openssh() + "\nonly two\n" + entry("a", key) + "\xff\xfe broken\n");
     auto snapshot = vs::load_known_hosts(path);
     ASSERT_TRUE(snapshot) << snapshot.error().message();
-    ASSERT_EQ(snapshot->records.size(), 2u);
-    EXPECT_EQ(snapshot->skipped_lines, 3u);  // the marker line, the two-field line, the non-UTF-8 line
+    ASSERT_EQ(snapshot->records.size(), 3u) << "the certificate authority is one";
+    EXPECT_EQ(snapshot->skipped_lines, 2u);  // the two-field line, the non-UTF-8 line
     EXPECT_EQ(snapshot->first_damaged_line, 6u) << "the two-field line; the marker line is sound";
+    EXPECT_TRUE(snapshot->records[1].cert_authority);
+    EXPECT_EQ(snapshot->records[1].hosts, "*");
+    snapshot->records.erase(snapshot->records.begin() + 1);
     EXPECT_FALSE(snapshot->observation_error);
     const auto& hashed = snapshot->records[0];
     EXPECT_TRUE(hashed.hashed);
@@ -93,7 +97,7 @@ TEST(LoadKnownHosts, NamesTheFirstDamagedLine) {
          1},
         {"a key of no known kind", "h ssh-unknown AAAAB3Nz\n", 1, 0},
         {"a marked line's key cut short", "@revoked h " + cut + "\n", 1, 0},
-        {"sound marked lines", "@revoked h " + line + "\n@cert-authority *.example " + line + "\n", std::nullopt, 0},
+        {"sound marked lines", "@revoked h " + line + "\n@cert-authority *.example " + line + "\n", std::nullopt, 1},
         {"comments and blanks only", "# one\n\n   \n", std::nullopt, 0},
         {"no line end after the cut key", entry("g", key) + "h " + cut, 2, 1},
     };
@@ -106,6 +110,42 @@ TEST(LoadKnownHosts, NamesTheFirstDamagedLine) {
         EXPECT_EQ(snapshot->first_damaged_line, c.first);
         EXPECT_EQ(snapshot->records.size(), c.records);
     }
+}
+
+// What the file trusts is all listed: a certificate authority, with the
+// host patterns it signs for and its key's fingerprint, marked as one; a
+// revoked key or a line of an unknown marker is no trust. A connection's
+// look-up still finds host keys only, and an authority's line is removed by
+// its id like any entry.
+TEST(LoadKnownHosts, ListsACertificateAuthorityWithItsPatterns) {
+    ts::TempDir dir;
+    const auto path = dir / "kh";
+    const auto host_key = fake_key("ssh-ed25519", 'a');
+    const auto authority = fake_key("ssh-ed25519", 'c');
+    const std::string authority_line = "@cert-authority *.example.com,!bad.example.com " + authority.to_openssh();
+    ts::write_file(path, entry("web.example.com", host_key) + authority_line + "\n@revoked web.example.com " +
+                             host_key.to_openssh() + "\n@future *.example.com " + host_key.to_openssh() + "\n");
+    auto snapshot = vs::load_known_hosts(path);
+    ASSERT_TRUE(snapshot) << snapshot.error().message();
+    ASSERT_EQ(snapshot->records.size(), 2u);
+    EXPECT_FALSE(snapshot->records[0].cert_authority);
+    const auto& listed = snapshot->records[1];
+    EXPECT_TRUE(listed.cert_authority);
+    EXPECT_EQ(listed.hosts, "*.example.com,!bad.example.com");
+    EXPECT_EQ(listed.key_type, "ssh-ed25519");
+    EXPECT_EQ(listed.fingerprint, authority.fingerprint());
+    EXPECT_EQ(listed.id, vs::known_host_record_id(2, authority_line));
+    EXPECT_FALSE(snapshot->first_damaged_line);
+
+    const auto found = vs::check_known_host(path, "api.example.com", 22, authority);
+    ASSERT_TRUE(found) << found.error().message();
+    EXPECT_NE(found->status, vs::KnownHostMatch::Status::Found) << "an authority's key is no host's key";
+
+    ASSERT_TRUE(vs::remove_known_host_entry(path, listed.id));
+    const auto after = vs::load_known_hosts(path);
+    ASSERT_TRUE(after);
+    ASSERT_EQ(after->records.size(), 1u);
+    EXPECT_FALSE(after->records[0].cert_authority);
 }
 
 TEST(LoadKnownHosts, EnforcesSizeAndRecordLimits) {

@@ -63,7 +63,8 @@ void make_old(const std::filesystem::path& path) {
 }
 
 // Temporary files of killed saves go when the store next opens the data file
-// and nobody holds its lock; files that are not ours, or still in use, stay.
+// and nobody holds its lock, however young; files that are not ours, or
+// still in use, stay.
 TEST(StaleTempFiles, TheStoreRemovesWhatKilledSavesLeftAndNothingElse) {
     TempDir dir;
     const auto path = dir / "vault.json";
@@ -75,16 +76,27 @@ TEST(StaleTempFiles, TheStoreRemovesWhatKilledSavesLeftAndNothingElse) {
     for (const auto& name : killed)
         make_old(dir / name);
 
-    // Look like ours but are not, or are still in use, or are too new to tell.
+    // Look like ours but are not, or are still in use, or are a second name
+    // too new to tell (a save links the previous file to such a name for a
+    // moment, unlocked, before renaming it to the backup's).
     const std::vector<std::string> kept = {".tmpABCDE",  ".tmpABCDEFG", ".tmpAB-DEF", "x.tmpABCDEF",
-                                           ".tmpDir123", ".tmpLink12",  ".tmpInUse1", ".tmpNew123"};
-    for (const auto& name : {".tmpABCDE", ".tmpABCDEFG", ".tmpAB-DEF", "x.tmpABCDEF", ".tmpInUse1", ".tmpNew123"})
+                                           ".tmpDir123", ".tmpLink12",  ".tmpInUse1", ".tmpTwoNms"};
+    for (const auto& name : {".tmpABCDE", ".tmpABCDEFG", ".tmpAB-DEF", "x.tmpABCDEF", ".tmpInUse1"})
         test_support::write_file(dir / name, "x");
     std::filesystem::create_directory(dir / ".tmpDir123");
     std::filesystem::create_symlink(dir / "x.tmpABCDEF", dir / ".tmpLink12");
     for (const auto& name : kept) {
-        if (name != ".tmpNew123") make_old(dir / name);
+        if (name != ".tmpTwoNms") make_old(dir / name);
     }
+    test_support::write_file(dir / "previous", "x");
+    std::filesystem::create_hard_link(dir / "previous", dir / ".tmpTwoNms");
+    // A killed save's file of a moment ago, held by no one: as abandoned as
+    // an old one. So is a second name of the data file (a save killed
+    // between linking it and renaming the link to the backup's name): no
+    // save of it runs while its lock is free.
+    const std::vector<std::string> young = {".tmpNew123", ".tmpDataLn"};
+    test_support::write_file(dir / young[0], "x");
+    std::filesystem::create_hard_link(path, dir / young[1]);
     // A save in progress holds its temporary file locked.
     std::unique_ptr<FILE, int (*)(FILE*)> in_use(std::fopen((dir / ".tmpInUse1").c_str(), "re"), std::fclose);
     ASSERT_TRUE(in_use);
@@ -104,7 +116,7 @@ TEST(StaleTempFiles, TheStoreRemovesWhatKilledSavesLeftAndNothingElse) {
         });
         held.get_future().wait();
         EXPECT_TRUE(load_vault(handle).has_value());
-        EXPECT_EQ(temp_names(dir.path()).size(), killed.size() + kept.size() - 1);
+        EXPECT_EQ(temp_names(dir.path()).size(), killed.size() + kept.size() - 1 + young.size());
         release.set_value();
         ASSERT_TRUE(holder.get());
     }
@@ -113,6 +125,8 @@ TEST(StaleTempFiles, TheStoreRemovesWhatKilledSavesLeftAndNothingElse) {
     ASSERT_TRUE(loaded.has_value()) << loaded.error().message();
     EXPECT_EQ(loaded->session_logs.size(), data.session_logs.size());
     for (const auto& name : killed)
+        EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+    for (const auto& name : young)
         EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
     for (const auto& name : kept)
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(dir / name))) << name;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <expected>
 #include <optional>
 #include <string>
@@ -40,6 +41,12 @@ inline std::expected<std::string, CappedReadFailure> read_fd_capped(int fd, std:
         at += got;
         if (bytes.size() > cap) return std::unexpected(CappedReadFailure{});
     }
+}
+
+// Why a capped read gave no bytes, in words: the system's, or the cap.
+inline std::string capped_read_problem(const CappedReadFailure& failure, std::uint64_t cap) {
+    if (failure.os_error) return std::strerror(*failure.os_error);
+    return "larger than " + std::to_string(cap) + " bytes";
 }
 
 }  // namespace vorlinth_triggers

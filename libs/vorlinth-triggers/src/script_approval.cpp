@@ -21,8 +21,8 @@ std::optional<std::string> script_search_path() {
     return path ? std::optional<std::string>(private_search_path(path)) : std::nullopt;
 }
 
-std::expected<ApprovedInterpreter, InterpreterProblem> interpreter_binding(ScriptDigests& files,
-                                                                           const ResolvedInterpreter& interpreter) {
+std::expected<InterpreterBinding, InterpreterProblem> interpreter_binding(ScriptDigests& files,
+                                                                          const ResolvedInterpreter& interpreter) {
     const auto missing = [](const std::string& file, const std::string& why) {
         return std::unexpected(
             InterpreterProblem{.approval = ScriptApproval::InterpreterMissing, .reason = file + ": " + why});
@@ -31,31 +31,35 @@ std::expected<ApprovedInterpreter, InterpreterProblem> interpreter_binding(Scrip
         return std::unexpected(
             InterpreterProblem{.approval = ScriptApproval::InterpreterRefused, .reason = file + ": " + why});
     };
-    ApprovedInterpreter binding{.path = interpreter.path, .target = interpreter.target, .sha256 = {}, .chain = {}};
+    InterpreterBinding binding{
+        .approved = {.path = interpreter.path, .target = interpreter.target, .sha256 = {}, .chain = {}},
+        .unchecked_shell = std::nullopt};
+    ApprovedInterpreter& approved = binding.approved;
     if (!interpreter.system) {
         auto digest = files.digest(interpreter.target);
         if (!digest) return missing(interpreter.target, digest.error());
-        binding.sha256 = std::move(*digest);
+        approved.sha256 = std::move(*digest);
     }
     const std::optional<std::string> search_path = script_search_path();
     for (ResolvedInterpreter level = interpreter;;) {
-        auto head = interpreter_head(level.target);
-        if (!head) return missing(level.target, head.error());
-        auto line = read_interpreter_line(*head);
+        auto bytes = interpreter_bytes(level.target);
+        if (!bytes) return missing(level.target, bytes.error());
+        auto line = read_interpreter_line(*bytes);
         if (!line) return refused(level.target, line.error());
         if (!*line) return binding;
-        if (binding.chain.size() == kMaxScriptedInterpreters)
+        if (approved.chain.size() == kMaxScriptedInterpreters)
             return refused(level.target, "more than " + std::to_string(kMaxScriptedInterpreters) +
                                              " scripts in a row lead to the program that runs them");
-        auto next = next_interpreter(**line, search_path);
+        auto next = next_program(*bytes, **line, search_path);
         if (!next) return refused(level.target, next.error());
+        if (next->unchecked_shell_body) binding.unchecked_shell = level.path;
         ChainedInterpreter link{.path = next->file.path, .target = next->file.target, .sha256 = {}};
         if (!next->file.system) {
             auto digest = files.digest(link.target);
             if (!digest) return missing(link.target, digest.error());
             link.sha256 = std::move(*digest);
         }
-        binding.chain.push_back(std::move(link));
+        approved.chain.push_back(std::move(link));
         level = std::move(next->file);
     }
 }
@@ -73,7 +77,8 @@ void look_at_interpreter(ScriptDigests& files, const Store& store, const Script&
     }
     check.interpreter = *found;
     if (auto binding = interpreter_binding(files, *found)) {
-        check.binding = std::move(*binding);
+        check.binding = std::move(binding->approved);
+        check.unchecked_shell = std::move(binding->unchecked_shell);
     } else {
         check.approval = binding.error().approval;
         check.problem = std::move(binding.error().reason);

@@ -75,8 +75,8 @@ ScriptOutcome run_trigger_script(std::span<const std::string> candidates, Script
     auto content = read_script_content(script);
     if (!content) return {.output = {}, .ok = false, .error = script.string() + ": " + content.error().reason};
     return run_checked_script({.interpreter = std::move(*interpreter),
-                               .interpreter_sha256 = std::move(binding->sha256),
-                               .interpreter_chain = std::move(binding->chain),
+                               .interpreter_sha256 = std::move(binding->approved.sha256),
+                               .interpreter_chain = std::move(binding->approved.chain),
                                .runtime = runtime,
                                .content = std::make_shared<const ScriptContent>(std::move(*content)),
                                .path = script,
@@ -156,7 +156,8 @@ ScriptStart spawn_trigger_script(TriggerState& state, const Trigger& rule, const
                                          .rule_id = rule_id,
                                          .session_id = session_id,
                                          .ok = outcome.ok,
-                                         .reply_to_terminal = reply});
+                                         .reply_to_terminal = reply,
+                                         .unchecked_shell = std::move(outcome.unchecked_shell)});
         }).detach();
     } catch (const std::system_error&) {
         // No thread to be had: as good as too many running.

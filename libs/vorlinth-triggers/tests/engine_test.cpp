@@ -106,7 +106,8 @@ ScriptCompletion script_done(std::string output) {
             .rule_id = {},
             .session_id = {},
             .ok = true,
-            .reply_to_terminal = false};
+            .reply_to_terminal = false,
+            .unchecked_shell = std::nullopt};
 }
 
 vorlinth_domain::Host saved_host(std::string name, std::optional<Uuid> group = std::nullopt) {

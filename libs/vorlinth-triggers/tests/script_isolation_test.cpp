@@ -13,6 +13,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +29,12 @@
 #include "vorlinth_triggers/trigger_script.hpp"
 
 namespace vorlinth_triggers {
+
+// A level of an approval's chain as a failed expectation shows it.
+void PrintTo(const ChainedInterpreter& level, std::ostream* out) {
+    *out << "{" << level.path << " -> " << level.target << ", sha256 \"" << level.sha256 << "\"}";
+}
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -464,6 +471,145 @@ TEST(ScriptIsolation, ASwappedProgramBehindAnApprovedShimNeverRuns) {
     b.expect_only_approved_runs_while(approved, approved_ran, [&](std::size_t i) {
         b.put("real-node", i % 2 == 0 ? others[(i / 2) % others.size()] : approved_bytes);
     });
+}
+
+TEST(ScriptIsolation, ASwappedProgramBehindAnApprovedShellShimNeverRuns) {
+    ShimBench b;
+    // The approved interpreter is a shell script of the user's, as a
+    // wrapper around a virtual environment's Python is: its body only hands
+    // what it is given on to a program of the user's, named by its full
+    // path. That program is approved as one that prints its arguments;
+    // programs put in its place by rename, again and again, print something
+    // else if they run.
+    const std::string approved_bytes = test_support::read_file("/usr/bin/echo");
+    const std::vector<std::string> others = {"#!/bin/sh\necho UNAPPROVED\n", test_support::read_file("/usr/bin/pwd")};
+    const fs::path real = b.put("py3", approved_bytes);
+    const fs::path shim =
+        b.put("node", "#!/bin/sh\n# the environment's own program\n\nset -e\nexec " + real.string() + " \"$@\"\n");
+    const auto script = testing::write_script(b.dir, "hook.js", "console.log('approved')\n");
+    const Script approved = b.approve_with(shim, script, ScriptRuntime::Node);
+    // The shell is left out: the program its body starts is the next level,
+    // bound by its digest.
+    EXPECT_EQ(approved.approved_interpreter->chain,
+              (std::vector<ChainedInterpreter>{
+                  {.path = real.string(), .target = real.string(), .sha256 = file_sha256_hex(real).value_or("?")}}));
+    // Started in the shell's place with what the shell would have handed
+    // on: the script's own arguments, under the name the body gives.
+    const auto approved_ran = [&](const ScriptCompletion& done) {
+        return done.ok && done.output.starts_with("--require ") && done.output.ends_with("/hook.js\n");
+    };
+    const ScriptCompletion first = b.run(approved);
+    ASSERT_TRUE(approved_ran(first)) << "the approved program runs: " << first.output << " / " << first.error;
+    EXPECT_FALSE(first.unchecked_shell) << "what the shell starts is checked";
+
+    b.expect_only_approved_runs_while(approved, approved_ran, [&](std::size_t i) {
+        b.put("py3", i % 2 == 0 ? others[(i / 2) % others.size()] : approved_bytes);
+    });
+}
+
+// Which shell scripts the run follows itself: only a body that hands what
+// it is given, whole, to one program named by its full path. Every other
+// body is the shell's to run, and what it starts is said to be unchecked.
+TEST(ScriptIsolation, AShellWrapperIsFollowedOnlyInItsOneShape) {
+    const std::string echo = "/usr/bin/echo";
+    const std::string exec_echo = "exec " + echo + " \"$@\"\n";
+    const struct {
+        const char* what;
+        std::string script;
+        bool followed;
+    } cases[] = {
+        {"the one line", "#!/bin/sh\n" + exec_echo, true},
+        {"without a final line end", "#!/bin/sh\nexec " + echo + " \"$@\"", true},
+        {"comments, blank lines, set -e and -u, a comment after it",
+         "#!/bin/sh\n# wrapper\n\n  set -e\nset -e -u # stop\n\texec  " + echo + "\t\"$@\"  # hand on\n\n# end\n",
+         true},
+        {"the path in single quotes", "#!/bin/sh\nexec '" + echo + "' \"$@\"\n", true},
+        {"the path in double quotes", "#!/bin/sh\nexec \"" + echo + "\" \"$@\"\n", true},
+        {"bash through env", "#!/usr/bin/env bash\n" + exec_echo, true},
+        {"the shell given -eu", "#!/bin/bash -eu\n" + exec_echo, true},
+        {"a relative path", "#!/bin/sh\nexec usr/bin/echo \"$@\"\n", false},
+        {"a bare name, found through PATH", "#!/bin/sh\nexec echo \"$@\"\n", false},
+        {"a home-relative path", "#!/bin/sh\nexec ~/bin/echo \"$@\"\n", false},
+        {"a variable in the path", "#!/bin/sh\nexec \"$HOME/bin/echo\" \"$@\"\n", false},
+        {"a glob in the path", "#!/bin/sh\nexec /usr/bin/ech? \"$@\"\n", false},
+        {"an escape in the path", "#!/bin/sh\nexec /usr/bin/e\\cho \"$@\"\n", false},
+        {"an unclosed quote", "#!/bin/sh\nexec '" + echo + " \"$@\"\n", false},
+        {"quotes run together", "#!/bin/sh\nexec '" + echo + "'\"$@\"\n", false},
+        {"a command before it", "#!/bin/sh\nexport PYTHONPATH=/tmp\n" + exec_echo, false},
+        {"a command after it", "#!/bin/sh\n" + exec_echo + "echo after\n", false},
+        {"two commands on its line", "#!/bin/sh\ncd /tmp && " + exec_echo, false},
+        {"another set option", "#!/bin/sh\nset -x\n" + exec_echo, false},
+        {"an exec option", "#!/bin/sh\nexec -a py " + echo + " \"$@\"\n", false},
+        {"no arguments handed on", "#!/bin/sh\nexec " + echo + "\n", false},
+        {"the arguments unquoted", "#!/bin/sh\nexec " + echo + " $@\n", false},
+        {"the arguments as one word", "#!/bin/sh\nexec " + echo + " \"$*\"\n", false},
+        {"an argument of its own", "#!/bin/sh\nexec " + echo + " -n \"$@\"\n", false},
+        {"an argument after them", "#!/bin/sh\nexec " + echo + " \"$@\" -n\n", false},
+        {"a carriage return, which the last word would keep", "#!/bin/sh\nexec " + echo + " \"$@\"\r\n", false},
+        {"the shell given -x", "#!/bin/sh -x\n" + exec_echo, false},
+        {"the shell told to read standard input", "#!/bin/sh -s\n" + exec_echo, false},
+        {"a body with no command", "#!/bin/sh\n# nothing\n", false},
+    };
+    for (const auto& c : cases) {
+        const auto line = read_interpreter_line(c.script);
+        ASSERT_TRUE(line && *line) << c.what;
+        const auto next = next_program(c.script, **line, "/usr/bin:/bin");
+        ASSERT_TRUE(next.has_value()) << c.what << ": " << next.error();
+        if (c.followed) {
+            EXPECT_EQ(next->by, InterpreterHandOver::ShellExec) << c.what;
+            EXPECT_EQ(next->name, echo) << c.what;
+            EXPECT_EQ(next->file.target, std::filesystem::canonical(echo).string()) << c.what;
+            EXPECT_FALSE(next->argument) << c.what;
+        } else {
+            EXPECT_EQ(next->by, InterpreterHandOver::Line) << c.what;
+            EXPECT_TRUE(is_shell_program(next->file)) << c.what << ": the shell runs it";
+        }
+        EXPECT_EQ(next->unchecked_shell_body, !c.followed) << c.what;
+    }
+
+    // A body of the shape for a program that is no shell means nothing of
+    // the kind: the line's program runs it, and it is no shell body.
+    const std::string python = "#!/usr/bin/python3\n" + exec_echo;
+    const auto not_shell = next_program(python, **read_interpreter_line(python), "/usr/bin:/bin");
+    ASSERT_TRUE(not_shell.has_value()) << not_shell.error();
+    EXPECT_EQ(not_shell->by, InterpreterHandOver::Line);
+    EXPECT_FALSE(not_shell->unchecked_shell_body);
+    // A program the body names that is not there: nothing to follow.
+    const std::string gone = "#!/bin/sh\nexec /no/such/program \"$@\"\n";
+    const auto missing = next_program(gone, **read_interpreter_line(gone), "/usr/bin:/bin");
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_NE(missing.error().find("/no/such/program"), std::string::npos) << missing.error();
+}
+
+// A wrapper of another shape still runs, through its shell, but the
+// approval says what it does not cover, and so does every run's result.
+TEST(ScriptIsolation, WhatAnotherShellBodyStartsIsToldAsUncheckedAtApprovalAndInTheResult) {
+    ShimBench b;
+    const fs::path wrapper = b.put("python", "#!/bin/sh\nPYTHONDONTWRITEBYTECODE=1 exec /usr/bin/python3 \"$@\"\n");
+    const auto script = testing::write_script(b.dir, "hook.py", "print('approved')\n");
+    b.state.store.python = wrapper.string();
+    const ScriptCheck check = check_script(b.state.runners.digests, b.state.store,
+                                           Script{.runtime = ScriptRuntime::Python, .path = script.string()});
+    EXPECT_EQ(check.approval, ScriptApproval::NotApproved) << check.problem;
+    EXPECT_EQ(check.unchecked_shell, wrapper.string());
+    ASSERT_TRUE(check.binding);
+    ASSERT_EQ(check.binding->chain.size(), 1u);
+    EXPECT_EQ(check.binding->chain[0].path, "/bin/sh") << "the shell runs the body";
+
+    const ScriptCompletion ran = b.run(b.approve_with(wrapper, script, ScriptRuntime::Python));
+    EXPECT_TRUE(ran.ok) << ran.error;
+    EXPECT_EQ(ran.output, "approved\n");
+    EXPECT_EQ(ran.unchecked_shell, wrapper.string());
+
+    // The one shape: what it starts is bound, and nothing is said.
+    const fs::path followed = b.put("python", "#!/bin/sh\nexec /usr/bin/python3 \"$@\"\n");
+    const Script approved = b.approve_with(followed, script, ScriptRuntime::Python);
+    ASSERT_EQ(approved.approved_interpreter->chain.size(), 1u);
+    EXPECT_EQ(approved.approved_interpreter->chain[0].path, "/usr/bin/python3");
+    const ScriptCompletion bound = b.run(approved);
+    EXPECT_TRUE(bound.ok) << bound.error;
+    EXPECT_EQ(bound.output, "approved\n");
+    EXPECT_FALSE(bound.unchecked_shell);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kestrune_ui_kit/account_views/account_page.hpp"
 #include "kestrune_ui_kit/account_views/account_views.hpp"
 #include "vorlinth_desktop/menus/app_commands.hpp"
 #include "vorlinth_desktop/serial/serial_ports.hpp"
@@ -131,7 +132,12 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
     apply_open_switch(*this, std::getenv("VORLINTH_OPEN"));
 }
 
-DesktopApp::~DesktopApp() = default;
+DesktopApp::~DesktopApp() {
+    // Without shutdown() (a test's early end, a start that failed), the
+    // members would go in reverse order: the runtime before the sessions
+    // and monitors whose ends still wake tasks on it.
+    if (!runtime_shut_down_) stop_sessions_and_runtime();
+}
 
 void DesktopApp::attach_store(vorlinth_vault_service::VaultService service) {
     const std::filesystem::path folder = service.vault_path().parent_path();
@@ -158,7 +164,12 @@ std::expected<void, DesktopError> DesktopApp::update(ui_toolkit::Ui& ui) {
         return {};
     }
     // Escape for the account overlays and the account error toast, before
-    // any dialog of the frame can take the key.
+    // any dialog of the frame can take the key. They speak the window's
+    // language from the first frame on, not only once the settings window
+    // has told them: a damaged account file is told at the start.
+    const std::string_view language = vorlinth_i18n::current_language_code();
+    if (kestrune_ui_kit::account::account_language(ui.ctx()) != language)
+        kestrune_ui_kit::account::set_account_language(ui.ctx(), language);
     kestrune_ui_kit::account::account_views_frame(ui);
     steps_->run(FrameStep::DeferredSync, *this, ui);
     steps_->run(FrameStep::Overlays, *this, ui);

@@ -8,6 +8,7 @@
 #include "kestrune_ui_kit/widgets/focus.hpp"
 #include "vorlinth_app_widgets/dialog_pieces.hpp"
 #include "vorlinth_desktop/dialogs/confirm_dialogs.hpp"
+#include "vorlinth_desktop/sessions/connection_prompts.hpp"
 #include "vorlinth_domain/endpoint_text.hpp"
 
 namespace vorlinth_desktop::dialogs {
@@ -63,9 +64,11 @@ std::string host_key_address(std::string_view host, std::uint16_t port) {
 }
 
 HostKeyView host_key_view(const vorlinth_sessions::TerminalSession& session) {
-    HostKeyView view{.session_id = session.session_id, .session_title = session.title};
+    HostKeyView view{.session_id = session.session_id, .host_name = session.title};
     if (!session.pending_host_key) return view;
-    const auto& challenge = session.pending_host_key->challenge;
+    const auto& prompt = *session.pending_host_key;
+    if (prompt.place) view.host_name = connection_prompt_host(prompt.host_name, prompt.place);
+    const auto& challenge = prompt.challenge;
     view.address = host_key_address(challenge.host, challenge.port);
     view.algorithm = vorlinth_ssh::host_key_algorithm(challenge);
     view.fingerprint = vorlinth_ssh::host_key_fingerprint(challenge);
@@ -103,7 +106,7 @@ void host_key_confirm_dialog_body(Ui& ui, const HostKeyView& view) {
                         "신뢰하면 이 키를 저장하고 연결합니다."),
             {.size = 13, .color = palette.text});
     }
-    vorlinth_app_widgets::host_key_details_grid(ui, {.host_name = view.session_title,
+    vorlinth_app_widgets::host_key_details_grid(ui, {.host_name = view.host_name,
                                                      .address = view.address,
                                                      .algorithm = view.algorithm,
                                                      .label_color = palette.text_muted,

@@ -26,6 +26,7 @@
 #include "vorlinth_desktop/hosts/host_delete.hpp"
 #include "vorlinth_desktop/library/known_hosts_import.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
+#include "vorlinth_app_widgets/typed_path_dialog.hpp"
 #include "vorlinth_desktop/scenes/scene_hosts.hpp"
 #include "vorlinth_desktop/scenes/scene_market.hpp"
 #include "vorlinth_desktop/scenes/scene_themes.hpp"
@@ -90,6 +91,7 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(FrameStep::EndOf
     "new-forward-modal",
     "new-identity-modal identity-rename-modal",
     "settings",
+    "typed-path-modal",
     "end of frame",
 };
 
@@ -140,6 +142,7 @@ std::string_view frame_step_name(FrameStep step) {
 bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
     switch (step) {
         case FrameStep::Intake:
+            app.typed_paths = vorlinth_app_widgets::typed_path_requests(ui.ctx());
             run_frame_intake(app, ui);
             run_app_lock_intake(app, ui);
             // Locked or not, a scene shown or not: each line of the scenes'
@@ -305,6 +308,9 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
         case FrameStep::SettingsWindow:
             show_settings_window(app, ui);
             return false;
+        case FrameStep::TypedPathDialog:
+            vorlinth_app_widgets::show_typed_path_dialog(ui);
+            return false;
         case FrameStep::EndOfFrame:
             run_end_of_frame(app, ui);
             kestrune_ui_kit::focus::paint_ring(ui, kestrune_ui_kit::current_palette(ui.ctx()).accent);
@@ -320,6 +326,7 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
 bool FrameSteps::dialog_open(FrameStep dialog, const DesktopApp& app) const {
     if (dialog == FrameStep::SessionConfirmDialogs) return session_confirm_open(app);
     if (dialog == FrameStep::ConnectionPromptDialogs) return connection_prompt_open(app);
+    if (dialog == FrameStep::TypedPathDialog) return app.typed_paths && app.typed_paths->waiting();
     if (dialog == FrameStep::HostEditorDialog) return app.host_editor_open;
     if (dialog == FrameStep::GroupEditorDialog) return app.editors.group.open;
     if (dialog == FrameStep::SnippetEditorDialog) return app.editors.snippet.open;

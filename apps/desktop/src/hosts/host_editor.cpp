@@ -70,8 +70,7 @@ void request_close(DesktopApp& app, Ui& ui) {
 
 void start_key_dialog(DesktopApp& app, Ui& ui) {
     HostEditorState& editor = app.host_editor;
-    editor.key_dialog =
-        forms::start_key_file_dialog(editor.form.key_path, ui.ctx().repaint(), editor.key_dialog_options);
+    editor.key_dialog = forms::start_key_file_dialog(editor.form.key_path, ui.ctx(), editor.key_dialog_options);
 }
 
 // A chosen key file: the stored private-key credential with that file

@@ -40,7 +40,7 @@ void host_exchange_send(vorlinth_sessions::OneShotSender<ExchangeJobMessage>& se
 }
 
 vorlinth_app_widgets::FileDialogOptions host_exchange_dialog_options(DesktopApp& app, ui_toolkit::Ui& ui) {
-    return app.host_exchange.file.options.value_or(vorlinth_app_widgets::FileDialogOptions::waking(ui.ctx().repaint()));
+    return app.host_exchange.file.options.value_or(vorlinth_app_widgets::FileDialogOptions::waking(ui.ctx()));
 }
 
 // The dialog opened for a new job: everything of the last one is gone.

@@ -294,7 +294,7 @@ void take_credential_key_answer(DesktopApp& app, CredentialDialogsState& c) {
 
 void start_credential_key_browse(ui_toolkit::Ui& ui, CredentialDialogsState& c) {
     if (c.key_browse) return;
-    c.key_browse = forms::start_key_file_dialog(c.draft.identity_key_path, ui.ctx().repaint(), c.key_dialog_options);
+    c.key_browse = forms::start_key_file_dialog(c.draft.identity_key_path, ui.ctx(), c.key_dialog_options);
 }
 
 }  // namespace

@@ -23,11 +23,11 @@ void take_browse_answer(KnownHostsImportState& state) {
 
 void start_browse(ui_toolkit::Ui& ui, KnownHostsImportState& state) {
     if (state.browse) return;
-    state.browse = vorlinth_app_widgets::FileDialogRequest::open(vorlinth_i18n::translate_current("known_hosts 파일"))
-                       .filter(vorlinth_i18n::translate_current("모든 파일"), {"*"})
-                       .start_at(std::string(vorlinth_domain::trim_ws(state.path)))
-                       .to_native(state.dialog_options.value_or(
-                           vorlinth_app_widgets::FileDialogOptions::waking(ui.ctx().repaint())));
+    state.browse =
+        vorlinth_app_widgets::FileDialogRequest::open(vorlinth_i18n::translate_current("known_hosts 파일"))
+            .filter(vorlinth_i18n::translate_current("모든 파일"), {"*"})
+            .start_at(std::string(vorlinth_domain::trim_ws(state.path)))
+            .to_native(state.dialog_options.value_or(vorlinth_app_widgets::FileDialogOptions::waking(ui.ctx())));
 }
 
 }  // namespace

@@ -296,6 +296,10 @@ void submit_app_lock_job(DesktopApp& app, vorlinth_secrets::AppLockRequest reque
     }
 }
 
+void reload_app_lock(DesktopApp& app, ui_toolkit::Ui& ui) {
+    submit_app_lock_job(app, vorlinth_secrets::AppLockRequest{vorlinth_secrets::AppLockRequest::Load{}}, &ui);
+}
+
 void poll_app_lock_job(DesktopApp& app, ui_toolkit::Ui& ui) {
     AppLockController& lock = app.app_lock;
     if (!lock.pending_job) return;

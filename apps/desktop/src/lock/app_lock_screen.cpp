@@ -275,7 +275,7 @@ void draw_prompt_card(DesktopApp& app, ui_toolkit::Ui& ui, const kestrune_ui_kit
     const bool enter = ready && field_focus && take_plain_enter(ui);
 
     std::optional<ui_toolkit::Response> refresh;
-    const std::string refresh_text = lock_text("새로 고침");
+    const std::string refresh_text = lock_text(kAppLockRefreshText);
     const std::string close_text = lock_text("닫기");
     if (lock.error_text) {
         refresh =
@@ -301,7 +301,7 @@ void draw_prompt_card(DesktopApp& app, ui_toolkit::Ui& ui, const kestrune_ui_kit
     } else if (main.clicked || enter) {
         start_unlock_or_reset(app, ui);
     } else if (refresh && refresh->clicked) {
-        submit_app_lock_job(app, vorlinth_secrets::AppLockRequest{vorlinth_secrets::AppLockRequest::Load{}}, &ui);
+        reload_app_lock(app, ui);
     }
     if (close.clicked) ui.send(ui_toolkit::command::Close{});
 }

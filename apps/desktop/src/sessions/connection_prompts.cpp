@@ -37,20 +37,13 @@ std::optional<Uuid> password_prompt_owner(DesktopApp& app) {
     return std::nullopt;
 }
 
-// Whose secret is asked for: the host by its name and, in a jump chain, its
-// place. The account and address alone (the subtitle) do not tell apart two
-// hops on one server, a jump host and its destination say.
-std::string password_prompt_asking(const vorlinth_sessions::session_events::PasswordRequest& request) {
-    if (!request.place) return request.host_name;
-    return vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0}(경로의 {1}번째)", request.host_name,
-                                        *request.place);
-}
-
 void show_password_prompt(ui_toolkit::Ui& ui, DesktopApp& app, PendingPassword& pending) {
     auto& request = *pending;
     std::string& typed = app.connection_password_input;
     std::string subtitle = request.prompt.empty() ? request.target : request.prompt;
-    const std::string asking = password_prompt_asking(request);
+    // Whose secret: the account and address alone (the subtitle) do not
+    // tell apart two hops on one server, a jump host and its destination say.
+    const std::string asking = connection_prompt_host(request.host_name, request.place);
     const auto buttons = forms::connection_password_buttons(typed);
     const auto response = vorlinth_app_widgets::app_modal(
         ui, vorlinth_app_widgets::AppModal::ConnectionPassword,
@@ -71,6 +64,11 @@ void show_password_prompt(ui_toolkit::Ui& ui, DesktopApp& app, PendingPassword& 
 }
 
 }  // namespace
+
+std::string connection_prompt_host(std::string_view host_name, std::optional<std::size_t> place) {
+    if (!place) return std::string(host_name);
+    return vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0}(경로의 {1}번째)", host_name, *place);
+}
 
 void wipe_secret_text(std::string& text) {
     ::explicit_bzero(text.data(), text.capacity());

@@ -6,10 +6,12 @@
 #include <optional>
 #include <vector>
 
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/dialogs/confirm_dialogs.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
+#include "vorlinth_desktop/workspace/workspace_lookups.hpp"
 #include "vorlinth_sessions/session_opening.hpp"
 
 namespace vorlinth_desktop {
@@ -28,6 +30,12 @@ void carry_out_session_action(ui_toolkit::Ui& ui, DesktopApp& app, const dialogs
         app.session_registry.selected_sessions.clear();
         for (std::size_t index : dialogs::listed_session_indices(action, sessions))
             app.session_registry.selected_sessions.push_back(sessions[index].session_id);
+        // What comes next is typing for the sessions: the keyboard goes to
+        // the terminal on show. Given back to the strip's button the question
+        // came from, the first Space typed pressed it and stopped the
+        // broadcast, and the keys reached no terminal.
+        if (const auto terminal = current_terminal_focus_key(app, ui.ctx()))
+            kestrune_ui_kit::focus::request_pending_focus(ui, *terminal);
         return;
     }
     if (action.kind == dialogs::SessionActionKind::DisconnectSeveral) {

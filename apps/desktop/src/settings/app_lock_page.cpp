@@ -28,6 +28,7 @@ constexpr float kLockFooterHeight = 32;
 constexpr float kLockFooterGap = 14;
 constexpr float kLockSpinnerSize = 16;
 constexpr float kLockPageEndGap = 12;
+constexpr float kLockRefreshGap = 4;
 
 std::string lock_page_text(std::string_view korean) {
     return vorlinth_i18n::translate_current(korean);
@@ -272,6 +273,16 @@ void app_lock_settings_page(DesktopApp& app, ui_toolkit::Ui& ui) {
         ui.request_repaint_after(kAppLockJobRepaintSeconds);
     }
     if (lock.error_text) lock_page_line(ui, *lock.error_text, colors.danger);
+    // A lock that cannot be read is read again here as on the lock card, so
+    // that the line's "[새로 고침]" is a button on this page too.
+    if (lock.error_text && lock.unreadable != AppLockUnreadable::No) {
+        ui.add_space(kLockRefreshGap);
+        if (kestrune_ui_kit::button(ui, kit_page::widget_theme_of(colors), kestrune_ui_kit::ButtonKind::Secondary,
+                                    kestrune_ui_kit::icon_callback(ui.ctx(), kestrune_ui_kit::Icon::Refresh),
+                                    lock_page_text(kAppLockRefreshText), idle, kLockFooterHeight)
+                .clicked)
+            reload_app_lock(app, ui);
+    }
     // The last line keeps clear of the page's bottom edge.
     ui.add_space(kLockPageEndGap);
 }

@@ -4,7 +4,7 @@ namespace vorlinth_desktop {
 
 void IconPackageDialogPicker::start(const kestrune_ui_kit::IconPackageFileRequest& request) {
     if (dialogs_.icon_package_dialog) return;
-    auto options = dialogs_.options.value_or(vorlinth_app_widgets::FileDialogOptions::waking(ctx_.repaint()));
+    auto options = dialogs_.options.value_or(vorlinth_app_widgets::FileDialogOptions::waking(ctx_));
     dialogs_.icon_package_dialog = vorlinth_app_widgets::FileDialogRequest::open(request.title)
                                        .filter(request.filter_name, request.extensions)
                                        .to_native(std::move(options));

@@ -20,8 +20,7 @@ namespace {
 constexpr float kSettingsFileButtonHeight = 34;
 
 vorlinth_app_widgets::FileDialogOptions settings_file_dialog_options(DesktopApp& app, ui_toolkit::Ui& ui) {
-    return app.settings_file_dialogs.options.value_or(
-        vorlinth_app_widgets::FileDialogOptions::waking(ui.ctx().repaint()));
+    return app.settings_file_dialogs.options.value_or(vorlinth_app_widgets::FileDialogOptions::waking(ui.ctx()));
 }
 
 void settings_export_failed(DesktopApp& app, std::string detail) {

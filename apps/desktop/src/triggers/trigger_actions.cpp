@@ -137,11 +137,20 @@ void run_trigger_actions(DesktopApp& app, const vorlinth_triggers::TriggerFiring
 
 void handle_script_completion(DesktopApp& app, const vorlinth_triggers::ScriptCompletion& completion) {
     const auto language = vorlinth_i18n::current_language();
+    // A shell script on the interpreter's way ran a body the run does not
+    // follow: the result says that what it started was not checked.
+    const auto with_unchecked = [&](std::string text) {
+        if (completion.unchecked_shell)
+            text += " \u00b7 " + vorlinth_i18n::translate_fmt(language, vorlinth_triggers::kScriptUncheckedShellNote,
+                                                              *completion.unchecked_shell);
+        return text;
+    };
     if (completion.ok) {
-        record_outcome_note(app, completion.rule_id,
-                            vorlinth_i18n::translate_fmt(language, "스크립트 완료: {0}",
-                                                         vorlinth_triggers::script_first_line(completion.output)),
-                            history_outcome(vorlinth_triggers::kScriptFinishedNote), true);
+        record_outcome_note(
+            app, completion.rule_id,
+            with_unchecked(vorlinth_i18n::translate_fmt(language, "스크립트 완료: {0}",
+                                                        vorlinth_triggers::script_first_line(completion.output))),
+            with_unchecked(history_outcome(vorlinth_triggers::kScriptFinishedNote)), true);
         const auto* rule = find_fired_rule(app.triggers, completion.rule_id);
         if (!completion.reply_to_terminal || completion.output.empty() || rule == nullptr) return;
         // The rule's target as it is now, not as it was when the script
@@ -153,8 +162,9 @@ void handle_script_completion(DesktopApp& app, const vorlinth_triggers::ScriptCo
                                vorlinth_triggers::script_reply_bytes(completion.output));
         return;
     }
-    std::string note = vorlinth_i18n::translate_fmt(language, "스크립트 실패: {0}", completion.error);
-    record_outcome_note(app, completion.rule_id, note, history_outcome(vorlinth_triggers::kScriptFailedNote), false);
+    std::string note = with_unchecked(vorlinth_i18n::translate_fmt(language, "스크립트 실패: {0}", completion.error));
+    record_outcome_note(app, completion.rule_id, note,
+                        with_unchecked(history_outcome(vorlinth_triggers::kScriptFailedNote)), false);
     app.toasts().push(kestrune_ui_kit::ToastLevel::Error, fired_rule_name(app.triggers, completion.rule_id),
                       std::move(note));
 }

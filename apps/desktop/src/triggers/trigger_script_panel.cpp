@@ -31,6 +31,12 @@ namespace {
 namespace vt = vorlinth_triggers;
 using ui_toolkit::Rect;
 
+// What the panel says of a shell script on the interpreter's way whose
+// body the run leaves to its shell ({0}: its path).
+constexpr std::string_view kScriptUncheckedShellText =
+    "셸 스크립트 {0} 이(가) 시작하는 프로그램은 확인하지 않습니다. 확인하려면 그 스크립트가 exec /전체/경로 \"$@\" "
+    "한 줄만 실행하게 하세요.";
+
 std::string script_panel_text(std::string_view korean) {
     return vorlinth_i18n::translate_current(korean);
 }
@@ -190,6 +196,13 @@ void script_approval_panel(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPag
                              vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "해석기: {0}", shown), 12,
                              colors.muted, width);
     }
+    // A shell script on the way whose body its shell runs: the approval
+    // covers that script's bytes, not what they start.
+    if (check.unchecked_shell)
+        trigger_editor_label(ui,
+                             vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), kScriptUncheckedShellText,
+                                                          *check.unchecked_shell),
+                             12, colors.warning, width);
     if (check.content) {
         trigger_editor_label(ui, script_digest_label(check.content->sha256), 12, colors.muted, width);
         script_content_view(ui, colors, *check.content, width);
@@ -270,7 +283,7 @@ void browse_trigger_script(DesktopApp& app, ui_toolkit::Ui& ui, const vorlinth_d
     dialogs.script_dialog =
         vorlinth_app_widgets::FileDialogRequest::open(script_panel_text("찾아보기…"))
             .filter("Python · Node.js", {"py", "js", "mjs", "cjs"})
-            .to_native(dialogs.options.value_or(vorlinth_app_widgets::FileDialogOptions::waking(ui.ctx().repaint())));
+            .to_native(dialogs.options.value_or(vorlinth_app_widgets::FileDialogOptions::waking(ui.ctx())));
 }
 
 void take_trigger_script_pick(DesktopApp& app, const vorlinth_domain::Uuid& rule, const std::filesystem::path& path) {

@@ -40,7 +40,7 @@ vorlinth_triggers::NameTables transfer_name_tables(const DesktopApp& app) {
 }
 
 vorlinth_app_widgets::FileDialogOptions transfer_dialog_options(DesktopApp& app, ui_toolkit::Ui& ui) {
-    return app.trigger_dialogs.options.value_or(vorlinth_app_widgets::FileDialogOptions::waking(ui.ctx().repaint()));
+    return app.trigger_dialogs.options.value_or(vorlinth_app_widgets::FileDialogOptions::waking(ui.ctx()));
 }
 
 void transfer_import_failed(DesktopApp& app, std::string reason) {

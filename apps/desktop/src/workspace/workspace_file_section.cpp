@@ -26,8 +26,7 @@ constexpr float kFileButtonHeight = 30;
 std::string file_text(std::string_view korean) { return vorlinth_i18n::translate_current(korean); }
 
 vorlinth_app_widgets::FileDialogOptions file_dialog_options(DesktopApp& app, ui_toolkit::Ui& ui) {
-    return app.workspace_file.dialog_options.value_or(
-        vorlinth_app_widgets::FileDialogOptions::waking(ui.ctx().repaint()));
+    return app.workspace_file.dialog_options.value_or(vorlinth_app_widgets::FileDialogOptions::waking(ui.ctx()));
 }
 
 void file_line(ui_toolkit::Ui& ui, const std::string& text, ui_toolkit::TextFormat format) {

@@ -3,13 +3,12 @@
 // console program's --data-file does.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "app_state_fixture.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/library/entity_editors.hpp"
@@ -23,24 +22,16 @@ namespace {
 class NamedDataFileSetting {
 public:
     NamedDataFileSetting(const std::filesystem::path& folder, const std::string& given)
-        : previous_folder_(std::filesystem::current_path()) {
-        if (const char* file = std::getenv("KESTRUNE_DATA_FILE")) previous_file_ = file;
+        : previous_folder_(std::filesystem::current_path()), data_file_("KESTRUNE_DATA_FILE", given) {
         std::filesystem::current_path(folder);
-        ::setenv("KESTRUNE_DATA_FILE", given.c_str(), 1);
     }
-    ~NamedDataFileSetting() {
-        std::filesystem::current_path(previous_folder_);
-        if (previous_file_)
-            ::setenv("KESTRUNE_DATA_FILE", previous_file_->c_str(), 1);
-        else
-            ::unsetenv("KESTRUNE_DATA_FILE");
-    }
+    ~NamedDataFileSetting() { std::filesystem::current_path(previous_folder_); }
     NamedDataFileSetting(const NamedDataFileSetting&) = delete;
     NamedDataFileSetting& operator=(const NamedDataFileSetting&) = delete;
 
 private:
     std::filesystem::path previous_folder_;
-    std::optional<std::string> previous_file_;
+    test_support::ScopedEnv data_file_;
 };
 
 TEST(NamedDataFile, EverySpellingSavesFromTheFirstChangeOfANewFileOn) {

@@ -100,6 +100,10 @@ TEST(VaultRefreshTest, AFailedReloadShowsItsErrorAndKeepsTheLists) {
     app->refresh_vault_view();
     ASSERT_TRUE(app->status_message);
     EXPECT_TRUE(app->status_is_error);
+    // With no backup to stand in, the person has to find the file: it is
+    // named, as the console program names it.
+    EXPECT_EQ(*app->status_message, "저장된 데이터가 올바르지 않습니다: " + data.path().string() +
+                                        ": key must be a string at line 1 column 3");
     EXPECT_EQ(app->vault_view.hosts.size(), 2u) << "lists not read again stay";
 }
 
@@ -147,8 +151,8 @@ TEST(VaultRefreshTest, TwoHostsUnderOneIdAreRefusedByKindAndIdAndTheFileIsLeftAs
     ASSERT_EQ(toasts.size(), 1u);
     const auto& said = toasts.front();
     EXPECT_EQ(said.level, kestrune_ui_kit::ToastLevel::Error);
-    EXPECT_EQ(said.message,
-              "저장된 데이터가 올바르지 않습니다: 데이터 파일에 ID가 " + web + "인 「host」 레코드가 둘 이상 있습니다");
+    EXPECT_EQ(said.message, "저장된 데이터가 올바르지 않습니다: " + data.path().string() + ": 데이터 파일에 ID가 " +
+                                web + "인 「host」 레코드가 둘 이상 있습니다");
     bool painted = false;
     for (const auto& label : ui_toolkit::testing::painted_labels(w.last_output()))
         painted = painted || label.text.find("「host」") != std::string::npos;

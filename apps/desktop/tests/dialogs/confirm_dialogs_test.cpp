@@ -192,10 +192,45 @@ TEST(HostKeyConfirm, StaleChallengesLeaveWithoutAWindowAndLiveOnesStay) {
     EXPECT_TRUE(h.has("live host"));
 }
 
+// A jump host's key is asked about under the destination's session: the
+// window names the hop whose key it is and its place, as the password
+// prompt does, never the destination beside the hop's address. The
+// destination's own question keeps the session's title.
+TEST(HostKeyConfirm, AJumpHostsKeyIsNamedAfterTheHopNotTheSession) {
+    struct Case {
+        std::string host_name;
+        std::optional<std::size_t> place;
+        std::string named_ko, named_en;
+    };
+    for (const Case& c : {Case{"알파-서버", 1, "알파-서버(경로의 1번째)", "알파-서버 (hop 1)"},
+                          Case{"jump2-wrongkey", 2, "jump2-wrongkey(경로의 2번째)", "jump2-wrongkey (hop 2)"},
+                          Case{"", std::nullopt, "chain-dest", "chain-dest"}}) {
+        SCOPED_TRACE(c.named_ko);
+        ConfirmHarness h;
+        std::vector<TerminalSession> sessions;
+        auto waiting = waiting_session("chain-dest", {});
+        waiting.session.pending_host_key->host_name = c.host_name;
+        waiting.session.pending_host_key->place = c.place;
+        sessions.push_back(std::move(waiting.session));
+        h.draw = [&](Ui& ui) { host_key_prompt_step(ui, sessions); };
+        h.frames(6);
+        EXPECT_TRUE(h.has(c.named_ko));
+        EXPECT_TRUE(h.has("db.internal:2222")) << "beside the address whose key it is";
+        if (c.place) {
+            EXPECT_FALSE(h.has("chain-dest")) << "the destination is not named beside the hop's key";
+            h.shoot("host-key-hop-" + std::to_string(*c.place) + "-ko");
+        }
+        ConfirmLanguage english(UiLanguage::En);
+        h.frames();
+        EXPECT_TRUE(h.has(c.named_en));
+        if (c.place) h.shoot("host-key-hop-" + std::to_string(*c.place) + "-en");
+    }
+}
+
 TEST(HostKeyConfirm, LongFingerprintWrapsInsideTheWindow) {
     ConfirmHarness h;
     HostKeyView view{.session_id = Uuid::new_v4(),
-                     .session_title = "wide",
+                     .host_name = "wide",
                      .address = std::string(200, 'a') + ":22",
                      .algorithm = "ssh-ed25519",
                      .fingerprint = "SHA256:" + std::string(300, 'Q')};

@@ -14,6 +14,7 @@
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "dialog_harness.hpp"
 #include "test_support/temp_dir.hpp"
+#include "vorlinth_app_widgets/typed_path_dialog.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/host_exchange.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
@@ -218,6 +219,59 @@ TEST(HostsToolbar, TheExportRowClosesTheMenuAndExportsEveryHost) {
     std::ifstream in(file);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(std::ranges::count(text, '\n'), 3) << "the header and both hosts, grouped or not";
+}
+
+// With neither the desktop portal nor zenity, "호스트 가져오기…" asks for the
+// file's path in the window instead of leaving a toast that says to type it
+// nowhere: the field takes the keys at once, and the typed path is read
+// into the import preview, whose "가져오기" adds its hosts.
+TEST(HostsToolbar, WithNoFileDialogTheImportRowAsksForThePathInTheWindow) {
+    ToolbarScene s;
+    s.app->host_exchange.file.options =
+        vorlinth_app_widgets::FileDialogOptions{{},
+                                                "unix:path=" + (s.dir / "no-bus").string(),
+                                                (s.dir / "no-zenity").string(),
+                                                vorlinth_app_widgets::typed_path_requests(s.window.app->context())};
+    const auto file = s.dir / "new hosts.csv";
+    test_support::write_file(file, "name,address,port,username\nweb,web.lan,22,u\ncache,cache.lan,2200,u\n");
+    ASSERT_TRUE(s.click(AccessRole::Button, std::string(kArrowLabel)));
+    ASSERT_TRUE(s.click(AccessRole::MenuItem, "호스트 가져오기…"));
+    s.window.frames(2);
+    ASSERT_NE(s.node(AccessRole::TextField, "파일 경로"), nullptr)
+        << "a field for the path, not a toast asking for one";
+    EXPECT_NE(s.node(AccessRole::Button, "열기"), nullptr);
+    s.window.shoot("hosts-import-typed-path");
+    // The field starts at the home folder: its text is replaced.
+    const auto push = [&](ui_toolkit::Event event) { s.window.app->input(s.window.window)->push(std::move(event)); };
+    const auto ctrl = ui_toolkit::Modifiers::with_ctrl();
+    push(ui_toolkit::KeyEvent{.key = ui_toolkit::Key::A, .modifiers = ctrl, .pressed = true});
+    push(ui_toolkit::KeyEvent{.key = ui_toolkit::Key::A, .modifiers = ctrl, .pressed = false});
+    s.window.frames(1);
+    push(ui_toolkit::TextEvent{file.string()});
+    s.window.frames(2);
+    s.window.key(ui_toolkit::Key::Enter);
+    ASSERT_TRUE(testing::wait_until([&] {
+        s.window.frames(1);
+        return !host_exchange_busy(s.app->host_exchange) && s.app->host_exchange.preview.has_value();
+    })) << "the typed file is read into the preview";
+    EXPECT_EQ(s.app->host_exchange.preview->hosts.size(), 2u);
+    EXPECT_EQ(s.node(AccessRole::TextField, "파일 경로"), nullptr) << "the question is gone";
+    // The dialog grows to its preview and is placed anew: its button is
+    // looked up once it has settled.
+    s.window.frames(4);
+    s.window.shoot("hosts-import-typed-preview");
+    ASSERT_TRUE(s.click(AccessRole::Button, "가져오기"));
+    ASSERT_TRUE(testing::wait_until([&] {
+        s.window.frames(1);
+        return !s.app->host_exchange.open;
+    })) << "\"가져오기\" stores the previewed hosts";
+    const auto hosts = s.service().search_hosts(std::nullopt);
+    ASSERT_TRUE(hosts);
+    std::vector<std::string> names;
+    for (const auto& host : *hosts)
+        names.push_back(host.name);
+    std::ranges::sort(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"alpha", "cache", "db", "web"}));
 }
 
 TEST(HostsToolbar, TheViewSwitchChangesOnlyFromTheOtherSegmentAndIsSaved) {

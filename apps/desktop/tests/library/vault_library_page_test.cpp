@@ -373,6 +373,59 @@ TEST(VaultLibraryPage, ADamagedKnownHostsLineIsNamed) {
     }
 }
 
+// A certificate authority the file trusts is listed with the host keys,
+// named as one, under the host patterns it signs for; a revoked key is no
+// trust and stays off the page. Its card can be deleted like any other.
+TEST(VaultLibraryPage, ACertificateAuthorityIsListedAndNamedAsOne) {
+    const std::string host = "a.example ssh-ed25519 " + std::string(kVaultLibraryHostKeyA);
+    const std::string authority =
+        "@cert-authority *.example.com,10.0.0.* ssh-ed25519 " + std::string(kVaultLibraryHostKeyB);
+    const std::string revoked = "@revoked b.example ssh-ed25519 " + std::string(kVaultLibraryHostKeyB);
+    struct LanguageBack {
+        ~LanguageBack() { vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko); }
+    } language_back;
+    const struct {
+        vorlinth_desktop_prefs::ThemeMode theme;
+        vorlinth_i18n::UiLanguage language;
+        const char* named;
+    } looks[] = {
+        {vorlinth_desktop_prefs::ThemeMode::Light, vorlinth_i18n::UiLanguage::Ko, "인증 기관 · ssh-ed25519 · "},
+        {vorlinth_desktop_prefs::ThemeMode::Dark, vorlinth_i18n::UiLanguage::En,
+         "Certificate authority · ssh-ed25519 · "},
+    };
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.named);
+        vorlinth_i18n::set_ui_language(look.language);
+        VaultLibraryWindow w(look.theme);
+        w.write_known_hosts(host + "\n" + authority + "\n" + revoked + "\n");
+        w.show(VaultSection::KnownHosts);
+        EXPECT_TRUE(w.node(ui_toolkit::AccessRole::ListItem, "a.example"));
+        EXPECT_TRUE(w.node(ui_toolkit::AccessRole::ListItem, "*.example.com,10.0.0.*"));
+        // The second line: the kind, then the key's fingerprint.
+        const auto second_lines = [&](std::string_view start) {
+            std::size_t found = 0;
+            for (const auto& label : ui_toolkit::testing::painted_labels(w.last_output()))
+                found += label.text.starts_with(start) && label.text.find("SHA256:") != std::string::npos;
+            return found;
+        };
+        EXPECT_EQ(second_lines(look.named), 1u);
+        EXPECT_EQ(second_lines("ssh-ed25519 · "), 1u) << "the host's own key is no authority";
+        EXPECT_FALSE(w.node(ui_toolkit::AccessRole::ListItem, "b.example")) << "a revoked key is no trust";
+        for (const float scale : {1.0F, 1.5F, 2.0F})
+            testing::keep_screenshot(w.platform().screenshot(w.window(), scale).value_or(ui_toolkit::Image{}),
+                                     std::string("vault-library-known-hosts-authority-") +
+                                         vault_library_theme_name(look.theme) + "-" +
+                                         std::to_string(static_cast<int>(scale * 10)));
+    }
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
+    VaultLibraryWindow w;
+    w.write_known_hosts(host + "\n" + authority + "\n");
+    w.show(VaultSection::KnownHosts);
+    EXPECT_FALSE(w.in_card("*.example.com,10.0.0.*", "편집")) << "deleted, never edited, as every known host";
+    w.delete_card("*.example.com,10.0.0.*");
+    EXPECT_EQ(w.read_known_hosts(), host + "\n");
+}
+
 // A snippet saved from the built-in list's page shows at once: the page
 // turns to "내 스니펫", where the new card is, and so do the rails' lists.
 TEST(VaultLibraryPage, ASavedNewSnippetIsShownOnItsOwnList) {

@@ -160,6 +160,25 @@ TEST(HostMonitorStart, AFinishedMonitorIsReplacedEmptyARunningOneIsLeftAlone) {
     app->shutdown();
 }
 
+// An app dropped without its shutdown, as a test that fails an ASSERT
+// drops it, ends a running monitor's tasks while their runtime still runs
+// them: dropped after the runtime, the monitor's handle woke a waiting task
+// into the runtime's freed executor.
+TEST(HostMonitorStart, AnAppDroppedWithoutItsShutdownEndsItsMonitorFirst) {
+    const Uuid host = Uuid::new_v4();
+    testing::PrefsFolder prefs;
+    auto app = testing::make_desktop_app(std::string("no data file"));
+    app->monitoring.timings.rest = std::chrono::hours(1);
+    app->session_registry.sessions.push_back(host_monitor_start_session(host, SessionState::Connected, true));
+    start_host_monitor(*app, host, 0, nullptr);
+    const auto* started = app->monitoring.monitor(host);
+    ASSERT_NE(started, nullptr);
+    ASSERT_TRUE(started->running());
+    const auto state = started->state_reader.clone();
+    app.reset();
+    EXPECT_TRUE(state.closed()) << "no task of the monitor is left to write its state";
+}
+
 TEST(HostMonitorStart, ASessionThatIsNoSourceStartsNothing) {
     const Uuid host = Uuid::new_v4();
     testing::PrefsFolder prefs;

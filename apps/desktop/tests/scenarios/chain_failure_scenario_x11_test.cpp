@@ -5,14 +5,20 @@
 // in the chain; the terminal's card names the hop that failed and its place,
 // not only what to check; and the SFTP page, opened on the same chain, is
 // left unconnected (the host chooser back) instead of showing the
-// destination as connected.
+// destination as connected. And a chain whose three keys are all unknown,
+// each hop on a loopback address of its own: each question names the host
+// whose key it asks about, a jump host by its name and place, the
+// destination by the session's title.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "connection_steps.hpp"
 #include "failure_card_look.hpp"
+#include "generated_key_steps.hpp"
 #include "host_editor_steps.hpp"
 #include "scenario_on_x.hpp"
 #include "sftp_steps.hpp"
@@ -49,6 +55,24 @@ int dialog_ink(const ui_toolkit::Image& shot, const ui_toolkit::Rect& r) {
                                  static_cast<int>(r.max.y), [](ui_toolkit::Color c) { return c.r + c.g + c.b < 450; });
 }
 
+// The chain in the data file: "알파-서버", "jump2-wrongkey" and "chain-dest"
+// (through the other two, in that order) on the test sshd, each at its
+// address and logging in as its `logins` entry says. False when a record
+// was refused.
+bool make_chain(vorlinth_vault_service::VaultService& service, const test_support::SshdServer& sshd,
+                const std::array<std::string, 3>& addresses,
+                const std::array<vorlinth_domain::HostAuthentication, 3>& logins) {
+    const char* names[] = {kAlpha, kWrongKeyHop, kDestination};
+    std::vector<std::string> ids;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto host =
+            service.create_host_in_default_vault(names[i], addresses[i], sshd.port(), sshd.user(), std::nullopt);
+        if (!host || !service.set_host_authentication(host->id.hyphenated(), logins[i])) return false;
+        ids.push_back(host->id.hyphenated());
+    }
+    return service.set_host_jump_chain(ids[2], {ids[0], ids[1]}).has_value();
+}
+
 // The mirror's frames until `done`, bounded.
 bool mirror_until(steps::HeadlessMirror& mirror, const std::function<bool()>& done) {
     return testing::wait_until(
@@ -76,21 +100,10 @@ TEST(ChainFailureScenarioOnX11, TheFailedHopIsNamedOnTheCardAndSftpIsLeftUnconne
             {"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-C", "not authorized", "-f", wrong_key.string()});
         ASSERT_EQ(made.exit_code, 0) << made.err;
         auto service = vorlinth_vault_service::VaultService::open(run.data_file());
-        const auto alpha =
-            service.create_host_in_default_vault(kAlpha, "127.0.0.1", sshd.port(), sshd.user(), std::nullopt);
-        const auto jump =
-            service.create_host_in_default_vault(kWrongKeyHop, "127.0.0.1", sshd.port(), sshd.user(), std::nullopt);
-        const auto dest =
-            service.create_host_in_default_vault(kDestination, "127.0.0.1", sshd.port(), sshd.user(), std::nullopt);
-        ASSERT_TRUE(alpha && jump && dest);
-        ASSERT_TRUE(service.set_host_authentication(alpha->id.hyphenated(),
-                                                    {vorlinth_domain::HostAuthentication::AskPassword{}}));
-        ASSERT_TRUE(service.set_host_authentication(
-            jump->id.hyphenated(), testing::key_file_authentication(wrong_key, "refused key", service)));
-        ASSERT_TRUE(service.set_host_authentication(dest->id.hyphenated(),
-                                                    testing::sshd_user_key_authentication(sshd, service)));
-        ASSERT_TRUE(
-            service.set_host_jump_chain(dest->id.hyphenated(), {alpha->id.hyphenated(), jump->id.hyphenated()}));
+        ASSERT_TRUE(make_chain(service, sshd, {"127.0.0.1", "127.0.0.1", "127.0.0.1"},
+                               {vorlinth_domain::HostAuthentication{vorlinth_domain::HostAuthentication::AskPassword{}},
+                                testing::key_file_authentication(wrong_key, "refused key", service),
+                                testing::sshd_user_key_authentication(sshd, service)}));
     }
     run.ui_json_extra = R"(, "sftp_tab_visible": true)";
     test_support::TempDir mirror_data{"chain-failure-mirror"};
@@ -195,6 +208,83 @@ TEST(ChainFailureScenarioOnX11, TheFailedHopIsNamedOnTheCardAndSftpIsLeftUnconne
     EXPECT_TRUE(run.wait_for_shot(chooser_shown)) << "the failed connection leaves the page unconnected\n"
                                                   << scenario.log();
     scenario.shoot("sftp-unconnected");
+}
+
+// Ink of the name's row right of where the session's own title ends: a
+// longer name (a hop's, with its place) reaches there, the title does not.
+int ink_past(const ui_toolkit::Image& shot, const ui_toolkit::Rect& name, const ui_toolkit::Rect& title) {
+    return dialog_ink(shot, {{title.max.x + 4, name.min.y}, {name.max.x + 2, name.max.y}});
+}
+
+TEST(ChainFailureScenarioOnX11, EachKeyQuestionOfAChainNamesTheHostWhoseKeyItIs) {
+    if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
+    // One server on three addresses, so each hop has a key record of its
+    // own and is asked about in turn.
+    test_support::SshdOptions options;
+    options.extra_config = {"ListenAddress 127.0.0.2", "ListenAddress 127.0.0.3"};
+    test_support::SshdServer sshd(options);
+    const auto key = generated_key_steps::sshd_host_key(sshd);
+    ASSERT_TRUE(key) << sshd.host_public_key();
+
+    testing::ScenarioOnX scenario("chain-host-keys");
+    auto& run = scenario.run;
+    {
+        auto service = vorlinth_vault_service::VaultService::open(run.data_file());
+        const auto login = testing::sshd_user_key_authentication(sshd, service);
+        ASSERT_TRUE(make_chain(service, sshd, {"127.0.0.1", "127.0.0.2", "127.0.0.3"}, {login, login, login}));
+    }
+    test_support::TempDir mirror_data{"chain-host-keys-mirror"};
+    std::filesystem::copy_file(run.data_file(), mirror_data.path() / "vault.json");
+    steps::HeadlessMirror mirror(mirror_data.path() / "vault.json");
+    ASSERT_TRUE(scenario.start());
+    ASSERT_TRUE(run.wait_for_shot(testing::scenario_header_plain)) << scenario.log();
+    ASSERT_TRUE(steps::connect_from_drawer(scenario, mirror, kDestination));
+
+    // Where the window has the destination's name, beside which a longer
+    // name shows past its end.
+    const auto title = connection::host_key_places(kDestination, "127.0.0.3", sshd.port(), *key).name;
+    ASSERT_TRUE(title);
+    struct Question {
+        std::string address;
+        std::optional<connection::HostKeyHop> hop;
+        std::string step;
+    };
+    const Question questions[] = {{"127.0.0.1", connection::HostKeyHop{kAlpha, 1}, "first-hop-key"},
+                                  {"127.0.0.2", connection::HostKeyHop{kWrongKeyHop, 2}, "second-hop-key"},
+                                  {"127.0.0.3", std::nullopt, "destination-key"}};
+    const auto known_hosts = run.data_folder() / "known_hosts";
+    for (const Question& q : questions) {
+        SCOPED_TRACE(q.address);
+        const auto asked = connection::host_key_places(kDestination, q.address, sshd.port(), *key, q.hop);
+        ASSERT_TRUE(asked.trust && asked.name);
+        const auto named = [&](const ui_toolkit::Image& shot) {
+            if (!connection::blue_face(shot, *asked.trust)) return false;
+            // A hop's name runs past the title's end; the destination's
+            // question shows the title alone.
+            return q.hop ? ink_past(shot, *asked.name, *title) > 40 : dialog_ink(shot, *title) > 40;
+        };
+        ASSERT_TRUE(run.wait_for_shot(named)) << "the question names the host whose key it is\n" << scenario.log();
+        scenario.shoot(q.step);
+        if (!q.hop) {
+            const auto longer = connection::host_key_places(kDestination, q.address, sshd.port(), *key,
+                                                            connection::HostKeyHop{kDestination, 3})
+                                    .name;
+            ASSERT_TRUE(longer);
+            EXPECT_LT(ink_past(run.shot(), *longer, *title), 10) << "the destination's question names no hop";
+        }
+        const std::string record = "[" + q.address + "]:" + std::to_string(sshd.port());
+        ASSERT_TRUE(scenario.click_until(asked.trust,
+                                         [&](const ui_toolkit::Image&) {
+                                             std::error_code ignored;
+                                             return std::filesystem::exists(known_hosts, ignored) &&
+                                                    test_support::read_file(known_hosts).find(record) !=
+                                                        std::string::npos;
+                                         }))
+            << "\"신뢰하고 연결\" records the key of " << record << "\n"
+            << scenario.log();
+    }
+    EXPECT_TRUE(run.wait_for_shot(connection::terminal_text_shown)) << "the chain logs in\n" << scenario.log();
+    scenario.shoot("connected");
 }
 
 }  // namespace chain_failure_scenario_x11_test

@@ -16,6 +16,7 @@
 #include "scenario_on_x.hpp"
 #include "test_support/sshd.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sessions/connection_prompts.hpp"
 #include "vorlinth_ssh/public_key.hpp"
 
 namespace vorlinth_desktop::testing::connection_steps {
@@ -115,12 +116,19 @@ inline bool quick_connect(ScenarioOnX& scenario, const std::string& target, std:
 }
 
 // The host-key question of a session titled `title` about `key` of
-// `address` ("host:port"), drawn headless at the program's size.
+// `address` ("host:port"), drawn headless at the program's size: its trust
+// button and the name it gives the host whose key it is (the title, or the
+// jump host `hop` that asks, with its place).
+struct HostKeyHop {
+    std::string host_name;
+    std::size_t place = 0;
+};
 struct HostKeyPlaces {
     std::optional<ui_toolkit::Rect> trust;
+    std::optional<ui_toolkit::Rect> name;
 };
 inline HostKeyPlaces host_key_places(const std::string& title, const std::string& host, std::uint16_t port,
-                                     const vorlinth_ssh::PublicKey& key) {
+                                     const vorlinth_ssh::PublicKey& key, const std::optional<HostKeyHop>& hop = {}) {
     HostKeyPlaces p;
     // The receiver outlives the frames, or the prompt counts as gone.
     std::optional<vorlinth_sessions::OneShotReceiver<bool>> kept;
@@ -130,11 +138,15 @@ inline HostKeyPlaces host_key_places(const std::string& title, const std::string
         auto [sender, receiver] = vorlinth_sessions::oneshot<bool>();
         session.pending_host_key = vorlinth_sessions::session_events::HostKeyPrompt{
             .challenge = {.host = host, .port = port, .key = key, .known_hosts = {}, .replaces = {}},
-            .reply = std::move(sender)};
+            .reply = std::move(sender),
+            .host_name = hop ? hop->host_name : std::string(),
+            .place = hop ? std::optional<std::size_t>(hop->place) : std::nullopt};
         w.app->session_registry.sessions.push_back(std::move(session));
         kept.emplace(std::move(receiver));
     };
     p.trust = headless_place(asking, [](const FrameWindow& w) { return w.button("신뢰하고 연결"); });
+    const std::string named = hop ? connection_prompt_host(hop->host_name, hop->place) : title;
+    p.name = headless_place(asking, [&](const FrameWindow& w) { return w.node(ui_toolkit::AccessRole::Label, named); });
     return p;
 }
 

@@ -49,12 +49,7 @@ TEST(DuplicateHostScenarioOnX11, ASecondAccountOnTheSameServerIsMadeOnceItsLookA
     ASSERT_TRUE(scenario.start());
     ASSERT_TRUE(run.wait_for_shot(testing::scenario_header_plain)) << scenario.log();
 
-    const auto new_host = mirror.button("새 호스트");
-    mirror.click(new_host);
-    const auto save_and_connect = mirror.button("저장 후 접속");
-    ASSERT_TRUE(scenario.click_until(new_host, [&](const auto& shot) { return steps::blue_at(shot, save_and_connect); }))
-        << "\"새 호스트\" opens the editor\n"
-        << scenario.log();
+    ASSERT_TRUE(steps::open_new_host(scenario, mirror));
     ASSERT_TRUE(steps::type_in_both(scenario, mirror, "IP 또는 호스트 이름", "127.0.0.1"));
     ASSERT_TRUE(steps::type_into_field(scenario, mirror.field("포트"), std::to_string(kSharedPort), true));
     mirror.w.app->host_editor.form.port = std::to_string(kSharedPort);

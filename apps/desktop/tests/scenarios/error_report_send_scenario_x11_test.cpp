@@ -95,9 +95,7 @@ TEST(ErrorReportSendScenarioOnX11, TheManualSendSaysOnThePageThatItWentAndThatIt
     ASSERT_TRUE(vd::save_telemetry_settings(diagnostics / "settings",
                                             {.enabled = true, .automatic = false, .endpoint = collector.endpoint()}));
     queue_one_report(diagnostics, collector.endpoint());
-    const std::string ca = collector.ca_file().string();
-    const test_support::ScopedEnv trust("VORLINTH_REPORT_CA_FILE", ca);
-    ASSERT_TRUE(scenario.start());
+    ASSERT_TRUE(scenario.start({{"VORLINTH_REPORT_CA_FILE", collector.ca_file().string()}}));
     auto& run = scenario.run;
     ASSERT_TRUE(run.wait_for_shot(testing::scenario_header_plain)) << scenario.log();
     ASSERT_TRUE(testing::open_settings_by_chord(scenario)) << scenario.log();

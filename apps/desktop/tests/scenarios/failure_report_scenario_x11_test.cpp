@@ -14,7 +14,6 @@
 #include "scenario_on_x.hpp"
 #include "test_support/ports.hpp"
 #include "test_support/report_service.hpp"
-#include "test_support/scoped_env.hpp"
 #include "vorlinth_diagnostics/report_builder.hpp"
 #include "vorlinth_diagnostics/settings_store.hpp"
 #include "vorlinth_diagnostics/utc_time.hpp"
@@ -42,8 +41,7 @@ TEST(FailureReportScenarioOnX11, ARefusedConnectionsReportReachesTheCollectorAsT
     std::filesystem::create_directories(diagnostics / "settings");
     ASSERT_TRUE(vd::save_telemetry_settings(diagnostics / "settings",
                                             {.enabled = true, .automatic = true, .endpoint = collector.endpoint()}));
-    const test_support::ScopedEnv trust("VORLINTH_REPORT_CA_FILE", collector.ca_file().string());
-    ASSERT_TRUE(scenario.start());
+    ASSERT_TRUE(scenario.start({{"VORLINTH_REPORT_CA_FILE", collector.ca_file().string()}}));
     ASSERT_TRUE(run.wait_for_shot(testing::scenario_header_plain)) << scenario.log();
     ASSERT_TRUE(steps::quick_connect(scenario, "deploy@127.0.0.1:" + std::to_string(port), "any password"));
     ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {

@@ -170,6 +170,17 @@ inline bool blue_at(const ui_toolkit::Image& shot, const std::optional<ui_toolki
     return at && testing::connection_steps::blue_face(shot, *at);
 }
 
+// The hosts screen's "새 호스트" in the program and its mirror, until the
+// editor shows its blue "저장 후 접속".
+inline bool open_new_host(testing::ScenarioOnX& scenario, HeadlessMirror& mirror) {
+    const auto new_host = mirror.button("새 호스트");
+    mirror.click(new_host);
+    const auto save_and_connect = mirror.button("저장 후 접속");
+    if (scenario.click_until(new_host, [&](const auto& shot) { return blue_at(shot, save_and_connect); })) return true;
+    ADD_FAILURE() << "\"새 호스트\" opens the editor\n" << scenario.log();
+    return false;
+}
+
 // A saved host's "연결" at the foot of its drawer (the host's card, whose
 // label starts with `label`, is clicked first unless the host is chosen
 // already), until its session's tab shows the terminal's dark page.

@@ -41,14 +41,7 @@ struct KeyHost {
 // program and its mirror step by step; false (the test failed) at the
 // first step whose effect never showed.
 bool add_host_with_key(testing::ScenarioOnX& scenario, steps::HeadlessMirror& mirror, const KeyHost& host) {
-    // The editor is open once its "저장 후 접속" shows blue.
-    const auto new_host = mirror.button("새 호스트");
-    mirror.click(new_host);
-    const auto save_and_connect = mirror.button("저장 후 접속");
-    if (!scenario.click_until(new_host, [&](const auto& shot) { return steps::blue_at(shot, save_and_connect); })) {
-        ADD_FAILURE() << "\"새 호스트\" opens the editor\n" << scenario.log();
-        return false;
-    }
+    if (!steps::open_new_host(scenario, mirror)) return false;
     if (!steps::type_in_both(scenario, mirror, "IP 또는 호스트 이름", "127.0.0.1")) return false;
     // The port's field holds "22": its text is replaced.
     if (!steps::type_into_field(scenario, mirror.field("포트"), std::to_string(host.port), true)) return false;

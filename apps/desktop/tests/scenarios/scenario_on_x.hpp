@@ -112,8 +112,10 @@ public:
 
     // Starts the program and waits until its window shows unlocked or
     // locked; false (with the test failed) when the Secret Service or the
-    // window never comes.
-    bool start() {
+    // window never comes. `env` adds to the program's environment: what only
+    // the program reads goes there, not into this process's, which other
+    // threads read meanwhile.
+    bool start(const std::map<std::string, std::string>& env = {}) {
         auto& keyring = test_support::SecretServiceSession::shared();
         EXPECT_TRUE(keyring.ok()) << keyring.error();
         if (!keyring.ok()) return false;
@@ -126,13 +128,15 @@ public:
         reports_.push_back(home / ("frames-" + std::to_string(reports_.size() + 1) + ".txt"));
         // A login shell of root's reads start-up files that wait on this
         // machine; the plain shell starts at once.
-        return run.start({{"SHELL", "/bin/sh"},
-                          {std::string(kFrameReportVariable), reports_.back().string()},
-                          {"HOME", (home / "home").string()},
-                          {"XDG_CONFIG_HOME", (home / "home/.config").string()},
-                          {"XDG_DATA_HOME", (home / "home/.local/share").string()},
-                          {"XDG_CACHE_HOME", (home / "home/.cache").string()},
-                          {"KESTRUNE_THEME_STORE", (home / "store" / "color-themes.json").string()}});
+        std::map<std::string, std::string> program_env = env;
+        program_env.insert({{"SHELL", "/bin/sh"},
+                            {std::string(kFrameReportVariable), reports_.back().string()},
+                            {"HOME", (home / "home").string()},
+                            {"XDG_CONFIG_HOME", (home / "home/.config").string()},
+                            {"XDG_DATA_HOME", (home / "home/.local/share").string()},
+                            {"XDG_CACHE_HOME", (home / "home/.cache").string()},
+                            {"KESTRUNE_THEME_STORE", (home / "store" / "color-themes.json").string()}});
+        return run.start(program_env);
     }
 
     // Saves the window as it is now as this scenario's next step.

@@ -181,9 +181,8 @@ TEST(SceneMarketScenarioOnX11, APackFromTheMarketBecomesAColourBundleThatIsChose
     const SignedInElsewhere signed_in(scenario);
     const auto pack_file = scenario.run.home / "store" / "installed-scenes" / "ssh" / "dusk.json";
     // The built program, run from its build folder, takes the test service.
-    const test_support::ScopedEnv service(std::string(kTestAccountServiceVariable), fake.address());
-    const test_support::ScopedEnv trust(std::string(kTestAccountCaFileVariable), fake.ca_file().string());
-    ASSERT_TRUE(scenario.start());
+    ASSERT_TRUE(scenario.start({{std::string(kTestAccountServiceVariable), fake.address()},
+                                {std::string(kTestAccountCaFileVariable), fake.ca_file().string()}}));
     auto& run = scenario.run;
     ASSERT_TRUE(run.wait_for_shot(testing::scenario_header_plain)) << scenario.log();
     testing::effects_menu_steps::choose(scenario, at.market, "market");

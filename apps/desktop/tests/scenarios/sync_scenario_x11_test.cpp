@@ -8,13 +8,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "restart_steps.hpp"
 #include "scenario_on_x.hpp"
@@ -40,13 +38,20 @@ using testing::settings_pages_steps::list_place;
 using ui_toolkit::AccessRole;
 namespace fs = std::filesystem;
 
-// The slowest a frame drawn while the sync job runs may take: the window
-// only draws the page and turns the spinner then, so a frame near this
-// bound waits for something it should leave to the job.
-constexpr double kSyncJobFrameMs = 100;
-// How many of the run's median ordinary frames one drawn during the job may
-// take, where that is more than the bound above.
-constexpr double kSyncJobFrameOverMedian = 4;
+// The most a frame drawn while the sync job runs may spend on its own work
+// or blocked (waiting for anything but a processor), in milliseconds. The
+// silent host holds the connection until the sync's connection limit (15 s)
+// ends the job, so a frame that waits for the host, or does the job's work
+// itself, takes seconds; this is a tenth of that hold and fifteen times a
+// sanitizer build's slow frame (about 100 ms). The time a frame waits for a
+// processor is not judged: on a loaded machine that is as long again (a
+// frame of 651 ms against a median of 106 ms at load 20), and no wait on
+// the network.
+constexpr double kSyncJobFrameOwnMs = 1500;
+// Shots in which the spinner had turned since the one before, at least,
+// between the click and the job's end: the window kept drawing all the
+// while the host held the connection (it takes hundreds of shots' time).
+constexpr int kSpinnerTurnsWhileHeld = 5;
 constexpr std::string_view kPassphrase = "correct horse battery";
 
 // The sync page drawn headless on the program's own data file and sync
@@ -174,29 +179,29 @@ TEST(SyncScenarioOnX11, AHostThatNeverAnswersHoldsNoFrameOfTheWindow) {
     ASSERT_TRUE(working) << "the page shows the check working, its spinner turning\n" << scenario.log();
 
     // The connection's time limit ends the job: the line says why, in red.
-    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return red(shot, line) > 20; },
-                                  std::chrono::seconds(90)))
+    // Until then the spinner goes on turning.
+    int turns = 0;
+    ASSERT_TRUE(run.wait_for_shot(
+        [&](const ui_toolkit::Image& shot) {
+            if (changed_pixels(last, shot, spinner) > 10) ++turns;
+            last = shot;
+            return red(shot, line) > 20;
+        },
+        std::chrono::seconds(90)))
         << "the check's failure is said\n"
         << scenario.log();
     scenario.shoot("refused");
+    EXPECT_GE(turns, kSpinnerTurnsWhileHeld) << "the window kept drawing while the host held the connection";
 
     run.child->stop(std::chrono::seconds(20));
     const auto frames = testing::read_frame_report(run.home / "frames-1.txt");
-    // On a loaded machine every frame of a sanitizer build is slower, the
-    // job's too: the bound grows with the run's own ordinary frames, so it
-    // still tells a frame that waits for the host (seconds) from a slow one.
-    std::vector<double> ordinary;
-    for (const auto& f : frames)
-        if (!f.starting() && f.showing.find("sync-job") == std::string::npos) ordinary.push_back(f.ms);
-    std::ranges::sort(ordinary);
-    const double median = ordinary.empty() ? 0 : ordinary[ordinary.size() / 2];
-    const double bound = std::max(kSyncJobFrameMs, kSyncJobFrameOverMedian * median);
     bool judged = false;
     for (const auto& f : frames) {
         if (f.showing.find("sync-job") == std::string::npos) continue;
         judged = true;
-        EXPECT_LT(f.ms, bound) << "frame " << f.frame << " showing \"" << f.showing
-                               << "\" waited while the sync job ran (the run's median frame: " << median << " ms)";
+        EXPECT_LT(f.ran_ms + f.blocked_ms, kSyncJobFrameOwnMs)
+            << "frame " << f.frame << " showing \"" << f.showing << "\" waited or worked while the sync job ran (ran "
+            << f.ran_ms << " ms, blocked " << f.blocked_ms << " ms, " << f.ms << " ms in all)";
     }
     EXPECT_TRUE(judged) << "the report lists the frames drawn while the job ran";
 }

@@ -199,6 +199,44 @@ TEST(SessionBroadcast, NeedsTwoConnectedSessionsAndNoModalAndTheButtonStaysUsabl
     EXPECT_EQ(broadcast->sessions.size(), 2u);
 }
 
+// The strip's button asks, its question's "브로드캐스트" starts the broadcast,
+// and what is typed next goes to every target: the keyboard is the
+// terminal's, not the strip button's, which a Space would press again and
+// so stop the broadcast.
+TEST(SessionBroadcast, TheKeysTypedAfterItIsConfirmedReachEveryTarget) {
+    // A data file of its own: without one the session page shows why.
+    test_support::TempDir data("broadcast-keys");
+    testing::RunningAppWindow w(testing::make_desktop_app(open_named_data_file(data / "vault.json")));
+    DesktopApp& app = *w.app;
+    auto first = testing::live_session();
+    auto second = testing::live_session();
+    testing::set_sessions(app, std::move(first.session), std::move(second.session));
+    app.current_tab = {DesktopTab::Session{0}};
+    w.frames(2);
+    const auto strip_button = std::ranges::find_if(w.access(), [](const ui_toolkit::AccessNode& n) {
+        return n.role == ui_toolkit::AccessRole::Button && n.label.starts_with("브로드캐스트\n");
+    });
+    ASSERT_NE(strip_button, w.access().end());
+    w.click_at(strip_button->rect.center());
+    ASSERT_TRUE(w.frames_until([&] { return w.node("브로드캐스트", ui_toolkit::AccessRole::Button) != nullptr; }));
+    w.frames(2);
+    ASSERT_TRUE(w.click("브로드캐스트"));
+    w.frames(2);
+    ASSERT_TRUE(app.session_registry.selection_mode);
+
+    auto& input = *w.platform().input(w.window());
+    for (const auto& [key, text] :
+         {std::pair{ui_toolkit::Key::L, "l"}, {ui_toolkit::Key::Space, " "}, {ui_toolkit::Key::A, "a"}}) {
+        input.push(ui_toolkit::KeyEvent{key});
+        input.push(ui_toolkit::TextEvent{text});
+        input.push(ui_toolkit::KeyEvent{.key = key, .pressed = false});
+        w.frames(2);
+    }
+    EXPECT_TRUE(app.session_registry.selection_mode) << "the Space typed left the broadcast on";
+    EXPECT_EQ(testing::typed_into(first.ends), "l a");
+    EXPECT_EQ(testing::typed_into(second.ends), "l a");
+}
+
 TEST(SessionBroadcast, ThePillNamesTheCountFromSixHundredFortyPointsAndStopsItsOwnBroadcast) {
     testing::RunningAppWindow w(testing::make_desktop_app(std::string("no data file")));
     DesktopApp& app = *w.app;

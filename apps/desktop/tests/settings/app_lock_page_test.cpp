@@ -759,5 +759,61 @@ TEST(AppLockPage, ScreenshotsInBothLanguagesAndPalettes) {
     }
 }
 
+// A keyring left locked (its unlock prompt declined) while the app was open
+// through the account check: the page says why the lock cannot be read and,
+// as the lock card does, offers "새로 고침", which reads it again.
+TEST(AppLockPage, ALockInAKeyringLeftLockedIsReadAgainFromThePage) {
+    for (const auto language : {vorlinth_i18n::UiLanguage::Ko, vorlinth_i18n::UiLanguage::En}) {
+        for (const bool dark : {false, true}) {
+            LockPageLanguage guard(language);
+            const std::string name =
+                std::string(language == vorlinth_i18n::UiLanguage::En ? "en" : "ko") + (dark ? "-dark" : "-light");
+            StoredLockPage w(true);
+            w.app->lang = language;
+            w.app->theme = dark ? vorlinth_desktop_prefs::ThemeMode::Dark : vorlinth_desktop_prefs::ThemeMode::Light;
+            ASSERT_FALSE(w.app->locked) << "a lock not asked for at start";
+            // As the job that met the declined prompt left it.
+            auto& lock = w.lock();
+            lock.unreadable = AppLockUnreadable::StoreLocked;
+            lock.error_text = vorlinth_i18n::translate_current(kAppLockStoreLockedText);
+            w.frames(3);
+            const std::string refresh = vorlinth_i18n::translate_current(kAppLockRefreshText);
+            // The page's own, not the hosts toolbar's under the settings
+            // window: below the window's top, within its sides.
+            const auto page_refresh = [&]() -> const ui_toolkit::AccessNode* {
+                const auto* window = w.node(AccessRole::Window, vorlinth_i18n::translate_current("설정"));
+                if (!window) return nullptr;
+                for (const auto& n : w.last_output().access)
+                    if (n.role == AccessRole::Button && n.label == refresh && n.rect.min.y > window->rect.min.y &&
+                        n.rect.min.x > window->rect.min.x && n.rect.max.x < window->rect.max.x)
+                        return &n;
+                return nullptr;
+            };
+            ASSERT_NE(w.reveal(page_refresh), nullptr) << name << ": the line names a button the page must have";
+            // Both of the same frame.
+            const auto* line = w.node(*lock.error_text);
+            const auto* button = page_refresh();
+            ASSERT_NE(line, nullptr) << name;
+            EXPECT_GT(button->rect.min.y, line->rect.min.y) << "under the line that names it";
+            for (const auto& cut : ui_toolkit::testing::check_labels(w.platform(), w.window()).cut)
+                ADD_FAILURE() << name << " cut: " << cut;
+            for (const float scale : {1.0F, 1.5F, 2.0F})
+                testing::keep_screenshot(
+                    w.platform().screenshot(w.window(), scale).value_or(ui_toolkit::Image{}),
+                    "app-lock-page-" + name + "-keyring-locked-" + std::to_string(static_cast<int>(scale * 10)));
+
+            // The keyring answers now: the lock is read and the line goes.
+            ASSERT_TRUE(w.tap(page_refresh));
+            ASSERT_TRUE(w.lock().pending_job) << "the read is asked for";
+            ASSERT_TRUE(w.wait_for_job());
+            w.frames(2);
+            EXPECT_EQ(lock.unreadable, AppLockUnreadable::No) << name;
+            EXPECT_FALSE(lock.error_text) << name;
+            EXPECT_TRUE(lock.state.configured);
+            EXPECT_EQ(page_refresh(), nullptr) << name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vorlinth_desktop

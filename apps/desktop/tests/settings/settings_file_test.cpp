@@ -19,6 +19,7 @@
 #include "test_support/temp_dir.hpp"
 #include "ui_toolkit/label_check.hpp"
 #include "vorlinth_app_widgets/file_reveal.hpp"
+#include "vorlinth_app_widgets/typed_path_dialog.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/dialogs/small_dialogs.hpp"
 #include "vorlinth_desktop/settings/display_rows.hpp"
@@ -400,6 +401,39 @@ TEST(SettingsImport, ExportThenImportRestoresEverythingAfterTheConfirmation) {
                                      true, true, "https://collector.example.net:8443/api/reports"}));
     EXPECT_EQ(w.app->diagnostics.report_endpoint, "https://collector.example.net:8443/api/reports");
     EXPECT_NE(w.toast("설정을 가져왔습니다."), nullptr);
+}
+
+// With neither the desktop portal nor zenity, "설정 내보내기…" asks for the
+// path in the window, over the settings window that asked: the field takes
+// the keys at once, and the typed path is where the file goes.
+TEST(SettingsImport, WithNoFileDialogTheExportAsksForThePathOverTheSettingsWindow) {
+    SettingsFileWindow w;
+    w.app->settings_file_dialogs.options =
+        vorlinth_app_widgets::FileDialogOptions{{},
+                                                "unix:path=" + (w.dir / "no-bus").string(),
+                                                (w.dir / "no-zenity").string(),
+                                                vorlinth_app_widgets::typed_path_requests(w.platform().context())};
+    if (const auto* language = w.node(AccessRole::ComboBox, language_choice_label(w.app->lang)))
+        w.wheel(language->rect.center(), {0, -2000});
+    ASSERT_TRUE(w.click(w.button("설정 내보내기…")));
+    w.frame();
+    const auto* field = w.node(AccessRole::TextField, "파일 경로");
+    ASSERT_NE(field, nullptr) << "a field for the path, not a toast asking for one";
+    EXPECT_NE(w.button("저장"), nullptr);
+    EXPECT_TRUE(w.app->settings_open) << "the settings window stays beneath";
+    w.shoot("settings-export-typed-path");
+    const auto file = w.dir / "typed.kestrune-settings";
+    w.press(ui_toolkit::Key::A, ui_toolkit::Modifiers::with_ctrl());
+    w.type(file.string());
+    w.press(ui_toolkit::Key::Enter);
+    ASSERT_TRUE(testing::wait_until([&] {
+        w.frame();
+        return !w.app->settings_file_dialogs.open();
+    }));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_NE(w.toast("설정을 내보냈습니다."), nullptr);
+    EXPECT_EQ(w.node(AccessRole::TextField, "파일 경로"), nullptr);
+    EXPECT_TRUE(w.app->settings_open);
 }
 
 TEST(SettingsImport, AfterExportingIntoAFolderSinceDeletedTheNextDialogStartsNowhere) {

@@ -18,9 +18,11 @@
 #include "kestrune_ui_kit/account/account_service.hpp"
 #include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
+#include "ui_toolkit/label_check.hpp"
 #include "vorlinth_desktop/app/assets.hpp"
 #include "vorlinth_desktop/start/exit_trace.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_sessions/terminal_session.hpp"
 
 namespace vorlinth_desktop {
@@ -59,6 +61,14 @@ public:
     // The preferences go to another folder (one that fails, say) from now on.
     void save_prefs_in(const std::filesystem::path& folder) const { config_variable_.set(folder.string()); }
     ui_toolkit::Image presented() { return app_->presented(window_).value_or(ui_toolkit::Image{}); }
+    // Whether the last frame painted a text that starts with `start`.
+    bool painted_starting(std::string_view start) const {
+        const ui_toolkit::FrameOutput* output = app_->last_output(window_);
+        if (output == nullptr) return false;
+        for (const auto& label : ui_toolkit::testing::painted_labels(*output))
+            if (label.text.starts_with(start)) return true;
+        return false;
+    }
     vorlinth_desktop_prefs::UiPrefs saved_prefs() const {
         const auto text = test_support::read_file(config_ / "ui.json");
         auto prefs = vorlinth_desktop_prefs::parse_ui_prefs(text);
@@ -294,6 +304,31 @@ TEST(DesktopTopLevelApp, AFailedPreferenceSaveIsReported) {
     run.top().on_exit();
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("preferences not saved: "), std::string::npos) << err;
+}
+
+// A damaged account file is told as the app starts, by the account
+// worker's first look at it: in the window's language, not in the account
+// views' own until the settings window tells them another.
+TEST(DesktopTopLevelApp, ADamagedAccountFileIsToldInTheWindowsLanguageFromTheStart) {
+    test_support::TempDir store("vorlinth-desktop-account-store");
+    test_support::write_file(store / "account.json", "{\"schemaVersion\": 1, \"gener");
+    const test_support::ScopedEnv theme_store("KESTRUNE_THEME_STORE", (store / "color-themes.json").string());
+    struct LanguageBack {
+        ~LanguageBack() { vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko); }
+    } language_back;
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+    vorlinth_desktop_prefs::UiPrefs prefs = prefs_with_window(std::nullopt);
+    prefs.lang = vorlinth_i18n::UiLanguage::En;
+    MainWindowRun run(prefs, true, splash_timing(std::nullopt, true));
+    const std::string english = "Could not read or write the account file " + (store / "account.json").string();
+    EXPECT_TRUE(testing::wait_until([&] {
+        run.frame(0.05);
+        return run.painted_starting(english) || run.painted_starting("계정 파일");
+    })) << "the damaged account file was never told";
+    EXPECT_TRUE(run.painted_starting(english));
+    EXPECT_FALSE(run.painted_starting("계정 파일")) << "told in Korean in an English window";
+    testing::keep_screenshot(run.presented(), "desktop-account-file-damaged-en");
+    run.top().on_exit();
 }
 
 // A shell script of the test's, ready to run.

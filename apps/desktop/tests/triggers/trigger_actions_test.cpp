@@ -101,13 +101,15 @@ TEST(TriggerActions, ScriptAndWebhookResultsBecomeEntries) {
                                       .rule_id = a.rule.id,
                                       .session_id = {},
                                       .ok = true,
-                                      .reply_to_terminal = true});
+                                      .reply_to_terminal = true,
+                                      .unchecked_shell = std::nullopt});
     handle_script_completion(*a.app, {.output = "printed",
                                       .error = "exit code: 2: oops",
                                       .rule_id = gone,
                                       .session_id = {},
                                       .ok = false,
-                                      .reply_to_terminal = false});
+                                      .reply_to_terminal = false,
+                                      .unchecked_shell = std::nullopt});
     handle_webhook_completion(*a.app, {.rule_id = a.rule.id, .result = std::uint16_t{204}});
     handle_webhook_completion(*a.app, {.rule_id = a.rule.id, .result = std::unexpected(std::string("HTTP 500"))});
     const auto& state = a.app->triggers;
@@ -137,6 +139,31 @@ TEST(TriggerActions, ScriptAndWebhookResultsBecomeEntries) {
     EXPECT_EQ(a.toasts(), (std::vector<std::pair<std::string, std::string>>{{"", "Script failed: exit code: 2: oops"},
                                                                             {"errors", "Webhook failed: HTTP 500"}}))
         << "only failures show";
+}
+
+// A shell script on the interpreter's way ran a body the run does not
+// follow: the result, a success or a failure, says that what it started
+// was not checked, in the recent runs, the history and the toast alike.
+TEST(TriggerActions, AResultThroughAShellBodyNotFollowedSaysWhatWasNotChecked) {
+    ActionsApp a;
+    const ActionsLanguage english(UiLanguage::En);
+    const std::string unchecked = "What the shell script /home/u/bin/py started was not checked";
+    for (const bool ok : {true, false})
+        handle_script_completion(*a.app, {.output = "done",
+                                          .error = ok ? "" : "exit code: 1: no",
+                                          .rule_id = a.rule.id,
+                                          .session_id = {},
+                                          .ok = ok,
+                                          .reply_to_terminal = false,
+                                          .unchecked_shell = "/home/u/bin/py"});
+    const auto& state = a.app->triggers;
+    ASSERT_EQ(state.history.entries.size(), 2u);
+    EXPECT_EQ(state.recent_runs.at(1).summary, "Script finished: done \u00b7 " + unchecked);
+    EXPECT_EQ(state.history.entries[0].summary, "Script finished \u00b7 " + unchecked);
+    EXPECT_EQ(state.recent_runs.at(0).summary, "Script failed: exit code: 1: no \u00b7 " + unchecked);
+    EXPECT_EQ(state.history.entries[1].summary, "Script failed \u00b7 " + unchecked);
+    EXPECT_EQ(a.toasts(), (std::vector<std::pair<std::string, std::string>>{
+                              {"errors", "Script failed: exit code: 1: no \u00b7 " + unchecked}}));
 }
 
 }  // namespace

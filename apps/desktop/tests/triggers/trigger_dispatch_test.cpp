@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app_state_fixture.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "test_support/webhook_server.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
@@ -223,6 +224,10 @@ TEST(TriggerDispatch, RefusedWebhookAndScriptLeaveTheEarlierActionsDone) {
 }
 
 TEST(TriggerDispatch, AnApprovedScriptRunsAndItsOutputIsTheReply) {
+    // The distribution's Python: a version manager's shim first on PATH is
+    // a shell script whose body the run leaves to its shell, and the result
+    // would say so.
+    const test_support::ScopedEnv path_variable("PATH", "/usr/bin:/bin");
     DispatchApp d;
     auto& live = d.add_session(std::nullopt);
     d.open_sessions();

@@ -559,6 +559,45 @@ TEST(RuleEditorScript, ThePanelShowsTheBytesAndTheInterpreterAnApprovalCovers) {
     EXPECT_TRUE(w.shows("승인됨")) << "the approved interpreter again";
 }
 
+// A shell wrapper as the interpreter: one whose body only execs a program
+// by its full path is shown leading to that program, bound with it; any
+// other body is run by its shell, and the panel says that what it starts
+// is not checked.
+TEST(RuleEditorScript, ThePanelSaysWhatAShellWrapperStartsIsNotCheckedUnlessItOnlyExecsAFullPath) {
+    RuleEditorWindow w({}, RuleEditorWindow::kTall);
+    const auto wrapper = rule_editor_interpreter(w.dir, "python");
+    w.app->triggers.store.python = wrapper.string();
+    w.rule().actions.script.emplace();
+    w.rule().actions.script->path = rule_editor_script(w.dir, "hook.py", "print('hi')\n").string();
+    w.frames(3);
+    const std::string unchecked = "셸 스크립트 " + wrapper.string() +
+                                  " 이(가) 시작하는 프로그램은 확인하지 않습니다. 확인하려면 그 스크립트가 exec "
+                                  "/전체/경로 \"$@\" 한 줄만 실행하게 하세요.";
+    EXPECT_TRUE(w.shows("해석기: " + wrapper.string() + " \u2192 /bin/sh"));
+    EXPECT_TRUE(w.shows(unchecked)) << "its body, \"exec /bin/true\", hands nothing on";
+    w.shoot_both_themes("rule-editor-script-unchecked-shell");
+    {
+        struct LanguageBack {
+            ~LanguageBack() { vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko); }
+        } language_back;
+        vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+        w.frames(3);
+        EXPECT_TRUE(w.shows("What the shell script " + wrapper.string() +
+                            " starts is not checked. To have it checked, make the script run only exec /full/path "
+                            "\"$@\"."));
+        for (const float scale : {1.0F, 1.5F, 2.0F})
+            testing::keep_screenshot(
+                w.platform().screenshot(w.window(), scale).value_or(ui_toolkit::Image{}),
+                "rule-editor-script-unchecked-shell-en-" + std::to_string(static_cast<int>(scale * 10)));
+    }
+    w.frames(3);
+
+    rule_editor_script(w.dir, "python", "#!/bin/sh\n# the real one\nexec /bin/true \"$@\"\n");
+    w.frames();
+    EXPECT_TRUE(w.shows("해석기: " + wrapper.string() + " \u2192 /bin/true"));
+    EXPECT_FALSE(w.shows(unchecked));
+}
+
 // Typed one key at a time: the field shows what was typed, nothing is
 // stored or masked while it is being edited; once it is left, the rule
 // holds the address masked and the store one entry with the whole secret.

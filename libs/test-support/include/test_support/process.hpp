@@ -21,9 +21,9 @@ struct ProcessOptions {
 };
 
 struct ProcessResult {
-    int exit_code = -1;       // -1 when the child did not exit normally
-    int term_signal = 0;      // the signal that ended it, if any
-    bool timed_out = false;   // killed at the deadline
+    int exit_code = -1;      // -1 when the child did not exit normally
+    int term_signal = 0;     // the signal that ended it, if any
+    bool timed_out = false;  // killed at the deadline
     std::string out;
     std::string err;
 
@@ -38,6 +38,8 @@ ProcessResult run_process(const std::vector<std::string>& argv,
 
 // A long-running child (a server for a fixture). Its output goes to the given
 // log file (or /dev/null). Killed (SIGTERM, then SIGKILL) when destroyed.
+// Made, it runs the program (or has already ended): no longer a copy of the
+// test program, whose memory its /proc entries would show.
 class ChildProcess {
 public:
     ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& log_file = {},

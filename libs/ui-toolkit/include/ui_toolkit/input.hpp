@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -164,9 +165,27 @@ private:
 // platform event and every synthetic test event goes through here.
 class InputQueue {
 public:
+    using Clock = std::chrono::steady_clock;
+    // The longest typing waits behind a held click (`hold_typing`): past it
+    // the click is taken as kept by the window manager.
+    static constexpr Clock::duration kHeldClickWait = std::chrono::seconds(1);
+
     void push(Event event);
-    // A pointer press or release with the click count filled in.
+    // A pointer press or release with the click count filled in; `time` is
+    // the window system's, in seconds.
     void pointer_button(Vec2 pos, PointerButton button, bool pressed, double time, Modifiers modifiers = {});
+    // The keys and text pushed from now on were typed after a click the
+    // window system holds back (a window manager that raises a window on a
+    // click holds the pointer until it has, and lets the keys typed after
+    // the click through first): they wait until `release_held`, when the
+    // click has been pushed, so they reach the widget it gives the focus
+    // to; at most `kHeldClickWait` after the first of them.
+    void hold_typing(Clock::time_point now);
+    void release_held();
+    // Hands over typing that waited for longer than it may.
+    void release_overdue(Clock::time_point now);
+    // While typing waits, the moment `release_overdue` hands it over.
+    std::optional<Clock::time_point> held_until() const;
     std::vector<Event> take() { return std::exchange(events_, {}); }
     // The events one frame should see, the rest left for the frames after
     // it: a frame ends before a press or a key that follows a pointer press
@@ -184,6 +203,10 @@ private:
     std::vector<Event> events_{};
     ClickCounter clicks_;
     int last_click_count_ = 1;
+    // Typing that waits behind a held click, and until when at most.
+    bool holding_ = false;
+    std::vector<Event> held_{};
+    Clock::time_point held_until_{};
 };
 
 // One frame's input of one window, with the events widgets have consumed.

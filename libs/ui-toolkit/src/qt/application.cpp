@@ -85,6 +85,9 @@ std::expected<std::unique_ptr<Application>, Error> Application::create(Options o
         });
         if (watcher->watching()) impl->settings_watcher = std::move(watcher);
     }
+    Impl* windows = impl.get();
+    impl->server_input =
+        qt::ServerInputWatch::watch([windows](std::uint32_t window) { return windows->held_clicks_of(window); });
     return std::unique_ptr<Application>(new Application(std::move(impl)));
 }
 

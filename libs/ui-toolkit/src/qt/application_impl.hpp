@@ -14,6 +14,7 @@
 #include "qt/layers_below.hpp"
 #include "qt/native_window.hpp"
 #include "qt/paint.hpp"
+#include "qt/server_input_watch.hpp"
 #include "qt/text_engine.hpp"
 #include "ui_toolkit/application.hpp"
 #include "ui_toolkit/damage.hpp"
@@ -72,6 +73,8 @@ struct Application::Impl : ViewportHost {
     SystemTheme system_theme = SystemTheme::Unknown;
     // Follows the desktop portal's light or dark setting.
     std::unique_ptr<QObject> settings_watcher{};
+    // Tells each window of the clicks the X server holds back.
+    std::unique_ptr<qt::ServerInputWatch> server_input{};
     std::shared_ptr<qt::QtTextEngine> text;
     qt::TextureCache textures;
     qt::ShadowCache shadows;
@@ -127,6 +130,8 @@ struct Application::Impl : ViewportHost {
     // waiting; whether it ran one.
     bool work_between_frames();
     std::optional<Clock::time_point> next_wake();
+    // The held clicks of the window with this X id, if it is one of ours.
+    qt::HeldClicks* held_clicks_of(std::uint32_t native_window);
     bool show_viewport(Ui& parent, Id id, const ViewportOptions& options,
                        const std::function<void(Ui&)>& body) override;
 

@@ -210,9 +210,20 @@ bool Application::Impl::wants_frame(const Window& w, Clock::time_point now) cons
                        [&](const auto& e) { return e.second.owner == h && wants_frame(e.second, now); });
 }
 
+qt::HeldClicks* Application::Impl::held_clicks_of(std::uint32_t native_window) {
+    for (auto& [h, w] : windows) {
+        // Only a window that exists on the server can be the one.
+        if (w.native->handle() && static_cast<std::uint32_t>(w.native->winId()) == native_window)
+            return &w.native->held_clicks();
+    }
+    return nullptr;
+}
+
 void Application::Impl::step(bool all) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     const Clock::time_point now = Clock::now();
+    for (auto& [h, w] : windows)
+        w.native->queue().release_overdue(now);
     if (ctx.repaint().take_due(now)) {
         for (auto& [h, w] : windows)
             schedule(w, now);
@@ -276,8 +287,11 @@ bool Application::Impl::work_between_frames() {
 
 std::optional<Application::Impl::Clock::time_point> Application::Impl::next_wake() {
     std::optional<Clock::time_point> at = ctx.repaint().deadline();
-    for (const auto& [h, w] : windows)
+    for (const auto& [h, w] : windows) {
         if (w.repaint_at && (!at || *w.repaint_at < *at)) at = w.repaint_at;
+        // Typing held for a click that may not come is handed over then.
+        if (const auto held = w.native->queue().held_until(); held && (!at || *held < *at)) at = held;
+    }
     return at;
 }
 

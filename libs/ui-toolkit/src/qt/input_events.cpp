@@ -10,7 +10,26 @@ Key offset_key(Key first, int offset) {
     return static_cast<Key>(static_cast<int>(first) + offset);
 }
 
+// The X server's wheel buttons (4 to 7) are Qt's wheel events.
+constexpr PointerButtonNames kPointerButtons[] = {
+    {Qt::LeftButton, PointerButton::Primary, 1},    {Qt::MiddleButton, PointerButton::Middle, 2},
+    {Qt::RightButton, PointerButton::Secondary, 3}, {Qt::BackButton, PointerButton::Back, 8},
+    {Qt::ForwardButton, PointerButton::Forward, 9},
+};
+
 }  // namespace
+
+const PointerButtonNames* pointer_button_names(Qt::MouseButton button) {
+    for (const PointerButtonNames& names : kPointerButtons)
+        if (names.qt == button) return &names;
+    return nullptr;
+}
+
+const PointerButtonNames* pointer_button_names(std::uint32_t x_button) {
+    for (const PointerButtonNames& names : kPointerButtons)
+        if (names.x == x_button) return &names;
+    return nullptr;
+}
 
 Key key_from_qt(int k) {
     if (k >= Qt::Key_A && k <= Qt::Key_Z) return offset_key(Key::A, k - Qt::Key_A);

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QWheelEvent>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,16 @@
 namespace ui_toolkit::qt {
 
 Key key_from_qt(int qt_key);
+
+// A pointer button Qt hands over: its name here and the X server's number.
+struct PointerButtonNames {
+    Qt::MouseButton qt;
+    PointerButton ours;
+    std::uint32_t x;
+};
+// None for a button the toolkit takes no presses of.
+const PointerButtonNames* pointer_button_names(Qt::MouseButton button);
+const PointerButtonNames* pointer_button_names(std::uint32_t x_button);
 Modifiers modifiers_from_qt(Qt::KeyboardModifiers m);
 
 // Appends what a key press or release means: a clipboard event for the

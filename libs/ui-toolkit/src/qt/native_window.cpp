@@ -16,23 +16,6 @@
 namespace ui_toolkit::qt {
 namespace {
 
-std::optional<PointerButton> button_from_qt(Qt::MouseButton b) {
-    switch (b) {
-        case Qt::LeftButton:
-            return PointerButton::Primary;
-        case Qt::RightButton:
-            return PointerButton::Secondary;
-        case Qt::MiddleButton:
-            return PointerButton::Middle;
-        case Qt::BackButton:
-            return PointerButton::Back;
-        case Qt::ForwardButton:
-            return PointerButton::Forward;
-        default:
-            return std::nullopt;
-    }
-}
-
 // The local files a drag or drop brings. Only one that brings some is
 // taken (as a copy where the source offers one), so the desktop shows a
 // copy cursor for those and a refusal for the rest.
@@ -99,10 +82,14 @@ bool NativeWindow::event(QEvent* e) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease: {
             auto* m = static_cast<QMouseEvent*>(e);
-            if (auto b = button_from_qt(m->button())) {
-                queue_.pointer_button(to_points(m->position()), *b, e->type() == QEvent::MouseButtonPress,
-                                      static_cast<double>(m->timestamp()) / 1000.0, modifiers_from_qt(m->modifiers()));
-            }
+            const bool pressed = e->type() == QEvent::MouseButtonPress;
+            const PointerButtonNames* names = pointer_button_names(m->button());
+            if (!names) break;
+            queue_.pointer_button(to_points(m->position()), names->ours, pressed,
+                                  static_cast<double>(m->timestamp()) / 1000.0, modifiers_from_qt(m->modifiers()));
+            // The keys that overtook the click come after it.
+            if (held_clicks_.ends_wait({static_cast<std::uint32_t>(m->timestamp()), names->x, pressed}))
+                queue_.release_held();
             break;
         }
         case QEvent::MouseButtonDblClick:
@@ -111,10 +98,16 @@ bool NativeWindow::event(QEvent* e) {
             push_wheel(queue_, *static_cast<QWheelEvent*>(e), zoom_, QGuiApplication::styleHints()->wheelScrollLines());
             break;
         case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            push_key(queue_, *static_cast<QKeyEvent*>(e),
-                     [] { return QGuiApplication::clipboard()->text().toStdString(); });
+        case QEvent::KeyRelease: {
+            auto* k = static_cast<QKeyEvent*>(e);
+            // Typed after a click the server still holds: it and what is
+            // typed after it wait for the click.
+            if (held_clicks_.overtook(
+                    {static_cast<std::uint32_t>(k->timestamp()), k->nativeScanCode(), e->type() == QEvent::KeyPress}))
+                queue_.hold_typing(InputQueue::Clock::now());
+            push_key(queue_, *k, [] { return QGuiApplication::clipboard()->text().toStdString(); });
             break;
+        }
         case QEvent::InputMethod:
             push_input_method(queue_, *static_cast<QInputMethodEvent*>(e));
             break;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "qt/held_clicks.hpp"
 #include "ui_toolkit/input.hpp"
 
 namespace ui_toolkit::qt {
@@ -16,6 +17,8 @@ public:
     NativeWindow();
 
     InputQueue& queue() { return queue_; }
+    // What the X server sent for the window, read before Qt hands it over.
+    HeldClicks& held_clicks() { return held_clicks_; }
     QBackingStore& backing_store() { return backing_store_; }
     // Logical pixels per point.
     void set_zoom(float zoom) { zoom_ = zoom; }
@@ -39,6 +42,7 @@ private:
     InputQueue queue_;
     // The pointer is over the window as its last motion or leave said.
     bool pointer_over_ = false;
+    HeldClicks held_clicks_;
     QBackingStore backing_store_;
     float zoom_ = 1;
     std::optional<QRectF> ime_rect_{};

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui_toolkit/repaint.hpp"
+#include "ui_toolkit/context.hpp"
 
 namespace vorlinth_app_widgets {
 
@@ -30,7 +30,7 @@ struct FileDialogOptions;
 //   state.export_dialog = FileDialogRequest::save(translate(lang, "호스트 내보내기…"))
 //                             .filter("CSV", {"csv"})
 //                             .start_at("Vorlinth-hosts.csv")
-//                             .to_native(FileDialogOptions::waking(ctx.repaint()));
+//                             .to_native(FileDialogOptions::waking(ctx));
 //   ...every frame:
 //   if (auto answer = state.export_dialog->poll()) {
 //       if (answer->path) export_hosts(*answer->path);  // none: cancelled, do nothing
@@ -52,6 +52,8 @@ public:
 
     // Starts the system's dialog out of process and returns at once; the
     // caller keeps the handle (in its state) and polls it every frame.
+    // Where no system dialog can be shown, the options' window asks for the
+    // path instead, and the handle answers with what was typed there.
     FileDialog to_native() &&;
     FileDialog to_native(FileDialogOptions options) &&;
 
@@ -71,6 +73,8 @@ private:
     std::optional<std::string> file_name_;
 };
 
+class TypedPathRequests;
+
 struct FileDialogOptions {
     // Called once the dialog has an answer, possibly from another thread,
     // so that an idle window draws a frame and polls. What it calls must
@@ -81,26 +85,29 @@ struct FileDialogOptions {
     // The program run when the portal cannot show the dialog, looked up on
     // PATH when it has no slash.
     std::string zenity = "zenity";
+    // Where the path is asked for in the program's own window when neither
+    // the portal nor zenity can show a dialog (`typed_path_dialog.hpp`);
+    // none: the answer then says that no dialog could be shown.
+    std::shared_ptr<TypedPathRequests> typed_paths{};
 
-    // Wakes the window whose context owns `repaint` (`Context::repaint()`).
-    static FileDialogOptions waking(ui_toolkit::RepaintSignal& repaint) {
-        FileDialogOptions options;
-        options.wake = [&repaint] { repaint.request(); };
-        return options;
-    }
+    // The options of a dialog that `ctx`'s windows asked for: an answer
+    // wakes them (once they are gone, nothing), and where no system dialog
+    // can be shown they ask for the path themselves.
+    static FileDialogOptions waking(ui_toolkit::Context& ctx);
 };
 
 // The answer of a dialog once it is closed: the chosen path, or none when
 // the user cancelled or no dialog could be shown; `unavailable` tells the
-// last apart (neither the desktop portal nor zenity could show one), so that
-// the caller can say so instead of doing nothing.
+// last apart (neither the desktop portal nor zenity could show one, and the
+// options named no window to ask in), so that the caller can say so instead
+// of doing nothing.
 struct FileDialogAnswer {
     std::optional<std::filesystem::path> path;
     bool unavailable = false;
 };
 
-// What the caller says when no dialog could be shown: what is missing, and
-// that a path can still be typed; in the current language.
+// What is said when no system dialog can be shown: what is missing, and
+// that the path is to be typed instead; in the current language.
 std::string file_dialog_unavailable_text();
 
 class FileDialogBackend;

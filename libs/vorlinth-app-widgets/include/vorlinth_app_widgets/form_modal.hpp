@@ -34,7 +34,7 @@ bool form_modal_header(ui_toolkit::Ui& ui, ui_toolkit::Rect head, const FormModa
 // Whether the primary pointer button went up in this frame.
 bool primary_released(ui_toolkit::Ui& ui);
 
-// The nine form dialogs that share one look.
+// The ten form dialogs that share one look.
 enum class AppModal : std::uint8_t {
     QuickConnect,
     ConnectionPassword,
@@ -45,11 +45,14 @@ enum class AppModal : std::uint8_t {
     ImportKnown,
     NewIdentity,
     IdentityRename,
+    // The path typed where no file dialog can be shown.
+    TypedPath,
 };
 
 // "quick-connect-modal", "connection-password", …
 std::string_view app_modal_id(AppModal modal);
-// 640 for quick connect and the host dialog, 400 for the others.
+// 640 for quick connect and the host dialog, 480 for the typed path (a
+// path reads as one line), 400 for the others.
 float app_modal_width(AppModal modal);
 // The kit's distances, with 4 points between head and body for the host
 // dialog.

@@ -83,6 +83,21 @@ LocalizedText in_use(const S::InUse& c) {
     return tr("다른 곳에서 쓰고 있는 {0} 항목이라 지울 수 없습니다", text(c.entity));
 }
 
+// A file whose content is refused, in the sentence `named` with the file
+// first where the error names one: with no backup to stand in, the person
+// has to find the file to mend or remove it.
+LocalizedText refused_content(const S& error, Key plain, Key named, LocalizedText reason) {
+    if (const auto shown = error.shown_file()) return tr(named, text(*shown), std::move(reason));
+    return tr(plain, std::move(reason));
+}
+
+LocalizedText unsupported_schema(const S& error, const S::UnsupportedSchema& c) {
+    if (const auto shown = error.shown_file())
+        return tr("{2} 의 저장 형식({0})은 지원하지 않습니다. 이 버전은 {1}까지 읽습니다", number(c.found),
+                  number(c.supported), text(*shown));
+    return tr("지원하지 않는 저장 형식({0})입니다. 이 버전은 {1}까지 읽습니다", number(c.found), number(c.supported));
+}
+
 }  // namespace
 
 LocalizedText localize_store_error(const S& error) {
@@ -97,19 +112,21 @@ LocalizedText localize_store_error(const S& error) {
                               messages::chain_text(c.error));
                 return tr("저장소를 읽고 쓰지 못했습니다: {0}", messages::chain_text(c.error));
             },
-            [](const S::InvalidData& c) {
-                return tr("저장된 데이터가 올바르지 않습니다: {0}", text(c.error.message()));
+            [&](const S::InvalidData& c) {
+                return refused_content(error, "저장된 데이터가 올바르지 않습니다: {0}",
+                                       "저장된 데이터가 올바르지 않습니다: {0}: {1}", text(c.error.message()));
             },
-            [](const S::InvalidWorkspace& c) {
-                return tr("저장된 작업 공간이 올바르지 않습니다: {0}", localize_workspace_error(c.error));
+            [&](const S::InvalidWorkspace& c) {
+                return refused_content(error, "저장된 작업 공간이 올바르지 않습니다: {0}",
+                                       "저장된 작업 공간이 올바르지 않습니다: {0}: {1}",
+                                       localize_workspace_error(c.error));
             },
-            [](const S::InvalidDomain& c) {
-                return tr("저장된 데이터가 올바르지 않습니다: {0}", localize_validation_error(c.error));
+            [&](const S::InvalidDomain& c) {
+                return refused_content(error, "저장된 데이터가 올바르지 않습니다: {0}",
+                                       "저장된 데이터가 올바르지 않습니다: {0}: {1}",
+                                       localize_validation_error(c.error));
             },
-            [](const S::UnsupportedSchema& c) {
-                return tr("지원하지 않는 저장 형식({0})입니다. 이 버전은 {1}까지 읽습니다", number(c.found),
-                          number(c.supported));
-            },
+            [&](const S::UnsupportedSchema& c) { return unsupported_schema(error, c); },
             [](const S::FileTooLarge& c) { return file_too_large(c); },
             [](const S::NotFound& c) { return not_found(c); },
             [](const S::InUse& c) { return in_use(c); },

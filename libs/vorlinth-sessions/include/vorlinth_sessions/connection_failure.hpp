@@ -63,6 +63,10 @@ FailureFlags failure_flags(const vorlinth_ssh::SshError& error);
 // neither (the local, elevated and serial sessions' errors).
 FailureFlags failure_flags(vorlinth_domain::ErrorView error);
 
+// The innermost hop a jump chain's error names, the one whose own error
+// ended the chain; none for a direct connection's error.
+std::optional<FailedHop> failed_chain_hop(const vorlinth_ssh::SshError& error);
+
 // What a worker sends with Failed: the error's English message, the
 // message and the English summary as the detail, the user's text in the
 // current UI language, the flags and the jump chain's failed hop, and

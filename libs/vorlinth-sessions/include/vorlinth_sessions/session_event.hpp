@@ -26,6 +26,13 @@ struct Connecting {};
 struct HostKeyPrompt {
     vorlinth_ssh::HostKeyChallenge challenge;
     OneShotSender<bool> reply;
+    // Whose key it is when a jump host of the chain asks: the hop's host
+    // name and place (counted from 1), as a password request names them.
+    // Empty for the destination's key, which the session itself names: a
+    // jump host's address beside the destination's name would have the
+    // user check the key against the wrong host's records.
+    std::string host_name{};
+    std::optional<std::size_t> place{};
 };
 // A password or key passphrase the worker did not find; the reply is none
 // when the user declined.

@@ -65,6 +65,10 @@ struct KnownHostRecord {
     std::string key_type;
     std::string fingerprint;
     bool hashed = false;
+    // An "@cert-authority" line: the key of a certificate authority trusted
+    // to sign the host keys of `hosts` (patterns such as "*.example.com"),
+    // no host's own key.
+    bool cert_authority = false;
     std::optional<std::uint64_t> first_seen;
     std::optional<std::uint64_t> last_seen;
 };
@@ -90,8 +94,9 @@ bool has_hashed_host(std::string_view hosts);
 // Untrusted: its keys are never proof of a host, so every check that reads
 // it fails naming why rather than trusting or adding a key.
 std::expected<std::string, KnownHostsError> read_known_hosts_file(const std::filesystem::path& path);
-// A record (without times) for a host entry; nothing for blank, comment,
-// marker ("@") and malformed lines.
+// A record (without times) for a host entry or a certificate authority's
+// ("@cert-authority"); nothing for blank, comment, revoked ("@revoked") and
+// malformed lines.
 std::optional<KnownHostRecord> parse_known_hosts_line(std::size_t line_number, std::string_view raw_line);
 // Every record of the file with its observation times (the caller holds the
 // path's file lock).

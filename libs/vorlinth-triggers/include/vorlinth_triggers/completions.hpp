@@ -5,6 +5,7 @@
 #include <expected>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct ScriptCompletion {
     vorlinth_domain::Uuid session_id;  // the firing's; nil for a test run
     bool ok = false;
     bool reply_to_terminal = false;  // as the rule said when the script started
+    // A shell script on the interpreter's way whose body the shell ran:
+    // what it started was not checked (`ScriptOutcome::unchecked_shell`).
+    std::optional<std::string> unchecked_shell;
 };
 
 // The result of a webhook post, sent by its thread: the HTTP status of a

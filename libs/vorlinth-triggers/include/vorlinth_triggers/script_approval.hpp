@@ -33,6 +33,9 @@ struct ScriptCheck {
     // The interpreter found, and what approving now would record of it.
     std::optional<ResolvedInterpreter> interpreter;
     std::optional<ApprovedInterpreter> binding;
+    // A shell script on the interpreter's way whose body is not the one
+    // shape a run follows (its path): what it starts is not checked.
+    std::optional<std::string> unchecked_shell;
     // Why the file or the interpreter could not be used.
     std::string problem;
 };
@@ -55,14 +58,25 @@ struct InterpreterProblem {
     std::string reason;
 };
 
+// What an approval would record of an interpreter, and what it cannot
+// cover.
+struct InterpreterBinding {
+    ApprovedInterpreter approved;
+    // A shell script on the way whose body the run leaves to the shell
+    // (`NextInterpreter::unchecked_shell_body`), by the path it was found
+    // under: what that body starts is not checked.
+    std::optional<std::string> unchecked_shell;
+};
+
 // What an approval would record of `interpreter`: its path and target, the
 // target's digest unless it lies in a system location, and, when it is a
-// script, the programs its "#!" line leads to (`next_interpreter`, with the
-// script's PATH) down to one that is no script, each bound alike. Every
-// file on the way that the system does not own is bound by its digest, so
-// none can be swapped for another unseen.
-std::expected<ApprovedInterpreter, InterpreterProblem> interpreter_binding(ScriptDigests& files,
-                                                                           const ResolvedInterpreter& interpreter);
+// script, the programs it hands the script on to (`next_program`, with the
+// script's PATH: its "#!" line's, or the one a shell wrapper's exec names)
+// down to one that is no script, each bound alike. Every file on the way
+// that the system does not own is bound by its digest, so none can be
+// swapped for another unseen.
+std::expected<InterpreterBinding, InterpreterProblem> interpreter_binding(ScriptDigests& files,
+                                                                          const ResolvedInterpreter& interpreter);
 
 // Looks at the file (through `files`, so an unchanged file is not read
 // again) and the interpreter the rule's runtime resolves to now.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -58,10 +59,16 @@ struct InterpreterLine {
 // the bytes it reads.
 std::expected<std::optional<InterpreterLine>, std::string> read_interpreter_line(std::string_view head);
 
-// The first `kInterpreterLineBytes` of a file (fewer in a shorter one), where
-// its "#!" line would be: opened without blocking, a regular file only,
-// never through a link at `path`.
-std::expected<std::string, std::string> interpreter_head(const std::filesystem::path& path);
+// The most an interpreter that is itself a script ("#!", a version
+// manager's shim, a wrapper) may hold: it is read whole, checked and copied.
+inline constexpr std::uint64_t kScriptedInterpreterMaxBytes = 1024 * 1024;
+
+// What the approval reads of an interpreter on the way: the first
+// `kInterpreterLineBytes` of the file (fewer in a shorter one), where its
+// "#!" line would be, and, when it starts with "#!", all of it (at most
+// `kScriptedInterpreterMaxBytes`), for a shell script's body. Opened
+// without blocking, a regular file only, never through a link at `path`.
+std::expected<std::string, std::string> interpreter_bytes(const std::filesystem::path& path);
 
 // The program a "#!" line hands the script on to, found as the run starts
 // it: the line's program, which must be a full path (the kernel would take
@@ -69,15 +76,59 @@ std::expected<std::string, std::string> interpreter_head(const std::filesystem::
 // program is the system's env given one program name and nothing else, the
 // program env would start: that name found as a bare interpreter name is,
 // in `search_path`. Env is then left out, as it would only start that name.
+// How a script on the interpreter's way hands the script on.
+enum class InterpreterHandOver : std::uint8_t {
+    // By its "#!" line: the line's program is started with the script.
+    Line,
+    // By the exec of a shell script's body (`shell_exec_program`): that
+    // program is started in the shell's place, with what the shell would
+    // hand on (the script's own arguments), the shell left out.
+    ShellExec,
+};
 struct NextInterpreter {
     ResolvedInterpreter file;
-    // The name it is started under: the line's program, or the name env was
-    // given.
+    // The name it is started under: the line's program, the name env was
+    // given, or the path the shell body's exec names.
     std::string name;
-    // The line's argument, which goes before the script; none after env.
+    // The line's argument, which goes before the script; none after env or
+    // a shell body's exec.
     std::optional<std::string> argument;
+    InterpreterHandOver by = InterpreterHandOver::Line;
+    // The line leads to a shell whose body is of another shape: the shell
+    // runs it, and what the body starts is not checked.
+    bool unchecked_shell_body = false;
+    friend bool operator==(const NextInterpreter&, const NextInterpreter&) = default;
 };
 std::expected<NextInterpreter, std::string> next_interpreter(const InterpreterLine& line,
                                                              const std::optional<std::string>& search_path);
+
+// Whether a program a "#!" line leads to is a POSIX shell (sh, dash, bash,
+// ksh, mksh, zsh), by the name of the file it is.
+bool is_shell_program(const ResolvedInterpreter& program);
+
+// Whether `words` (a "#!" line's argument, what follows `set`) are only
+// the options -e and -u, which change nothing for a body that only execs:
+// "-e", "-eu", "-e -u".
+bool shell_options_only(std::string_view words);
+
+// The program a shell script hands what it is given on to, when the script
+// is of the one shape a run follows: a "#!" line with no argument or only
+// the options -e and -u, then nothing but blank lines, comments, the same
+// options given to `set`, and one line
+//     exec /full/path/of/program "$@"
+// (a comment may end it), the path written bare or in single or double
+// quotes, holding nothing a shell would expand, split or read as an
+// operator; no carriage return or NUL anywhere. None for any other script:
+// a relative path or a bare name (found through PATH), any other command
+// (an assignment, a cd, a second exec), the arguments not handed on whole.
+std::optional<std::string> shell_exec_program(std::string_view script);
+
+// Where a script (`script`: its bytes, whose "#!" line is `line`) hands
+// the script on, as the run follows it: `next_interpreter`, except where
+// the line leads to a shell: then a body of the one shape leads to the
+// program its exec names (found as a full path is, the shell left out), and
+// any other body to the shell, marked `unchecked_shell_body`.
+std::expected<NextInterpreter, std::string> next_program(std::string_view script, const InterpreterLine& line,
+                                                         const std::optional<std::string>& search_path);
 
 }  // namespace vorlinth_triggers

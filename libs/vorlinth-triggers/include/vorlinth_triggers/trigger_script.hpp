@@ -36,6 +36,10 @@ struct ScriptOutcome {
     std::string output;  // standard output, at most the cap, invalid UTF-8 replaced
     bool ok = false;     // started and exited with 0 within the limit
     std::string error;   // empty when ok
+    // The shell script on the interpreter's way whose body the shell ran
+    // (`NextInterpreter::unchecked_shell_body`): what it started was not
+    // checked. None when the run started none, or never started.
+    std::optional<std::string> unchecked_shell;
     friend bool operator==(const ScriptOutcome&, const ScriptOutcome&) = default;
 };
 
@@ -44,6 +48,10 @@ inline constexpr std::size_t kScriptErrorExcerptChars = 300;
 // What a script's result leaves in the history (catalogue keys).
 inline constexpr std::string_view kScriptFinishedNote = "스크립트 완료";
 inline constexpr std::string_view kScriptFailedNote = "스크립트 실패";
+// Added to a result, and told at approval, where a shell script on the
+// interpreter's way ran a body the run does not follow ({0}: its path).
+inline constexpr std::string_view kScriptUncheckedShellNote =
+    "셸 스크립트 {0} 이(가) 시작한 프로그램은 확인하지 않았습니다";
 
 // The variables a script gets, "NAME=value": of PATH, PATHEXT, SYSTEMROOT,
 // SYSTEMDRIVE, WINDIR, TEMP, TMP, TMPDIR, HOME, USERPROFILE, APPDATA,

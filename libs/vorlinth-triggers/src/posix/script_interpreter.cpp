@@ -10,6 +10,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "capped_fd_read.hpp"
 #include "vorlinth_domain/file_read.hpp"
 
 namespace vorlinth_triggers {
@@ -130,14 +131,20 @@ std::expected<std::optional<InterpreterLine>, std::string> read_interpreter_line
     return found;
 }
 
-std::expected<std::string, std::string> interpreter_head(const std::filesystem::path& path) {
+std::expected<std::string, std::string> interpreter_bytes(const std::filesystem::path& path) {
     auto opened = vorlinth_domain::open_regular_file(path, vorlinth_domain::Links::Refuse);
     if (!opened) return std::unexpected(opened.error().message());
     std::string head(kInterpreterLineBytes, '\0');
     const ssize_t got = ::pread(opened->fd.get(), head.data(), head.size(), 0);
     if (got < 0) return std::unexpected(std::string(std::strerror(errno)));
     head.resize(static_cast<std::size_t>(got));
-    return head;
+    // A program is looked at no further than its start; a script is read
+    // whole, as the run reads it.
+    if (!head.starts_with("#!")) return head;
+    auto whole = read_fd_capped(opened->fd.get(), kScriptedInterpreterMaxBytes,
+                                static_cast<std::size_t>(opened->status.st_size));
+    if (!whole) return std::unexpected(capped_read_problem(whole.error(), kScriptedInterpreterMaxBytes));
+    return std::move(*whole);
 }
 
 std::expected<NextInterpreter, std::string> next_interpreter(const InterpreterLine& line,
@@ -162,6 +169,28 @@ std::expected<NextInterpreter, std::string> next_interpreter(const InterpreterLi
     auto started = resolve_script_interpreter(wanted, search_path);
     if (!started) return std::unexpected(std::move(started).error());
     return NextInterpreter{.file = std::move(*started), .name = word, .argument = std::nullopt};
+}
+
+std::expected<NextInterpreter, std::string> next_program(std::string_view script, const InterpreterLine& line,
+                                                         const std::optional<std::string>& search_path) {
+    auto next = next_interpreter(line, search_path);
+    if (!next || !is_shell_program(next->file)) return next;
+    // An option such as -x, -s (commands from standard input) or -l (the
+    // profile files first) makes the shell do more than its body says.
+    const bool plain_shell = !next->argument || shell_options_only(*next->argument);
+    const std::optional<std::string> program = plain_shell ? shell_exec_program(script) : std::nullopt;
+    if (!program) {
+        next->unchecked_shell_body = true;
+        return next;
+    }
+    const std::string named[] = {*program};
+    auto found = resolve_script_interpreter(named, search_path);
+    if (!found) return std::unexpected(std::move(found).error());
+    return NextInterpreter{.file = std::move(*found),
+                           .name = *program,
+                           .argument = std::nullopt,
+                           .by = InterpreterHandOver::ShellExec,
+                           .unchecked_shell_body = false};
 }
 
 }  // namespace vorlinth_triggers

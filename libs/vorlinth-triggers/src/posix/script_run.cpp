@@ -143,15 +143,13 @@ if (typeof Module.register === 'function') {
 }
 )js";
 
-// The most an interpreter that is itself a script ("#!", a version
-// manager's shim) may hold: it is read whole and copied.
-constexpr std::uint64_t kScriptedInterpreterMaxBytes = 1024 * 1024;
-
 // What the child is started from: the last program on the interpreter's
 // way as it was checked, and the arguments it gets.
 struct InterpreterStart {
     UniqueFd fd;
     std::vector<std::string> arguments;
+    // A shell script on the way whose body the shell runs, unchecked.
+    std::optional<std::string> unchecked_shell;
 };
 
 // The digest of what `fd` holds, read through a copy of it from the start
@@ -192,14 +190,18 @@ struct InterpreterLevel {
 // (which would open the next program by its path), to the next program,
 // which must be the one approved and is opened and checked alike, down to
 // the one that is no script: that one is started from its descriptor, with
-// the arguments the kernel would have given it. `arguments` are the ones
-// the first gets (its name first).
+// the arguments the kernel would have given it. A shell wrapper whose body
+// only execs a program by its full path is followed alike, to that program,
+// which is started in the shell's place with what the shell would have
+// handed on: left to the shell, the body would start it by its path.
+// `arguments` are the ones the first gets (its name first).
 std::expected<InterpreterStart, std::string> open_checked_interpreter(const CheckedScript& script,
                                                                       const PrivateScriptCopy& copy,
                                                                       std::vector<std::string> arguments) {
     const std::optional<std::string> search_path = script_search_path();
     InterpreterLevel level{
         .path = script.interpreter.path, .target = script.interpreter.target, .sha256 = script.interpreter_sha256};
+    std::optional<std::string> unchecked_shell;
     for (std::size_t depth = 0;; ++depth) {
         const std::string& target = level.target;
         const auto changed = [&] {
@@ -219,37 +221,42 @@ std::expected<InterpreterStart, std::string> open_checked_interpreter(const Chec
             if (!level.sha256.empty() && interpreter_digest(fd.get()) != std::optional(level.sha256)) return changed();
             // Approved as a script whose line led further: no program here.
             if (depth != script.interpreter_chain.size()) return changed();
-            return InterpreterStart{.fd = std::move(fd), .arguments = std::move(arguments)};
+            return InterpreterStart{
+                .fd = std::move(fd), .arguments = std::move(arguments), .unchecked_shell = std::move(unchecked_shell)};
         }
         auto bytes = read_fd_capped(fd.get(), kScriptedInterpreterMaxBytes);
-        if (!bytes) {
-            if (const auto error = bytes.error().os_error)
-                return std::unexpected(target + ": " + script_errno_text(*error));
-            return std::unexpected(target + ": larger than " + std::to_string(kScriptedInterpreterMaxBytes) + " bytes");
-        }
+        if (!bytes)
+            return std::unexpected(target + ": " + capped_read_problem(bytes.error(), kScriptedInterpreterMaxBytes));
         if (!level.sha256.empty()) {
             kestrune_update::Sha256 hash;
             hash.update(std::string_view(*bytes));
             if (std::move(hash).finalize_hex() != level.sha256) return changed();
         }
         if (depth >= script.interpreter_chain.size()) return changed();
-        auto copied = copy.put_program(depth, std::filesystem::path(level.path).filename().string(), *bytes);
-        if (!copied) return std::unexpected(std::move(copied).error());
         auto line = read_interpreter_line(*bytes);
         if (!line || !*line) return changed();
-        auto next = next_interpreter(**line, search_path);
+        auto next = next_program(*bytes, **line, search_path);
         if (!next) return std::unexpected(target + ": " + next.error());
         const ChainedInterpreter& approved = script.interpreter_chain[depth];
         if (next->file.path != approved.path || next->file.target != approved.target ||
             (approved.sha256.empty() && !next->file.system))
             return changed();
-        // What the kernel makes of a script's start: the line's program,
-        // its argument, then the script (here its checked copy) and the
-        // arguments after the script's own name.
-        arguments.front() = copied->string();
-        std::vector<std::string> front{next->name};
-        if (next->argument) front.push_back(*next->argument);
-        arguments.insert(arguments.begin(), front.begin(), front.end());
+        if (next->by == InterpreterHandOver::ShellExec) {
+            // What the shell's exec would start: the program under the name
+            // the body gives it, then what the script was given.
+            arguments.front() = next->name;
+        } else {
+            if (next->unchecked_shell_body) unchecked_shell = level.path;
+            auto copied = copy.put_program(depth, std::filesystem::path(level.path).filename().string(), *bytes);
+            if (!copied) return std::unexpected(std::move(copied).error());
+            // What the kernel makes of a script's start: the line's program,
+            // its argument, then the script (here its checked copy) and the
+            // arguments after the script's own name.
+            arguments.front() = copied->string();
+            std::vector<std::string> front{next->name};
+            if (next->argument) front.push_back(*next->argument);
+            arguments.insert(arguments.begin(), front.begin(), front.end());
+        }
         level = {.path = next->file.path, .target = next->file.target, .sha256 = approved.sha256};
     }
 }
@@ -492,9 +499,12 @@ ScriptOutcome run_checked_script(const CheckedScript& script, std::string_view e
     arguments.push_back(file->string());
     auto program = open_checked_interpreter(script, *copy, std::move(arguments));
     if (!program) return failed(std::move(program).error());
+    std::optional<std::string> unchecked_shell = std::move(program->unchecked_shell);
     auto child = start_script_child(script, std::move(*program), script_environment());
     if (!child) return failed(script.interpreter.path + ": " + script_errno_text(child.error()));
-    return supervise_script(std::move(*child), event_text, limits);
+    ScriptOutcome outcome = supervise_script(std::move(*child), event_text, limits);
+    outcome.unchecked_shell = std::move(unchecked_shell);
+    return outcome;
 }
 
 }  // namespace vorlinth_triggers

@@ -15,6 +15,7 @@
 #include "kestrune_ui_kit/menus/command_palette.hpp"
 #include "kestrune_ui_kit/toasts/toasts.hpp"
 #include "ui_toolkit/ui.hpp"
+#include "vorlinth_app_widgets/typed_path_dialog.hpp"
 #include "vorlinth_desktop/menus/app_command.hpp"
 #include "vorlinth_desktop/lock/app_lock_frame.hpp"
 #include "vorlinth_desktop/app/app_state.hpp"
@@ -247,6 +248,10 @@ public:
     ErrorReportState error_report;
     // The display page's settings export and import dialogs while open.
     SettingsFileDialogs settings_file_dialogs;
+    // The file dialogs' questions for a typed path, where no system dialog
+    // can be shown: the window's context's own, taken at each frame's start
+    // so that the frame knows whether one waits.
+    std::shared_ptr<vorlinth_app_widgets::TypedPathRequests> typed_paths;
     bool palette_open = false;
     // Commands the top menu and the pages asked for this frame, run in
     // order by the frame (`queue_app_command`).

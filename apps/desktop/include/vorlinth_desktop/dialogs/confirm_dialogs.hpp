@@ -25,7 +25,9 @@ using vorlinth_domain::Uuid;
 // What the window shows of a session's pending challenge.
 struct HostKeyView {
     Uuid session_id{};
-    std::string session_title{};
+    // Whose key: the session's title, or, when a jump host of its chain
+    // asks, that host's name and place.
+    std::string host_name{};
     std::string address{};  // "host:port"
     std::string algorithm{};
     std::string fingerprint{};
@@ -39,6 +41,8 @@ enum class HostKeyOutcome : std::uint8_t { Reject = 0, Trust = 1, Undecided = 2 
 ui_toolkit::Id host_key_id(std::string_view name, const Uuid& session_id);
 
 std::string host_key_address(std::string_view host, std::uint16_t port);
+// The window's texts for the session's pending challenge; a jump host's
+// challenge is named after that host, not after the session's destination.
 HostKeyView host_key_view(const vorlinth_sessions::TerminalSession& session);
 
 std::vector<kestrune_ui_kit::dialog::DialogButton> host_key_buttons(const HostKeyView& view);

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui_toolkit/repaint.hpp"
+#include "ui_toolkit/context.hpp"
 #include "vorlinth_app_widgets/file_dialog.hpp"
 
 namespace vorlinth_desktop::forms {
@@ -17,10 +17,11 @@ namespace vorlinth_desktop::forms {
 std::string typed_key_path(std::string_view typed);
 
 // Starts the dialog where the typed path points (its folder, or the folder
-// itself). `options` none: the system's dialog, waking the window through
-// `repaint` once it answers; tests hand a scripted one.
+// itself). `options` none: the system's dialog, waking `ctx`'s windows
+// once it answers (and asking there where none can be shown); tests hand a
+// scripted one.
 vorlinth_app_widgets::FileDialog start_key_file_dialog(
-    std::string_view typed_path, ui_toolkit::RepaintSignal& repaint,
+    std::string_view typed_path, ui_toolkit::Context& ctx,
     const std::optional<vorlinth_app_widgets::FileDialogOptions>& options);
 
 }  // namespace vorlinth_desktop::forms

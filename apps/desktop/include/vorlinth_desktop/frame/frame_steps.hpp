@@ -54,6 +54,8 @@ enum class FrameStep : std::uint8_t {
     ForwardEditorDialog,
     CredentialDialogs,
     SettingsWindow,
+    // Above every other dialog, since any of them may have asked.
+    TypedPathDialog,
     EndOfFrame,
 };
 

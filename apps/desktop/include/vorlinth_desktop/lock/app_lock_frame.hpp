@@ -134,6 +134,12 @@ std::filesystem::path app_lock_marker_of(const std::filesystem::path& data_file)
 // pool's error. `ui`, when given, is woken when the job ends.
 void submit_app_lock_job(DesktopApp& app, vorlinth_secrets::AppLockRequest request, ui_toolkit::Ui* ui);
 
+// What "새로 고침" does on the lock card and on the settings page while the
+// lock cannot be read: the lock is read from the store again, which asks
+// once more for a locked keyring to be unlocked.
+inline constexpr std::string_view kAppLockRefreshText = "새로 고침";
+void reload_app_lock(DesktopApp& app, ui_toolkit::Ui& ui);
+
 // Applies a finished job's result; a worker gone without one leaves the app
 // locked.
 void poll_app_lock_job(DesktopApp& app, ui_toolkit::Ui& ui);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "ui_toolkit/ui.hpp"
 
@@ -21,6 +24,10 @@ bool connection_prompt_open(const DesktopApp& app);
 // One frame of the host-key confirmation for the first session asking,
 // then of the password prompt for the first session asking.
 void show_connection_prompts(ui_toolkit::Ui& ui, DesktopApp& app);
+
+// The host a prompt asks for, as both prompts name it: its name and, in a
+// jump chain, its place ("알파-서버(경로의 1번째)").
+std::string connection_prompt_host(std::string_view host_name, std::optional<std::size_t> place);
 
 // Overwrites a secret's bytes before it is emptied.
 void wipe_secret_text(std::string& text);

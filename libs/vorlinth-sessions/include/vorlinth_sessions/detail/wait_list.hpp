@@ -6,6 +6,7 @@
 #include <asio/awaitable.hpp>
 #include <asio/cancellation_type.hpp>
 #include <asio/post.hpp>
+#include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 #include <cstdint>
 #include <expected>
@@ -87,6 +88,7 @@ public:
         // a permit free costs no registration. A stop that fired before it
         // wakes the list at once, so the wait ends straight away.
         std::optional<vorlinth_ssh::CancellationToken::Registration> registration;
+        const asio::cancellation_state cancellation = co_await asio::this_coro::cancellation_state;
         while (true) {
             std::uint64_t seen = 0;
             {
@@ -107,8 +109,16 @@ public:
                     list.wake_all(lock);
                 }));
             }
+            const bool cancelled_before = cancellation.cancelled() != asio::cancellation_type::none;
             auto waiting = park(owner, mutex, list, seen);
             if (!co_await std::move(waiting)) co_return std::unexpected(WaitEnd::Cancelled);
+            // Cancelled after the wake-up was on its way (the slot found no
+            // entry left to take): the task was woken for what it no longer
+            // waits for, as the loser of `a || b` whose winner ended first.
+            // Another attempt would take a value or mark a change as seen
+            // that nobody then gets.
+            if (!cancelled_before && cancellation.cancelled() != asio::cancellation_type::none)
+                co_return std::unexpected(WaitEnd::Cancelled);
         }
     }
 
