@@ -295,8 +295,9 @@ TEST(VaultLibraryPage, AKnownHostsFileOthersCanChangeIsSaidToProveNoHost) {
         bool said = false;
         for (const auto& label : ui_toolkit::testing::painted_labels(w.last_output())) {
             if (label.text.find(reason) != std::string::npos) said = true;
-            if (look.language != vorlinth_i18n::UiLanguage::En)
+            if (look.language != vorlinth_i18n::UiLanguage::En) {
                 EXPECT_EQ(label.text.find("can be written"), std::string::npos) << "no untranslated text";
+            }
         }
         EXPECT_TRUE(said) << reason;
         EXPECT_FALSE(w.node(ui_toolkit::AccessRole::ListItem, "a.example")) << "its keys are listed as trusted";

@@ -88,8 +88,9 @@ TEST(UntrustedKnownHostsFailure, TheNoticeSaysWhyTheHostKeyWasNotTrustedInTheUiL
             look.language, "호스트 키를 확인할 수 없습니다. 서버 관리자에게 지문과 키 변경 여부를 확인하세요."));
         for (const auto& label : labels()) {
             EXPECT_EQ(label.text.find(server_advice), std::string::npos) << label.text;
-            if (look.language != UiLanguage::En)
+            if (look.language != UiLanguage::En) {
                 EXPECT_EQ(label.text.find("can be written"), std::string::npos) << "no untranslated reason";
+            }
         }
         w.shoot(std::string("session-failure-untrusted-known-hosts-") + look.name);
     }
