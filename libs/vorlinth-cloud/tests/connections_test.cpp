@@ -308,7 +308,8 @@ TEST(CloudConnectionsFile, AFileOthersCouldWriteIsKeptAsReadAndSaysWhy) {
     ASSERT_TRUE(loaded && *loaded);
     EXPECT_EQ((*loaded)->value, file);
     ASSERT_TRUE((*loaded)->untrusted);
-    EXPECT_EQ(*(*loaded)->untrusted, std::filesystem::canonical(path).string() + " can be written by other users");
+    EXPECT_EQ((*loaded)->untrusted->message(),
+              std::filesystem::canonical(path).string() + " can be written by other users");
 }
 
 }  // namespace

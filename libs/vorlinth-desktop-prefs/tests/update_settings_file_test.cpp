@@ -141,8 +141,9 @@ TEST_F(UpdateSettingsFile, SettingsOthersCouldWriteSwitchChecksAndAnnouncementsO
         EXPECT_EQ(loaded.settings, off);
         EXPECT_FALSE(loaded.failed);
         ASSERT_TRUE(loaded.untrusted);
-        EXPECT_TRUE(loaded.untrusted->starts_with(std::filesystem::canonical(planted_file).string()))
-            << *loaded.untrusted;
+        EXPECT_EQ(loaded.untrusted->path, std::filesystem::canonical(planted_file)) << loaded.untrusted->message();
+        EXPECT_EQ(loaded.untrusted->kind, c.another_users ? vorlinth_domain::TrustProblemKind::AnotherUsers
+                                                          : vorlinth_domain::TrustProblemKind::OthersCanWrite);
         if (c.backup) {
             // The restored file is the user's own, read as trusted now.
             const LoadedUpdateSettings again = load_update_settings();

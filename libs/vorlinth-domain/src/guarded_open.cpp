@@ -11,12 +11,12 @@
 #include <deque>
 #include <vector>
 
+#include "vorlinth_domain/private_group.hpp"
 #include "whole_read.hpp"
 
 namespace vorlinth_domain {
 namespace {
 
-constexpr mode_t kOthersWrite = S_IWGRP | S_IWOTH;
 // As many links as the kernel follows in one path before ELOOP.
 constexpr int kGuardedLinkLimit = 40;
 
@@ -28,11 +28,11 @@ bool ours(const struct stat& info) {
 
 // Whether only this user or root could have put the entry `entry` (a link)
 // into the folder `folder`: it is theirs, in a folder of theirs that no one
-// else can write into, or a sticky one, where no one else can replace an
-// entry that is not theirs.
-bool placed_by_us(const struct stat& folder, const struct stat& entry) {
+// else can write into (its owner's private group aside), or a sticky one,
+// where no one else can replace an entry that is not theirs.
+bool placed_by_us(const struct stat& folder, const struct stat& entry, AccountBook& accounts) {
     if (!ours(entry) || !ours(folder)) return false;
-    return (folder.st_mode & kOthersWrite) == 0 || (folder.st_mode & S_ISVTX) != 0;
+    return (folder.st_mode & S_ISVTX) != 0 || !accounts.others_may_write(folder);
 }
 
 // The names of a path in order, without the root and without empty names.
@@ -107,7 +107,7 @@ public:
             const std::filesystem::path real = at.real / name;
             if (S_ISLNK(info.st_mode)) {
                 if (++links > kGuardedLinkLimit) return std::unexpected(FileReadError::os(ELOOP));
-                if (at.judged && !placed_by_us(at.status, info))
+                if (at.judged && !placed_by_us(at.status, info, accounts_))
                     return std::unexpected(FileReadError::ForeignLink{real.string()});
                 auto target_path = link_target(entry.get());
                 if (!target_path) return std::unexpected(std::move(target_path.error()));
@@ -132,7 +132,9 @@ public:
 private:
     // The one nearest to the end of the walk is kept: the file itself, else
     // the folder closest to it, which is where the person will look first.
-    void note(std::string problem) { trust_.problem = std::move(problem); }
+    void note(TrustProblemKind kind, const std::filesystem::path& path) {
+        trust_.problem = TrustProblem{.kind = kind, .path = path};
+    }
 
     bool judged(const std::filesystem::path& real) const {
         return unjudged_from_.empty() || !at_or_above(real, unjudged_from_);
@@ -140,10 +142,9 @@ private:
 
     void judge_folder(const WalkedFolder& folder) {
         if (!folder.judged) return;
-        if (!ours(folder.status)) return note(folder.real.string() + " belongs to another user");
+        if (!ours(folder.status)) return note(TrustProblemKind::AnotherUsers, folder.real);
         const bool guards = rules_.sticky == StickyFolders::Guard && (folder.status.st_mode & S_ISVTX) != 0;
-        if ((folder.status.st_mode & kOthersWrite) != 0 && !guards)
-            note(folder.real.string() + " can be written by other users");
+        if (!guards && accounts_.others_may_write(folder.status)) note(TrustProblemKind::OthersCanWrite, folder.real);
     }
 
     std::expected<void, FileReadError> enter_root() {
@@ -190,9 +191,9 @@ private:
             return std::unexpected(FileReadError::NotRegularFile{file_kind_of(status.st_mode)});
         if (at.judged) {
             if (!ours(status))
-                note(real.string() + " belongs to another user");
-            else if ((status.st_mode & kOthersWrite) != 0)
-                note(real.string() + " can be written by other users");
+                note(TrustProblemKind::AnotherUsers, real);
+            else if (accounts_.others_may_write(status))
+                note(TrustProblemKind::OthersCanWrite, real);
         }
         return GuardedOpen{.fd = std::move(fd), .status = status, .real = real, .trust = std::move(trust_)};
     }
@@ -201,9 +202,20 @@ private:
     std::filesystem::path unjudged_from_;
     std::vector<WalkedFolder> chain_;
     FileTrust trust_;
+    AccountBook accounts_;
 };
 
 }  // namespace
+
+std::string TrustProblem::message() const {
+    switch (kind) {
+        case TrustProblemKind::AnotherUsers:
+            return path.string() + " belongs to another user";
+        case TrustProblemKind::OthersCanWrite:
+            return path.string() + " can be written by other users";
+    }
+    return path.string() + " could be changed by another user";
+}
 
 std::expected<GuardedOpen, FileReadError> open_regular_file_guarded(const std::filesystem::path& path,
                                                                     const WalkRules& rules) {

@@ -9,11 +9,20 @@
 #include <future>
 #include <iostream>
 #include <optional>
+#include <ostream>
 #include <string>
 
+#include "test_support/shared_group.hpp"
 #include "test_support/temp_dir.hpp"
+#include "vorlinth_domain/private_group.hpp"
 
 namespace vorlinth_domain {
+
+// How a failed comparison shows a problem.
+void PrintTo(const TrustProblem& problem, std::ostream* out) {
+    *out << problem.message();
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,8 +43,17 @@ void theirs(const fs::path& path) {
     ASSERT_EQ(::lchown(path.c_str(), kGuardedOtherUser, kGuardedOtherUser), 0) << path;
 }
 
+TrustProblem others_write(const fs::path& path) {
+    return TrustProblem{.kind = TrustProblemKind::OthersCanWrite, .path = fs::canonical(path)};
+}
+
+TrustProblem another_users(const fs::path& path) {
+    return TrustProblem{.kind = TrustProblemKind::AnotherUsers, .path = fs::canonical(path)};
+}
+
 // The folders of each case: the test's own folder (private, in the sticky
-// shared temporary folder) holds them.
+// shared temporary folder) holds them. `group` is writable by a group that
+// holds others (when the process has one to give it: `group_shared`).
 struct GuardedFolders {
     GuardedFolders() {
         for (const fs::path& folder : {own, open, sticky, group})
@@ -43,6 +61,7 @@ struct GuardedFolders {
         chmod_to(open, 0777);
         chmod_to(sticky, 01777);
         chmod_to(group, 0770);
+        group_shared = test_support::give_shared_group(group);
         write(own / "file", 0600);
     }
     static void write(const fs::path& file, mode_t mode) {
@@ -54,7 +73,10 @@ struct GuardedFolders {
     fs::path open = dir.path() / "open";
     fs::path sticky = dir.path() / "sticky";
     fs::path group = dir.path() / "group";
+    bool group_shared = false;
 };
+
+using test_support::kNoSharedGroup;
 
 // What the walk judged of each file, and the path it ended at.
 TEST(GuardedOpen, AFileIsTrustedOnlyWhenNoOneElseCouldHaveChangedItOrWhereItsPathLed) {
@@ -69,23 +91,27 @@ TEST(GuardedOpen, AFileIsTrustedOnlyWhenNoOneElseCouldHaveChangedItOrWhereItsPat
     const struct {
         const char* what;
         fs::path path;
-        std::optional<std::string> problem;  // none: trusted
+        std::optional<TrustProblem> problem;  // none: trusted
         fs::path real;
+        bool shared_group = false;  // needs `group_shared`
     } cases[] = {
         {"the user's own file, 0600", f.own / "file", std::nullopt, real_own},
-        {"the user's own file, 0666", f.own / "shared",
-         fs::canonical(f.own / "shared").string() + " can be written by other users", fs::canonical(f.own / "shared")},
-        {"a file in a folder everyone can write into", f.open / "file",
-         fs::canonical(f.open).string() + " can be written by other users", fs::canonical(f.open / "file")},
-        {"a file in a folder its group can write into", f.group / "file",
-         fs::canonical(f.group).string() + " can be written by other users", fs::canonical(f.group / "file")},
+        {"the user's own file, 0666", f.own / "shared", others_write(f.own / "shared"),
+         fs::canonical(f.own / "shared")},
+        {"a file in a folder everyone can write into", f.open / "file", others_write(f.open),
+         fs::canonical(f.open / "file")},
+        {"a file in a folder its group can write into", f.group / "file", others_write(f.group),
+         fs::canonical(f.group / "file"), true},
         {"the user's own file in a sticky folder", f.sticky / "file", std::nullopt, fs::canonical(f.sticky / "file")},
         {"the user's own link in a private folder", f.own / "link", std::nullopt, real_own},
         {"the user's own link in a sticky folder", f.sticky / "link", std::nullopt, real_own},
-        {"a path through a folder and back", f.open / ".." / "own" / "file",
-         fs::canonical(f.open).string() + " can be written by other users", real_own},
+        {"a path through a folder and back", f.open / ".." / "own" / "file", others_write(f.open), real_own},
     };
     for (const auto& c : cases) {
+        if (c.shared_group && !f.group_shared) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": " << kNoSharedGroup << "\n";
+            continue;
+        }
         auto opened = open_regular_file_guarded(c.path);
         ASSERT_TRUE(opened) << c.what << ": " << opened.error().message();
         EXPECT_EQ(opened->trust.problem, c.problem) << c.what;
@@ -99,7 +125,7 @@ TEST(GuardedOpen, AFileIsTrustedOnlyWhenNoOneElseCouldHaveChangedItOrWhereItsPat
     auto relative = open_regular_file_guarded("file");
     fs::current_path(here);
     ASSERT_TRUE(relative);
-    EXPECT_TRUE(relative->trust.trusted()) << *relative->trust.problem;
+    EXPECT_TRUE(relative->trust.trusted()) << relative->trust.problem->message();
     EXPECT_EQ(relative->real, real_own);
 }
 
@@ -114,12 +140,17 @@ TEST(GuardedOpen, ALinkAnotherUserCouldHavePlacedIsNotFollowed) {
         const char* what;
         fs::path path;
         fs::path link;
+        bool shared_group = false;  // needs `group_shared`
     } cases[] = {
         {"a link in a folder everyone can write into", f.open / "link", f.open / "link"},
         {"a link to a folder, on the way", f.open / "folder" / "file", f.open / "folder"},
-        {"a link in a folder its group can write into", f.group / "link", f.group / "link"},
+        {"a link in a folder its group can write into", f.group / "link", f.group / "link", true},
     };
     for (const auto& c : cases) {
+        if (c.shared_group && !f.group_shared) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": " << kNoSharedGroup << "\n";
+            continue;
+        }
         auto opened = open_regular_file_guarded(c.path);
         ASSERT_FALSE(opened) << c.what;
         const auto* link = opened.error().get_if<FileReadError::ForeignLink>();
@@ -155,12 +186,10 @@ TEST(GuardedOpen, AnotherUsersFileOrFolderOnTheWayIsNotTrusted) {
     const struct {
         const char* what;
         fs::path path;
-        std::string problem;
+        TrustProblem problem;
     } cases[] = {
-        {"another user's file in the user's folder", f.own / "given",
-         fs::canonical(f.own / "given").string() + " belongs to another user"},
-        {"the user's file in another user's folder", other / "file",
-         fs::canonical(other).string() + " belongs to another user"},
+        {"another user's file in the user's folder", f.own / "given", another_users(f.own / "given")},
+        {"the user's file in another user's folder", other / "file", another_users(other)},
     };
     for (const auto& c : cases) {
         auto opened = open_regular_file_guarded(c.path);
@@ -214,15 +243,15 @@ TEST(GuardedOpen, AFolderWalkJudgesStickyFoldersAsTheRulesSay) {
     const WalkRules share{.sticky = StickyFolders::Share, .unjudged_from = f.dir.path(), .make_last_folder = false};
     auto shared = open_folder_guarded(f.sticky / "inner", share);
     ASSERT_TRUE(shared) << shared.error().message();
-    EXPECT_EQ(shared->trust.problem, fs::canonical(f.sticky).string() + " can be written by other users");
+    EXPECT_EQ(shared->trust.problem, others_write(f.sticky));
     auto guarded = open_folder_guarded(f.sticky / "inner", WalkRules{.unjudged_from = f.dir.path()});
     ASSERT_TRUE(guarded);
-    EXPECT_TRUE(guarded->trust.trusted()) << *guarded->trust.problem;
+    EXPECT_TRUE(guarded->trust.trusted()) << guarded->trust.problem->message();
     // Above the test's folder lies the shared temporary folder, which is
     // sticky and open to everyone: judged only without the stop.
     auto own = open_folder_guarded(f.own, share);
     ASSERT_TRUE(own);
-    EXPECT_TRUE(own->trust.trusted()) << *own->trust.problem;
+    EXPECT_TRUE(own->trust.trusted()) << own->trust.problem->message();
     EXPECT_EQ(own->real, fs::canonical(f.own));
 
     const WalkRules make{.sticky = StickyFolders::Share, .unjudged_from = f.dir.path(), .make_last_folder = true};
@@ -234,6 +263,96 @@ TEST(GuardedOpen, AFolderWalkJudgesStickyFoldersAsTheRulesSay) {
     auto file = open_folder_guarded(f.own / "file", share);
     ASSERT_FALSE(file);
     EXPECT_FALSE(file.error().is_not_found());
+}
+
+// Where every user has a group of their own and the umask is 002, a folder
+// or file its group may write is still its owner's alone when that group is
+// the owner's private one: the owner's primary group, named as the owner,
+// listing no one else.
+TEST(PrivateGroup, OnlyTheOwnersOwnGroupOfOneGrantsNoOneElse) {
+    using Owner = AccountFacts::Owner;
+    using Group = AccountFacts::Group;
+    constexpr gid_t kAlices = 1000;
+    const Owner alice{.name = "alice", .primary_gid = kAlices};
+    const struct {
+        const char* what;
+        mode_t mode;
+        gid_t gid;
+        AccountFacts facts;
+        bool others;  // whether anyone but the owner may write
+    } cases[] = {
+        {"0775, the owner's group of one", 0775, kAlices, {alice, Group{"alice", {}}}, false},
+        {"0664, the owner's group of one", 0664, kAlices, {alice, Group{"alice", {}}}, false},
+        {"0770, the group lists only the owner", 0770, kAlices, {alice, Group{"alice", {"alice"}}}, false},
+        {"0775, the group lists another member", 0775, kAlices, {alice, Group{"alice", {"bob"}}}, true},
+        {"0775, the group lists the owner and another", 0775, kAlices, {alice, Group{"alice", {"alice", "bob"}}}, true},
+        {"0775, a group of the owner's name that is not the primary", 0775, 1001, {alice, Group{"alice", {}}}, true},
+        {"0775, the primary group under another name", 0775, kAlices, {alice, Group{"staff", {}}}, true},
+        {"0777, the owner's group of one, everyone writes", 0777, kAlices, {alice, Group{"alice", {}}}, true},
+        {"0666, the owner's group of one, everyone writes", 0666, kAlices, {alice, Group{"alice", {}}}, true},
+        {"0775, an owner the accounts do not know", 0775, kAlices, {std::nullopt, Group{"alice", {}}}, true},
+        {"0775, a group the accounts do not know", 0775, kAlices, {alice, std::nullopt}, true},
+        {"0755, any group", 0755, 4242, {}, false},
+        {"0700, any group", 0700, 4242, {}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(others_may_write(c.mode, c.gid, c.facts), c.others) << c.what;
+}
+
+// The walk end to end with the accounts that exist: root's private group
+// "root" on folders of root's, 0775, is root's alone; a group that is not
+// root's primary, or everyone, is not.
+TEST(GuardedOpen, AFolderWritableByItsOwnersPrivateGroupIsTheOwnersAlone) {
+    if (!root()) GTEST_SKIP() << "only root can give a folder the groups these cases need";
+    if (!test_support::root_group_is_private()) GTEST_SKIP() << test_support::kNoPrivateRootGroup;
+    GuardedFolders f;
+    const fs::path mine = f.dir.path() / "mine";
+    const fs::path others = f.dir.path() / "others";
+    for (const fs::path& folder : {mine, others}) {
+        fs::create_directories(folder);
+        chmod_to(folder, 0775);
+    }
+    ASSERT_EQ(::chown(mine.c_str(), 0, 0), 0);
+    ASSERT_EQ(::chown(others.c_str(), 0, gid_t{kGuardedOtherUser}), 0);
+    GuardedFolders::write(mine / "file", 0664);
+    GuardedFolders::write(mine / "open", 0666);
+    GuardedFolders::write(others / "file", 0644);
+    fs::create_symlink(mine / "file", mine / "link");
+    fs::create_symlink(mine / "file", others / "link");
+    const struct {
+        const char* what;
+        fs::path path;
+        std::optional<TrustProblem> problem;  // none: trusted
+    } cases[] = {
+        {"a 0664 file in a 0775 folder, both root's group of one", mine / "file", std::nullopt},
+        {"root's link in that folder, followed", mine / "link", std::nullopt},
+        {"a 0666 file there: everyone writes", mine / "open", others_write(mine / "open")},
+        {"a file in a 0775 folder of a group that is not root's primary", others / "file", others_write(others)},
+    };
+    for (const auto& c : cases) {
+        auto opened = open_regular_file_guarded(c.path);
+        ASSERT_TRUE(opened) << c.what << ": " << opened.error().message();
+        EXPECT_EQ(opened->trust.problem, c.problem) << c.what;
+    }
+    auto folder = open_folder_guarded(mine, WalkRules{.sticky = StickyFolders::Share, .unjudged_from = f.dir.path()});
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(folder->trust.trusted()) << folder->trust.problem->message();
+    // A link in the folder of the other group is not followed.
+    auto link = open_regular_file_guarded(others / "link");
+    ASSERT_FALSE(link);
+    EXPECT_NE(link.error().get_if<FileReadError::ForeignLink>(), nullptr) << link.error().message();
+    // Everyone may write: never the owner's alone.
+    chmod_to(mine, 0777);
+    auto open = open_regular_file_guarded(mine / "file");
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->trust.problem, others_write(mine));
+}
+
+TEST(GuardedOpen, ATrustProblemSaysWhichEntryAndWhyInEnglish) {
+    EXPECT_EQ((TrustProblem{.kind = TrustProblemKind::AnotherUsers, .path = "/srv/rules.json"}).message(),
+              "/srv/rules.json belongs to another user");
+    EXPECT_EQ((TrustProblem{.kind = TrustProblemKind::OthersCanWrite, .path = "/srv"}).message(),
+              "/srv can be written by other users");
 }
 
 }  // namespace

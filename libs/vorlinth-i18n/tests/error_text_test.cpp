@@ -324,6 +324,61 @@ TEST(StoreErrorText, EntityWordsChooseTheirSentenceByExactText) {
               "Stored data is invalid: SSH port must be greater than zero");
 }
 
+// Who could have changed a file is told in the UI language wherever it
+// shows: in the data file's refusal, known_hosts' and a host-key check's
+// failure; the path stays as it is.
+TEST(TrustText, WhoCouldHaveChangedAFileIsToldInTheUiLanguage) {
+    using vorlinth_domain::TrustProblem;
+    using vorlinth_domain::TrustProblemKind;
+    const TrustProblem theirs{.kind = TrustProblemKind::AnotherUsers, .path = "/data/vault.json"};
+    const TrustProblem open{.kind = TrustProblemKind::OthersCanWrite, .path = "/data"};
+    EXPECT_EQ(ko(localize_trust_problem(theirs)), "/data/vault.json 은(는) 다른 사용자의 것입니다");
+    EXPECT_EQ(en(localize_trust_problem(theirs)), "/data/vault.json belongs to another user");
+    EXPECT_EQ(ko(localize_trust_problem(open)), "/data 은(는) 다른 사용자도 바꿀 수 있습니다");
+    EXPECT_EQ(en(localize_trust_problem(open)), "/data can be written by other users");
+    EXPECT_EQ(localize_trust_problem(open).render(UiLanguage::De), "Andere Benutzer können in /data schreiben");
+
+    const StorageError data = StorageError::untrusted(open).with_file("/data/vault.json");
+    EXPECT_EQ(
+        ko(localize_store_error(data)),
+        "다른 사용자가 바꿀 수 있는 파일이라 쓰지 않았습니다: /data/vault.json: /data 은(는) 다른 사용자도 바꿀 수 "
+        "있습니다");
+    EXPECT_EQ(en(localize_store_error(data)),
+              "Another user can change this file, so it was not used: /data/vault.json: /data can be written by other "
+              "users");
+
+    const auto known = vorlinth_ssh::KnownHostsError::untrusted("/data/known_hosts", open);
+    const std::string known_en =
+        "Another user can change known_hosts, so its host keys are not trusted: /data can be "
+        "written by other users";
+    EXPECT_EQ(en(localize_known_hosts_error(known)), known_en);
+    EXPECT_EQ(ko(localize_known_hosts_error(known)),
+              "다른 사용자가 바꿀 수 있는 known_hosts 라 그 호스트 키를 믿지 않습니다: /data 은(는) 다른 사용자도 바꿀 "
+              "수 있습니다");
+    SshError rejected = SshError::host_key_rejected(known.message());
+    rejected.known_hosts_untrusted = open;
+    EXPECT_EQ(en(localize_ssh_error(rejected)), known_en);
+    EXPECT_EQ(en(localize_ssh_error(SshError::host_key_rejected("the key is revoked"))),
+              "Host key changed or known_hosts is invalid: the key is revoked");
+}
+
+// A save that would replace another user's backup says which backup, and
+// what to do with it, not to save as its owner.
+TEST(StoreErrorText, AnotherUsersBackupIsToBeMovedOutOfTheWay) {
+    const StorageError error =
+        StorageError::backup_of_another_user("/data/triggers.json.bak").with_file("/data/triggers.json");
+    EXPECT_EQ(
+        en(localize_store_error(error)),
+        "Could not save /data/triggers.json: its backup /data/triggers.json.bak belongs to another user. Remove or "
+        "move that backup, then save again");
+    EXPECT_EQ(ko(localize_store_error(error)),
+              "/data/triggers.json 을(를) 저장하지 못했습니다: 백업 /data/triggers.json.bak 이(가) 다른 사용자의 "
+              "것입니다. 그 백업을 지우거나 옮긴 뒤 다시 저장하세요");
+    EXPECT_EQ(error.message(),
+              "not saved, since its backup belongs to another user: /data/triggers.json: /data/triggers.json.bak; "
+              "remove or move that backup, then save again");
+}
+
 TEST(ValidationErrorText, FieldNamesAndNumbers) {
     const auto username = localize_validation_error(ValidationError::empty("username"));
     EXPECT_EQ(ko(username), "사용자 이름을 비워 둘 수 없습니다");

@@ -16,11 +16,22 @@ ConnectionFailure failure_before_connecting(std::string user_text) {
     return failure;
 }
 
-FailureFlags failure_flags(const vorlinth_ssh::SshError& error) {
-    using K = vorlinth_ssh::SshErrorKind;
+namespace {
+
+// The error whose own failure ended a jump chain (the error itself when it
+// names no hop).
+const vorlinth_ssh::SshError& innermost(const vorlinth_ssh::SshError& error) {
     const vorlinth_ssh::SshError* inner = &error;
     while (const auto* hop = inner->hop_source())
         inner = hop;
+    return *inner;
+}
+
+}  // namespace
+
+FailureFlags failure_flags(const vorlinth_ssh::SshError& error) {
+    using K = vorlinth_ssh::SshErrorKind;
+    const vorlinth_ssh::SshError* inner = &innermost(error);
     switch (inner->kind) {
         case K::Timeout:
         case K::AuthenticationTimeout:
@@ -76,7 +87,10 @@ ConnectionFailure connection_error_text(vorlinth_domain::ErrorView error) {
     const FailureFlags flags = failure_flags(error);
     failure.retryable = flags.retryable;
     failure.needs_decision = flags.needs_decision;
-    if (const auto* ssh = connection_ssh_error(error)) failure.failed_hop = failed_chain_hop(*ssh);
+    if (const auto* ssh = connection_ssh_error(error)) {
+        failure.failed_hop = failed_chain_hop(*ssh);
+        failure.user_text_explains = innermost(*ssh).known_hosts_untrusted.has_value();
+    }
     return failure;
 }
 

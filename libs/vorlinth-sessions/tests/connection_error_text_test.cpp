@@ -1,12 +1,13 @@
-#include "vorlinth_sessions/connection_failure.hpp"
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "language_scope.hpp"
 #include "vorlinth_elevation/elevation_error.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_local/local_terminal_error.hpp"
 #include "vorlinth_serial/serial_error.hpp"
+#include "vorlinth_sessions/connection_failure.hpp"
 #include "vorlinth_ssh/ssh_error.hpp"
 
 namespace vorlinth_sessions {
@@ -49,6 +50,27 @@ TEST(ConnectionErrorText, AChainsFailureNamesItsFailedHop) {
         connection_error_text(SshError::chain_hop(1, "bastion", SshError::chain_hop(3, "inner", timeout)));
     EXPECT_EQ(nested.failed_hop, (FailedHop{.place = 3, .host = "inner", .message = timeout.message()}));
     EXPECT_TRUE(nested.retryable) << "judged by the hop's own error";
+}
+
+// A host key refused because another user could change known_hosts: the
+// user's text (in the UI language, naming what let them) is what to look
+// at, directly or on a jump chain's hop; any other refusal is explained by
+// its words.
+TEST(ConnectionErrorText, AKnownHostsOthersCanChangeIsToldByTheUserText) {
+    using vorlinth_ssh::SshError;
+    const testing::LanguageScope english(vorlinth_i18n::UiLanguage::En);
+    SshError untrusted = SshError::host_key_rejected("known_hosts: not trusted");
+    untrusted.known_hosts_untrusted =
+        vorlinth_domain::TrustProblem{.kind = vorlinth_domain::TrustProblemKind::OthersCanWrite, .path = "/srv/ssh"};
+    const std::string told =
+        "Another user can change known_hosts, so its host keys are not trusted: /srv/ssh can be written by other users";
+    const auto direct = connection_error_text(untrusted);
+    EXPECT_TRUE(direct.user_text_explains);
+    EXPECT_EQ(direct.user_text, told);
+    const auto hop = connection_error_text(SshError::chain_hop(2, "bastion", untrusted));
+    EXPECT_TRUE(hop.user_text_explains) << "judged by the hop's own error";
+    EXPECT_NE(hop.user_text.find(told), std::string::npos) << hop.user_text;
+    EXPECT_FALSE(connection_error_text(SshError::host_key_rejected("the key changed")).user_text_explains);
 }
 
 }  // namespace

@@ -18,9 +18,18 @@
 namespace vorlinth_ssh {
 namespace {
 
+// A failure of the known_hosts file that ends the check: its own text, and
+// when the file was not trusted, what let someone else change it, for the
+// text the person reads.
+SshError rejected_by(const KnownHostsError& failure) {
+    SshError error = SshError::host_key_rejected(failure.message());
+    if (failure.kind == KnownHostsError::Kind::Untrusted) error.known_hosts_untrusted = failure.trust;
+    return error;
+}
+
 SshError challenge_for(const HostKeyCheckContext& context, const PublicKey& key) {
     auto recorded = list_known_host_keys(context.known_hosts_path, context.host, context.port);
-    if (!recorded) return SshError::host_key_rejected(recorded.error().message());
+    if (!recorded) return rejected_by(recorded.error());
     HostKeyChallenge challenge{context.host, context.port, key, context.known_hosts_path, {}};
     for (const auto& entry : *recorded)
         challenge.replaces.push_back(entry.key.fingerprint());
@@ -48,12 +57,12 @@ std::expected<HostKeyAcceptance, SshError> append_new_key(const HostKeyCheckCont
     auto advisory = lock_known_hosts_file(context.known_hosts_path);
     if (!advisory) return std::unexpected(reject_host_key(advisory.error().message()));
     auto again = check_known_host(context.known_hosts_path, context.host, context.port, key);
-    if (!again) return std::unexpected(SshError::host_key_rejected(again.error().message()));
+    if (!again) return std::unexpected(rejected_by(again.error()));
     if (again->status == KnownHostMatch::Status::Found) return HostKeyAcceptance::Known;
     if (again->status != KnownHostMatch::Status::NotFound || again->other_algorithms_recorded)
         return std::unexpected(SshError::host_key_rejected("known_hosts changed while the key was being checked"));
     auto appended = append_known_host(context.known_hosts_path, context.host, context.port, key);
-    if (!appended) return std::unexpected(reject_host_key(appended.error().message()));
+    if (!appended) return std::unexpected(rejected_by(appended.error()));
     return HostKeyAcceptance::AcceptedNew;
 }
 
@@ -69,7 +78,7 @@ std::expected<HostKeyAcceptance, SshError> check_server_key(const HostKeyCheckCo
     std::lock_guard guard(*lock);
     const std::string fingerprint = key.fingerprint();
     auto match = check_known_host(context.known_hosts_path, context.host, context.port, key);
-    if (!match) return std::unexpected(SshError::host_key_rejected(match.error().message()));
+    if (!match) return std::unexpected(rejected_by(match.error()));
 
     using S = KnownHostMatch::Status;
     switch (match->status) {
@@ -112,17 +121,17 @@ std::expected<void, SshError> confirm_host_key(const HostKeyChallenge& challenge
     // One reading of the file decides whether the key is on record, which
     // keys it replaces and what the rewritten file keeps.
     auto content = detail::read_known_hosts_for_lookup(challenge.known_hosts);
-    if (!content) return std::unexpected(SshError::host_key_rejected(content.error().message()));
+    if (!content) return std::unexpected(rejected_by(content.error()));
     const std::string name = known_hosts_lookup_name(challenge.host, challenge.port);
     auto match = detail::match_known_host(*content, challenge.known_hosts, name, challenge.key);
-    if (!match) return std::unexpected(SshError::host_key_rejected(match.error().message()));
+    if (!match) return std::unexpected(rejected_by(match.error()));
     if (match->status == KnownHostMatch::Status::Found) return {};
     if (match->status == KnownHostMatch::Status::Revoked) {
         return std::unexpected(SshError::host_key_rejected(
             fmt::format("the key is revoked on line {} of {}", match->line, challenge.known_hosts.string())));
     }
     auto recorded = detail::recorded_host_keys(*content, challenge.known_hosts, name);
-    if (!recorded) return std::unexpected(SshError::host_key_rejected(recorded.error().message()));
+    if (!recorded) return std::unexpected(rejected_by(recorded.error()));
     bool same = recorded->size() == challenge.replaces.size();
     for (std::size_t i = 0; same && i < recorded->size(); ++i) {
         same = (*recorded)[i].key.fingerprint() == challenge.replaces[i];

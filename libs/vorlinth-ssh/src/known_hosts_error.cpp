@@ -60,6 +60,13 @@ KnownHostsError KnownHostsError::undecodable_key(std::filesystem::path path, std
     return error;
 }
 
+KnownHostsError KnownHostsError::untrusted(std::filesystem::path path, vorlinth_domain::TrustProblem trust) {
+    KnownHostsError error = of(Kind::Untrusted);
+    error.path = std::move(path);
+    error.trust = std::move(trust);
+    return error;
+}
+
 std::string KnownHostsError::message() const {
     switch (kind) {
         case Kind::Io:
@@ -86,12 +93,14 @@ std::string KnownHostsError::message() const {
             return fmt::format("cannot {} {}: {}", access_verb(access), path.string(), io_text);
         case Kind::UndecodableKey:
             return fmt::format("{} line {} holds a key that cannot be decoded", path.string(), line);
+        case Kind::Untrusted:
+            return fmt::format("{}: {}, so the host keys it holds are not trusted", path.string(), trust.message());
     }
     return "known_hosts failed";
 }
 
 std::string KnownHostsError::debug(bool alternate) const {
-    static constexpr std::array<std::string_view, 12> names = {
+    static constexpr std::array<std::string_view, 13> names = {
         "Io",
         "TooLarge",
         "TooManyRecords",
@@ -104,6 +113,7 @@ std::string KnownHostsError::debug(bool alternate) const {
         "ObservationRecordAmbiguous",
         "FileAccess",
         "UndecodableKey",
+        "Untrusted",
     };
     const std::string_view name = names.at(static_cast<std::size_t>(kind));
     namespace form = vorlinth_domain::debug_form;
@@ -118,6 +128,8 @@ std::string KnownHostsError::debug(bool alternate) const {
                 .finish();
         case Kind::UndecodableKey:
             return form::Struct(name, alternate).field("path", path).field("line", line).finish();
+        case Kind::Untrusted:
+            return form::Struct(name, alternate).field("path", path).field("trust", trust.message()).finish();
         default:
             return std::string(name);
     }

@@ -53,9 +53,7 @@ std::expected<std::string, KnownHostsError> read_known_hosts_file(const std::fil
             return std::unexpected(KnownHostsError::of(KnownHostsError::Kind::TooLarge));
         return std::unexpected(KnownHostsError::io(content.error().io_error().message()));
     }
-    if (content->trust.problem)
-        return std::unexpected(
-            KnownHostsError::io(*content->trust.problem + ", so the host keys it holds are not trusted"));
+    if (content->trust.problem) return std::unexpected(KnownHostsError::untrusted(path, *content->trust.problem));
     return std::move(content->bytes);
 }
 

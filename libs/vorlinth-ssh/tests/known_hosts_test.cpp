@@ -468,23 +468,32 @@ TEST(KnownHostsCheck, KeysFromAFileOthersCouldChangeAreNeverProofOfAHost) {
         ::chmod(path.c_str(), 0644);
         ASSERT_EQ(vs::check_known_host(path, "h", 2222, recorded)->status, S::Found) << "before it was planted";
         const std::filesystem::path named = c.plant(path);
-        const std::string why = std::filesystem::canonical(named).string() +
-                                (c.needs_root ? " belongs to another user" : " can be written by other users") +
-                                ", so the host keys it holds are not trusted";
+        const vorlinth_domain::TrustProblem why{.kind = c.needs_root
+                                                            ? vorlinth_domain::TrustProblemKind::AnotherUsers
+                                                            : vorlinth_domain::TrustProblemKind::OthersCanWrite,
+                                                .path = std::filesystem::canonical(named)};
 
         auto checked = vs::check_known_host(path, "h", 2222, recorded);
         ASSERT_FALSE(checked) << "a recorded key was trusted";
-        EXPECT_EQ(checked.error().message(), "cannot read " + path.string() + ": " + why);
+        EXPECT_EQ(checked.error().kind, vs::KnownHostsError::Kind::Untrusted);
+        EXPECT_EQ(checked.error().trust, why);
+        EXPECT_EQ(checked.error().message(),
+                  path.string() + ": " + why.message() + ", so the host keys it holds are not trusted");
         for (const auto policy :
              {vs::HostKeyPolicy::Strict, vs::HostKeyPolicy::AcceptNew, vs::HostKeyPolicy::Confirm}) {
             for (const auto& key : {recorded, fake_key("ssh-ed25519", 'n')}) {
                 auto result = vs::check_server_key(context(path, policy), key);
                 ASSERT_FALSE(result) << "accepted under policy " << static_cast<int>(policy);
                 EXPECT_EQ(result.error().kind, vs::SshErrorKind::HostKeyRejected);
+                // What let someone else change the file goes with the
+                // rejection, for the text the person reads.
+                EXPECT_EQ(result.error().known_hosts_untrusted, why) << result.error().message();
             }
         }
-        EXPECT_FALSE(vs::confirm_host_key({"h", 2222, fake_key("ssh-ed25519", 'n'), path, {}}));
-        EXPECT_EQ(vs::load_known_hosts(path).error().kind, vs::KnownHostsError::Kind::Io);
+        auto confirmed = vs::confirm_host_key({"h", 2222, fake_key("ssh-ed25519", 'n'), path, {}});
+        ASSERT_FALSE(confirmed);
+        EXPECT_EQ(confirmed.error().known_hosts_untrusted, why);
+        EXPECT_EQ(vs::load_known_hosts(path).error().kind, vs::KnownHostsError::Kind::Untrusted);
         EXPECT_EQ(ts::read_file(path), line("[h]:2222", recorded)) << "the file was changed";
     }
 }

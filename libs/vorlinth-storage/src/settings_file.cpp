@@ -1,6 +1,7 @@
 #include "vorlinth_storage/settings_file.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "file_times.hpp"
 #include "posix/observed_read.hpp"
@@ -23,6 +24,18 @@ bool is_oversized(const StorageError& error) {
 bool exists_quietly(const std::filesystem::path& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
+}
+
+// Whether the write of `backup` failed because it is another user's file,
+// whose replacement this process may not give them (a save keeps the owner
+// of what it replaces): then nothing but removing or moving that backup
+// lets the save go on, and the person is told so rather than to save as
+// its owner.
+bool refused_for_anothers_backup(const StorageError& failure, const std::filesystem::path& backup) {
+    const auto* io = failure.get_if<StorageError::Io>();
+    if (io == nullptr || io->error.code != std::errc::operation_not_permitted) return false;
+    struct stat st {};
+    return ::lstat(backup.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid != ::geteuid();
 }
 
 }  // namespace
@@ -109,7 +122,10 @@ std::expected<std::optional<std::filesystem::path>, StorageError> save_settings(
     // user's: kept as the backup it would come back, as this user's own file,
     // the next time the file is damaged or missing. The new bytes stand in.
     const std::string_view previous = current->trust.trusted() ? std::string_view(current->bytes) : bytes;
-    if (auto backed_up = write_file_atomic(backup_path(path), previous); !backed_up) {
+    const std::filesystem::path backup = backup_path(path);
+    if (auto backed_up = write_file_atomic(backup, previous); !backed_up) {
+        if (refused_for_anothers_backup(backed_up.error(), backup))
+            return std::unexpected(StorageError::backup_of_another_user(backup).with_file(path));
         return std::unexpected(backed_up.error());
     }
     if (auto written = write_file_atomic(path, bytes); !written) return std::unexpected(written.error());

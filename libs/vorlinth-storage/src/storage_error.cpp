@@ -79,7 +79,13 @@ std::string StorageError::message() const {
             [](const NotFound& c) { return fmt::format("{} was not found", c.entity); },
             [](const InUse& c) { return fmt::format("{} is still referenced and cannot be removed", c.entity); },
             [](const Locked&) -> std::string { return "the vault is being changed by another program; try again"; },
-            [&](const Untrusted& c) { return "not used, since another user could have written it: " + at + c.reason; },
+            [&](const Untrusted& c) {
+                return "not used, since another user could have written it: " + at + c.problem.message();
+            },
+            [&](const BackupOfAnotherUser& c) {
+                return "not saved, since its backup belongs to another user: " + at + shown_path(c.backup) +
+                       "; remove or move that backup, then save again";
+            },
         },
         value_);
 }
@@ -112,7 +118,12 @@ std::string StorageError::debug(bool alternate) const {
             [&](const NotFound& c) { return Struct("NotFound", alternate).field("entity", c.entity).finish(); },
             [&](const InUse& c) { return Struct("InUse", alternate).field("entity", c.entity).finish(); },
             [](const Locked&) -> std::string { return "Locked"; },
-            [&](const Untrusted& c) { return Struct("Untrusted", alternate).field("reason", c.reason).finish(); },
+            [&](const Untrusted& c) {
+                return Struct("Untrusted", alternate).field("problem", c.problem.message()).finish();
+            },
+            [&](const BackupOfAnotherUser& c) {
+                return Struct("BackupOfAnotherUser", alternate).field("backup", c.backup).finish();
+            },
         },
         value_);
 }
@@ -159,7 +170,10 @@ bool operator==(const StorageError& a, const StorageError& b) {
             [&](const StorageError::InUse& c) { return c.entity == std::get<StorageError::InUse>(b.value_).entity; },
             [](const StorageError::Locked&) { return true; },
             [&](const StorageError::Untrusted& c) {
-                return c.reason == std::get<StorageError::Untrusted>(b.value_).reason;
+                return c.problem == std::get<StorageError::Untrusted>(b.value_).problem;
+            },
+            [&](const StorageError::BackupOfAnotherUser& c) {
+                return c.backup == std::get<StorageError::BackupOfAnotherUser>(b.value_).backup;
             },
         },
         a.value_);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "child_process_helpers.hpp"
+#include "test_support/shared_group.hpp"
 #include "vault_fixtures.hpp"
 #include "vorlinth_storage/settings_file.hpp"
 #include "vorlinth_storage/vault_store.hpp"
@@ -71,6 +72,13 @@ const char* planted_text(Planted how) {
     return how == Planted::EveryoneWrites ? "can be written by other users" : "belongs to another user";
 }
 
+// What the load says of a file planted so.
+vorlinth_domain::TrustProblem planted_problem(const fs::path& file, Planted how) {
+    using vorlinth_domain::TrustProblemKind;
+    return {.kind = how == Planted::EveryoneWrites ? TrustProblemKind::OthersCanWrite : TrustProblemKind::AnotherUsers,
+            .path = fs::canonical(file)};
+}
+
 TEST(UntrustedSettingsFile, AValueFromAFileOthersCouldWriteIsWhatTheCallerMakesOfItAlsoInTheRestoredFile) {
     const struct {
         const char* what;
@@ -101,8 +109,8 @@ TEST(UntrustedSettingsFile, AValueFromAFileOthersCouldWriteIsWhatTheCallerMakesO
             ASSERT_TRUE(*loaded);
             EXPECT_EQ((*loaded)->value.n, -1);
             ASSERT_TRUE((*loaded)->untrusted);
-            EXPECT_EQ(*(*loaded)->untrusted,
-                      fs::canonical(c.backup ? backup : file).string() + " " + planted_text(how));
+            EXPECT_EQ((*loaded)->untrusted->message(), planted_problem(c.backup ? backup : file, how).message());
+            EXPECT_EQ((*loaded)->untrusted, planted_problem(c.backup ? backup : file, how));
             EXPECT_EQ((*loaded)->restored.has_value(), c.backup);
             EXPECT_EQ(read_file(file), c.left_in_main);
             if (c.backup) {
@@ -218,6 +226,36 @@ TEST(UntrustedDataFile, ADataFileOrBackupOthersCouldWriteIsNotUsedAndNothingIsWr
             EXPECT_FALSE(take_recovery(handle));
         }
     }
+}
+
+// Where every user has a group of their own and the umask is 002, the data
+// folder and the data file are writable by that group of one: still the
+// user's alone, so the inventory opens (a walk that judged them as others'
+// left the program no way to open it) and a save keeps its place. Root's
+// own group stands in for the user's: the test makes no account or group.
+TEST(UntrustedDataFile, ADataFileWritableOnlyByItsOwnersPrivateGroupIsUsed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder the group these cases need";
+    if (!test_support::root_group_is_private()) GTEST_SKIP() << test_support::kNoPrivateRootGroup;
+    TempDir dir;
+    const fs::path folder = dir / "data";
+    fs::create_directories(folder);
+    ASSERT_EQ(::chown(folder.c_str(), 0, 0), 0);
+    make_mode(folder, 0775);
+    const fs::path data = folder / "vault.json";
+    write_vault(data, data_with_hosts(2));
+    ASSERT_EQ(::chown(data.c_str(), 0, 0), 0);
+    make_mode(data, 0664);
+
+    VaultHandle handle(data);
+    auto loaded = load_vault(handle);
+    ASSERT_TRUE(loaded) << loaded.error().message();
+    EXPECT_EQ(loaded->hosts.size(), 2u);
+    // A group that is not the owner's private group is another matter.
+    ASSERT_EQ(::chown(folder.c_str(), 0, 65534), 0);
+    VaultHandle again(data);
+    auto refused = load_vault(again);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind(), StorageError::Kind::Untrusted);
 }
 
 }  // namespace

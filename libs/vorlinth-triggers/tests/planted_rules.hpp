@@ -100,6 +100,8 @@ struct PlantedRules : ScriptRunBench {
     std::filesystem::path others = dir.path() / "others";
     std::filesystem::path marker = dir.path() / "planted-script-ran";
     std::filesystem::path script;
+    // Why a case could not be planted here; empty when it was.
+    std::string skipped;
     Store store;
     SystemTriggerClock clock;
 };

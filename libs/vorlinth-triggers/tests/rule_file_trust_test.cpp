@@ -14,6 +14,7 @@
 
 #include "planted_rules.hpp"
 #include "test_support/process.hpp"
+#include "test_support/shared_group.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_triggers/private_folders.hpp"
 #include "vorlinth_triggers/rule_store.hpp"
@@ -63,12 +64,28 @@ TEST(RuleFileTrust, ApprovalsFromAFileOthersCanChangeAreDroppedAndTheRulesSwitch
              fs::create_symlink(elsewhere, p.rules());
          },
          true, "belongs to another user", [](const PlantedRules& p) { return p.others / "rules.json"; }},
-        {"a folder above that its group can write into",
+        {"a folder above that its group (not the user's private group) can write into",
          [](PlantedRules& p) {
              p.write();
              fs::permissions(p.data, fs::perms::owner_all | fs::perms::group_all);
+             if (!test_support::give_shared_group(p.data)) p.skipped = test_support::kNoSharedGroup;
          },
          false, "can be written by other users", [](const PlantedRules& p) { return p.data; }},
+        {"a folder above that the user's private group can write into, 0775",
+         [](PlantedRules& p) {
+             p.write();
+             // Root's own group stands in for the user's: only root can
+             // give the folder to it.
+             if (!can_hand_to_another_user() || !test_support::root_group_is_private()) {
+                 p.skipped = can_hand_to_another_user() ? test_support::kNoPrivateRootGroup
+                                                        : "only root can give a folder root's group";
+                 return;
+             }
+             ASSERT_EQ(::chown(p.data.c_str(), 0, 0), 0);
+             fs::permissions(
+                 p.data, fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read | fs::perms::others_exec);
+         },
+         true, "", [](const PlantedRules&) { return fs::path(); }},
         {"another user's backup standing in for a damaged file",
          [](PlantedRules& p) {
              p.write();
@@ -85,6 +102,10 @@ TEST(RuleFileTrust, ApprovalsFromAFileOthersCanChangeAreDroppedAndTheRulesSwitch
         }
         PlantedRules p;
         c.make(p);
+        if (!p.skipped.empty()) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": " << p.skipped << "\n";
+            continue;
+        }
         p.load();
         const bool trusted = std::string_view(c.why).empty();
         ASSERT_EQ(p.state.store.triggers.size(), 1u) << c.what << ": the rule stays";
@@ -97,9 +118,9 @@ TEST(RuleFileTrust, ApprovalsFromAFileOthersCanChangeAreDroppedAndTheRulesSwitch
         EXPECT_EQ(rule.actions.script->approved_interpreter.has_value(), trusted) << c.what;
         EXPECT_EQ(p.state.store.python, trusted ? "/usr/bin/python3" : "") << c.what << ": the interpreter command";
         ASSERT_EQ(p.state.untrusted_rules.has_value(), !trusted)
-            << c.what << ": " << p.state.untrusted_rules.value_or("");
+            << c.what << ": " << (p.state.untrusted_rules ? p.state.untrusted_rules->message() : "");
         if (!trusted) {
-            const std::string& why = *p.state.untrusted_rules;
+            const std::string why = p.state.untrusted_rules->message();
             EXPECT_TRUE(why.starts_with(fs::canonical(c.named(p)).string())) << c.what << ": " << why;
             EXPECT_NE(why.find(c.why), std::string::npos) << c.what << ": " << why;
         }
@@ -222,8 +243,8 @@ TEST(RuleFileTrust, ARestoreFromABackupOthersCouldWriteLeavesTheRulesSwitchedOff
         p.load();
         ASSERT_TRUE(p.state.restored_rules) << c.what << ": the backup stood in";
         ASSERT_TRUE(p.state.untrusted_rules) << c.what;
-        EXPECT_TRUE(p.state.untrusted_rules->starts_with(fs::canonical(backup).string()))
-            << c.what << ": " << *p.state.untrusted_rules;
+        EXPECT_EQ(p.state.untrusted_rules->path, fs::canonical(backup))
+            << c.what << ": " << p.state.untrusted_rules->message();
         ASSERT_EQ(p.state.store.triggers.size(), 1u) << c.what;
         EXPECT_FALSE(p.state.store.triggers[0].enabled) << c.what;
         // What the restore wrote is the user's own file, read as trusted
@@ -292,6 +313,70 @@ TEST(RuleFileTrust, ASaveOverAnotherUsersFileLeavesTheirApprovalsInNoFileOfTheUs
                      }),
               kOff);
     EXPECT_FALSE(fs::exists(p.marker));
+}
+
+// Another user's backup beside the user's own rules: a save as the user
+// cannot give its replacement that owner, and says what is so (the backup
+// is another user's, to be removed or moved) rather than to save as them.
+TEST(RuleFileTrust, ASaveBesideAnotherUsersBackupSaysToRemoveOrMoveTheBackup) {
+    if (!can_hand_to_another_user())
+        GTEST_SKIP() << "only root can make the user and the other user two accounts of its choosing";
+    constexpr uid_t kUser = 65533;
+    PlantedRules p;
+    p.write();
+    p.write();
+    fs::permissions(p.dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    const fs::path rules = p.rules();
+    const fs::path backup = rules.string() + ".bak";
+    for (const fs::path& owned : {p.dir.path() / "home", p.data, rules})
+        ASSERT_EQ(::chown(owned.c_str(), kUser, kUser), 0) << owned;
+    hand_to_another_user(backup);
+    fs::permissions(backup,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    const std::string rules_before = test_support::read_file(rules);
+    const std::string backup_before = test_support::read_file(backup);
+
+    // The user's start and a change on the page; what the save said goes
+    // back through a pipe.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    enum Outcome { kRefused = 0, kUntrusted = 1, kSaved = 2, kOther = 3 };
+    const int outcome = run_as(kUser, [&] {
+        ::close(ends[0]);
+        LoadedTriggerRules loaded = load_trigger_rules(rules);
+        if (loaded.untrusted) return int(kUntrusted);
+        loaded.store.triggers.at(0).name = "renamed";
+        auto saved = save_trigger_rules(loaded.store, rules);
+        if (saved) return int(kSaved);
+        const std::string said = saved.error().message();
+        (void)!::write(ends[1], said.data(), said.size());
+        const auto* storage = saved.error().get_if<TriggersError::Storage>();
+        const bool refused =
+            storage != nullptr && storage->error.kind() == vorlinth_storage::StorageError::Kind::BackupOfAnotherUser;
+        return int(refused ? kRefused : kOther);
+    });
+    ::close(ends[1]);
+    std::string said;
+    char chunk[512];
+    for (ssize_t n; (n = ::read(ends[0], chunk, sizeof chunk)) > 0;)
+        said.append(chunk, static_cast<std::size_t>(n));
+    ::close(ends[0]);
+    EXPECT_EQ(outcome, kRefused) << said;
+    EXPECT_EQ(said, "not saved, since its backup belongs to another user: " + rules.string() + ": " + backup.string() +
+                        "; remove or move that backup, then save again");
+    EXPECT_EQ(test_support::read_file(rules), rules_before) << "the rules changed";
+    EXPECT_EQ(test_support::read_file(backup), backup_before) << "the other user's backup changed";
+
+    // Moved out of the way, as the message says: the save goes through.
+    fs::remove(backup);
+    EXPECT_EQ(run_as(kUser,
+                     [&] {
+                         LoadedTriggerRules loaded = load_trigger_rules(rules);
+                         loaded.store.triggers.at(0).name = "renamed";
+                         return save_trigger_rules(loaded.store, rules) ? 0 : 1;
+                     }),
+              0);
+    EXPECT_EQ(test_support::read_file(backup), rules_before) << "the user's own rules became the backup";
 }
 
 }  // namespace

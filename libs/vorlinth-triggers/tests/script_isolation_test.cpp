@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
@@ -21,6 +22,7 @@
 #include "script_bench.hpp"
 #include "test_support/process.hpp"
 #include "test_support/scoped_env.hpp"
+#include "test_support/shared_group.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_triggers/private_folders.hpp"
 #include "vorlinth_triggers/script_approval.hpp"
@@ -115,6 +117,9 @@ TEST(ScriptIsolation, AFolderIsPrivateOnlyWhenNoOneElseCanWriteAtAnyLevel) {
     const fs::path group = dir.path() / "group" / "data";
     fs::create_directories(group);
     fs::permissions(dir.path() / "group", fs::perms::owner_all | fs::perms::group_all);
+    // A group that holds others: the process's own may be a private group
+    // of one, which would make the folder the user's alone.
+    const bool group_shared = test_support::give_shared_group(dir.path() / "group");
     const fs::path sticky = dir.path() / "sticky" / "data";
     fs::create_directories(sticky);
     fs::permissions(dir.path() / "sticky", fs::perms::all | fs::perms::sticky_bit);
@@ -136,6 +141,10 @@ TEST(ScriptIsolation, AFolderIsPrivateOnlyWhenNoOneElseCanWriteAtAnyLevel) {
         {"a folder that does not exist", dir.path() / "own" / "gone", dir.path() / "own" / "gone"},
     };
     for (const auto& c : cases) {
+        if (c.folder == group && !group_shared) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": " << test_support::kNoSharedGroup << "\n";
+            continue;
+        }
         const auto problem = shared_folder_problem(c.folder, dir.path());
         ASSERT_EQ(problem.has_value(), c.named.has_value()) << c.what << ": " << problem.value_or("");
         if (c.named) {
@@ -150,7 +159,8 @@ TEST(ScriptIsolation, AFolderIsPrivateOnlyWhenNoOneElseCanWriteAtAnyLevel) {
     EXPECT_NE(up_to_root->find("can be written by other users"), std::string::npos) << *up_to_root;
 
     // A PATH keeps the folders no one else can write into, in their order.
-    const std::string path = other.string() + "::relative:/usr/bin:" + group.string() + ":/bin";
+    const std::string path =
+        other.string() + "::relative:/usr/bin:" + (group_shared ? group.string() + ":" : "") + "/bin";
     EXPECT_EQ(private_search_path(path), "/usr/bin:/bin");
     EXPECT_FALSE(private_search_path(other.string()).empty()) << "never an empty PATH, which means the working folder";
     EXPECT_EQ(private_search_path(other.string()).find(other.string()), std::string::npos);

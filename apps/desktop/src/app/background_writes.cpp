@@ -2,6 +2,7 @@
 // "triggers.json", "trigger-history.json"), and each frame's look at how
 // their writes ended.
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/triggers/trigger_page_model.hpp"
 #include "vorlinth_triggers/history.hpp"
 
 namespace vorlinth_desktop {
@@ -28,7 +29,7 @@ void DesktopApp::take_in_background_writes(ui_toolkit::Ui& ui) {
     take_in_trigger_rules_writes(triggers, trigger_rules_writer);
     if (auto history = trigger_history_writer.take_outcomes();
         !history.empty() && !history.back().result && history.back().save == trigger_history_writer.last_queued())
-        vorlinth_triggers::history_write_failed(triggers, history.back().result.error().message(),
+        vorlinth_triggers::history_write_failed(triggers, trigger_write_error_text(history.back().result.error()),
                                                 trigger_clock->monotonic_now());
     auto outcomes = prefs_writer.take_outcomes();
     // The latest write decides: one that worked holds every change before it.

@@ -15,6 +15,7 @@
 #include "vorlinth_desktop/update/notices_frame.hpp"
 #include "kestrune_ui_kit/themes/library_theme.hpp"
 #include "vorlinth_diagnostics/settings_store.hpp"
+#include "vorlinth_i18n/error_messages.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_storage/background_saves.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -97,11 +98,13 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
         set_status(std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(),
                                                         vorlinth_desktop_prefs::kUpdateSettingsLostNotice)),
                    true);
-    else if (loaded_update_settings.untrusted)
-        set_status(vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(),
-                                                vorlinth_desktop_prefs::kUpdateSettingsUntrustedNotice,
-                                                *loaded_update_settings.untrusted),
+    else if (loaded_update_settings.untrusted) {
+        const auto language = vorlinth_i18n::current_language();
+        set_status(vorlinth_i18n::translate_fmt(
+                       language, vorlinth_desktop_prefs::kUpdateSettingsUntrustedNotice,
+                       vorlinth_i18n::localize_trust_problem(*loaded_update_settings.untrusted).render(language)),
                    true);
+    }
     if (const char* palette = std::getenv("KESTRUNE_OPEN_PALETTE")) palette_open = std::string_view(palette) == "1";
     panels = panel_sizes(prefs);
     session_registry.terminal = terminal_settings_state(prefs);

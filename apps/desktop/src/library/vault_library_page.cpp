@@ -108,10 +108,17 @@ void known_hosts_notice(ui_toolkit::Ui& ui, const std::string& headline, const s
 bool known_hosts_notices(ui_toolkit::Ui& ui, const VaultView& view, const kestrune_ui_kit::Palette& palette) {
     const auto language = vorlinth_i18n::current_language();
     if (const auto& problem = view.known_hosts_problem) {
-        known_hosts_notice(ui,
-                           vorlinth_i18n::translate_fmt(language, "known_hosts 파일을 읽지 못했습니다: {0}",
-                                                        vorlinth_domain::lossy_utf8(problem->path.native())),
-                           vorlinth_i18n::user_error_text(problem->error), palette);
+        // A file that someone else could have changed was read, but its
+        // keys prove no host: said as that, not as a file that could not
+        // be read.
+        const bool untrusted = problem->error.kind == vorlinth_ssh::KnownHostsError::Kind::Untrusted;
+        known_hosts_notice(
+            ui,
+            vorlinth_i18n::translate_fmt(language,
+                                         untrusted ? "다른 사용자가 바꿀 수 있는 known_hosts 파일입니다: {0}"
+                                                   : "known_hosts 파일을 읽지 못했습니다: {0}",
+                                         vorlinth_domain::lossy_utf8(problem->path.native())),
+            vorlinth_i18n::user_error_text(problem->error), palette);
         return true;
     }
     if (const auto& damage = view.known_hosts_damage) {

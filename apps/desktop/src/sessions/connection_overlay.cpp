@@ -128,8 +128,10 @@ void overlay_actions(Ui& ui, const OverlayInput& input, bool wide, OverlayClock:
 // chain's failure names the hop that failed and its place first: the card
 // stands under the destination's address, and the explanation alone would
 // send the user to the wrong host's settings. The hop's own words are
-// explained, never its host's name, which may hold any keyword.
+// explained, never its host's name, which may hold any keyword. A text that
+// says itself what to look at is shown as it is.
 std::string overlay_failure_line(const vorlinth_sessions::ConnectionFailure& failure) {
+    if (failure.user_text_explains) return failure.user_text;
     if (!failure.failed_hop) return explain_connection_error(failure.detail).value_or(failure.user_text);
     const auto& hop = *failure.failed_hop;
     const auto explanation = explain_connection_error(hop.message);

@@ -22,6 +22,7 @@
 #include "vorlinth_desktop/triggers/trigger_page_open.hpp"
 #include "vorlinth_desktop/triggers/trigger_rule_table.hpp"
 #include "vorlinth_desktop/triggers/trigger_transfer.hpp"
+#include "vorlinth_i18n/error_messages.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -323,10 +324,13 @@ void show_triggers_page(ui_toolkit::Ui& ui, DesktopApp& app) {
         ui.describe(ui.make_id(id), ui_toolkit::AccessRole::Label, text, at);
         top += galley->size.y + 10;
     };
-    if (state.untrusted_rules)
-        page_line(vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), kUntrustedRulesNotice,
-                                               *state.untrusted_rules),
+    if (state.untrusted_rules) {
+        const auto language = vorlinth_i18n::current_language();
+        page_line(vorlinth_i18n::translate_fmt(
+                      language, kUntrustedRulesNotice,
+                      vorlinth_i18n::localize_trust_problem(*state.untrusted_rules).render(language)),
                   colors.warning, "trigger-untrusted-rules");
+    }
     if (state.store_error) page_line(*state.store_error, colors.danger, "trigger-store-error");
     triggers_page_panes(ui, app, colors, {{page.min.x, top}, {page.max.x, std::max(top, page.max.y)}});
     ui.mark_used(area);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_triggers/webhook_secret_store.hpp"
@@ -38,6 +39,12 @@ void insert_missing_built_in_rules(vorlinth_triggers::TriggerState& state) {
     std::ranges::move(missing, std::back_inserter(state.store.triggers));
 }
 
+std::string trigger_write_error_text(const vorlinth_triggers::TriggersError& error) {
+    if (const auto* storage = error.get_if<vorlinth_triggers::TriggersError::Storage>())
+        return vorlinth_i18n::user_error_text(storage->error);
+    return error.message();
+}
+
 namespace {
 
 // The page's error line from a write's outcome; the credential store's
@@ -46,7 +53,7 @@ void finish_trigger_save(vorlinth_triggers::TriggerState& state, const TriggerRu
     const auto& saved = written.saved;
     if (saved) vorlinth_triggers::forget_unnamed_webhook_secrets(state);
     if (!saved)
-        state.store_error = saved.error().message();
+        state.store_error = trigger_write_error_text(saved.error());
     else if (saved->set_aside)
         state.store_error = saved->message();
     else if (const auto& secrets = written.secrets)

@@ -257,6 +257,54 @@ TEST(VaultLibraryPage, AnUnreadableKnownHostsFileIsNamedWithItsReason) {
     }
 }
 
+// A known_hosts that another user could have changed is read, but its keys
+// prove no host: the page says so, the reason in the UI language with the
+// place that let them, not as a file it could not read.
+TEST(VaultLibraryPage, AKnownHostsFileOthersCanChangeIsSaidToProveNoHost) {
+    struct Look {
+        vorlinth_desktop_prefs::ThemeMode theme;
+        vorlinth_i18n::UiLanguage language;
+        const char* heading;
+        const char* reason;  // the file's place to come before and after
+        const char* why;
+    };
+    const Look looks[] = {
+        {vorlinth_desktop_prefs::ThemeMode::Light, vorlinth_i18n::UiLanguage::Ko,
+         "다른 사용자가 바꿀 수 있는 known_hosts 파일입니다: ",
+         "다른 사용자가 바꿀 수 있는 known_hosts 라 그 호스트 키를 믿지 않습니다: ",
+         " 은(는) 다른 사용자도 바꿀 수 있습니다"},
+        {vorlinth_desktop_prefs::ThemeMode::Dark, vorlinth_i18n::UiLanguage::En,
+         "Another user can change the known_hosts file: ",
+         "Another user can change known_hosts, so its host keys are not trusted: ", " can be written by other users"},
+    };
+    struct LanguageBack {
+        ~LanguageBack() { vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko); }
+    } language_back;
+    for (const Look& look : looks) {
+        SCOPED_TRACE(vault_library_theme_name(look.theme));
+        vorlinth_i18n::set_ui_language(look.language);
+        VaultLibraryWindow w(look.theme);
+        w.write_known_hosts("a.example ssh-ed25519 " + std::string(kVaultLibraryHostKeyA) + "\n");
+        std::filesystem::permissions(w.known_hosts(),
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::others_read | std::filesystem::perms::others_write);
+        w.reload();
+        w.show(VaultSection::KnownHosts);
+        EXPECT_TRUE(w.painted(look.heading + w.known_hosts().string()));
+        const std::string reason = look.reason + std::filesystem::canonical(w.known_hosts()).string() + look.why;
+        bool said = false;
+        for (const auto& label : ui_toolkit::testing::painted_labels(w.last_output())) {
+            if (label.text.find(reason) != std::string::npos) said = true;
+            if (look.language != vorlinth_i18n::UiLanguage::En) {
+                EXPECT_EQ(label.text.find("can be written"), std::string::npos) << "no untranslated text";
+            }
+        }
+        EXPECT_TRUE(said) << reason;
+        EXPECT_FALSE(w.node(ui_toolkit::AccessRole::ListItem, "a.example")) << "its keys are listed as trusted";
+        w.shoot(std::string("vault-library-known-hosts-untrusted-") + vault_library_theme_name(look.theme));
+    }
+}
+
 // A known_hosts whose content is damaged (a key cut short, what the console
 // refuses to connect with) is no empty list either: the page names the file
 // and the first line it could not read, above the list of the lines it

@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "test_support/temp_dir.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_storage/storage_error.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -135,6 +137,8 @@ TEST(TriggerPageModel, AFailedSaveShowsItsLineKeepsTheChangeAndAGoodSaveClearsIt
             EXPECT_TRUE(save_if_changed(check));
             ASSERT_TRUE(state.store_error) << "every failing change shows the line";
             EXPECT_FALSE(state.store_error->empty());
+            EXPECT_EQ(state.store_error->find("storage I/O failed"), std::string::npos)
+                << "said in the UI language: " << *state.store_error;
             EXPECT_EQ(state.store.triggers[0].enabled, i == 0) << "kept in memory";
         }
 
@@ -177,6 +181,36 @@ TEST(TriggerPageModel, AMaskingSaveReplacedBeforeItRanIsOwedByTheNextOne) {
     }
     EXPECT_FALSE(writer.masking_owed) << "paid once the double write succeeded";
     EXPECT_FALSE(state.store_error);
+}
+
+// A write that another user's backup stops says, in the UI language, which
+// backup and what to do; an error without a storage failure in its own
+// words.
+TEST(TriggerPageModel, AFailedWriteIsSaidInTheUiLanguage) {
+    struct KoreanBack {
+        ~KoreanBack() { vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko); }
+    } back;
+    const vorlinth_triggers::TriggersError refused = vorlinth_triggers::TriggersError::Storage{
+        vorlinth_storage::StorageError::backup_of_another_user("/data/triggers.json.bak")
+            .with_file("/data/triggers.json")};
+    const struct {
+        vorlinth_i18n::UiLanguage language;
+        const char* line;
+    } looks[] = {
+        {vorlinth_i18n::UiLanguage::Ko,
+         "/data/triggers.json 을(를) 저장하지 못했습니다: 백업 /data/triggers.json.bak 이(가) "
+         "다른 사용자의 것입니다. 그 백업을 지우거나 옮긴 뒤 다시 저장하세요"},
+        {vorlinth_i18n::UiLanguage::En,
+         "Could not save /data/triggers.json: its backup /data/triggers.json.bak belongs to "
+         "another user. Remove or move that backup, then save again"},
+    };
+    for (const auto& look : looks) {
+        vorlinth_i18n::set_ui_language(look.language);
+        EXPECT_EQ(trigger_write_error_text(refused), look.line);
+    }
+    const vorlinth_triggers::TriggersError encode =
+        vorlinth_triggers::TriggersError::Encode{vorlinth_domain::JsonError{.description = "rule name is not UTF-8"}};
+    EXPECT_EQ(trigger_write_error_text(encode), encode.message());
 }
 
 }  // namespace

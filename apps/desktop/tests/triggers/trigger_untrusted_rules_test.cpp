@@ -50,10 +50,16 @@ struct OpenRules {
         for (int i = 0; i < 3; ++i)
             window.frame();
     }
+    // The page's line, the reason in the same language as the sentence.
     std::string notice() const {
-        const auto& why = window.app->triggers.untrusted_rules;
-        return why ? vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), kUntrustedRulesNotice, *why)
-                   : std::string();
+        const std::string file = fs::canonical(rules).string();
+        if (vorlinth_i18n::current_language() == vorlinth_i18n::UiLanguage::En)
+            return "Another user can change the trigger rules file, so every rule was switched off and the script "
+                   "approvals and interpreter settings were cleared. Check the rules, then switch them on and approve "
+                   "them again: " +
+                   file + " can be written by other users";
+        return vorlinth_i18n::translate_fmt(vorlinth_i18n::UiLanguage::Ko, kUntrustedRulesNotice,
+                                            file + " 은(는) 다른 사용자도 바꿀 수 있습니다");
     }
 
     test_support::TempDir dir{"vorlinth-trigger-untrusted"};
@@ -70,7 +76,7 @@ TEST(TriggerUntrustedRules, ThePageSaysWhyTheRulesCameOffAndUnapproved) {
         EXPECT_FALSE(rules[0].enabled) << zoom;
         EXPECT_TRUE(rules[0].actions.script->approved_sha256.empty()) << zoom;
         ASSERT_TRUE(open.window.app->triggers.untrusted_rules) << zoom;
-        EXPECT_EQ(*open.window.app->triggers.untrusted_rules,
+        EXPECT_EQ(open.window.app->triggers.untrusted_rules->message(),
                   fs::canonical(open.rules).string() + " can be written by other users");
         EXPECT_NE(open.window.node(open.notice()), nullptr) << zoom << ": the page's line";
         EXPECT_NE(open.window.node(ui_toolkit::AccessRole::ListItem, "deploy hook"), nullptr) << "the rule stays";
@@ -79,8 +85,7 @@ TEST(TriggerUntrustedRules, ThePageSaysWhyTheRulesCameOffAndUnapproved) {
     }
     vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
     OpenRules english(1.0F);
-    EXPECT_TRUE(english.notice().starts_with("Another user can change the trigger rules file")) << english.notice();
-    EXPECT_NE(english.window.node(english.notice()), nullptr);
+    EXPECT_NE(english.window.node(english.notice()), nullptr) << english.notice();
     english.window.shoot("trigger-page-untrusted-rules-en");
 }
 

@@ -8,6 +8,7 @@
 
 #include "kestrune_paths/app_dirs.hpp"
 #include "vorlinth_desktop_prefs/nested_records.hpp"
+#include "vorlinth_domain/guarded_open.hpp"
 
 // "update.json": the update and announcement settings, kept beside "ui.json".
 namespace vorlinth_desktop_prefs {
@@ -30,7 +31,7 @@ struct LoadedUpdateSettings {
     // (or the backup that stood in): both switches are then off, in the
     // settings and in the file a restore writes, and the app says so once
     // at start (`kUpdateSettingsUntrustedNotice`).
-    std::optional<std::string> untrusted;
+    std::optional<vorlinth_domain::TrustProblem> untrusted;
     friend bool operator==(const LoadedUpdateSettings&, const LoadedUpdateSettings&) = default;
 };
 

@@ -19,14 +19,35 @@
 // could make lead elsewhere in between.
 namespace vorlinth_domain {
 
+// What let someone other than this user and root change an entry the walk
+// opened or passed.
+enum class TrustProblemKind : std::uint8_t {
+    // It is another user's.
+    AnotherUsers,
+    // Its group (not the owner's private group) or everyone may write to it.
+    OthersCanWrite,
+};
+
+// Which entry, and why: the programs' texts say it in the person's
+// language, `message()` in English.
+struct TrustProblem {
+    TrustProblemKind kind = TrustProblemKind::AnotherUsers;
+    // With every link on the way resolved.
+    std::filesystem::path path;
+
+    // "<path> belongs to another user", "<path> can be written by other
+    // users".
+    std::string message() const;
+    friend bool operator==(const TrustProblem&, const TrustProblem&) = default;
+};
+
 // Whether anyone but this user and root could have changed what was opened
 // or where its path led.
 struct FileTrust {
     // What someone else could have changed, the nearest to the end of the
-    // walk: "<path> belongs to another user", "<path> can be written by
-    // other users" (the file, else the folder closest to it). None when no
-    // one else could.
-    std::optional<std::string> problem;
+    // walk: the file, else the folder closest to it. None when no one else
+    // could.
+    std::optional<TrustProblem> problem;
 
     bool trusted() const { return !problem.has_value(); }
     friend bool operator==(const FileTrust&, const FileTrust&) = default;
@@ -66,8 +87,9 @@ struct GuardedOpen {
 
 // Walks `path` one name at a time by descriptors from the root (a relative
 // path from the working folder), judging every folder it passes and the
-// file it opens: owned by this user or root, and not writable by its group
-// or by everyone (a sticky folder as `rules` says). A link is followed only
+// file it opens: owned by this user or root, and not writable by everyone
+// (a sticky folder as `rules` says) nor by its group, unless that group is
+// its owner's private group (`others_may_write`). A link is followed only
 // where no one else could have put it (it is this user's or root's, in a
 // folder of theirs that no one else can write into, or a sticky one);
 // another is refused (`FileReadError::ForeignLink`) rather than followed

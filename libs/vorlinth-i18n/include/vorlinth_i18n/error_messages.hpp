@@ -9,6 +9,7 @@
 
 #include "vorlinth_cloud/sync/inventory_merge.hpp"
 #include "vorlinth_diagnostics/diagnostics_error.hpp"
+#include "vorlinth_domain/guarded_open.hpp"
 #include "vorlinth_domain/io_error.hpp"
 #include "vorlinth_domain/validation_error.hpp"
 #include "vorlinth_domain/workspace_error.hpp"
@@ -44,6 +45,9 @@ LocalizedText localize_keyboard_interactive_error(const vorlinth_ssh::KeyboardIn
 LocalizedText localize_sftp_error(const vorlinth_sftp::SftpError& error);
 LocalizedText localize_key_error(const vorlinth_ssh::ManagedKeyError& error);
 LocalizedText localize_known_hosts_error(const vorlinth_ssh::KnownHostsError& error);
+// Why the keys of a known_hosts file that someone else could have changed
+// prove no host: the known_hosts failure's and a host-key check's sentence.
+LocalizedText known_hosts_untrusted_text(const vorlinth_domain::TrustProblem& problem);
 
 LocalizedText localize_sync_error(const vorlinth_exchange::SyncError& error);
 LocalizedText localize_exchange_error(const vorlinth_exchange::ExchangeError& error);
@@ -59,6 +63,10 @@ LocalizedText localize_diagnostics_error(vorlinth_diagnostics::DiagnosticsError 
 // shows the text of its kind. None for a kind without one (would block,
 // invalid input, other, ...).
 std::optional<LocalizedText> localize_io_error(const vorlinth_domain::IoError& error);
+// Which entry let someone other than this user and root change a file
+// (another user's, or one others can write to), naming it.
+LocalizedText localize_trust_problem(const vorlinth_domain::TrustProblem& problem);
+
 // An I/O failure's own text: the shared file reader's refusal it states (not
 // a regular file, through a link or not; over the cap) in the UI language,
 // any other text as it stands.

@@ -18,6 +18,11 @@ LocalizedText path_text(const std::filesystem::path& path) {
 
 }  // namespace
 
+LocalizedText known_hosts_untrusted_text(const vorlinth_domain::TrustProblem& problem) {
+    return tr("다른 사용자가 바꿀 수 있는 known_hosts 라 그 호스트 키를 믿지 않습니다: {0}",
+              localize_trust_problem(problem));
+}
+
 LocalizedText localize_key_error(const vorlinth_ssh::ManagedKeyError& error) {
     using K = vorlinth_ssh::ManagedKeyErrorKind;
     switch (error.kind) {
@@ -72,6 +77,8 @@ LocalizedText localize_known_hosts_error(const vorlinth_ssh::KnownHostsError& er
         case K::UndecodableKey:
             // An entry holds a key that does not decode: the file is invalid.
             return tr("호스트 키가 바뀌었거나 known_hosts 가 올바르지 않습니다: {0}", text(error.message()));
+        case K::Untrusted:
+            return known_hosts_untrusted_text(error.trust);
     }
     return messages::generic_text(error.message());
 }

@@ -104,6 +104,9 @@ LocalizedText fixed_case(const vorlinth_ssh::SshError& error) {
     const LocalizedText detail = text(error.text);
     switch (error.kind) {
         case K::HostKeyRejected:
+            // A known_hosts that others could change proves nothing: not a
+            // changed key, nor an invalid file.
+            if (error.known_hosts_untrusted) return known_hosts_untrusted_text(*error.known_hosts_untrusted);
             return tr("호스트 키가 바뀌었거나 known_hosts 가 올바르지 않습니다: {0}", detail);
         case K::PrivateKey:
             return tr("개인 키를 불러오지 못했습니다: {0}", detail);

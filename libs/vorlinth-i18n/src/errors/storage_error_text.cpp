@@ -2,6 +2,7 @@
 #include <variant>
 
 #include "message_parts.hpp"
+#include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/error_messages.hpp"
 
 namespace vorlinth_i18n {
@@ -136,7 +137,16 @@ LocalizedText localize_store_error(const S& error) {
             // was used.
             [&](const S::Untrusted& c) {
                 return tr("다른 사용자가 바꿀 수 있는 파일이라 쓰지 않았습니다: {0}: {1}",
-                          text(error.shown_file().value_or(std::string())), text(c.reason));
+                          text(error.shown_file().value_or(std::string())), localize_trust_problem(c.problem));
+            },
+            // Nothing was saved: the backup it would replace is another
+            // user's, and only moving it out of the way lets the save go on.
+            [&](const S::BackupOfAnotherUser& c) {
+                return tr(
+                    "{0} 을(를) 저장하지 못했습니다: 백업 {1} 이(가) 다른 사용자의 것입니다. "
+                    "그 백업을 지우거나 옮긴 뒤 다시 저장하세요",
+                    text(error.shown_file().value_or(std::string())),
+                    text(vorlinth_domain::lossy_utf8(c.backup.native())));
             },
         },
         error.value());

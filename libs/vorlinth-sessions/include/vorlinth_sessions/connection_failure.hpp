@@ -33,6 +33,11 @@ struct ConnectionFailure {
     // Set when the connection went through jump hosts and one hop failed:
     // the card names it, since the session shows the destination's address.
     std::optional<FailedHop> failed_hop{};
+    // The user's text says itself what to look at (a known_hosts that
+    // another user could change, and what let them): the card shows it
+    // rather than the explanation its English words would find, which would
+    // send the user to the server's administrator.
+    bool user_text_explains = false;
 
     friend bool operator==(const ConnectionFailure&, const ConnectionFailure&) = default;
 };
@@ -64,7 +69,8 @@ std::optional<FailedHop> failed_chain_hop(const vorlinth_ssh::SshError& error);
 
 // What a worker sends with Failed: the error's English message, the
 // message and the English summary as the detail, the user's text in the
-// current UI language, the flags and the jump chain's failed hop.
+// current UI language, the flags and the jump chain's failed hop, and
+// whether the user's text explains itself.
 ConnectionFailure connection_error_text(vorlinth_domain::ErrorView error);
 
 }  // namespace vorlinth_sessions

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vorlinth_domain/guarded_open.hpp"
 #include "vorlinth_ssh/io_error.hpp"
 #include "vorlinth_ssh/public_key.hpp"
 
@@ -33,19 +34,24 @@ struct KnownHostsError {
         ObservationRecordAmbiguous,
         FileAccess,      // a connection's look-up or append could not use the file
         UndecodableKey,  // an entry for the host holds a key that does not decode
+        Untrusted,       // someone other than this user and root could have changed the file
     };
     // What FileAccess could not do.
     enum class Access { Read, Open, Inspect, Write, Create };
     Kind kind = Kind::Io;
     std::string io_text;           // Io and FileAccess: the I/O failure's text
-    std::filesystem::path path;    // FileAccess (the folder for Create) and UndecodableKey
+    std::filesystem::path path;    // FileAccess (the folder for Create), UndecodableKey and Untrusted
     Access access = Access::Read;  // FileAccess
     std::size_t line = 0;          // UndecodableKey: 1-based
+    // Untrusted: the entry on the file's way (the file itself, or a folder
+    // or link) that let someone else change it, and how.
+    vorlinth_domain::TrustProblem trust;
 
     static KnownHostsError io(std::string text);
     static KnownHostsError of(Kind kind);
     static KnownHostsError file_access(Access access, std::filesystem::path path, std::string text);
     static KnownHostsError undecodable_key(std::filesystem::path path, std::size_t line);
+    static KnownHostsError untrusted(std::filesystem::path path, vorlinth_domain::TrustProblem trust);
     std::string message() const;
     // `Io("...")` with the I/O failure's text, `Name { field: value }` for
     // the cases with more data, the case's name otherwise.
@@ -85,8 +91,8 @@ bool has_hashed_host(std::string_view hosts);
 // The whole file; empty when it does not exist; TooLarge above 4 MiB. A
 // file that someone other than this user and root could have changed (its
 // owner or mode, or a folder or link on its way, judged as it is opened) is
-// Io: its keys are never proof of a host, so every check that reads it
-// fails naming why rather than trusting or adding a key.
+// Untrusted: its keys are never proof of a host, so every check that reads
+// it fails naming why rather than trusting or adding a key.
 std::expected<std::string, KnownHostsError> read_known_hosts_file(const std::filesystem::path& path);
 // A record (without times) for a host entry or a certificate authority's
 // ("@cert-authority"); nothing for blank, comment, revoked ("@revoked") and

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vorlinth_domain/error_cause.hpp"
+#include "vorlinth_domain/guarded_open.hpp"
 #include "vorlinth_ssh/auth/certificate_issuer.hpp"
 #include "vorlinth_ssh/io_error.hpp"
 #include "vorlinth_ssh/public_key.hpp"
@@ -144,6 +145,9 @@ struct SshError {
     std::size_t hop = 0;                                // ChainHop
     std::optional<std::uint32_t> exit_status;           // MoshServerFailed
     std::optional<IssuerErrorKind> issuer;              // CertificateIssue
+    // HostKeyRejected because someone other than this user and root could
+    // have changed known_hosts, so its keys prove no host: what let them.
+    std::optional<vorlinth_domain::TrustProblem> known_hosts_untrusted;
 
     // A case without fields (AuthenticationFailed, Cancelled, ...) or with one text.
     static SshError of(SshErrorKind kind, std::string text = {});

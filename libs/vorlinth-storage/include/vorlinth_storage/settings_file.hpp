@@ -38,7 +38,7 @@ struct LoadedSettings {
     // Why someone else could have changed the file the value came from (the
     // backup, when it stood in), judged on what was opened and read; the
     // value is then what the caller's `SettingsDistrust` made of it.
-    std::optional<std::string> untrusted;
+    std::optional<vorlinth_domain::TrustProblem> untrusted;
     // When the backup stood in: the file rewritten from it (with the
     // distrusted bytes, when the backup was not trusted), the backup's time,
     // and where the damaged file now lies (no such place when the file was
@@ -54,7 +54,7 @@ using SettingsParser = std::function<std::optional<vorlinth_domain::JsonError>(s
 // bytes; empty: kept as read.
 using SettingsDistruster = std::function<std::expected<std::string, vorlinth_domain::JsonError>()>;
 struct SettingsFound {
-    std::optional<std::string> untrusted;
+    std::optional<vorlinth_domain::TrustProblem> untrusted;
     std::optional<BackupRecovery> restored;
 };
 // A value parsed (the parser's last success holds it), or none when neither
@@ -107,7 +107,9 @@ std::expected<std::optional<LoadedSettings<T>>, StorageError> load_settings_with
 // over 4 MiB) is set aside as "<name>.corrupt-<uuid>" (the backup keeps its
 // last good content) so that a damaged file never blocks later saves. Gives
 // the path it was set aside at, so that the caller can tell the user where
-// the unreadable content went; none when the file read or was missing.
+// the unreadable content went; none when the file read or was missing. A
+// backup of another user's that this process cannot give its replacement
+// stops the save before the file changes (`BackupOfAnotherUser`).
 template <class T>
 std::expected<std::optional<std::filesystem::path>, StorageError> save_settings_with_backup(
     const std::filesystem::path& path, std::string_view bytes, const SettingsReader<T>& read) {

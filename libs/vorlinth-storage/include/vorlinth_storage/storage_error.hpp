@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "vorlinth_domain/error_cause.hpp"
+#include "vorlinth_domain/guarded_open.hpp"
 #include "vorlinth_domain/io_error.hpp"
 #include "vorlinth_domain/json/json_error.hpp"
 #include "vorlinth_domain/validation_error.hpp"
@@ -60,15 +61,21 @@ public:
     struct Locked {};
     // A file whose content decides what the program does as this user (the
     // data file: where stored passwords and tokens go) that someone else
-    // could have written: why ("<path> belongs to another user", "<path>
-    // can be written by other users"). It is not used, and nothing is
-    // written in its place.
+    // could have written: which entry let them, and how. It is not used,
+    // and nothing is written in its place.
     struct Untrusted {
-        std::string reason;
+        vorlinth_domain::TrustProblem problem;
+    };
+    // A settings save that would have to replace the file's backup, and the
+    // backup is another user's, which this process cannot give the new one:
+    // nothing was saved until the backup is removed or moved.
+    struct BackupOfAnotherUser {
+        std::filesystem::path backup;
     };
 
-    using Variant = std::variant<DataDirectoryUnavailable, Io, InvalidData, InvalidWorkspace, InvalidDomain,
-                                 UnsupportedSchema, FileTooLarge, NotFound, InUse, Locked, Untrusted>;
+    using Variant =
+        std::variant<DataDirectoryUnavailable, Io, InvalidData, InvalidWorkspace, InvalidDomain, UnsupportedSchema,
+                     FileTooLarge, NotFound, InUse, Locked, Untrusted, BackupOfAnotherUser>;
 
     enum class Kind : std::uint8_t {
         DataDirectoryUnavailable,
@@ -82,6 +89,7 @@ public:
         InUse,
         Locked,
         Untrusted,
+        BackupOfAnotherUser,
     };
 
     // From any case, e.g. `StorageError(StorageError::NotFound{"host"})`.
@@ -107,7 +115,10 @@ public:
         return UnsupportedSchema{found, supported};
     }
     static StorageError locked() { return Locked{}; }
-    static StorageError untrusted(std::string reason) { return Untrusted{std::move(reason)}; }
+    static StorageError untrusted(vorlinth_domain::TrustProblem problem) { return Untrusted{std::move(problem)}; }
+    static StorageError backup_of_another_user(std::filesystem::path backup) {
+        return BackupOfAnotherUser{std::move(backup)};
+    }
     static StorageError data_directory_unavailable() { return DataDirectoryUnavailable{}; }
 
     Kind kind() const { return static_cast<Kind>(value_.index()); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kestrune_paths/app_dirs.hpp"
+#include "vorlinth_domain/guarded_open.hpp"
 #include "vorlinth_domain/json/result.hpp"
 #include "vorlinth_storage/recovery_notice.hpp"
 #include "vorlinth_triggers/condition.hpp"
@@ -53,12 +54,12 @@ struct LoadedTriggerRules {
     // the credential store kept them): the first save writes it over.
     bool backup_secrets_in_clear = false;
     // Why the file the rules were read from (the backup, when it stood in)
-    // is not trusted: another user's, or one that others can change
-    // (`untrusted_file_problem`). Whoever could write it could make a rule
-    // run their script or type their command as this user, so every rule
-    // came switched off, without its script's approval, and the store
-    // without its interpreter commands; the triggers page says why.
-    std::optional<std::string> untrusted;
+    // is not trusted: it, or a folder on its way, is another user's, or one
+    // that others can change. Whoever could write it could make a rule run
+    // their script or type their command as this user, so every rule came
+    // switched off, without its script's approval, and the store without
+    // its interpreter commands; the triggers page says why.
+    std::optional<vorlinth_domain::TrustProblem> untrusted;
 };
 
 // What a save did with the file it replaced.

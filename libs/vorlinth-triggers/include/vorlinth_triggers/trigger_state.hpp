@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "vorlinth_domain/guarded_open.hpp"
 #include "vorlinth_domain/uuid.hpp"
 #include "vorlinth_triggers/action_runners.hpp"
 #include "vorlinth_triggers/completions.hpp"
@@ -92,7 +93,7 @@ struct TriggerState {
     // Why "triggers.json" was not trusted (`LoadedTriggerRules::untrusted`):
     // its rules came switched off and unapproved, which the triggers page
     // says for the rest of the run.
-    std::optional<std::string> untrusted_rules;
+    std::optional<vorlinth_domain::TrustProblem> untrusted_rules;
     // The rule the triggers page's editor shows; none shows the usage help.
     std::optional<vorlinth_domain::Uuid> selected_rule;
     // The rule table brings the selected row into view in its next frame:

@@ -35,7 +35,7 @@ std::expected<PrivateFolder, std::string> open_private_folder(const std::filesys
                                            .make_last_folder = make_missing};
     auto opened = vorlinth_domain::open_folder_guarded(folder, rules);
     if (!opened) return std::unexpected(walk_problem(folder, opened.error()));
-    if (opened->trust.problem) return std::unexpected(std::move(*opened->trust.problem));
+    if (opened->trust.problem) return std::unexpected(opened->trust.problem->message());
     return PrivateFolder{.fd = std::move(opened->fd), .real = std::move(opened->real)};
 }
 
@@ -51,7 +51,8 @@ std::optional<std::string> untrusted_file_problem(const std::filesystem::path& f
     // rename or remove an entry that is not theirs.
     auto opened = vorlinth_domain::open_regular_file_guarded(file);
     if (!opened) return walk_problem(file, opened.error());
-    return std::move(opened->trust.problem);
+    if (opened->trust.problem) return opened->trust.problem->message();
+    return std::nullopt;
 }
 
 std::string private_search_path(std::string_view path) {

@@ -15,6 +15,7 @@
 #include "vorlinth_cloud/inventory_job.hpp"
 #include "vorlinth_cloud/sync/inventory_merge.hpp"
 #include "vorlinth_desktop/cloud/cloud_job_spawn.hpp"
+#include "vorlinth_domain/guarded_open.hpp"
 #include "vorlinth_domain/uuid.hpp"
 #include "vorlinth_storage/storage_error.hpp"
 
@@ -109,7 +110,7 @@ struct CloudPageState {
     // Why someone other than this user and root could have written the file
     // the list came from; shown above the list for the whole run, so that
     // the connections are looked at before they are synced.
-    std::optional<std::string> file_untrusted;
+    std::optional<vorlinth_domain::TrustProblem> file_untrusted;
     CloudPageServices services = default_cloud_page_services();
 };
 

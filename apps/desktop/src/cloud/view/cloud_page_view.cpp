@@ -15,6 +15,7 @@
 #include "vorlinth_desktop/cloud/cloud_page.hpp"
 #include "vorlinth_desktop/cloud/cloud_texts.hpp"
 #include "vorlinth_domain/text.hpp"
+#include "vorlinth_i18n/error_messages.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -326,11 +327,13 @@ void cloud_file_problem(ui_toolkit::Ui& ui, const CloudFileProblem& problem, con
 
 // A list read from a file another user could have written: where and why,
 // so that the connections are looked at before they are synced.
-void cloud_file_untrusted(ui_toolkit::Ui& ui, const std::string& why, const kestrune_ui_kit::Palette& palette) {
+void cloud_file_untrusted(ui_toolkit::Ui& ui, const vorlinth_domain::TrustProblem& why,
+                          const kestrune_ui_kit::Palette& palette) {
+    const auto language = vorlinth_i18n::current_language();
     vorlinth_app_widgets::warning_notice_line(
         ui, palette,
-        vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(),
-                                     "다른 사용자가 바꿀 수 있는 클라우드 연결 파일입니다: {0}", why));
+        vorlinth_i18n::translate_fmt(language, "다른 사용자가 바꿀 수 있는 클라우드 연결 파일입니다: {0}",
+                                     vorlinth_i18n::localize_trust_problem(why).render(language)));
     ui.add_space(4);
     cloud_page_label(ui, cloud_page_tr("동기화하기 전에 각 연결의 설정을 확인하세요."), 12, palette.text_muted,
                      ui.available().width());
