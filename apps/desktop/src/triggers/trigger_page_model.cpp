@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_triggers/trigger_file_texts.hpp"
 #include "vorlinth_triggers/webhook_secret_store.hpp"
 
 namespace vorlinth_desktop {
@@ -40,9 +40,7 @@ void insert_missing_built_in_rules(vorlinth_triggers::TriggerState& state) {
 }
 
 std::string trigger_write_error_text(const vorlinth_triggers::TriggersError& error) {
-    if (const auto* storage = error.get_if<vorlinth_triggers::TriggersError::Storage>())
-        return vorlinth_i18n::user_error_text(storage->error);
-    return error.message();
+    return vorlinth_triggers::triggers_error_text(error);
 }
 
 namespace {
@@ -55,7 +53,7 @@ void finish_trigger_save(vorlinth_triggers::TriggerState& state, const TriggerRu
     if (!saved)
         state.store_error = trigger_write_error_text(saved.error());
     else if (saved->set_aside)
-        state.store_error = saved->message();
+        state.store_error = vorlinth_triggers::set_aside_rules_text(*saved->set_aside);
     else if (const auto& secrets = written.secrets)
         state.store_error = vorlinth_i18n::translate_fmt(
             vorlinth_i18n::current_language(),
