@@ -28,6 +28,7 @@
 #include "vorlinth_secrets/accounts.hpp"
 #include "vorlinth_triggers/history.hpp"
 #include "vorlinth_triggers/rule_store.hpp"
+#include "vorlinth_triggers/trigger_file_texts.hpp"
 #include "vorlinth_triggers/webhook_secret.hpp"
 
 namespace vorlinth_desktop {
@@ -1035,6 +1036,28 @@ TEST(TriggerPageTexts, FileFailuresAreSaidInTheUiLanguage) {
         ASSERT_FALSE(w.app->toasts().items().empty());
         EXPECT_EQ(w.app->toasts().items().back().detail, look.missing_import);
     }
+}
+
+// The page's own button adds a rule to a page whose file could not be read:
+// that save sets the file aside, and the saves after it (the new rule's
+// editor writes too) leave the notice where the file went on the page.
+TEST(TriggerPageTexts, TheSetAsideNoticeStaysThroughTheSavesAfterIt) {
+    const test_support::TempDir files{"vorlinth-trigger-set-aside"};
+    test_support::write_file(files.path() / "triggers.json", "{ damaged");
+    TriggerPageWindow w(1280, files.path());
+    // As the program writes: on the writer's thread.
+    w.app->writes_in_background = true;
+    ASSERT_TRUE(w.click("새 트리거"));
+    w.frames(2);
+    w.app->trigger_rules_writer.wait();
+    w.frames(2);
+    std::filesystem::path kept;
+    for (const auto& entry : std::filesystem::directory_iterator(files.path()))
+        if (entry.path().filename().string().starts_with("triggers.json.corrupt-")) kept = entry.path();
+    ASSERT_FALSE(kept.empty());
+    ASSERT_TRUE(w.app->triggers.store_error);
+    EXPECT_EQ(*w.app->triggers.store_error, vt::set_aside_rules_text(kept));
+    EXPECT_NE(w.node(*w.app->triggers.store_error), nullptr) << "the page's line";
 }
 
 TEST(TriggerPageOpening, TheMenuBarsEntryAndTheScopeOpenThePage) {
