@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vorlinth_triggers/trigger_file_texts.hpp"
 #include "vorlinth_triggers/webhook_secret_store.hpp"
 
 namespace vorlinth_triggers {
@@ -15,7 +16,7 @@ void save_history_now(TriggerState& state, Instant now) {
         return;
     }
     if (auto saved = save_trigger_history(state.history, state.files.history); !saved) {
-        state.store_error = saved.error().message();
+        state.store_error = triggers_error_text(saved.error());
         // Kept unsaved: the next try comes 3 seconds later, and the
         // shutdown tries again, so a folder that was briefly unwritable
         // does not lose the runs recorded meanwhile.
@@ -43,7 +44,7 @@ void ensure_triggers_loaded(TriggerState& state, const TriggerClock& clock) {
     state.loaded = true;
     LoadedTriggerRules rules = load_trigger_rules(state.files.rules);
     state.store = std::move(rules.store);
-    if (rules.error) state.store_error = rules.error->message();
+    if (rules.error) state.store_error = triggers_error_text(*rules.error);
     state.restored_rules = std::move(rules.restored);
     state.untrusted_rules = std::move(rules.untrusted);
     remember_loaded_webhooks(state, rules.backup_secrets_in_clear);

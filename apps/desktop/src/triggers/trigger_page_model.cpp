@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_triggers/trigger_file_texts.hpp"
 #include "vorlinth_triggers/webhook_secret_store.hpp"
 
 namespace vorlinth_desktop {
@@ -40,9 +40,7 @@ void insert_missing_built_in_rules(vorlinth_triggers::TriggerState& state) {
 }
 
 std::string trigger_write_error_text(const vorlinth_triggers::TriggersError& error) {
-    if (const auto* storage = error.get_if<vorlinth_triggers::TriggersError::Storage>())
-        return vorlinth_i18n::user_error_text(storage->error);
-    return error.message();
+    return vorlinth_triggers::triggers_error_text(error);
 }
 
 namespace {
@@ -54,9 +52,10 @@ void finish_trigger_save(vorlinth_triggers::TriggerState& state, const TriggerRu
     if (saved) vorlinth_triggers::forget_unnamed_webhook_secrets(state);
     if (!saved)
         state.store_error = trigger_write_error_text(saved.error());
-    else if (saved->set_aside)
-        state.store_error = saved->message();
-    else if (const auto& secrets = written.secrets)
+    else if (saved->set_aside) {
+        state.rules_set_aside = *saved->set_aside;
+        state.store_error = vorlinth_triggers::set_aside_rules_text(*saved->set_aside);
+    } else if (const auto& secrets = written.secrets)
         state.store_error = vorlinth_i18n::translate_fmt(
             vorlinth_i18n::current_language(),
             secrets->lost_at_restart
@@ -64,6 +63,8 @@ void finish_trigger_save(vorlinth_triggers::TriggerState& state, const TriggerRu
                   "다시 입력해야 합니다: {0}"
                 : "웹훅 자격 증명을 OS 자격 증명 저장소로 옮기지 못해 triggers.json 에 그대로 두었습니다: {0}",
             secrets->reason);
+    else if (state.rules_set_aside)
+        state.store_error = vorlinth_triggers::set_aside_rules_text(*state.rules_set_aside);
     else
         state.store_error.reset();
 }
@@ -102,10 +103,14 @@ void save_trigger_store(vorlinth_triggers::TriggerState& state, TriggerRulesWrit
 
 void take_in_trigger_rules_writes(vorlinth_triggers::TriggerState& state, TriggerRulesWriter& writer) {
     auto outcomes = writer.take_outcomes();
-    for (const auto& outcome : outcomes)
+    for (const auto& outcome : outcomes) {
         if (writer.masking_owed && outcome.save >= writer.masking_from && outcome.result.saved &&
             !outcome.result.saved->set_aside)
             writer.masking_owed = false;
+        // Told even when a later write of the same batch is the one shown.
+        if (outcome.result.saved && outcome.result.saved->set_aside)
+            state.rules_set_aside = *outcome.result.saved->set_aside;
+    }
     // Only the latest write tells: the rules as they are now are the ones
     // written, so the secrets they no longer name may go.
     if (outcomes.empty() || outcomes.back().save != writer.last_queued()) return;

@@ -13,12 +13,15 @@
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/triggers/trigger_script_panel.hpp"
+#include "vorlinth_domain/io_error.hpp"
+#include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_storage/file_safety.hpp"
 #include "vorlinth_triggers/portable.hpp"
 #include "vorlinth_triggers/rule_store.hpp"
 #include "vorlinth_triggers/scope.hpp"
+#include "vorlinth_triggers/trigger_file_texts.hpp"
 
 namespace vorlinth_desktop {
 
@@ -171,9 +174,9 @@ void export_triggers_to(DesktopApp& app, const std::filesystem::path& path) {
         app.toasts().push(kestrune_ui_kit::ToastLevel::Error, title, transfer_text("내보내지 못했습니다") + ": " + error);
     };
     const auto bytes = vorlinth_triggers::export_trigger_rules(rules, transfer_name_tables(app));
-    if (!bytes) return failed(bytes.error().message());
+    if (!bytes) return failed(vorlinth_triggers::triggers_error_text(bytes.error()));
     if (const auto written = vorlinth_storage::write_file_atomic(path, *bytes); !written)
-        return failed(written.error().message());
+        return failed(vorlinth_i18n::user_error_text(written.error()));
     app.toasts().push(kestrune_ui_kit::ToastLevel::Info, title,
                       vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "규칙 {0}개를 내보냈습니다",
                                                    rules.size()));
@@ -182,12 +185,13 @@ void export_triggers_to(DesktopApp& app, const std::filesystem::path& path) {
 void import_triggers_from(DesktopApp& app, const std::filesystem::path& path) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) return transfer_import_failed(app, error.message());
+    if (error)
+        return transfer_import_failed(app, vorlinth_i18n::user_error_text(vorlinth_domain::IoError::from_code(error)));
     if (size > vorlinth_triggers::kImportMaxBytes)
         return transfer_import_failed(
             app, transfer_text(vorlinth_triggers::trigger_import_error_text(vorlinth_triggers::TriggerImportError::TooLarge)));
     const auto bytes = vorlinth_storage::read_file_limited(path, vorlinth_triggers::kImportMaxBytes, "trigger export file");
-    if (!bytes) return transfer_import_failed(app, bytes.error().message());
+    if (!bytes) return transfer_import_failed(app, vorlinth_i18n::user_error_text(bytes.error()));
     auto rows = vorlinth_triggers::parse_trigger_import(*bytes, transfer_name_tables(app));
     if (!rows) return transfer_import_failed(app, transfer_text(vorlinth_triggers::trigger_import_error_text(rows.error())));
     app.triggers.pending_import = std::move(*rows);

@@ -184,8 +184,8 @@ TEST(TriggerPageModel, AMaskingSaveReplacedBeforeItRanIsOwedByTheNextOne) {
 }
 
 // A write that another user's backup stops says, in the UI language, which
-// backup and what to do; an error without a storage failure in its own
-// words.
+// backup and what to do; a rule that cannot be written as text says so in
+// that language too.
 TEST(TriggerPageModel, AFailedWriteIsSaidInTheUiLanguage) {
     struct KoreanBack {
         ~KoreanBack() { vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko); }
@@ -196,21 +196,24 @@ TEST(TriggerPageModel, AFailedWriteIsSaidInTheUiLanguage) {
     const struct {
         vorlinth_i18n::UiLanguage language;
         const char* line;
+        const char* encode_line;
     } looks[] = {
         {vorlinth_i18n::UiLanguage::Ko,
          "/data/triggers.json 을(를) 저장하지 못했습니다: 백업 /data/triggers.json.bak 이(가) "
-         "다른 사용자의 것입니다. 그 백업을 지우거나 옮긴 뒤 다시 저장하세요"},
+         "다른 사용자의 것입니다. 그 백업을 지우거나 옮긴 뒤 다시 저장하세요",
+         "트리거 규칙을 쓰지 못했습니다: UTF-8 이 아닌 텍스트가 든 규칙이 있습니다"},
         {vorlinth_i18n::UiLanguage::En,
          "Could not save /data/triggers.json: its backup /data/triggers.json.bak belongs to "
-         "another user. Remove or move that backup, then save again"},
+         "another user. Remove or move that backup, then save again",
+         "Couldn't write the trigger rules: a rule contains text that isn't UTF-8"},
     };
+    const vorlinth_triggers::TriggersError encode =
+        vorlinth_triggers::TriggersError::Encode{vorlinth_domain::JsonError{.description = "rule name is not UTF-8"}};
     for (const auto& look : looks) {
         vorlinth_i18n::set_ui_language(look.language);
         EXPECT_EQ(trigger_write_error_text(refused), look.line);
+        EXPECT_EQ(trigger_write_error_text(encode), look.encode_line);
     }
-    const vorlinth_triggers::TriggersError encode =
-        vorlinth_triggers::TriggersError::Encode{vorlinth_domain::JsonError{.description = "rule name is not UTF-8"}};
-    EXPECT_EQ(trigger_write_error_text(encode), encode.message());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/triggers/trigger_actions.hpp"
 #include "vorlinth_desktop/triggers/trigger_history_pane.hpp"
+#include "vorlinth_desktop/triggers/trigger_page_model.hpp"
 #include "vorlinth_desktop/triggers/trigger_page_open.hpp"
 #include "vorlinth_desktop/triggers/trigger_rule_table.hpp"
 #include "vorlinth_desktop/triggers/trigger_transfer.hpp"
@@ -27,6 +28,7 @@
 #include "vorlinth_secrets/accounts.hpp"
 #include "vorlinth_triggers/history.hpp"
 #include "vorlinth_triggers/rule_store.hpp"
+#include "vorlinth_triggers/trigger_file_texts.hpp"
 #include "vorlinth_triggers/webhook_secret.hpp"
 
 namespace vorlinth_desktop {
@@ -992,6 +994,70 @@ TEST(TriggerPageTransfer, AnUnwritableFolderGivesTheExportErrorToast) {
     for (const auto& toast : w.app->toasts().items())
         found = found || (toast.level == kestrune_ui_kit::ToastLevel::Error && toast.detail.starts_with("내보내지 못했습니다: "));
     EXPECT_TRUE(found);
+}
+
+// A damaged "triggers.json" without a backup, the save that sets it aside
+// and an import of a file that is not there: what the page and the toast say
+// follows the UI language, the storage's and the system's reasons too.
+TEST(TriggerPageTexts, FileFailuresAreSaidInTheUiLanguage) {
+    const TriggerPageLanguageGuard guard;
+    const struct {
+        vorlinth_i18n::UiLanguage language;
+        std::string_view load_error;  // its start
+        std::string_view set_aside;
+        std::string_view missing_import;
+    } looks[] = {
+        {vorlinth_i18n::UiLanguage::Ko, "triggers.json 을 읽지 못했습니다: 저장된 데이터가 올바르지 않습니다: ",
+         "triggers.json 을 읽을 수 없어 다음 위치에 보관했습니다: {0}", "파일이나 폴더를 찾을 수 없습니다"},
+        {vorlinth_i18n::UiLanguage::En, "Couldn't read triggers.json: Stored data is invalid: ",
+         "triggers.json couldn't be read and was kept at: {0}", "File or folder not found"},
+    };
+    for (const auto& look : looks) {
+        vorlinth_i18n::set_ui_language(look.language);
+        const test_support::TempDir files{"vorlinth-trigger-texts"};
+        test_support::write_file(files.path() / "triggers.json", "{ damaged");
+        TriggerPageWindow w(1280, files.path());
+        ASSERT_TRUE(w.app->triggers.store_error);
+        // The parser's own detail follows the storage's sentence.
+        EXPECT_TRUE(w.app->triggers.store_error->starts_with(look.load_error)) << *w.app->triggers.store_error;
+        EXPECT_NE(w.node(*w.app->triggers.store_error), nullptr) << "the page's error line";
+
+        // The first save sets the damaged file aside.
+        w.rules().push_back(trigger_page_rule("a"));
+        save_trigger_store(w.app->triggers, nullptr);
+        std::filesystem::path kept;
+        for (const auto& entry : std::filesystem::directory_iterator(files.path()))
+            if (entry.path().filename().string().starts_with("triggers.json.corrupt-")) kept = entry.path();
+        ASSERT_FALSE(kept.empty());
+        ASSERT_TRUE(w.app->triggers.store_error);
+        EXPECT_EQ(*w.app->triggers.store_error, fmt::format(fmt::runtime(look.set_aside), kept.string()));
+
+        import_triggers_from(*w.app, files.path() / "missing.json");
+        ASSERT_FALSE(w.app->toasts().items().empty());
+        EXPECT_EQ(w.app->toasts().items().back().detail, look.missing_import);
+    }
+}
+
+// The page's own button adds a rule to a page whose file could not be read:
+// that save sets the file aside, and the saves after it (the new rule's
+// editor writes too) leave the notice where the file went on the page.
+TEST(TriggerPageTexts, TheSetAsideNoticeStaysThroughTheSavesAfterIt) {
+    const test_support::TempDir files{"vorlinth-trigger-set-aside"};
+    test_support::write_file(files.path() / "triggers.json", "{ damaged");
+    TriggerPageWindow w(1280, files.path());
+    // As the program writes: on the writer's thread.
+    w.app->writes_in_background = true;
+    ASSERT_TRUE(w.click("새 트리거"));
+    w.frames(2);
+    w.app->trigger_rules_writer.wait();
+    w.frames(2);
+    std::filesystem::path kept;
+    for (const auto& entry : std::filesystem::directory_iterator(files.path()))
+        if (entry.path().filename().string().starts_with("triggers.json.corrupt-")) kept = entry.path();
+    ASSERT_FALSE(kept.empty());
+    ASSERT_TRUE(w.app->triggers.store_error);
+    EXPECT_EQ(*w.app->triggers.store_error, vt::set_aside_rules_text(kept));
+    EXPECT_NE(w.node(*w.app->triggers.store_error), nullptr) << "the page's line";
 }
 
 TEST(TriggerPageOpening, TheMenuBarsEntryAndTheScopeOpenThePage) {

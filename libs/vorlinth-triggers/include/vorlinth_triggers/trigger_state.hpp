@@ -87,6 +87,10 @@ struct TriggerState {
     std::optional<Instant> history_dirty_since;
     // The last failed save of a trigger file, for the triggers page.
     std::optional<std::string> store_error;
+    // Where a save of this run moved an unreadable "triggers.json" aside:
+    // the page keeps saying so through the saves after it, which would
+    // otherwise clear the line before the person read where the file went.
+    std::optional<std::filesystem::path> rules_set_aside;
     // "triggers.json" was damaged or missing and its backup stood in, to be
     // told to the person (the program's notice empties it once closed).
     std::optional<vorlinth_storage::BackupRecovery> restored_rules;
