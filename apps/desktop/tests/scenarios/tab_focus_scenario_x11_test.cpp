@@ -40,6 +40,22 @@ int terminal_text(const ui_toolkit::Image& shot) {
     return testing::pixels_where(shot, 0, 90, 760, 690, [](ui_toolkit::Color c) { return c.r + c.g + c.b > 500; });
 }
 
+// A tab's icon, title and close button in `place`, dark on the light strip.
+// Not a change against an earlier shot: the first tab settling its title
+// moves the strip's "+" through the place too.
+bool tab_drawn(const ui_toolkit::Image& shot, const ui_toolkit::Rect& place) {
+    return testing::pixels_where(shot, static_cast<int>(place.min.x), static_cast<int>(place.min.y),
+                                 static_cast<int>(place.max.x), static_cast<int>(place.max.y),
+                                 [](ui_toolkit::Color c) { return c.r + c.g + c.b < 300; }) > 300;
+}
+
+// The tools menu's light card over the terminal's page, below the strip: a
+// shot with it counts its text as the terminal's.
+bool menu_shown(const ui_toolkit::Image& shot) {
+    return testing::pixels_where(shot, 430, 100, 700, 230, [](ui_toolkit::Color c) { return c.r + c.g + c.b > 600; }) >
+           2000;
+}
+
 // Where the vault's tab, the first of two local terminals' tabs, the
 // header's gear and the strip's broadcast button lie, read from the same
 // window drawn headless with two connected local sessions, the second shown.
@@ -96,8 +112,7 @@ TEST(TabFocusScenarioOnX11, TypingAfterATabClickOrAClosedDialogReachesTheShell) 
     })) << scenario.log();
     ASSERT_TRUE(scenario.click_until(menu.local_terminal,
                                      [&](const ui_toolkit::Image& shot) {
-                                         return testing::restart_steps::changed_pixels(
-                                                    one_tab, shot, *places.second_terminal_tab) > 200;
+                                         return tab_drawn(shot, *places.second_terminal_tab) && !menu_shown(shot);
                                      }))
         << "a second terminal's tab\n"
         << scenario.log();

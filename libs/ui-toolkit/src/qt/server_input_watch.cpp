@@ -51,7 +51,6 @@ bool ServerInputWatch::nativeEventFilter(const QByteArray& type, void* message, 
         if (HeldClicks* clicks = find_(k->event)) clicks->key({k->time, k->detail, kind == XCB_KEY_PRESS});
     } else if (kind == XCB_GE_GENERIC) {
         const auto* ge = static_cast<const xcb_ge_generic_event_t*>(message);
-        // Its length counts the 4-byte words past the first 32 bytes.
         // Its length counts the 4-byte words past the first 32 bytes; libxcb
         // puts the full sequence number after those, as its struct has it.
         if (ge->extension == xinput_opcode_ && 32 + 4 * static_cast<std::size_t>(ge->length) + 4 >= sizeof(DeviceEvent))
