@@ -667,6 +667,22 @@ struct ChannelFree {
 struct KeyFree {
     void operator()(ssh_key key) const { ssh_key_free(key); }
 };
+// A channel's callbacks for as long as this lives. Freed before the server's
+// close arrived, a channel stays in its session until then, and the callbacks
+// of a run that has returned must not be called with it.
+class AttachedCallbacks {
+public:
+    AttachedCallbacks(ssh_channel channel, ssh_channel_callbacks callbacks) : channel_(channel), callbacks_(callbacks) {
+        ssh_add_channel_callbacks(channel_, callbacks_);
+    }
+    ~AttachedCallbacks() { ssh_remove_channel_callbacks(channel_, callbacks_); }
+    AttachedCallbacks(const AttachedCallbacks&) = delete;
+    AttachedCallbacks& operator=(const AttachedCallbacks&) = delete;
+
+private:
+    ssh_channel channel_;
+    ssh_channel_callbacks callbacks_;
+};
 
 // The plain channel download read by the protocol library alone: a blocking
 // libssh session on the benchmark's thread, its data callback counting and
@@ -710,7 +726,7 @@ public:
             return static_cast<int>(length);
         };
         ssh_callbacks_init(&callbacks);
-        ssh_set_channel_callbacks(channel.get(), &callbacks);
+        const AttachedCallbacks attached(channel.get(), &callbacks);
         if (ssh_channel_open_session(channel.get()) != SSH_OK ||
             ssh_channel_request_exec(channel.get(), command.c_str()) != SSH_OK) {
             return std::nullopt;
