@@ -804,7 +804,8 @@ TEST(AppLockPage, ALockInAKeyringLeftLockedIsReadAgainFromThePage) {
 
             // The keyring answers now: the lock is read and the line goes.
             ASSERT_TRUE(w.tap(page_refresh));
-            ASSERT_TRUE(w.lock().pending_job) << "the read is asked for";
+            // The read may have come back within the tap's own frames.
+            ASSERT_TRUE(w.lock().pending_job || lock.unreadable == AppLockUnreadable::No) << "the read is asked for";
             ASSERT_TRUE(w.wait_for_job());
             w.frames(2);
             EXPECT_EQ(lock.unreadable, AppLockUnreadable::No) << name;
