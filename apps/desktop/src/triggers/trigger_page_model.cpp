@@ -39,10 +39,6 @@ void insert_missing_built_in_rules(vorlinth_triggers::TriggerState& state) {
     std::ranges::move(missing, std::back_inserter(state.store.triggers));
 }
 
-std::string trigger_write_error_text(const vorlinth_triggers::TriggersError& error) {
-    return vorlinth_triggers::triggers_error_text(error);
-}
-
 namespace {
 
 // The page's error line from a write's outcome; the credential store's
@@ -51,7 +47,7 @@ void finish_trigger_save(vorlinth_triggers::TriggerState& state, const TriggerRu
     const auto& saved = written.saved;
     if (saved) vorlinth_triggers::forget_unnamed_webhook_secrets(state);
     if (!saved)
-        state.store_error = trigger_write_error_text(saved.error());
+        state.store_error = vorlinth_triggers::triggers_error_text(saved.error());
     else if (saved->set_aside) {
         state.rules_set_aside = *saved->set_aside;
         state.store_error = vorlinth_triggers::set_aside_rules_text(*saved->set_aside);

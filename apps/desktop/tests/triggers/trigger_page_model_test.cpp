@@ -9,6 +9,7 @@
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_storage/storage_error.hpp"
+#include "vorlinth_triggers/trigger_file_texts.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -211,8 +212,8 @@ TEST(TriggerPageModel, AFailedWriteIsSaidInTheUiLanguage) {
         vorlinth_triggers::TriggersError::Encode{vorlinth_domain::JsonError{.description = "rule name is not UTF-8"}};
     for (const auto& look : looks) {
         vorlinth_i18n::set_ui_language(look.language);
-        EXPECT_EQ(trigger_write_error_text(refused), look.line);
-        EXPECT_EQ(trigger_write_error_text(encode), look.encode_line);
+        EXPECT_EQ(vorlinth_triggers::triggers_error_text(refused), look.line);
+        EXPECT_EQ(vorlinth_triggers::triggers_error_text(encode), look.encode_line);
     }
 }
 

@@ -996,6 +996,14 @@ TEST(TriggerPageTransfer, AnUnwritableFolderGivesTheExportErrorToast) {
     EXPECT_TRUE(found);
 }
 
+// Where a save put the damaged "triggers.json" of `folder` aside (empty:
+// nowhere).
+std::filesystem::path set_aside_rules_file(const std::filesystem::path& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("triggers.json.corrupt-")) return entry.path();
+    return {};
+}
+
 // A damaged "triggers.json" without a backup, the save that sets it aside
 // and an import of a file that is not there: what the page and the toast say
 // follows the UI language, the storage's and the system's reasons too.
@@ -1025,9 +1033,7 @@ TEST(TriggerPageTexts, FileFailuresAreSaidInTheUiLanguage) {
         // The first save sets the damaged file aside.
         w.rules().push_back(trigger_page_rule("a"));
         save_trigger_store(w.app->triggers, nullptr);
-        std::filesystem::path kept;
-        for (const auto& entry : std::filesystem::directory_iterator(files.path()))
-            if (entry.path().filename().string().starts_with("triggers.json.corrupt-")) kept = entry.path();
+        const std::filesystem::path kept = set_aside_rules_file(files.path());
         ASSERT_FALSE(kept.empty());
         ASSERT_TRUE(w.app->triggers.store_error);
         EXPECT_EQ(*w.app->triggers.store_error, fmt::format(fmt::runtime(look.set_aside), kept.string()));
@@ -1051,9 +1057,7 @@ TEST(TriggerPageTexts, TheSetAsideNoticeStaysThroughTheSavesAfterIt) {
     w.frames(2);
     w.app->trigger_rules_writer.wait();
     w.frames(2);
-    std::filesystem::path kept;
-    for (const auto& entry : std::filesystem::directory_iterator(files.path()))
-        if (entry.path().filename().string().starts_with("triggers.json.corrupt-")) kept = entry.path();
+    const std::filesystem::path kept = set_aside_rules_file(files.path());
     ASSERT_FALSE(kept.empty());
     ASSERT_TRUE(w.app->triggers.store_error);
     EXPECT_EQ(*w.app->triggers.store_error, vt::set_aside_rules_text(kept));

@@ -54,10 +54,6 @@ public:
 // "trigger-history.json" written off the window's thread.
 using TriggerHistoryWriter = LatestWriter<std::expected<void, vorlinth_triggers::TriggersError>>;
 
-// The page's error line for a trigger file's failed write, in the UI
-// language (another user's backup in the way says to remove or move it).
-std::string trigger_write_error_text(const vorlinth_triggers::TriggersError& error);
-
 // Writes "triggers.json" and puts the outcome on the page's error line: none
 // after a good save, else the error (or where an unreadable file was set
 // aside). With a writer the write is handed to it, and
