@@ -128,11 +128,6 @@ public:
         options.env["VORLINTH_CONFIG_DIR"] = home_.string();
         options.env["KESTRUNE_DATA_HOME"] = (home_ / "data").string();
         options.env["KESTRUNE_HANDOFF_TRACE"] = (home_ / "handoff.txt").string();
-        // Without a session bus, one that is not there: libdbus would launch
-        // one through the bench's X server, which a busy machine made the
-        // window's first activation wait for.
-        if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr)
-            options.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (home_ / "no-session-bus").string();
         for (const auto& [k, v] : env)
             options.env[k] = v;
         const auto started = BenchClock::now();

@@ -506,6 +506,13 @@ bool TerminalUnderTest::focus() {
         x_.click(place_.x + place_.width / 2, place_.y + place_.height / 2);
         if (ask("echo ok", "focus", std::min(5.0 * (attempt + 1), 30.0))) return true;
     }
+    // What a failed start looked like, for a run that cannot be watched (CI).
+    const auto held = probe_.input_focus();
+    const auto now = probe_.geometry(window_);
+    std::fprintf(stderr, "%s: %s; its window 0x%x %s at %d,%d %dx%d; the keyboard focus on 0x%x (0: none)\n",
+                 name_.c_str(), child_->running() ? "still running" : "ended", window_,
+                 probe_.viewable(window_) ? "shown" : "not shown", now ? now->x : -1, now ? now->y : -1,
+                 now ? now->width : -1, now ? now->height : -1, held.value_or(0));
     if (const char* shots = std::getenv("UI_TOOLKIT_SCREENSHOTS"))
         (void)ui_toolkit::save_png(x_.capture(place_), fs::path(shots) / (name_ + "-unfocused.png"));
     return false;

@@ -2,7 +2,6 @@
 // of inline in their headers, where every batch of tests compiled them again.
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "desktop_on_x.hpp"
@@ -36,12 +35,6 @@ test_support::ProcessOptions program_on_x_options(const test_support::XvfbServer
     options.env["VORLINTH_CONFIG_DIR"] = home.string();
     options.env["KESTRUNE_DATA_HOME"] = (home / "data").string();
     options.env["KESTRUNE_HANDOFF_TRACE"] = (home / "handoff.txt").string();
-    // Without a session bus of the test's (a Secret Service, a portal), a
-    // bus that is not there: libdbus would otherwise launch one through the
-    // test's X server, and on a busy machine the window's first activation
-    // (the accessibility bridge asks for the bus) then waited minutes for it.
-    if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr)
-        options.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (home / "no-session-bus").string();
     return options;
 }
 

@@ -79,9 +79,17 @@ XvfbServer::~XvfbServer() = default;
 
 std::map<std::string, std::string> XvfbServer::env() const {
     const char* asan = std::getenv("ASAN_OPTIONS");
-    return {{"DISPLAY", display_},
-            {"XAUTHORITY", xauthority_},
-            {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":strict_string_checks=0"}};
+    std::map<std::string, std::string> env{{"DISPLAY", display_},
+                                           {"XAUTHORITY", xauthority_},
+                                           {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":strict_string_checks=0"}};
+    // With no session bus named, libdbus launches one through the display
+    // (Qt's accessibility bridge asks for the bus when a window is first
+    // activated): it forks from a thread of a running process, and in the
+    // sanitizer build the child stopped for good on an allocator lock
+    // another thread held, the parent's window with it.
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (dir_ / "no-session-bus").string();
+    return env;
 }
 
 }  // namespace test_support

@@ -12,6 +12,7 @@
 #include "test_support/process.hpp"
 #include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
+#include "test_support/xvfb.hpp"
 
 namespace ts = test_support;
 using namespace std::chrono_literals;
@@ -146,6 +147,30 @@ TEST(ChildProcess, IsTheStartedProgramOnceMade) {
         const auto running = std::filesystem::read_symlink("/proc/" + std::to_string(child.pid()) + "/exe", error);
         EXPECT_EQ(running, program) << "round " << round;
     }
+}
+
+// libdbus, told of no session bus, forks to launch one through the display
+// (a thread of a running client forking: see XvfbServer::env).
+TEST(XvfbServer, ItsClientsAreRefusedASessionBusRatherThanLaunchingOne) {
+    const auto dbus_send = ts::find_system_program("dbus-send");
+    ASSERT_TRUE(dbus_send.has_value());
+    const ts::XvfbServer server;
+    ASSERT_TRUE(server.ok()) << server.error();
+    const std::vector<std::string> ask = {dbus_send->string(), "--session", "--print-reply",
+                                          "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                          "org.freedesktop.DBus.GetId"};
+    {
+        const ts::ScopedEnv no_bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+        ts::ProcessOptions options;
+        options.env = server.env();
+        const auto r = ts::run_process(ask, 30s, options);
+        EXPECT_NE(r.exit_code, 0);
+        EXPECT_NE(r.err.find("no-session-bus"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("dbus-launch"), std::string::npos) << r.err;
+    }
+    // A bus the test named is the clients' too.
+    const ts::ScopedEnv named("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/test-named-bus");
+    EXPECT_FALSE(server.env().contains("DBUS_SESSION_BUS_ADDRESS"));
 }
 
 TEST(RunProcess, CollectsOutputExitCodeAndInput) {

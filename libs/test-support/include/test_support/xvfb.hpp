@@ -40,11 +40,12 @@ public:
     const std::string& error() const { return error_; }
     const std::string& display() const { return display_; }  // ":N"
     const std::filesystem::path& xauthority() const { return xauthority_; }
-    // DISPLAY and XAUTHORITY for a client process.
-    // DISPLAY and XAUTHORITY, and the sanitizer build's ASAN_OPTIONS without
-    // strict string checks: libxkbcommon-x11 (Qt's keyboard map on X11)
-    // hands strndup atom names that end at their length, not at a NUL, which
-    // those checks report as overflows in every X client.
+    // For a client process: DISPLAY and XAUTHORITY; the sanitizer build's
+    // ASAN_OPTIONS without strict string checks (libxkbcommon-x11, Qt's
+    // keyboard map on X11, hands strndup atom names that end at their
+    // length, not at a NUL, which those checks report as overflows in every
+    // X client); and, unless this process names a session bus, one that is
+    // not there, so that no client launches one through the display.
     std::map<std::string, std::string> env() const;
 
 private:
