@@ -152,6 +152,23 @@ bool shell_of(pid_t program, int pid) {
     return false;
 }
 
+// The lines of text a column shows: bands of rows with light ink (the
+// terminal's text and cursor) on its dark page.
+int text_lines(const ui_toolkit::Image& shot, const ui_toolkit::Rect& area) {
+    int lines = 0;
+    bool in_line = false;
+    for (int y = static_cast<int>(area.min.y); y < static_cast<int>(area.max.y) && y < shot.height; ++y) {
+        bool ink = false;
+        for (int x = static_cast<int>(area.min.x); x < static_cast<int>(area.max.x) && x < shot.width && !ink; ++x) {
+            const ui_toolkit::Color c = shot.pixel(x, y);
+            ink = c.r + c.g + c.b > 450;
+        }
+        if (ink && !in_line) ++lines;
+        in_line = ink;
+    }
+    return lines;
+}
+
 // The column at `area` clicked (its shell takes the keys) and a line typed
 // into it; its shell writes its process id into "<name>.pid" in HOME. The
 // echo shows in that column and nowhere in the other.
@@ -173,9 +190,15 @@ void type_into_column(testing::ScenarioOnX& scenario, const ui_toolkit::Rect& ar
         ran = testing::wait_until([&] { return shell_pid(scenario, name).has_value(); }, std::chrono::seconds(20));
     }
     ASSERT_TRUE(ran) << "the " << name << " column's shell runs what is typed into it\n" << scenario.log();
+    // The shell has run the line once its file is there, but what it printed
+    // may still be on its way to the screen: the typed line alone changes
+    // the column enough, and a picture taken then for the next column would
+    // see this one's answer and prompt arrive as a change. Two lines more:
+    // the answer and the next prompt (the typed line takes the prompt's).
+    const int lines_before = text_lines(before, area);
     ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
-        return changed_pixels(before, shot, area) > 500;
-    })) << "the line and its echo show in the " << name << " column";
+        return changed_pixels(before, shot, area) > 500 && text_lines(shot, area) >= lines_before + 2;
+    })) << "the line, its echo and the next prompt show in the " << name << " column";
     // A focused view's cursor may change its look; a line of text is more.
     EXPECT_LT(changed_pixels(before, run.shot(), other), 200) << "nothing typed shows in the other column";
 }
