@@ -95,8 +95,11 @@ std::optional<bool> hop_thread_sleeps_in_poll() {
         std::string stat;
         std::getline(std::ifstream(at + "/stat"), stat);
         const auto state = stat.find(") ");
-        sleeping = wchan == "do_sys_poll" && state != std::string::npos && stat[state + 2] == 'S';
-        if (wchan.empty() || wchan == "0") sleeping.reset();
+        const bool asleep = state != std::string::npos && stat[state + 2] == 'S';
+        // A thread on a processor waits nowhere ("0"): only a sleeping one's
+        // "0" means the kernel does not tell.
+        sleeping = asleep && wchan == "do_sys_poll";
+        if (asleep && (wchan.empty() || wchan == "0")) sleeping.reset();
     }
     ::closedir(tasks);
     return sleeping;
