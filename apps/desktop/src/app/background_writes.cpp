@@ -30,7 +30,8 @@ void DesktopApp::take_in_background_writes(ui_toolkit::Ui& ui) {
     take_in_trigger_rules_writes(triggers, trigger_rules_writer);
     if (auto history = trigger_history_writer.take_outcomes();
         !history.empty() && !history.back().result && history.back().save == trigger_history_writer.last_queued())
-        vorlinth_triggers::history_write_failed(triggers, vorlinth_triggers::triggers_error_text(history.back().result.error()),
+        vorlinth_triggers::history_write_failed(triggers,
+                                                vorlinth_triggers::triggers_error_text(history.back().result.error()),
                                                 trigger_clock->monotonic_now());
     auto outcomes = prefs_writer.take_outcomes();
     // The latest write decides: one that worked holds every change before it.
