@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/serial/serial_panel.hpp"
@@ -17,6 +18,7 @@
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
 #include "vorlinth_desktop/sessions/tool_strip.hpp"
 #include "vorlinth_desktop/workspace/desktop_snapshot.hpp"
+#include "vorlinth_desktop/workspace/workspace_lookups.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -395,8 +397,14 @@ void carry_out_tab_action(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripAct
             } else if constexpr (std::is_same_v<A, tab_action::CloseMonitor>) {
                 app.close_host_monitor_tab(a.host);
             } else if constexpr (std::is_same_v<A, tab_action::Select>) {
+                // The tab already shown, clicked again, is chosen again: its
+                // terminal takes the keys, which the tab would otherwise keep
+                // and drop (the terminal takes them on show only).
+                const bool again = same_tab(app.current_tab, a.tab);
                 app.current_tab = a.tab;
                 app.tab_bar.last_page.reset();
+                if (const auto terminal = again ? current_terminal_focus_key(app, ui.ctx()) : std::nullopt)
+                    kestrune_ui_kit::focus::request_pending_focus(ui, *terminal);
             } else if constexpr (std::is_same_v<A, tab_action::RequestCloseSession>) {
                 request_close_session(app, a.index);
             } else if constexpr (std::is_same_v<A, tab_action::CloseOtherSessions>) {

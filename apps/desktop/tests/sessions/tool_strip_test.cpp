@@ -237,6 +237,29 @@ TEST(SessionBroadcast, TheKeysTypedAfterItIsConfirmedReachEveryTarget) {
     EXPECT_EQ(testing::typed_into(second.ends), "l a");
 }
 
+// The tab of the terminal shown, clicked again (as a person does to be sure
+// the keys go there), leaves the keys to the terminal, as a click on another
+// tab and back does.
+TEST(SessionTabs, TheKeysTypedAfterTheShownTabIsClickedReachItsTerminal) {
+    test_support::TempDir data("shown-tab-keys");
+    testing::RunningAppWindow w(testing::make_desktop_app(open_named_data_file(data / "vault.json")));
+    DesktopApp& app = *w.app;
+    auto shown = testing::live_session();
+    shown.session.title = "shown";
+    testing::set_sessions(app, std::move(shown.session));
+    app.current_tab = {DesktopTab::Session{0}};
+    w.frames(2);
+    const auto tab = std::ranges::find_if(w.access(), [](const ui_toolkit::AccessNode& n) {
+        return n.role == ui_toolkit::AccessRole::ListItem && n.rect.min.y < 110 && n.label.starts_with("shown");
+    });
+    ASSERT_NE(tab, w.access().end());
+    w.type("a");
+    w.click_at(tab->rect.center());
+    w.frames(2);
+    w.type("b");
+    EXPECT_EQ(testing::typed_into(shown.ends), "ab");
+}
+
 TEST(SessionBroadcast, ThePillNamesTheCountFromSixHundredFortyPointsAndStopsItsOwnBroadcast) {
     testing::RunningAppWindow w(testing::make_desktop_app(std::string("no data file")));
     DesktopApp& app = *w.app;
