@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,12 +74,20 @@ inline void choose(ScenarioOnX& scenario, const EffectsPath& path, const std::st
         << "the Effects menu opens at its full width\n"
         << scenario.log();
     const auto menu_open = run.shot();
-    run.x->move(static_cast<int>(path.submenu->center().x), static_cast<int>(path.submenu->center().y));
-    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
+    // A hand on the mouse moves on over the row; one jump of the pointer
+    // onto it, on a loaded machine, now and then left the submenu shut (seen
+    // in an optimised build beside other test runs): a few pixels further
+    // along the row each time, until the submenu shows.
+    const auto submenu_open_now = [&](const ui_toolkit::Image& shot) {
         return changed_pixels(menu_open, shot, *path.entry) > 60;
-    })) << "the "
-        << step << " submenu opens\n"
-        << scenario.log();
+    };
+    bool opened = false;
+    for (int attempt = 0; attempt < 4 && !opened; ++attempt) {
+        run.x->move(static_cast<int>(path.submenu->center().x) + 4 * attempt,
+                    static_cast<int>(path.submenu->center().y));
+        opened = run.wait_for_shot(submenu_open_now, std::chrono::seconds(15));
+    }
+    ASSERT_TRUE(opened) << "the " << step << " submenu opens\n" << scenario.log();
     // Along the submenu's row first, so that the pointer's way to the entry
     // stays on the open submenu.
     run.x->move(static_cast<int>(path.entry->min.x + 8), static_cast<int>(path.submenu->center().y));

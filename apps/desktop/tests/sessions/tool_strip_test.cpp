@@ -253,8 +253,9 @@ TEST(SessionTabs, TheKeysTypedAfterTheShownTabIsClickedReachItsTerminal) {
         return n.role == ui_toolkit::AccessRole::ListItem && n.rect.min.y < 110 && n.label.starts_with("shown");
     });
     ASSERT_NE(tab, w.access().end());
+    const ui_toolkit::Vec2 tab_centre = tab->rect.center();  // the next frame's widgets replace the last's
     w.type("a");
-    w.click_at(tab->rect.center());
+    w.click_at(tab_centre);
     w.frames(2);
     w.type("b");
     EXPECT_EQ(testing::typed_into(shown.ends), "ab");
