@@ -40,7 +40,14 @@ bool root_group_is_private() {
     if (group == nullptr || name != group->gr_name) return false;
     for (char** member = group->gr_mem; *member != nullptr; ++member)
         if (name != *member) return false;
-    return true;
+    // An account whose primary group is root's is never listed in it, and
+    // shares it all the same (Fedora's "sync", "shutdown", "halt").
+    bool shared = false;
+    ::setpwent();
+    while (const struct passwd* account = ::getpwent())
+        if (account->pw_gid == 0 && account->pw_uid != 0) shared = true;
+    ::endpwent();
+    return !shared;
 }
 
 }  // namespace test_support

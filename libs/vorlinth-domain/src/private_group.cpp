@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <mutex>
 
 namespace vorlinth_domain {
 namespace {
@@ -46,7 +47,8 @@ std::optional<AccountFacts::Owner> owner_of(uid_t uid) {
     if (!look_up(_SC_GETPW_R_SIZE_MAX, buffer, entry,
                  [uid](passwd* e, char* b, std::size_t n, passwd** r) { return ::getpwuid_r(uid, e, b, n, r); }))
         return std::nullopt;
-    return AccountFacts::Owner{.name = entry.pw_name != nullptr ? entry.pw_name : "", .primary_gid = entry.pw_gid};
+    return AccountFacts::Owner{
+        .name = entry.pw_name != nullptr ? entry.pw_name : "", .uid = entry.pw_uid, .primary_gid = entry.pw_gid};
 }
 
 std::optional<AccountFacts::Group> group_of(gid_t gid) {
@@ -61,13 +63,63 @@ std::optional<AccountFacts::Group> group_of(gid_t gid) {
     return found;
 }
 
+// The name service's list of accounts is one position per process, which
+// setpwent rewinds: two walks at once would each see part of it.
+std::mutex& account_walk_mutex() {
+    static std::mutex walking;
+    return walking;
+}
+
+// Rewinds the list on the way in and closes it on the way out, however the
+// walk ends.
+struct AccountListOpen {
+    AccountListOpen() { ::setpwent(); }
+    ~AccountListOpen() { ::endpwent(); }
+    AccountListOpen(const AccountListOpen&) = delete;
+    AccountListOpen& operator=(const AccountListOpen&) = delete;
+};
+
 }  // namespace
 
+std::optional<std::vector<AccountFacts::Account>> accounts_with_primary_group(gid_t gid) {
+    const std::lock_guard walking(account_walk_mutex());
+    const AccountListOpen list;
+    const auto give_up_at = std::chrono::steady_clock::now() + kAccountWalkLimit;
+    std::vector<char> buffer(first_buffer_size(_SC_GETPW_R_SIZE_MAX));
+    std::vector<AccountFacts::Account> found;
+    for (std::size_t walked = 0; walked <= kMostAccountsWalked; ++walked) {
+        if (std::chrono::steady_clock::now() > give_up_at) return std::nullopt;
+        struct passwd entry {};
+        passwd* got = nullptr;
+        const int failed = ::getpwent_r(&entry, buffer.data(), buffer.size(), &got);
+        // The end of the list; anything else that stops it leaves the rest
+        // unread.
+        if (failed == ENOENT) return found;
+        if (failed == ERANGE && buffer.size() < kLargestLookupBuffer) {
+            // The same entry comes again into the larger buffer.
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (failed == EINTR) continue;
+        if (failed != 0 || got == nullptr) return std::nullopt;
+        if (got->pw_gid == gid)
+            found.push_back(AccountFacts::Account{
+                .name = got->pw_name != nullptr ? got->pw_name : "", .uid = got->pw_uid, .primary_gid = got->pw_gid});
+    }
+    return std::nullopt;
+}
+
 bool is_owners_private_group(gid_t gid, const AccountFacts& facts) {
-    if (!facts.owner || !facts.group) return false;
+    if (!facts.owner || !facts.group || !facts.accounts) return false;
     const AccountFacts::Owner& owner = *facts.owner;
     if (owner.name.empty() || owner.primary_gid != gid || facts.group->name != owner.name) return false;
-    return std::ranges::all_of(facts.group->members, [&](const std::string& member) { return member == owner.name; });
+    const bool only_the_owner_listed =
+        std::ranges::all_of(facts.group->members, [&](const std::string& member) { return member == owner.name; });
+    // Another account whose primary group it is writes with it too, though
+    // the group's entry never lists it.
+    const bool only_the_owners_primary = std::ranges::none_of(
+        *facts.accounts, [&](const AccountFacts::Account& a) { return a.primary_gid == gid && a.uid != owner.uid; });
+    return only_the_owner_listed && only_the_owners_primary;
 }
 
 bool others_may_write(mode_t mode, gid_t gid, const AccountFacts& facts) {
@@ -88,7 +140,17 @@ AccountFacts AccountBook::facts_of(uid_t uid, gid_t gid) {
     if (owner == owners_.end()) owner = owners_.emplace(uid, owner_of(uid)).first;
     auto group = groups_.find(gid);
     if (group == groups_.end()) group = groups_.emplace(gid, group_of(gid)).first;
-    return AccountFacts{.owner = owner->second, .group = group->second};
+    AccountFacts facts{.owner = owner->second, .group = group->second, .accounts = std::nullopt};
+    // The whole list is walked only for a group that could still be the
+    // owner's alone.
+    if (!is_owners_private_group(
+            gid,
+            AccountFacts{.owner = facts.owner, .group = facts.group, .accounts = std::vector<AccountFacts::Account>{}}))
+        return facts;
+    auto primary = primary_of_.find(gid);
+    if (primary == primary_of_.end()) primary = primary_of_.emplace(gid, accounts_with_primary_group(gid)).first;
+    facts.accounts = primary->second;
+    return facts;
 }
 
 }  // namespace vorlinth_domain

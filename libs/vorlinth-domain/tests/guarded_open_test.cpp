@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "test_support/shared_group.hpp"
 #include "test_support/temp_dir.hpp"
@@ -268,12 +269,20 @@ TEST(GuardedOpen, AFolderWalkJudgesStickyFoldersAsTheRulesSay) {
 // Where every user has a group of their own and the umask is 002, a folder
 // or file its group may write is still its owner's alone when that group is
 // the owner's private one: the owner's primary group, named as the owner,
-// listing no one else.
+// listing no one else, and no other account's primary group (which the
+// group's entry never lists).
 TEST(PrivateGroup, OnlyTheOwnersOwnGroupOfOneGrantsNoOneElse) {
     using Owner = AccountFacts::Owner;
     using Group = AccountFacts::Group;
+    using Account = AccountFacts::Account;
     constexpr gid_t kAlices = 1000;
-    const Owner alice{.name = "alice", .primary_gid = kAlices};
+    const Owner alice{.name = "alice", .uid = 1000, .primary_gid = kAlices};
+    const std::vector<Account> alone{{"alice", 1000, kAlices}, {"bob", 1001, 1001}};
+    std::vector<Account> shared = alone;
+    shared.push_back({"carol", 1002, kAlices});
+    std::vector<Account> alias = alone;
+    alias.push_back({"alice-admin", 1000, kAlices});
+    const Group of_one{"alice", {}};
     const struct {
         const char* what;
         mode_t mode;
@@ -281,17 +290,26 @@ TEST(PrivateGroup, OnlyTheOwnersOwnGroupOfOneGrantsNoOneElse) {
         AccountFacts facts;
         bool others;  // whether anyone but the owner may write
     } cases[] = {
-        {"0775, the owner's group of one", 0775, kAlices, {alice, Group{"alice", {}}}, false},
-        {"0664, the owner's group of one", 0664, kAlices, {alice, Group{"alice", {}}}, false},
-        {"0770, the group lists only the owner", 0770, kAlices, {alice, Group{"alice", {"alice"}}}, false},
-        {"0775, the group lists another member", 0775, kAlices, {alice, Group{"alice", {"bob"}}}, true},
-        {"0775, the group lists the owner and another", 0775, kAlices, {alice, Group{"alice", {"alice", "bob"}}}, true},
-        {"0775, a group of the owner's name that is not the primary", 0775, 1001, {alice, Group{"alice", {}}}, true},
-        {"0775, the primary group under another name", 0775, kAlices, {alice, Group{"staff", {}}}, true},
-        {"0777, the owner's group of one, everyone writes", 0777, kAlices, {alice, Group{"alice", {}}}, true},
-        {"0666, the owner's group of one, everyone writes", 0666, kAlices, {alice, Group{"alice", {}}}, true},
-        {"0775, an owner the accounts do not know", 0775, kAlices, {std::nullopt, Group{"alice", {}}}, true},
-        {"0775, a group the accounts do not know", 0775, kAlices, {alice, std::nullopt}, true},
+        {"0775, the owner's group of one", 0775, kAlices, {alice, of_one, alone}, false},
+        {"0664, the owner's group of one", 0664, kAlices, {alice, of_one, alone}, false},
+        {"0770, the group lists only the owner", 0770, kAlices, {alice, Group{"alice", {"alice"}}, alone}, false},
+        {"0775, the group lists another member", 0775, kAlices, {alice, Group{"alice", {"bob"}}, alone}, true},
+        {"0775, the group lists the owner and another",
+         0775,
+         kAlices,
+         {alice, Group{"alice", {"alice", "bob"}}, alone},
+         true},
+        {"0775, another account's primary group", 0775, kAlices, {alice, of_one, shared}, true},
+        {"0664, another account's primary group", 0664, kAlices, {alice, of_one, shared}, true},
+        {"0775, an account of the owner's uid under another name", 0775, kAlices, {alice, of_one, alias}, false},
+        {"0775, the accounts could not be read", 0775, kAlices, {alice, of_one, std::nullopt}, true},
+        {"0775, a group of the owner's name that is not the primary", 0775, 1001, {alice, of_one, alone}, true},
+        {"0775, the primary group under another name", 0775, kAlices, {alice, Group{"staff", {}}, alone}, true},
+        {"0777, the owner's group of one, everyone writes", 0777, kAlices, {alice, of_one, alone}, true},
+        {"0666, the owner's group of one, everyone writes", 0666, kAlices, {alice, of_one, alone}, true},
+        {"0775, an owner the accounts do not know", 0775, kAlices, {std::nullopt, of_one, alone}, true},
+        {"0775, a group the accounts do not know", 0775, kAlices, {alice, std::nullopt, alone}, true},
+        {"0755, another account's primary group", 0755, kAlices, {alice, of_one, shared}, false},
         {"0755, any group", 0755, 4242, {}, false},
         {"0700, any group", 0700, 4242, {}, false},
     };

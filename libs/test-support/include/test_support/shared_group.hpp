@@ -20,7 +20,8 @@ bool give_shared_group(const std::filesystem::path& path);
 inline constexpr const char* kNoSharedGroup = "this process has no group but its own to give a folder";
 
 // Whether root's group here is a private group of one: gid 0, root's
-// primary group, named "root", listing no one but root. Tests of a folder
+// primary group, named "root", listing no one but root, and no other
+// account's primary group. Tests of a folder
 // writable by its owner's private group use it, making no account or group
 // of their own.
 bool root_group_is_private();
