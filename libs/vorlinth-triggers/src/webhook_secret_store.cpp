@@ -66,8 +66,8 @@ void commit_webhook_draft(TriggerState& state) {
     vorlinth_domain::cut_utf8_to_bytes(address, limits::kWebhookMaxBytes);
 }
 
-std::optional<WebhookSecretFailure> move_webhook_secrets_to_store(TriggerState& state) {
-    std::optional<WebhookSecretFailure> failure;
+WebhookSecretJob take_webhook_secret_writes(TriggerState& state) {
+    WebhookSecretJob job;
     for (Trigger& rule : state.store.triggers) {
         Actions& actions = rule.actions;
         auto written = webhook_secret_in(actions.webhook);
@@ -76,46 +76,98 @@ std::optional<WebhookSecretFailure> move_webhook_secrets_to_store(TriggerState& 
             if (!webhook_address_masked(actions.webhook)) actions.webhook_secret.reset();
             continue;
         }
-        WebhookSecret secret = std::move(*written);
-        // A part still masked keeps what the rule's entry holds for it.
+        if (const auto under_way = state.secrets_under_way.find(rule.id);
+            under_way != state.secrets_under_way.end() && under_way->second == actions.webhook)
+            continue;
+        WebhookSecretWrite write{.rule = rule.id,
+                                 .entry = vorlinth_domain::Uuid::new_v4(),
+                                 .address = actions.webhook,
+                                 .secret = std::move(*written),
+                                 .masks_from = std::nullopt,
+                                 .from_file = false};
+        // A part still masked keeps what the rule's entry holds for it: known
+        // in this run, or read from the store with the write.
         if (webhook_address_masked(actions.webhook) && actions.webhook_secret) {
-            if (const WebhookSecret* kept = entry_secret(state, *actions.webhook_secret)) {
-                if (const auto full = unmasked_webhook_address(actions.webhook, *kept))
-                    secret = webhook_secret_in(*full).value_or(secret);
-            }
+            const auto kept = state.webhook_secrets.find(*actions.webhook_secret);
+            if (kept == state.webhook_secrets.end())
+                write.masks_from = actions.webhook_secret;
+            else if (const auto full = unmasked_webhook_address(actions.webhook, kept->second))
+                write.secret = webhook_secret_in(*full).value_or(write.secret);
         }
-        // A new entry every time: a copy of the rule may still name the old.
-        const vorlinth_domain::Uuid id = vorlinth_domain::Uuid::new_v4();
-        auto stored =
-            trigger_secret_store(state).write_secret(vorlinth_secrets::trigger_webhook_account(id),
-                                                     encode_webhook_secret(secret));
-        if (!stored) {
-            const auto as_read = state.webhooks_as_read.find(rule.id);
-            const bool from_file = as_read != state.webhooks_as_read.end() && as_read->second == actions.webhook;
-            failure = WebhookSecretFailure{.reason = stored.error().message(), .lost_at_restart = !from_file};
-            if (from_file) continue;
+        const auto as_read = state.webhooks_as_read.find(rule.id);
+        write.from_file = as_read != state.webhooks_as_read.end() && as_read->second == actions.webhook;
+        if (write.from_file) {
+            state.secrets_under_way[rule.id] = actions.webhook;
+        } else {
+            // A new entry every time: a copy of the rule may still name the
+            // old. Known from now on, so that it goes once no rule names it,
+            // even when a later save replaces it before this one's outcome is
+            // in.
+            state.webhook_secrets.insert_or_assign(write.entry, write.secret);
+            state.named_webhook_secrets.insert(write.entry);
+            actions.webhook = masked_webhook_address(actions.webhook);
+            actions.webhook_secret = write.entry;
+            state.webhooks_as_read.erase(rule.id);
         }
-        state.webhook_secrets.insert_or_assign(id, std::move(secret));
-        // Known from now on, so that it goes once no rule names it, even
-        // when a later save replaces it before this one's outcome is in.
-        state.named_webhook_secrets.insert(id);
-        actions.webhook = masked_webhook_address(actions.webhook);
-        actions.webhook_secret = id;
-        state.webhooks_as_read.erase(rule.id);
+        job.writes.push_back(std::move(write));
     }
-    return failure;
+    return job;
+}
+
+WebhookSecretOutcome apply_webhook_secret_job(TriggerState& state, WebhookSecretJobDone done) {
+    WebhookSecretOutcome outcome{.wrote = !done.writes.empty(), .failure = std::nullopt, .left_the_file = false};
+    for (WebhookSecretJobDone::Written& written : done.writes) {
+        const WebhookSecretWrite& write = written.write;
+        if (write.from_file) state.secrets_under_way.erase(write.rule);
+        if (written.refused) {
+            outcome.failure =
+                WebhookSecretFailure{.reason = std::move(*written.refused), .lost_at_restart = !write.from_file};
+            // Typed in this run: its rule names the entry, and it serves the
+            // run from memory.
+            if (!write.from_file) state.webhook_secrets.insert_or_assign(write.entry, write.secret);
+            continue;
+        }
+        state.webhook_secrets.insert_or_assign(write.entry, write.secret);
+        state.named_webhook_secrets.insert(write.entry);
+        if (!write.from_file) continue;
+        // The rule leaves the secret to the store, unless it was changed or
+        // deleted meanwhile: then the entry is named by no rule, and goes.
+        const auto rule = std::ranges::find(state.store.triggers, write.rule, &Trigger::id);
+        if (rule == state.store.triggers.end() || rule->actions.webhook != write.address) continue;
+        rule->actions.webhook = masked_webhook_address(write.address);
+        rule->actions.webhook_secret = write.entry;
+        state.webhooks_as_read.erase(write.rule);
+        outcome.left_the_file = true;
+    }
+    for (const vorlinth_domain::Uuid& id : done.not_deleted)
+        state.named_webhook_secrets.insert(id);
+    return outcome;
+}
+
+std::optional<WebhookSecretFailure> move_webhook_secrets_to_store(TriggerState& state) {
+    WebhookSecretJob job = take_webhook_secret_writes(state);
+    if (job.empty()) return std::nullopt;
+    return apply_webhook_secret_job(state, run_webhook_secret_job(trigger_secret_store(state), std::move(job))).failure;
+}
+
+std::vector<vorlinth_domain::Uuid> take_unnamed_webhook_secrets(TriggerState& state) {
+    std::vector<vorlinth_domain::Uuid> unnamed;
+    const std::set<vorlinth_domain::Uuid> named = named_entries(state.store);
+    for (const vorlinth_domain::Uuid& id : state.named_webhook_secrets) {
+        if (named.contains(id)) continue;
+        unnamed.push_back(id);
+        state.webhook_secrets.erase(id);
+    }
+    state.named_webhook_secrets = named;
+    return unnamed;
 }
 
 void forget_unnamed_webhook_secrets(TriggerState& state) {
-    std::set<vorlinth_domain::Uuid> named = named_entries(state.store);
-    for (const vorlinth_domain::Uuid& id : state.named_webhook_secrets) {
-        if (named.contains(id)) continue;
-        // A missing entry counts as deleted; one the store would not delete
-        // is tried again after the next save.
-        if (!trigger_secret_store(state).delete_secret(vorlinth_secrets::trigger_webhook_account(id))) named.insert(id);
-        state.webhook_secrets.erase(id);
-    }
-    state.named_webhook_secrets = std::move(named);
+    WebhookSecretJob job{.writes = {}, .deletes = take_unnamed_webhook_secrets(state)};
+    if (job.empty()) return;
+    // A missing entry counts as deleted; one the store would not delete is
+    // tried again after the next save.
+    (void)apply_webhook_secret_job(state, run_webhook_secret_job(trigger_secret_store(state), std::move(job)));
 }
 
 const WebhookSecret* known_webhook_secret(const TriggerState& state, const vorlinth_domain::Uuid& id) {

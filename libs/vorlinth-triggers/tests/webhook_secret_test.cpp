@@ -9,13 +9,14 @@
 #include "action_fixtures.hpp"
 #include "engine_fixtures.hpp"
 #include "memory_secret_store.hpp"
-#include "webhook_fixtures.hpp"
+#include "test_support/gate.hpp"
 #include "test_support/temp_dir.hpp"
 #include "test_support/webhook_server.hpp"
 #include "vorlinth_secrets/accounts.hpp"
 #include "vorlinth_triggers/rule_store.hpp"
 #include "vorlinth_triggers/webhook.hpp"
 #include "vorlinth_triggers/webhook_secret_store.hpp"
+#include "webhook_fixtures.hpp"
 
 namespace vorlinth_triggers {
 namespace {
@@ -92,7 +93,8 @@ TEST(WebhookSecret, AnEditKeepsTheMaskedPartsAndTakesWhatWasTyped) {
         {"https://me:pw@hooks.example/in", "https://me:pw@hooks.example/in"},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(edited_webhook_address(c.edited, held), c.result) << c.edited;
+    for (const auto& c : cases)
+        EXPECT_EQ(edited_webhook_address(c.edited, held), c.result) << c.edited;
     // A path's masks keep the held tokens by their place.
     EXPECT_EQ(edited_webhook_address("https://hooks.example/services/" + kMask + "/" + kMask + "?x=1",
                                      "https://hooks.example/services/T0AB12CD3/abcdEFGHijklMNOPqrst"),
@@ -272,8 +274,8 @@ TEST(WebhookSecret, ACopySharesTheEntryUntilOneOfThemIsEdited) {
     const Uuid shared = *copy.actions.webhook_secret;
     // The copy's query typed anew through the editor; its user stays.
     Trigger& edited = b.state.store.triggers[1];
-    edited.actions.webhook = edited_webhook_address("https://" + kMask + "@hooks.example/in?token=new",
-                                                    edited.actions.webhook);
+    edited.actions.webhook =
+        edited_webhook_address("https://" + kMask + "@hooks.example/in?token=new", edited.actions.webhook);
     b.state.webhook_secrets.clear();  // as after a restart: the kept part is read from the store
     b.save();
     ASSERT_NE(*edited.actions.webhook_secret, shared);
@@ -395,6 +397,118 @@ TEST(WebhookSecret, TheRequestCarriesTheSecretFromTheStore) {
     ASSERT_EQ(done.size(), 1u);
     EXPECT_EQ(done[0].result, std::unexpected(std::string(kWebhookSecretMissing)));
     EXPECT_EQ(testing::logged_requests(server).size(), 1u) << "nothing posted with a mask in the address";
+}
+
+// A credential store that answers only once the test lets it: a keyring
+// asking the person something nobody answers yet. Safe from any thread.
+class HeldSecretStore final : public vorlinth_secrets::SecretStore {
+public:
+    std::expected<void, vorlinth_secrets::SecretStoreError> write_secret(std::string_view account,
+                                                                         std::string_view secret) override {
+        answer.pass();
+        std::lock_guard lock(mutex_);
+        entries_[std::string(account)] = std::string(secret);
+        return {};
+    }
+    std::expected<std::optional<vorlinth_secrets::SecretBuffer>, vorlinth_secrets::SecretStoreError> read_secret(
+        std::string_view account) override {
+        answer.pass();
+        std::lock_guard lock(mutex_);
+        const auto found = entries_.find(std::string(account));
+        if (found == entries_.end()) return std::optional<vorlinth_secrets::SecretBuffer>();
+        return std::optional<vorlinth_secrets::SecretBuffer>(vorlinth_secrets::SecretBuffer(found->second));
+    }
+    std::expected<void, vorlinth_secrets::SecretStoreError> delete_secret(std::string_view account) override {
+        answer.pass();
+        std::lock_guard lock(mutex_);
+        entries_.erase(std::string(account));
+        return {};
+    }
+    std::map<std::string, std::string> entries() {
+        std::lock_guard lock(mutex_);
+        return entries_;
+    }
+
+    test_support::Gate answer;
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, std::string> entries_;
+};
+
+// Every job's outcome, once the held store has answered them all.
+std::vector<WebhookSecretOutcome> outcomes_once_answered(TriggerState& state) {
+    std::vector<WebhookSecretOutcome> outcomes;
+    const auto give_up_at = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((state.secret_job_since || !state.secret_job_next.empty()) &&
+           std::chrono::steady_clock::now() < give_up_at) {
+        for (auto& outcome : take_in_webhook_secret_jobs(state))
+            outcomes.push_back(std::move(outcome));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return outcomes;
+}
+
+// Asked off the caller's thread, a store that does not answer keeps no one
+// waiting: the file's secret stays written out in its rule (nothing lost,
+// and not asked for twice), a typed one is masked at once, and only the
+// store's answer moves the file's secret out of its rule.
+TEST(WebhookSecret, AStoreAskedOffTheThreadKeepsNoOneWaiting) {
+    SecretBench b;
+    auto held = std::make_shared<HeldSecretStore>();
+    b.state.secrets = held;
+    const std::string from_file = "https://ops:s3cret@hooks.example/in?token=abc";
+    write_old_rule_file(*b.state.files.rules, from_file);
+    ensure_triggers_loaded(b.state, b.clock);
+    Trigger typed;
+    typed.actions.webhook = "https://hooks.example/typed?token=new";
+    b.state.store.triggers.push_back(typed);
+
+    held->answer.hold();
+    ask_store_off_thread(b.state, take_webhook_secret_writes(b.state));
+    ASSERT_TRUE(b.state.secret_job_since) << "a job waits on the store";
+    EXPECT_EQ(b.rule().actions.webhook, from_file) << "the file's secret stays until the store has it";
+    const Trigger& typed_now = b.state.store.triggers.at(1);
+    EXPECT_EQ(typed_now.actions.webhook, "https://hooks.example/typed?" + kMask) << "a typed one is masked at once";
+    ASSERT_TRUE(typed_now.actions.webhook_secret);
+    ASSERT_NE(known_webhook_secret(b.state, *typed_now.actions.webhook_secret), nullptr) << "known for the run";
+    // A save meanwhile asks for nothing twice, and nothing is taken in.
+    ask_store_off_thread(b.state, take_webhook_secret_writes(b.state));
+    EXPECT_TRUE(b.state.secret_job_next.empty());
+    EXPECT_TRUE(take_in_webhook_secret_jobs(b.state).empty());
+    EXPECT_EQ(b.rule().actions.webhook, from_file);
+
+    held->answer.release();
+    const auto outcomes = outcomes_once_answered(b.state);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_TRUE(outcomes[0].wrote);
+    EXPECT_FALSE(outcomes[0].failure);
+    EXPECT_TRUE(outcomes[0].left_the_file) << "the rules want saving";
+    EXPECT_EQ(b.rule().actions.webhook, "https://" + kMask + "@hooks.example/in?" + kMask);
+    ASSERT_TRUE(b.rule().actions.webhook_secret);
+    const auto entries = held->entries();
+    EXPECT_EQ(entries.at(vorlinth_secrets::trigger_webhook_account(*b.rule().actions.webhook_secret)),
+              "ops:s3cret\ntoken=abc");
+    EXPECT_EQ(entries.at(vorlinth_secrets::trigger_webhook_account(*typed_now.actions.webhook_secret)), "\ntoken=new");
+    EXPECT_TRUE(b.state.secrets_under_way.empty());
+
+    // Changed while its secret was on its way: the rule keeps what it holds
+    // now, and the entry made for the old address goes with the next save.
+    held->answer.hold();
+    b.rule().actions.webhook = "https://ops:other@hooks.example/in";
+    b.state.webhooks_as_read[b.rule().id] = b.rule().actions.webhook;
+    ask_store_off_thread(b.state, take_webhook_secret_writes(b.state));
+    b.rule().actions.webhook = "https://hooks.example/plain";
+    held->answer.release();
+    const auto changed = outcomes_once_answered(b.state);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_FALSE(changed[0].left_the_file);
+    EXPECT_EQ(b.rule().actions.webhook, "https://hooks.example/plain");
+    EXPECT_TRUE(take_webhook_secret_writes(b.state).empty()) << "nothing to store: the rule names no entry";
+    ASSERT_TRUE(save_trigger_rules(b.state.store, b.state.files.rules));
+    ask_store_off_thread(b.state, WebhookSecretJob{.writes = {}, .deletes = take_unnamed_webhook_secrets(b.state)});
+    (void)outcomes_once_answered(b.state);
+    EXPECT_EQ(held->entries().size(), 1u) << "only the typed rule's entry is named still";
 }
 
 // Text typed beside the query's mask goes out with the secret the mask

@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -24,14 +25,19 @@ void DesktopApp::shutdown() {
         exit_trace_step_end(step);
     }
     // A webhook address still being typed is the rule's now; the trigger
-    // history's runs of the last 3 seconds are still unsaved.
+    // history's runs of the last 3 seconds are still unsaved. The credential
+    // store's answers for the webhook secrets are waited for a little, not
+    // for a keyring's question nobody answers.
+    const auto secrets_until = std::chrono::steady_clock::now() + kShutdownSecretWait;
     commit_webhook_draft_and_save(triggers, trigger_writer());
+    settle_webhook_secret_jobs(triggers, trigger_writer(), secrets_until);
     vorlinth_triggers::flush_trigger_history(triggers);
     trigger_rules_writer.wait();
     trigger_history_writer.wait();
     // The credential store's entries the rules written last no longer name
     // go now, not at a next start that would not know them.
     take_in_trigger_rules_writes(triggers, trigger_rules_writer);
+    settle_webhook_secret_jobs(triggers, trigger_writer(), secrets_until);
     save_prefs_step();
     {
         const ExitTraceStep step = exit_trace_step("save session logs");
@@ -49,7 +55,8 @@ void DesktopApp::shutdown() {
 void DesktopApp::save_session_logs_at_exit() {
     std::vector<vorlinth_sessions::SessionLogRecord> records;
     for (auto& session : session_registry.sessions) {
-        if (auto record = session.finish("app exit", vault_view.recording_enabled())) records.push_back(std::move(*record));
+        if (auto record = session.finish("app exit", vault_view.recording_enabled()))
+            records.push_back(std::move(*record));
     }
     std::vector<vorlinth_vault_service::FinishedSession> finished;
     for (const auto& record : records)

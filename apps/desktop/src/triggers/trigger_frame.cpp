@@ -2,13 +2,16 @@
 // it asks for.
 #include "vorlinth_desktop/triggers/trigger_frame.hpp"
 
+#include <chrono>
 #include <utility>
 #include <vector>
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/shell/error_toasts.hpp"
 #include "vorlinth_desktop/triggers/trigger_actions.hpp"
 #include "vorlinth_desktop/triggers/trigger_editor.hpp"
 #include "vorlinth_desktop/triggers/trigger_page_model.hpp"
+#include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_terminal/row_text.hpp"
 #include "vorlinth_triggers/command_tracking.hpp"
 #include "vorlinth_triggers/trigger_engine.hpp"
@@ -75,6 +78,30 @@ private:
     std::vector<vorlinth_triggers::EngineSession> views_;
 };
 
+// The frames' pace while the credential store has a webhook secret
+// waiting: its answer is taken in, and the wait said, without input.
+constexpr double kSecretJobRepaintSeconds = 0.25;
+
+// The window says that a webhook secret waits for the credential store
+// (its keyring asking something of the person, or not answering) once it
+// has waited this long, and takes it back when the store answers.
+void tell_webhook_secret_wait(DesktopApp& app, ui_toolkit::Ui& ui) {
+    auto& state = app.triggers;
+    if (!state.secret_job_since) {
+        if (std::exchange(state.secret_wait_told, false))
+            dismiss_keyed_toasts(app.toasts(), kWebhookSecretWaitToastKey);
+        return;
+    }
+    ui.request_repaint_after(kSecretJobRepaintSeconds);
+    if (state.secret_wait_told ||
+        std::chrono::steady_clock::now() - *state.secret_job_since < kWebhookSecretWaitShownAfter)
+        return;
+    app.toasts().push_keyed(kestrune_ui_kit::ToastLevel::Warning,
+                            std::string(vorlinth_i18n::translate_current(kWebhookSecretWaitText)), "",
+                            std::string(kWebhookSecretWaitToastKey));
+    state.secret_wait_told = true;
+}
+
 }  // namespace
 
 vorlinth_triggers::ConnectionState trigger_connection_state(vorlinth_sessions::SessionState state) {
@@ -124,7 +151,11 @@ void run_trigger_engine(DesktopApp& app, ui_toolkit::Ui& ui) {
     DesktopTriggerHost host(app);
     const auto step = vorlinth_triggers::run_trigger_engine(app.triggers, host, *app.trigger_clock);
     // Secrets an older version left in the rule file leave it at the start.
+    // The credential store is asked off this thread: its answers come in
+    // here, and a wait for them is said.
+    take_in_webhook_secret_jobs(app.triggers, app.trigger_writer());
     (void)save_secrets_left_in_clear(app.triggers, app.trigger_writer());
+    tell_webhook_secret_wait(app, ui);
     if (step.frame_within_a_second) ui.request_repaint_after(1.0);
 }
 

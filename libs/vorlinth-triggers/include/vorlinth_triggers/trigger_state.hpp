@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "vorlinth_triggers/trigger_clock.hpp"
 #include "vorlinth_triggers/trigger_import.hpp"
 #include "vorlinth_triggers/webhook_secret.hpp"
+#include "vorlinth_triggers/webhook_secret_job.hpp"
 
 namespace vorlinth_secrets {
 class SecretStore;
@@ -136,6 +138,24 @@ struct TriggerState {
     // once (`move_secrets_now`), and that save writes the backup over too.
     bool move_secrets_now = false;
     bool backup_secrets_in_clear = false;
+    // A secret "triggers.json" held went to the store since the last save:
+    // the next one writes the backup over too.
+    bool secrets_left_file = false;
+    // The rules whose secret, as "triggers.json" held it, is on its way to
+    // the store (their address then), not taken again meanwhile.
+    std::map<vorlinth_domain::Uuid, std::string> secrets_under_way;
+    // The store's last refusal of a secret, told on the page's line until a
+    // job that stores every secret it carries.
+    std::optional<WebhookSecretFailure> webhook_secret_failure;
+    // The credential store asked off the window's thread
+    // (`ask_store_off_thread`): since when the job under way has waited, the
+    // asks made meanwhile, which go together once it is done, and where the
+    // outcomes come back.
+    std::optional<std::chrono::steady_clock::time_point> secret_job_since;
+    WebhookSecretJob secret_job_next;
+    CompletionChannel<WebhookSecretJobDone> secret_jobs_done;
+    // The window said that the job under way waits for the store.
+    bool secret_wait_told = false;
     // The webhook address being typed in the editor, as typed: the field
     // shows it unmasked while it has the focus, and the rule gets it only
     // once the field is left (`commit_webhook_draft`), so that its secret is

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <span>
+#include <string_view>
 
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_sessions/terminal_session.hpp"
@@ -16,8 +18,15 @@ class DesktopApp;
 // were taken in: the rules see this frame's output lines, connection states,
 // finished commands, forward failures, transfer results and the detected
 // operating systems. While a rule is enabled the window draws again within
-// a second.
+// a second. The credential store's answers for the webhook secrets are
+// taken in, and while one has waited `kWebhookSecretWaitShownAfter` a
+// warning toast says so until the store answers.
 void run_trigger_engine(DesktopApp& app, ui_toolkit::Ui& ui);
+
+inline constexpr auto kWebhookSecretWaitShownAfter = std::chrono::seconds(1);
+inline constexpr std::string_view kWebhookSecretWaitToastKey = "trigger-webhook-secret-waits";
+inline constexpr std::string_view kWebhookSecretWaitText =
+    "웹훅 자격 증명이 OS 자격 증명 저장소를 기다리고 있습니다. 키링이 창을 띄웠다면 그 창에 답하세요";
 
 // Where the terminal view sends input to a session: Enter at a shell prompt
 // starts the session's pending command.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -25,9 +26,9 @@ struct TriggerToolbarState {
     std::size_t rules = 0;
     std::size_t enabled = 0;
     std::size_t missing_built_ins = 0;
-    bool can_add = false;            // "새 트리거"
+    bool can_add = false;               // "새 트리거"
     bool can_insert_built_ins = false;  // "기본 규칙 넣기": some missing, and all of them fit
-    bool can_export = false;         // "내보내기"
+    bool can_export = false;            // "내보내기"
 };
 TriggerToolbarState trigger_toolbar_state(const vorlinth_triggers::Store& store);
 
@@ -35,11 +36,9 @@ TriggerToolbarState trigger_toolbar_state(const vorlinth_triggers::Store& store)
 // the selection. The toolbar offers it only when they all fit.
 void insert_missing_built_in_rules(vorlinth_triggers::TriggerState& state);
 
-// What one write of "triggers.json" gives: the file's outcome, and how the
-// move of the webhook secrets before it went.
+// What one write of "triggers.json" gives.
 struct TriggerRulesWritten {
     std::expected<vorlinth_triggers::SavedTriggerRules, vorlinth_triggers::TriggersError> saved;
-    std::optional<vorlinth_triggers::WebhookSecretFailure> secrets;
 };
 // The rules' writer, which also remembers a masking save still owed: a
 // save right after webhook secrets left the file writes twice, so that the
@@ -56,11 +55,30 @@ using TriggerHistoryWriter = LatestWriter<std::expected<void, vorlinth_triggers:
 
 // Writes "triggers.json" and puts the outcome on the page's error line: none
 // after a good save, else the error (or where an unreadable file was set
-// aside). With a writer the write is handed to it, and
-// `take_in_trigger_rules_writes` puts its outcome on the line later.
+// aside, or a webhook secret the credential store did not take). With a
+// writer the write is handed to it, and `take_in_trigger_rules_writes` puts
+// its outcome on the line later; the credential store is then asked off the
+// window's thread too, and `take_in_webhook_secret_jobs` takes its answer.
 void save_trigger_store(vorlinth_triggers::TriggerState& state, TriggerRulesWriter* writer = nullptr);
 // The outcome of the latest write handed to `writer`, once it has ended.
 void take_in_trigger_rules_writes(vorlinth_triggers::TriggerState& state, TriggerRulesWriter& writer);
+// Every frame: the credential store's answers for the webhook secrets. A
+// secret the file held that the store took leaves the rules, which are
+// saved (the backup written over too); one it did not take is said on the
+// page's line.
+void take_in_webhook_secret_jobs(vorlinth_triggers::TriggerState& state, TriggerRulesWriter* writer);
+// At shutdown: the credential store's answers waited for until `deadline`
+// and taken in (the rules saved where a secret left the file), then the
+// writer's last write; a store that has not answered by then (a keyring's
+// question nobody answers) is left behind, its secrets where they were.
+void settle_webhook_secret_jobs(vorlinth_triggers::TriggerState& state, TriggerRulesWriter* writer,
+                                std::chrono::steady_clock::time_point deadline);
+// How long a shutdown waits for them.
+inline constexpr auto kShutdownSecretWait = std::chrono::seconds(3);
+
+// The page's line for a webhook secret the store did not take, in the UI
+// language.
+std::string webhook_secret_failure_text(const vorlinth_triggers::WebhookSecretFailure& failure);
 
 // Right after the rules were loaded, whether or not the page is shown: a
 // "triggers.json" or backup that still holds a webhook secret written out
