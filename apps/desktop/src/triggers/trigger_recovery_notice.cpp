@@ -25,12 +25,18 @@ std::vector<std::string> trigger_rules_recovery_lines(const vorlinth_storage::Ba
     return lines;
 }
 
+std::string trigger_rules_recovery_title(const vorlinth_storage::BackupRecovery& notice) {
+    // A missing file leaves nothing set aside: it was not damaged (another
+    // user's file removed, say), and the title says what happened.
+    return std::string(vorlinth_i18n::translate_current(notice.corrupt_path.empty()
+                                                            ? "트리거 규칙 파일이 없어 백업에서 복원했습니다"
+                                                            : "트리거 규칙 파일이 손상되어 백업에서 복원했습니다"));
+}
+
 bool trigger_rules_recovery_modal(ui_toolkit::Ui& ui, const vorlinth_storage::BackupRecovery& notice,
                                   const vorlinth_triggers::Store& store) {
-    return dialogs::file_recovery_modal(
-        ui, "vorlinth-trigger-rules-recovery",
-        vorlinth_i18n::translate_current("트리거 규칙 파일이 손상되어 백업에서 복원했습니다"),
-        trigger_rules_recovery_lines(notice, store));
+    return dialogs::file_recovery_modal(ui, "vorlinth-trigger-rules-recovery", trigger_rules_recovery_title(notice),
+                                        trigger_rules_recovery_lines(notice, store));
 }
 
 }  // namespace vorlinth_desktop

@@ -64,6 +64,33 @@ TEST(TriggerRulesRecoveryNotice, ARestoredRuleFileIsToldAtTheStartUntilClosed) {
     EXPECT_FALSE(window.app->any_modal_open());
 }
 
+// Another user's "triggers.json" removed (or any file gone) leaves its
+// backup to stand in: the notice says the file was missing, not damaged,
+// and names no damaged copy.
+TEST(TriggerRulesRecoveryNotice, AMissingRuleFileIsToldAsMissing) {
+    test_support::TempDir dir{"vorlinth-trigger-recovery"};
+    const fs::path rules = dir / "triggers.json";
+    ASSERT_TRUE(vt::save_trigger_rules(rules_of({true, false}), rules));
+    ASSERT_TRUE(vt::save_trigger_rules(rules_of({false, false}), rules));
+    fs::remove(rules);
+
+    testing::FrameWindow window(std::string("no data file"), 1280);
+    window.app->triggers.files = {.rules = rules, .history = std::nullopt, .script_runs = std::nullopt};
+    window.app->triggers.loaded = false;
+    window.frame();
+    window.frame();
+    ASSERT_TRUE(window.app->triggers.restored_rules);
+    EXPECT_TRUE(window.app->triggers.restored_rules->corrupt_path.empty()) << "nothing to set aside";
+    EXPECT_TRUE(window.node("트리거 규칙 파일이 없어 백업에서 복원했습니다"));
+    EXPECT_FALSE(window.node("트리거 규칙 파일이 손상되어 백업에서 복원했습니다"));
+    EXPECT_TRUE(window.node("복원한 내용: 규칙 2, 켜진 규칙 1"));
+    window.shoot("trigger-rules-recovery-notice-missing-ko");
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+    const std::string english = trigger_rules_recovery_title(*window.app->triggers.restored_rules);
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
+    EXPECT_EQ(english, "The trigger rules file was missing and has been restored from its backup");
+}
+
 TEST(TriggerRulesRecoveryNotice, TheLinesInEnglish) {
     vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
     const vorlinth_storage::BackupRecovery notice{"/d/triggers.json", "/d/triggers.json.bak", {}, std::nullopt, {}};

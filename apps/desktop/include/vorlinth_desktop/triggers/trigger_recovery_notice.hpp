@@ -19,6 +19,9 @@ namespace vorlinth_desktop {
 std::vector<std::string> trigger_rules_recovery_lines(const vorlinth_storage::BackupRecovery& notice,
                                                       const vorlinth_triggers::Store& store);
 
+// Its title: the file was damaged, or it was missing (nothing set aside).
+std::string trigger_rules_recovery_title(const vorlinth_storage::BackupRecovery& notice);
+
 // Draws the notice; true once the person has closed it.
 bool trigger_rules_recovery_modal(ui_toolkit::Ui& ui, const vorlinth_storage::BackupRecovery& notice,
                                   const vorlinth_triggers::Store& store);
