@@ -7,6 +7,8 @@
 #include "kestrune_paths/data_home.hpp"
 #include "vorlinth_desktop_prefs/prefs_error.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
+#include "vorlinth_domain/text.hpp"
+#include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_storage/settings_file.hpp"
@@ -55,10 +57,26 @@ LoadedUpdateSettings load_update_settings() {
     if (!path) return update_settings_lost();
     auto loaded = vorlinth_storage::load_settings_with_backup<UpdateSettings>(*path, read_update_settings,
                                                                               distrust_update_settings);
-    if (!loaded) return update_settings_lost();
+    if (!loaded) {
+        LoadedUpdateSettings lost = update_settings_lost();
+        lost.failed_file = *path;
+        lost.failure = std::move(loaded.error());
+        return lost;
+    }
     if (!*loaded) return LoadedUpdateSettings{};
-    return LoadedUpdateSettings{
-        .settings = std::move((*loaded)->value), .failed = false, .untrusted = std::move((*loaded)->untrusted)};
+    LoadedUpdateSettings read;
+    read.settings = std::move((*loaded)->value);
+    read.untrusted = std::move((*loaded)->untrusted);
+    return read;
+}
+
+std::string update_settings_lost_text(const LoadedUpdateSettings& loaded) {
+    const auto language = vorlinth_i18n::current_language();
+    if (!loaded.failed_file || !loaded.failure)
+        return std::string(vorlinth_i18n::translate(language, kUpdateSettingsLostNotice));
+    return vorlinth_i18n::translate_fmt(language, kUpdateSettingsFileLostNotice,
+                                        vorlinth_domain::lossy_utf8(loaded.failed_file->native()),
+                                        vorlinth_i18n::user_error_text(*loaded.failure));
 }
 
 std::expected<void, std::string> save_update_settings(const UpdateSettings& settings) {

@@ -12,6 +12,9 @@
 
 #include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
+#include "vorlinth_i18n/error_text.hpp"
+#include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop_prefs {
 namespace {
@@ -29,6 +32,13 @@ protected:
     test_support::TempDir dir_;
     test_support::ScopedEnv config_dir_{"VORLINTH_CONFIG_DIR", dir_.path().string()};
 };
+
+// What a load that read `settings` gives.
+LoadedUpdateSettings read_as(const UpdateSettings& settings) {
+    LoadedUpdateSettings read;
+    read.settings = settings;
+    return read;
+}
 
 LoadedUpdateSettings update_settings_lost_state() {
     LoadedUpdateSettings lost;
@@ -67,7 +77,7 @@ TEST_F(UpdateSettingsFile, FilesReadAsTheirKeysSayAndMissingKeysTakeTheirDefault
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         test_support::write_file(file(), c.text);
-        EXPECT_EQ(load_update_settings(), (LoadedUpdateSettings{c.expected, false, std::nullopt}));
+        EXPECT_EQ(load_update_settings(), read_as(c.expected));
     }
 }
 
@@ -83,13 +93,16 @@ TEST_F(UpdateSettingsFile, ADamagedFileIsSetAsideAndTheGoodBackupsValuesAreUsed)
         std::filesystem::copy_file(file(), backup());
         test_support::write_file(file(), damaged);
 
-        EXPECT_EQ(load_update_settings(), (LoadedUpdateSettings{kept, false, std::nullopt}));
+        EXPECT_EQ(load_update_settings(), read_as(kept));
         EXPECT_TRUE(has_corrupt_copy()) << "the damaged file stays for the user";
         EXPECT_EQ(load_update_settings().settings, kept) << "and the file was restored";
     }
 }
 
-TEST_F(UpdateSettingsFile, UnusableSettingsTurnChecksAndAnnouncementsOff) {
+TEST_F(UpdateSettingsFile, UnusableSettingsTurnChecksAndAnnouncementsOffAndTheNoticeNamesTheFile) {
+    struct KoreanBack {
+        ~KoreanBack() { vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko); }
+    } back;
     // Damaged without a backup, and one byte over the 4 MiB a settings file
     // may have.
     const std::vector<std::string> unusable = {"null", std::string(4'194'305, ' ')};
@@ -97,8 +110,24 @@ TEST_F(UpdateSettingsFile, UnusableSettingsTurnChecksAndAnnouncementsOff) {
         SCOPED_TRACE(text.size());
         std::filesystem::remove(backup());
         test_support::write_file(file(), text);
-        EXPECT_EQ(load_update_settings(), update_settings_lost_state());
+        const LoadedUpdateSettings loaded = load_update_settings();
+        EXPECT_EQ(loaded.settings, update_settings_lost_state().settings);
+        EXPECT_TRUE(loaded.failed);
+        EXPECT_EQ(loaded.failed_file, file());
+        ASSERT_TRUE(loaded.failure);
+        // The notice at the start says which file, and why, in the UI
+        // language.
+        for (const auto language : {vorlinth_i18n::UiLanguage::Ko, vorlinth_i18n::UiLanguage::En}) {
+            vorlinth_i18n::set_ui_language(language);
+            const std::string notice = update_settings_lost_text(loaded);
+            EXPECT_NE(notice.find(file().string()), std::string::npos) << notice;
+            EXPECT_NE(notice.find(vorlinth_i18n::user_error_text(*loaded.failure)), std::string::npos) << notice;
+        }
+        vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
     }
+    // Without a place for the file there is none to name.
+    EXPECT_EQ(update_settings_lost_text(update_settings_lost_state()),
+              std::string(vorlinth_i18n::translate(vorlinth_i18n::UiLanguage::Ko, kUpdateSettingsLostNotice)));
 }
 
 // Settings someone else could have written fetch nothing the user did not
@@ -206,7 +235,8 @@ TEST(UpdateSettingsPath, TheConfigurationVariableWinsThenTheApplicationFolders) 
     dirs.data_dir = "/home/someone/.local/share/vorlinth";
     dirs.legacy_plan = {{"/home/someone/.config/kestrune/update.json", "update.json", std::nullopt}};
 
-    EXPECT_EQ(update_settings_path_for(std::string("/elsewhere"), &dirs), std::filesystem::path("/elsewhere/update.json"))
+    EXPECT_EQ(update_settings_path_for(std::string("/elsewhere"), &dirs),
+              std::filesystem::path("/elsewhere/update.json"))
         << "set, even beside application folders";
     EXPECT_EQ(update_settings_path_for(std::string(""), nullptr), std::filesystem::path("update.json"))
         << "set to nothing still counts as set";

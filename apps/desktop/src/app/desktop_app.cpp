@@ -1,6 +1,4 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
-#include "vorlinth_desktop/start/start_switches.hpp"
-#include "vorlinth_desktop/cloud/cloud_page_state.hpp"
 
 #include <fmt/format.h>
 
@@ -9,19 +7,21 @@
 
 #include "kestrune_ui_kit/account_views/account_page.hpp"
 #include "kestrune_ui_kit/account_views/account_views.hpp"
+#include "kestrune_ui_kit/themes/library_theme.hpp"
+#include "vorlinth_desktop/cloud/cloud_page_state.hpp"
 #include "vorlinth_desktop/menus/app_commands.hpp"
 #include "vorlinth_desktop/serial/serial_ports.hpp"
-#include "vorlinth_desktop/workspace/desktop_restore.hpp"
+#include "vorlinth_desktop/start/start_switches.hpp"
 #include "vorlinth_desktop/update/notices_frame.hpp"
-#include "kestrune_ui_kit/themes/library_theme.hpp"
+#include "vorlinth_desktop/workspace/desktop_restore.hpp"
+#include "vorlinth_desktop_prefs/update_settings_file.hpp"
 #include "vorlinth_diagnostics/settings_store.hpp"
 #include "vorlinth_i18n/error_messages.hpp"
 #include "vorlinth_i18n/error_text.hpp"
-#include "vorlinth_storage/background_saves.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_monitoring/fleet_view.hpp"
-#include "vorlinth_desktop_prefs/update_settings_file.hpp"
+#include "vorlinth_storage/background_saves.hpp"
 
 namespace vorlinth_desktop {
 
@@ -95,9 +95,7 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
     update_settings = std::move(loaded_update_settings.settings);
     restore_announcement_marks(*this);
     if (loaded_update_settings.failed)
-        set_status(std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(),
-                                                        vorlinth_desktop_prefs::kUpdateSettingsLostNotice)),
-                   true);
+        set_status(vorlinth_desktop_prefs::update_settings_lost_text(loaded_update_settings), true);
     else if (loaded_update_settings.untrusted) {
         const auto language = vorlinth_i18n::current_language();
         set_status(vorlinth_i18n::translate_fmt(
@@ -220,15 +218,14 @@ void DesktopApp::run_dialogs(ui_toolkit::Ui& ui) {
         const auto dialog = static_cast<FrameStep>(step);
         // The settings surface runs while closed too: it drops the update
         // and about requests made without it.
-        if (dialog == FrameStep::SettingsWindow || steps_->dialog_open(dialog, *this))
-            steps_->run(dialog, *this, ui);
+        if (dialog == FrameStep::SettingsWindow || steps_->dialog_open(dialog, *this)) steps_->run(dialog, *this, ui);
     }
     steps_->run(FrameStep::EndOfFrame, *this, ui);
 }
 
 bool DesktopApp::any_modal_open() const {
-    if (pending_session_action || pending_paste || new_host_form_open || host_editor_open || settings_open || help_open ||
-        sftp_quick_preview)
+    if (pending_session_action || pending_paste || new_host_form_open || host_editor_open || settings_open ||
+        help_open || sftp_quick_preview)
         return true;
     if (periphery_modal_open(periphery) || triggers.restored_rules) return true;
     for (auto step = static_cast<std::uint8_t>(FrameStep::HostEditorDialog);

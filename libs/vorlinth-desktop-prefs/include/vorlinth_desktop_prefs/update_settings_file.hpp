@@ -9,6 +9,7 @@
 #include "kestrune_paths/app_dirs.hpp"
 #include "vorlinth_desktop_prefs/nested_records.hpp"
 #include "vorlinth_domain/guarded_open.hpp"
+#include "vorlinth_storage/storage_error.hpp"
 
 // "update.json": the update and announcement settings, kept beside "ui.json".
 namespace vorlinth_desktop_prefs {
@@ -25,8 +26,13 @@ struct LoadedUpdateSettings {
     UpdateSettings settings;
     // Neither the file nor its backup could be used, or there is no place for
     // it: both switches are off so that nothing is fetched on settings the
-    // user never chose, and the app says so once at start.
+    // user never chose, and the app says so once at start
+    // (`update_settings_lost_text`).
     bool failed = false;
+    // The file that could not be used, and why; none where there is no
+    // place for it.
+    std::optional<std::filesystem::path> failed_file;
+    std::optional<vorlinth_storage::StorageError> failure;
     // Why someone other than this user and root could have written the file
     // (or the backup that stood in): both switches are then off, in the
     // settings and in the file a restore writes, and the app says so once
@@ -41,10 +47,17 @@ struct LoadedUpdateSettings {
 // switches off (`LoadedUpdateSettings::untrusted`).
 LoadedUpdateSettings load_update_settings();
 
-// The notice the app shows at start when the load failed.
+// The notice the app shows at start when the load failed: without a place
+// for the file; with the file {0} and why {1}.
 inline constexpr std::string_view kUpdateSettingsLostNotice =
     "업데이트 설정을 복구하지 못해 자동 확인과 공지를 껐습니다. 설정 › 정보에서 원본과 백업을 보관한 뒤 설정을 "
     "확인하세요.";
+inline constexpr std::string_view kUpdateSettingsFileLostNotice =
+    "업데이트 설정 파일 {0} 을(를) 복구하지 못해 자동 확인과 공지를 껐습니다: {1}. 설정 › 정보에서 원본과 백업을 "
+    "보관한 뒤 설정을 확인하세요.";
+
+// That notice for `loaded` (which failed), in the current UI language.
+std::string update_settings_lost_text(const LoadedUpdateSettings& loaded);
 
 // The notice the app shows at start when the file was not trusted; {0} says
 // why.
