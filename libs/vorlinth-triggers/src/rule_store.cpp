@@ -66,7 +66,9 @@ json::Result<std::string> distrust_rules(Store& store) {
 LoadedTriggerRules load_trigger_rules(const std::optional<std::filesystem::path>& file) {
     if (!file) return {};
     auto loaded = vorlinth_storage::load_settings_with_backup<Store>(*file, read_store, distrust_rules);
-    if (!loaded) return {.store = {}, .error = TriggersError::Unreadable{std::move(loaded.error())}};
+    // Named with its path: with no backup to stand in, the person has to
+    // find the file to mend or remove it.
+    if (!loaded) return {.store = {}, .error = TriggersError::Unreadable{std::move(loaded.error()).with_file(*file)}};
     if (!*loaded) {
         return {.store = {.version = 1, .triggers = default_trigger_rules(), .python = {}, .node = {}},
                 .error = std::nullopt};

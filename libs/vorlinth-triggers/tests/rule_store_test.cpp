@@ -10,6 +10,7 @@
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_storage/settings_file.hpp"
+#include "vorlinth_triggers/trigger_file_texts.hpp"
 
 namespace vorlinth_triggers {
 namespace {
@@ -233,6 +234,11 @@ TEST_F(RuleStoreFile, TheFourMiBLimitHoldsBothWays) {
         << loaded.error->message();
     EXPECT_NE(loaded.error->message().find("4194304"), std::string::npos) << loaded.error->message();
     EXPECT_EQ(names(), std::vector<std::string>{"triggers.json"}) << "the load moves nothing";
+    // With no backup to stand in, the person has to find the file: its path
+    // is named, in English and on the page's line in the UI language.
+    EXPECT_NE(loaded.error->message().find(file().string()), std::string::npos) << loaded.error->message();
+    EXPECT_NE(triggers_error_text(*loaded.error).find(file().string()), std::string::npos)
+        << triggers_error_text(*loaded.error);
     // A save sets the oversized file aside, as a damaged one, keeps it and
     // names it.
     const auto set_aside = save_trigger_rules(loaded.store, file());

@@ -67,7 +67,12 @@ const Key* key_for(std::span<const NamedKey> table, std::string_view entity) {
     return nullptr;
 }
 
-LocalizedText file_too_large(const S::FileTooLarge& c) {
+LocalizedText file_too_large(const S& error, const S::FileTooLarge& c) {
+    // The file by its path where the error names it: the person has to find
+    // it to make it smaller or remove it.
+    if (const auto shown = error.shown_file())
+        return tr("{0} 파일이 {1}바이트입니다. 안전 한도는 {2}바이트입니다", text(*shown), number(c.found),
+                  number(c.maximum));
     if (const Key* key = key_for(kFileTooLarge, c.entity)) return tr(*key, number(c.found), number(c.maximum));
     return tr("{0} 파일이 {1}바이트입니다. 안전 한도는 {2}바이트입니다", text(c.entity), number(c.found),
               number(c.maximum));
@@ -127,7 +132,7 @@ LocalizedText localize_store_error(const S& error) {
                                        localize_validation_error(c.error));
             },
             [&](const S::UnsupportedSchema& c) { return unsupported_schema(error, c); },
-            [](const S::FileTooLarge& c) { return file_too_large(c); },
+            [&](const S::FileTooLarge& c) { return file_too_large(error, c); },
             [](const S::NotFound& c) { return not_found(c); },
             [](const S::InUse& c) { return in_use(c); },
             [](const S::Locked&) {
