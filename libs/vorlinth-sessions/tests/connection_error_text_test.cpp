@@ -67,6 +67,9 @@ TEST(ConnectionErrorText, AKnownHostsOthersCanChangeIsToldByTheUserText) {
     const auto direct = connection_error_text(untrusted);
     EXPECT_TRUE(direct.user_text_explains);
     EXPECT_EQ(direct.user_text, told);
+    // The card's detail begins with its English message: known_hosts not
+    // trusted, not a changed key.
+    EXPECT_TRUE(direct.detail.starts_with("known_hosts is not trusted: known_hosts: not trusted\n")) << direct.detail;
     const auto hop = connection_error_text(SshError::chain_hop(2, "bastion", untrusted));
     EXPECT_TRUE(hop.user_text_explains) << "judged by the hop's own error";
     EXPECT_NE(hop.user_text.find(told), std::string::npos) << hop.user_text;

@@ -284,6 +284,9 @@ std::string SshError::message() const {
         case K::HostKeyConfirmationRequired:
             return "host key confirmation required";
         case K::HostKeyRejected:
+            // A known_hosts that others could change proves nothing: said
+            // first, so that no one goes looking for a changed key.
+            if (known_hosts_untrusted) return "known_hosts is not trusted: " + text;
             return "host key changed or known_hosts is invalid: " + text;
         case K::PrivateKey:
             return "private key could not be loaded: " + text;

@@ -486,8 +486,12 @@ TEST(KnownHostsCheck, KeysFromAFileOthersCouldChangeAreNeverProofOfAHost) {
                 ASSERT_FALSE(result) << "accepted under policy " << static_cast<int>(policy);
                 EXPECT_EQ(result.error().kind, vs::SshErrorKind::HostKeyRejected);
                 // What let someone else change the file goes with the
-                // rejection, for the text the person reads.
+                // rejection, for the text the person reads; the message
+                // (the connection card's detail) says first that known_hosts
+                // is not trusted, not that a key changed.
                 EXPECT_EQ(result.error().known_hosts_untrusted, why) << result.error().message();
+                EXPECT_EQ(result.error().message(), "known_hosts is not trusted: " + path.string() + ": " +
+                                                        why.message() + ", so the host keys it holds are not trusted");
             }
         }
         auto confirmed = vs::confirm_host_key({"h", 2222, fake_key("ssh-ed25519", 'n'), path, {}});
