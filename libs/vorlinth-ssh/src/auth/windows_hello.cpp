@@ -37,13 +37,6 @@ WindowsHelloKeyError to_windows_hello_key_error(const WindowsHelloError& error) 
     }
 }
 
-std::string frame_rsa_sha256_signature(std::string_view data, std::string_view raw_signature) {
-    std::string signature = detail::ssh_string("rsa-sha2-256") + detail::ssh_string(raw_signature);
-    std::string out(data);
-    detail::put_string(out, signature);
-    return out;
-}
-
 std::optional<std::string> signature_after(std::string_view signed_data, std::string_view data) {
     if (!signed_data.starts_with(data)) return std::nullopt;
     detail::WireReader reader(signed_data.substr(data.size()));

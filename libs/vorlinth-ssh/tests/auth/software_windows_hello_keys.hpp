@@ -6,16 +6,35 @@
 #include <openssl/rsa.h>
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "test_support/gate.hpp"
 #include "vorlinth_ssh/auth/windows_hello.hpp"
 
 namespace vorlinth_ssh::testing {
+
+// An SSH wire string: its length as a big-endian uint32, then its bytes.
+inline std::string windows_hello_wire_string(std::string_view bytes) {
+    std::string out;
+    const auto size = static_cast<std::uint32_t>(bytes.size());
+    for (const int shift : {24, 16, 8, 0})
+        out.push_back(static_cast<char>((size >> shift) & 0xff));
+    out.append(bytes);
+    return out;
+}
+
+// What the platform's store hands back from `sign`: `data`, then the SSH
+// signature (string "rsa-sha2-256", string `raw_signature`) as one string.
+inline std::string framed_rsa_sha256_signature(std::string_view data, std::string_view raw_signature) {
+    return std::string(data) + windows_hello_wire_string(windows_hello_wire_string("rsa-sha2-256") +
+                                                         windows_hello_wire_string(raw_signature));
+}
 
 // A Windows Hello key store for tests: RSA-2048 keys held in memory that sign
 // as the platform would (PKCS#1 v1.5 with SHA-256). It can stand for a user
@@ -66,7 +85,7 @@ public:
         }
         EVP_MD_CTX_free(context);
         if (raw.empty()) return std::unexpected(WindowsHelloError{WindowsHelloError::Kind::Platform, "signing failed"});
-        return frame_rsa_sha256_signature(data, raw);
+        return framed_rsa_sha256_signature(data, raw);
     }
 
     std::atomic<int> sign_calls{0};

@@ -46,10 +46,6 @@ public:
 // computers: here every call answers `NotOnThisSystem`.
 std::shared_ptr<WindowsHelloKeys> platform_windows_hello_keys();
 
-// What a store's `sign` returns: `data`, then uint32 length and the SSH
-// signature (string "rsa-sha2-256", string `raw_signature`).
-std::string frame_rsa_sha256_signature(std::string_view data, std::string_view raw_signature);
-
 // The SSH signature a store's `sign` result carries after `data`; none when
 // the result is not `data` followed by one length-prefixed signature.
 std::optional<std::string> signature_after(std::string_view signed_data, std::string_view data);
