@@ -8,8 +8,8 @@
 
 #include "action_fixtures.hpp"
 #include "engine_fixtures.hpp"
+#include "held_secret_store.hpp"
 #include "memory_secret_store.hpp"
-#include "test_support/gate.hpp"
 #include "test_support/temp_dir.hpp"
 #include "test_support/webhook_server.hpp"
 #include "vorlinth_secrets/accounts.hpp"
@@ -399,43 +399,6 @@ TEST(WebhookSecret, TheRequestCarriesTheSecretFromTheStore) {
     EXPECT_EQ(testing::logged_requests(server).size(), 1u) << "nothing posted with a mask in the address";
 }
 
-// A credential store that answers only once the test lets it: a keyring
-// asking the person something nobody answers yet. Safe from any thread.
-class HeldSecretStore final : public vorlinth_secrets::SecretStore {
-public:
-    std::expected<void, vorlinth_secrets::SecretStoreError> write_secret(std::string_view account,
-                                                                         std::string_view secret) override {
-        answer.pass();
-        std::lock_guard lock(mutex_);
-        entries_[std::string(account)] = std::string(secret);
-        return {};
-    }
-    std::expected<std::optional<vorlinth_secrets::SecretBuffer>, vorlinth_secrets::SecretStoreError> read_secret(
-        std::string_view account) override {
-        answer.pass();
-        std::lock_guard lock(mutex_);
-        const auto found = entries_.find(std::string(account));
-        if (found == entries_.end()) return std::optional<vorlinth_secrets::SecretBuffer>();
-        return std::optional<vorlinth_secrets::SecretBuffer>(vorlinth_secrets::SecretBuffer(found->second));
-    }
-    std::expected<void, vorlinth_secrets::SecretStoreError> delete_secret(std::string_view account) override {
-        answer.pass();
-        std::lock_guard lock(mutex_);
-        entries_.erase(std::string(account));
-        return {};
-    }
-    std::map<std::string, std::string> entries() {
-        std::lock_guard lock(mutex_);
-        return entries_;
-    }
-
-    test_support::Gate answer;
-
-private:
-    std::mutex mutex_;
-    std::map<std::string, std::string> entries_;
-};
-
 // Every job's outcome, once the held store has answered them all.
 std::vector<WebhookSecretOutcome> outcomes_once_answered(TriggerState& state) {
     std::vector<WebhookSecretOutcome> outcomes;
@@ -455,7 +418,7 @@ std::vector<WebhookSecretOutcome> outcomes_once_answered(TriggerState& state) {
 // store's answer moves the file's secret out of its rule.
 TEST(WebhookSecret, AStoreAskedOffTheThreadKeepsNoOneWaiting) {
     SecretBench b;
-    auto held = std::make_shared<HeldSecretStore>();
+    auto held = std::make_shared<vorlinth_secrets::testing::HeldSecretStore>();
     b.state.secrets = held;
     const std::string from_file = "https://ops:s3cret@hooks.example/in?token=abc";
     write_old_rule_file(*b.state.files.rules, from_file);

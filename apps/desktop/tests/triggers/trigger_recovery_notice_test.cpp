@@ -32,6 +32,14 @@ vt::Store rules_of(std::initializer_list<bool> enabled) {
     return store;
 }
 
+// The window's first frames load the rules from `rules`, as at a start.
+void load_rules_at_start(testing::FrameWindow& window, const fs::path& rules) {
+    window.app->triggers.files = {.rules = rules, .history = std::nullopt, .script_runs = std::nullopt};
+    window.app->triggers.loaded = false;
+    window.frame();
+    window.frame();
+}
+
 TEST(TriggerRulesRecoveryNotice, ARestoredRuleFileIsToldAtTheStartUntilClosed) {
     test_support::TempDir dir{"vorlinth-trigger-recovery"};
     const fs::path rules = dir / "triggers.json";
@@ -42,10 +50,7 @@ TEST(TriggerRulesRecoveryNotice, ARestoredRuleFileIsToldAtTheStartUntilClosed) {
     test_support::write_file(rules, test_support::read_file(rules).substr(0, 40));
 
     testing::FrameWindow window(std::string("no data file"), 1280);
-    window.app->triggers.files = {.rules = rules, .history = std::nullopt, .script_runs = std::nullopt};
-    window.app->triggers.loaded = false;
-    window.frame();
-    window.frame();
+    load_rules_at_start(window, rules);
     ASSERT_TRUE(window.app->triggers.restored_rules);
     const fs::path kept = window.app->triggers.restored_rules->corrupt_path;
     ASSERT_TRUE(kept.filename().string().starts_with("triggers.json.corrupt-"));
@@ -75,10 +80,7 @@ TEST(TriggerRulesRecoveryNotice, AMissingRuleFileIsToldAsMissing) {
     fs::remove(rules);
 
     testing::FrameWindow window(std::string("no data file"), 1280);
-    window.app->triggers.files = {.rules = rules, .history = std::nullopt, .script_runs = std::nullopt};
-    window.app->triggers.loaded = false;
-    window.frame();
-    window.frame();
+    load_rules_at_start(window, rules);
     ASSERT_TRUE(window.app->triggers.restored_rules);
     EXPECT_TRUE(window.app->triggers.restored_rules->corrupt_path.empty()) << "nothing to set aside";
     EXPECT_TRUE(window.node("트리거 규칙 파일이 없어 백업에서 복원했습니다"));

@@ -16,8 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "../../../../libs/vorlinth-secrets/tests/held_secret_store.hpp"
 #include "frame_window.hpp"
-#include "test_support/gate.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/shell/error_toasts.hpp"
 #include "vorlinth_desktop/triggers/trigger_frame.hpp"
@@ -40,49 +40,12 @@ using namespace std::chrono_literals;
 constexpr auto kFrameWaitedForTheStore = 20s;
 constexpr std::string_view kAddress = "https://ops:s3cret@hooks.example/in?token=abc";
 
-// A credential store that answers only once the test lets it. Safe from
-// any thread.
-class HeldStore final : public vorlinth_secrets::SecretStore {
-public:
-    std::expected<void, vorlinth_secrets::SecretStoreError> write_secret(std::string_view account,
-                                                                         std::string_view secret) override {
-        answer.pass();
-        std::lock_guard lock(mutex_);
-        entries_[std::string(account)] = std::string(secret);
-        return {};
-    }
-    std::expected<std::optional<vorlinth_secrets::SecretBuffer>, vorlinth_secrets::SecretStoreError> read_secret(
-        std::string_view account) override {
-        answer.pass();
-        std::lock_guard lock(mutex_);
-        const auto found = entries_.find(std::string(account));
-        if (found == entries_.end()) return std::optional<vorlinth_secrets::SecretBuffer>();
-        return std::optional<vorlinth_secrets::SecretBuffer>(vorlinth_secrets::SecretBuffer(found->second));
-    }
-    std::expected<void, vorlinth_secrets::SecretStoreError> delete_secret(std::string_view account) override {
-        answer.pass();
-        std::lock_guard lock(mutex_);
-        entries_.erase(std::string(account));
-        return {};
-    }
-    std::size_t size() {
-        std::lock_guard lock(mutex_);
-        return entries_.size();
-    }
-
-    test_support::Gate answer;
-
-private:
-    std::mutex mutex_;
-    std::map<std::string, std::string> entries_;
-};
-
 // Lets the store answer after a while, in case the window's thread waits
 // on it (so that a test of such a window fails, not hangs), and says
 // whether it had to.
 class StoreWatch {
 public:
-    explicit StoreWatch(HeldStore& store)
+    explicit StoreWatch(vorlinth_secrets::testing::HeldSecretStore& store)
         : forced_(std::async(std::launch::async, [&store, stop = stop_.get_future()] {
               const bool waited = stop.wait_for(kFrameWaitedForTheStore) == std::future_status::timeout;
               if (waited) store.answer.release();
@@ -134,7 +97,7 @@ TEST(WebhookSecretWait, AStoreThatDoesNotAnswerLeavesTheWindowDrawingAndTheSecre
     old.triggers.push_back(rule);
     ASSERT_TRUE(vt::save_trigger_rules(old, rules));
 
-    auto store = std::make_shared<HeldStore>();
+    auto store = std::make_shared<vorlinth_secrets::testing::HeldSecretStore>();
     store->answer.hold();
     testing::FrameWindow window(std::string("no data file"), 1280);
     auto& app = *window.app;
@@ -202,7 +165,7 @@ TEST(WebhookSecretWait, AStoreThatDoesNotAnswerLeavesTheWindowDrawingAndTheSecre
     app.trigger_rules_writer.wait();
     window.frame();
     app.trigger_rules_writer.wait();
-    EXPECT_EQ(store->size(), 1u);
+    EXPECT_EQ(store->entries().size(), 1u);
     const std::string masked = vt::masked_webhook_address(kAddress);
     EXPECT_EQ(app.triggers.store.triggers.at(0).actions.webhook, masked);
     for (const fs::path& file : {rules, fs::path(rules.string() + ".bak")}) {
