@@ -141,7 +141,7 @@ TEST_F(CliConnect, HostKeysAreNeverAskedAboutAndOnlyUnknownOnesAreAccepted) {
 
     result = connect({"--accept-new-host-key", "web"});
     ASSERT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_NE(result.out.find("SSH authentication succeeded host=web"), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find("SSH authentication succeeded host=web"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("Automatic retries are disabled while --accept-new-host-key is active so one "
                               "approval cannot trust keys across multiple attempts\n"),
               std::string::npos);
@@ -220,8 +220,8 @@ TEST_F(CliConnect, InputFromAFileRunsRemotelyAndTheSessionIsLoggedWithItsStatus)
                                         {"--accept-new-host-key", "web"});
     EXPECT_EQ(result.exit_code, 3) << result.err;
     EXPECT_NE(result.out.find("marker-42"), std::string::npos);
-    EXPECT_NE(result.out.find("SSH session ended exit_code=3"), std::string::npos);
     EXPECT_GE(occurrences(result.out, "x"), 3000000u);
+    EXPECT_NE(result.err.find("SSH session ended exit_code=3"), std::string::npos) << result.err;
 
     auto logs = vault.search_session_logs(std::nullopt);
     ASSERT_TRUE(logs);
@@ -234,6 +234,26 @@ TEST_F(CliConnect, InputFromAFileRunsRemotelyAndTheSessionIsLoggedWithItsStatus)
     EXPECT_LE(log.content.size(), 2'097'152u);
     EXPECT_GT(log.content.size(), 1'000'000u);
     EXPECT_NE(log.content.find("marker-42"), std::string::npos);
+}
+
+// Piped, the program's standard output is the remote side's bytes and
+// nothing else, to the byte, whatever it logs (the session log's transcript
+// holds what the remote side sent); its own lines go to standard error.
+TEST_F(CliConnect, StandardOutputHoldsOnlyTheRemoteSidesBytes) {
+    add_host("web", server_->port());
+    ASSERT_TRUE(vault.set_session_log_settings(true, 30, 100, 0));
+    const auto result = connect_reading("printf 'a\\tb\\n'; echo marker-$((6*7))\nexit 3\n",
+                                        {"--debug", "--accept-new-host-key", "web"});
+    EXPECT_EQ(result.exit_code, 3) << result.err;
+    auto logs = vault.search_session_logs(std::nullopt);
+    ASSERT_TRUE(logs);
+    ASSERT_EQ(logs->size(), 1u);
+    ASSERT_NE(logs->front().content.find("marker-42"), std::string::npos) << logs->front().content;
+    EXPECT_EQ(result.out, logs->front().content);
+    for (const char* line : {"SSH authentication succeeded host=web", "SSH session ended exit_code=3"}) {
+        EXPECT_EQ(result.out.find(line), std::string::npos) << line;
+        EXPECT_NE(result.err.find(line), std::string::npos) << result.err;
+    }
 }
 
 TEST_F(CliConnect, ShellEndingWithoutAnExitStatusIsAFailureAndLoggedAsSuch) {
@@ -342,7 +362,7 @@ TEST_F(CliJumpChain, DestinationIsReachedThroughItsJumpHost) {
 
     const auto result = connect({"web"});
     ASSERT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_NE(result.out.find("SSH authentication succeeded host=web"), std::string::npos);
+    EXPECT_NE(result.err.find("SSH authentication succeeded host=web"), std::string::npos) << result.err;
     // The jump host forwarded the destination's connection.
     EXPECT_TRUE(jump_server_->wait_for_log("direct-tcpip")) << jump_server_->log();
     EXPECT_TRUE(server_->wait_for_log("Accepted publickey"));

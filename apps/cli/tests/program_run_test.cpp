@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <future>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "cli_run_fixture.hpp"
@@ -310,13 +311,28 @@ TEST_F(CliRun, LogEventsFollowDebugAndTheEnvironmentFilter) {
     const std::string event = "debug data file " + data_file.string() + "\n";
     const auto plain = run({"vaults"});
     EXPECT_EQ(plain.out, "");
+    EXPECT_EQ(plain.err, "");
     const auto debug = run({"--debug", "vaults"});
-    EXPECT_EQ(debug.out, event);
-    EXPECT_EQ(debug.err, "");
-    EXPECT_EQ(run({"vaults"}, true, {{"SPDLOG_LEVEL", "debug"}}).out, event);
-    EXPECT_EQ(run({"--debug", "vaults"}, true, {{"SPDLOG_LEVEL", "off"}}).out, "");
+    EXPECT_EQ(debug.err, event);
+    EXPECT_EQ(debug.out, "");
+    EXPECT_EQ(run({"vaults"}, true, {{"SPDLOG_LEVEL", "debug"}}).err, event);
+    EXPECT_EQ(run({"--debug", "vaults"}, true, {{"SPDLOG_LEVEL", "off"}}).err, "");
     // Directives it cannot read leave the level that "--debug" chose.
-    EXPECT_EQ(run({"--debug", "vaults"}, true, {{"SPDLOG_LEVEL", "loud"}, {"NO_COLOR", "1"}}).out, event);
+    EXPECT_EQ(run({"--debug", "vaults"}, true, {{"SPDLOG_LEVEL", "loud"}, {"NO_COLOR", "1"}}).err, event);
+}
+
+// A script pipes a listing into a JSON reader whatever the log level: the
+// log lines stay off standard output.
+TEST_F(CliRun, DebugEventsLeaveAJsonListingWhole) {
+    ASSERT_EQ(run({"group-add", "web"}).exit_code, 0);
+    const auto result = run({"--debug", "--json", "groups"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const auto parsed = nlohmann::json::parse(result.out, nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded()) << result.out;
+    ASSERT_TRUE(parsed.contains("groups")) << result.out;
+    ASSERT_EQ(parsed["groups"].size(), 1u) << result.out;
+    EXPECT_EQ(parsed["groups"][0]["name"], "web");
+    EXPECT_NE(result.err.find("debug data file " + data_file.string() + "\n"), std::string::npos) << result.err;
 }
 
 TEST_F(CliRun, OutputThatCannotBeWrittenIsAFailure) {

@@ -160,7 +160,7 @@ TEST_F(CliWithoutStore, AnUnencryptedKeyIdentityLogsInWithoutTheStore) {
 
     const auto result = run_without_store({"connect", "web"}, "exit\n");
     ASSERT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_NE(result.out.find("SSH authentication succeeded host=web"), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find("SSH authentication succeeded host=web"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find(kStoreWarning), std::string::npos) << result.err;
     EXPECT_TRUE(server_->wait_for_log("Accepted publickey"));
 }
@@ -170,7 +170,7 @@ TEST_F(CliWithoutStore, AnAgentLoginNeedsNoStore) {
     ok_without_store({"host-auth", "web", "agent"});
     const auto result = run_without_store({"connect", "web"}, "exit\n", true);
     ASSERT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_NE(result.out.find("SSH authentication succeeded host=web"), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find("SSH authentication succeeded host=web"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find(kStoreWarning), std::string::npos) << result.err;
 }
 

@@ -23,7 +23,10 @@ void install_log_output(bool debug) {
     static std::atomic<bool> installed{false};
     if (installed.exchange(true)) std::abort();
     const auto colours = colour_suppressed() ? spdlog::color_mode::never : spdlog::color_mode::automatic;
-    auto logger = spdlog::stdout_color_mt("vorlinth_cli", colours);
+    // Standard error, beside the warnings and progress: standard output is
+    // the command's own, which scripts parse (a JSON listing) or take whole
+    // (a remote command's output).
+    auto logger = spdlog::stderr_color_mt("vorlinth_cli", colours);
     logger->set_pattern("%^%l%$ %v");
     logger->set_level(debug ? spdlog::level::debug : spdlog::level::info);
     spdlog::set_default_logger(logger);
