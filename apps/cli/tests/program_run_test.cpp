@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -161,6 +162,84 @@ TEST_F(CliRun, EverySpellingOfTheDataFileSavesFromTheFirstChangeOn) {
         EXPECT_TRUE(fs::is_regular_file(folder / form.lands));
         EXPECT_TRUE(fs::is_regular_file(folder / (form.lands.string() + ".bak")));
     }
+}
+
+// A data file its owner made read-only is left as it is: the change is
+// refused naming the file, and nothing is written, not even by root.
+void expect_read_only_refusal(const test_support::ProcessResult& refused, const fs::path& file) {
+    EXPECT_EQ(refused.exit_code, 1) << refused.err;
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "Error: not saved, since the data file is read-only: " + file.string() +
+                               "; nothing was written (make it writable to save changes)\n");
+}
+
+void expect_kept_read_only(const fs::path& file, const std::string& bytes) {
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    EXPECT_EQ(test_support::read_file(file), bytes);
+}
+
+TEST_F(CliRun, AReadOnlyDataFileIsRefusedAndKept) {
+    ASSERT_EQ(run({"host-add", "web", "192.0.2.1", "-u", "ops"}).exit_code, 0);
+    ASSERT_EQ(::chmod(data_file.c_str(), 0444), 0);
+    const std::string bytes = test_support::read_file(data_file);
+    expect_read_only_refusal(run({"host-add", "rohost", "1.2.3.4", "-u", "x"}), data_file);
+    expect_kept_read_only(data_file, bytes);
+    // Reading it is as before.
+    const auto listed = run({"hosts"});
+    EXPECT_EQ(listed.exit_code, 0) << listed.err;
+    EXPECT_NE(listed.out.find("\tweb\t"), std::string::npos) << listed.out;
+}
+
+// The same for an ordinary user, whom the file's mode would not stop from
+// replacing it by rename either: the program, run as "nobody", on a data
+// file of its own.
+TEST_F(CliRun, AReadOnlyDataFileIsRefusedToItsOwnerWhoIsNotRoot) {
+    const bool as_root = ::geteuid() == 0;
+    const auto setpriv = test_support::find_system_program("setpriv");
+    if (as_root && !setpriv) GTEST_SKIP() << "setpriv is not installed: the program cannot be run as another user";
+    constexpr uid_t kNobody = 65534;
+    // Under /tmp itself: the test's own folder is root's alone, and the walk
+    // to the data file must pass folders that only their owners write.
+    std::string made = "/tmp/vorlinth-ro-XXXXXX";
+    ASSERT_NE(::mkdtemp(made.data()), nullptr);
+    const fs::path top = made;
+    struct RemovedAtEnd {
+        fs::path path;
+        ~RemovedAtEnd() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } removed{top};
+    const fs::path own = top / "home";
+    fs::create_directories(own / "data");
+    ASSERT_EQ(::chmod(top.c_str(), 0755), 0);
+    if (as_root) {
+        for (const auto& folder : {own, own / "data"})
+            ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+    }
+    const fs::path file = own / "data" / "vault.json";
+    const auto as_owner = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {VORLINTH_CLI_PROGRAM, "--data-file", file.string()});
+        if (as_root)
+            args.insert(args.begin(), {setpriv->string(), "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+        test_support::ProcessOptions options = process_options();
+        options.env["HOME"] = own.string();
+        options.env["XDG_DATA_HOME"] = (own / "share").string();
+        return test_support::run_process(args, std::chrono::seconds(60), options);
+    };
+    const auto added = as_owner({"host-add", "web", "192.0.2.1", "-u", "ops"});
+    ASSERT_EQ(added.exit_code, 0) << added.err;
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    if (as_root) {
+        ASSERT_EQ(info.st_uid, kNobody) << "the file is its own user's";
+    }
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    const std::string bytes = test_support::read_file(file);
+    expect_read_only_refusal(as_owner({"host-add", "rohost", "1.2.3.4", "-u", "x"}), file);
+    expect_kept_read_only(file, bytes);
 }
 
 // A damaged data file with no backup to stand in is refused naming the

@@ -379,6 +379,22 @@ TEST(StoreErrorText, AnotherUsersBackupIsToBeMovedOutOfTheWay) {
               "remove or move that backup, then save again");
 }
 
+// A data file its owner made read-only is named and left as it is; the
+// text says what would let a save go on.
+TEST(StoreErrorText, AReadOnlyDataFileIsNotSaved) {
+    const StorageError error = StorageError::read_only("/data/vault.json");
+    EXPECT_EQ(en(localize_store_error(error)),
+              "/data/vault.json is a read-only file, so nothing was saved. To save your changes, make the file "
+              "writable");
+    EXPECT_EQ(
+        ko(localize_store_error(error)),
+        "/data/vault.json 은(는) 읽기 전용 파일이라 저장하지 않았습니다. 바꾼 내용을 저장하려면 파일에 쓰기 권한을 "
+        "주세요");
+    EXPECT_EQ(error.message(),
+              "not saved, since the data file is read-only: /data/vault.json; nothing was written (make it writable "
+              "to save changes)");
+}
+
 TEST(ValidationErrorText, FieldNamesAndNumbers) {
     const auto username = localize_validation_error(ValidationError::empty("username"));
     EXPECT_EQ(ko(username), "사용자 이름을 비워 둘 수 없습니다");

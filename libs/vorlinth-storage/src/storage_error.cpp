@@ -86,6 +86,11 @@ std::string StorageError::message() const {
                 return "not saved, since its backup belongs to another user: " + at + shown_path(c.backup) +
                        "; remove or move that backup, then save again";
             },
+            [&](const ReadOnly&) {
+                const std::string named = file_ ? ": " + shown_path(*file_) : std::string();
+                return "not saved, since the data file is read-only" + named +
+                       "; nothing was written (make it writable to save changes)";
+            },
         },
         value_);
 }
@@ -124,6 +129,7 @@ std::string StorageError::debug(bool alternate) const {
             [&](const BackupOfAnotherUser& c) {
                 return Struct("BackupOfAnotherUser", alternate).field("backup", c.backup).finish();
             },
+            [](const ReadOnly&) -> std::string { return "ReadOnly"; },
         },
         value_);
 }
@@ -175,6 +181,7 @@ bool operator==(const StorageError& a, const StorageError& b) {
             [&](const StorageError::BackupOfAnotherUser& c) {
                 return c.backup == std::get<StorageError::BackupOfAnotherUser>(b.value_).backup;
             },
+            [](const StorageError::ReadOnly&) { return true; },
         },
         a.value_);
 }

@@ -53,6 +53,21 @@ StorageResult<std::optional<struct stat>> stored_file_state(const std::filesyste
     return std::unexpected(detail::io_error(errno, path));
 }
 
+// A data file its owner made read-only is theirs to keep as it is: a save
+// would replace it by rename (which the file's own mode does not stop) and
+// leave a writable file in its place. Judged by the owner's write bit, not
+// by access(2), so that root is refused too and every user sees the same.
+bool made_read_only(const struct stat& st) {
+    return (st.st_mode & S_IWUSR) == 0;
+}
+
+StorageResult<void> refuse_read_only(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && made_read_only(st))
+        return std::unexpected(StorageError::read_only(file));
+    return {};
+}
+
 StorageResult<std::string> serialize_capped(const AppData& data, const std::filesystem::path& file,
                                             std::uint64_t expected_size = 128) {
     // A little room over the expected size: a change mostly adds a record.
@@ -176,7 +191,11 @@ StorageResult<std::optional<Loaded>> load_pass(const VaultHandle& handle, const 
         if (migrated) {
             if (migrated->changed) {
                 if (!may_write) return std::nullopt;
-                if (auto saved = save_vault(handle, migrated->data); !saved) return std::unexpected(saved.error());
+                // A read-only file is read in its new form and left as its
+                // owner keeps it: the next load migrates it again.
+                if (auto saved = save_vault(handle, migrated->data);
+                    !saved && saved.error().kind() != StorageError::Kind::ReadOnly)
+                    return std::unexpected(saved.error());
                 return own(std::move(migrated->data));
             }
             // The handle keeps the data set itself: shared, not copied. The
@@ -433,6 +452,7 @@ StorageResult<detail::WrittenFile> detail::write_data_file(const std::filesystem
                                                            BackupRefresh backup, bool settle) {
     auto previous = stored_file_state(file);
     if (!previous) return std::unexpected(previous.error());
+    if (*previous && made_read_only(**previous)) return std::unexpected(StorageError::read_only(file));
     auto content = write_new_content(data, file, backup == BackupRefresh::SameBytes ? 2 : 1);
     if (!content) return std::unexpected(content.error());
 
@@ -492,7 +512,13 @@ StorageResult<void> write_vault(const VaultHandle& handle, const AppData& data, 
     const auto changed_hosts = kept ? std::optional(std::span<const std::size_t>(kept->places)) : std::nullopt;
     if (auto checked = detail::check_saved_data(data, changed_hosts); !checked) return checked;
     std::shared_ptr<const detail::HostIndex> hosts = kept ? kept->hosts : nullptr;
-    if (auto writer = handle.background_writer()) return writer->queue(data, given, backup, std::move(hosts));
+    if (auto writer = handle.background_writer()) {
+        // Refused at once, as a save on the calling thread is, rather than
+        // after the caller was told the change was taken (the writer checks
+        // again when it writes).
+        if (auto writable = refuse_read_only(detail::data_file_target(handle.path())); !writable) return writable;
+        return writer->queue(data, given, backup, std::move(hosts));
+    }
     // The load checks too: a file that the next load rejects would be rolled
     // back to the backup, and this save would be lost.
     if (auto checked = detail::check_loadable_data(data); !checked) return checked;

@@ -38,6 +38,10 @@ TEST(StorageErrorTest, EveryCaseHasATextAndNestedErrorsShowTheirOwnForms) {
         {S::not_found("host"), "host was not found", R"(NotFound { entity: "host" })",
          "NotFound {\n    entity: \"host\",\n}"},
         {S::locked(), "the vault is being changed by another program; try again", "Locked"},
+        {S::read_only("/data/vault.json"),
+         "not saved, since the data file is read-only: /data/vault.json; nothing was written (make it writable to "
+         "save changes)",
+         "ReadOnly"},
     });
 }
 

@@ -83,5 +83,35 @@ TEST(ReadOnlyDataFolder, TheHostsShowAndARefusedSaveNamesTheFolder) {
     EXPECT_TRUE(w.app->editors.group.open) << "the editor stays, with its text";
 }
 
+// A data file its owner made read-only (in a folder the desktop may write):
+// a save is refused at once, saying which file and that it is read-only,
+// in the window's language, and the file is left as it was.
+TEST(ReadOnlyDataFile, ARefusedSaveSaysTheFileIsReadOnly) {
+    test_support::TempDir dir{"vorlinth-desktop-read-only-file"};
+    const auto file = dir / "vault.json";
+    auto service = vorlinth_vault_service::VaultService::open(file);
+    ASSERT_TRUE(service.create_host_in_default_vault("app-01", "10.0.0.11", 22, "deploy", std::nullopt));
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    const std::string before = test_support::read_file(file);
+
+    testing::FrameWindow w(vorlinth_vault_service::VaultService::open(file), 1180);
+    w.frame();
+    ASSERT_EQ(w.app->vault_view.hosts.size(), 1u);
+    open_new_group_editor(*w.app);
+    w.app->editors.group.form.group_name = "ops";
+    EXPECT_FALSE(save_group_editor(*w.app));
+    ASSERT_TRUE(w.app->status_message);
+    EXPECT_TRUE(w.app->status_is_error);
+    EXPECT_EQ(*w.app->status_message, file.string() +
+                                          " 은(는) 읽기 전용 파일이라 저장하지 않았습니다. 바꾼 내용을 저장하려면 "
+                                          "파일에 쓰기 권한을 주세요");
+    w.frame();
+    w.frame();
+    w.shoot("read-only-data-file-refused-save");
+    EXPECT_EQ(w.toasts_saying(*w.app->status_message), 1) << "the window shows it";
+    EXPECT_EQ(test_support::read_file(file), before);
+}
+
 }  // namespace
 }  // namespace vorlinth_desktop

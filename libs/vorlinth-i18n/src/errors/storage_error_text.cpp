@@ -153,6 +153,13 @@ LocalizedText localize_store_error(const S& error) {
                     text(error.shown_file().value_or(std::string())),
                     text(vorlinth_domain::lossy_utf8(c.backup.native())));
             },
+            // Nothing was written: the file's owner made it read-only.
+            [&](const S::ReadOnly&) {
+                return tr(
+                    "{0} 은(는) 읽기 전용 파일이라 저장하지 않았습니다. 바꾼 내용을 저장하려면 파일에 쓰기 "
+                    "권한을 주세요",
+                    text(error.shown_file().value_or(std::string())));
+            },
         },
         error.value());
 }

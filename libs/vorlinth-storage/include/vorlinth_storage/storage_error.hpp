@@ -72,10 +72,14 @@ public:
     struct BackupOfAnotherUser {
         std::filesystem::path backup;
     };
+    // A save over a data file that its owner made read-only (its owner's
+    // write bit off): the owner meant it to stay as it is, so nothing was
+    // written, whoever saves (root too, which the mode bits would not stop).
+    struct ReadOnly {};
 
     using Variant =
         std::variant<DataDirectoryUnavailable, Io, InvalidData, InvalidWorkspace, InvalidDomain, UnsupportedSchema,
-                     FileTooLarge, NotFound, InUse, Locked, Untrusted, BackupOfAnotherUser>;
+                     FileTooLarge, NotFound, InUse, Locked, Untrusted, BackupOfAnotherUser, ReadOnly>;
 
     enum class Kind : std::uint8_t {
         DataDirectoryUnavailable,
@@ -90,6 +94,7 @@ public:
         Locked,
         Untrusted,
         BackupOfAnotherUser,
+        ReadOnly,
     };
 
     // From any case, e.g. `StorageError(StorageError::NotFound{"host"})`.
@@ -120,6 +125,9 @@ public:
         return BackupOfAnotherUser{std::move(backup)};
     }
     static StorageError data_directory_unavailable() { return DataDirectoryUnavailable{}; }
+    static StorageError read_only(std::filesystem::path file) {
+        return StorageError(ReadOnly{}).with_file(std::move(file));
+    }
 
     Kind kind() const { return static_cast<Kind>(value_.index()); }
     const Variant& value() const { return value_; }
