@@ -241,6 +241,48 @@ TEST_F(InventoryRun, HostUpsertCreatesThenLeavesThenUpdatesKeepingTheStoredName)
     EXPECT_EQ(listing("hosts").size(), 3u);
 }
 
+// What no connection could use is refused as typed, naming the field, and
+// nothing is stored; a host already stored with such a value is kept, read
+// and still changed in its other fields.
+TEST_F(InventoryRun, AddressesAndUserNamesThatCanNeverConnectAreRefusedAsTyped) {
+    constexpr const char* kSpaces = "host address must not contain white space or control characters";
+    constexpr const char* kAddress = "host address is neither a host name nor an IPv4 or IPv6 address";
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"host-add", "a", "web server", "-u", "root"}, kSpaces},
+        {{"host-add", "a", "web\nrm", "-u", "root"}, kSpaces},
+        {{"host-add", "a", "web;reboot", "-u", "root"}, kAddress},
+        {{"host-add", "a", "999.1.1.1", "-u", "root"}, kAddress},
+        {{"host-add", "a", "web:22", "-u", "root"},
+         "host address must not end in a port (\":22\"); give the port on its own with --port 22"},
+        {{"host-add", "a", "[::1]:2222", "-u", "root"},
+         "host address must not end in a port (\":2222\"); give the port on its own with --port 2222"},
+        {{"host-add", "a", "web", "-u", "root user"}, "username must not contain white space or control characters"},
+        {{"host-upsert", "a", "web server", "-u", "root"}, kSpaces},
+        {{"host-upsert", "a", "web", "-u", "ro\tot"}, "username must not contain white space or control characters"},
+    };
+    for (const auto& [args, message] : refused)
+        fails(args, 1, message);
+    EXPECT_EQ(listing("hosts").size(), 0u);
+
+    // What a connection can use passes: IPv6 bare, bracketed and zoned,
+    // names with underscores, a trailing dot, padding.
+    for (const char* address :
+         {"::1", "[2001:db8::1]", "fe80::1%eth0", "build_agent-3.internal", "db.example.", " 10.0.0.9 "})
+        ok({"host-add", std::string("h-") + address, address, "-u", "root", "--allow-duplicate"});
+    const auto web = id_in(ok({"host-add", "web", "web.example", "-u", "root"}));
+    fails({"host-edit", "web", "--address", "web.example:2222"}, 1,
+          "host address must not end in a port (\":2222\"); give the port on its own with --port 2222");
+    fails({"host-edit", "web", "--username", "deploy user"}, 1,
+          "username must not contain white space or control characters");
+    EXPECT_EQ(stored_host(web).address, "web.example");
+
+    // A host stored before the rule keeps its address, and its name changes.
+    auto old = service().create_host_in_default_vault("old", "old host", 22, "root", std::nullopt);
+    ASSERT_TRUE(old) << old.error().message();
+    EXPECT_EQ(ok({"host-edit", "old", "--name", "older"}), "Updated host older (" + old->id.hyphenated() + ")\n");
+    EXPECT_EQ(stored_host("older").address, "old host");
+}
+
 TEST_F(InventoryRun, HostRemoveTakesTheStoredPasswordsFirstAndKeepsTheHostWhenThatFails) {
     auto& keyring = test_support::SecretServiceSession::shared();
     ASSERT_TRUE(keyring.ok()) << keyring.error();

@@ -7,9 +7,10 @@
 #include "run/display_names.hpp"
 #include "run/inventory_changes.hpp"
 #include "run/json_output.hpp"
-#include "vorlinth_domain/expected.hpp"
-#include "vorlinth_domain/text.hpp"
 #include "run/runner_support.hpp"
+#include "vorlinth_domain/expected.hpp"
+#include "vorlinth_domain/field_rules.hpp"
+#include "vorlinth_domain/text.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
 #include "vorlinth_sessions/record_removal.hpp"
 
@@ -34,6 +35,27 @@ CommandError refuse_duplicates(const std::vector<DuplicateHostCandidate>& candid
     return CommandError(fmt::format("review the candidates and repeat with --allow-duplicate to {} anyway", action));
 }
 
+// An address or user name typed that no connection could ever use is
+// refused before anything is looked up or stored. Only what was typed: a
+// stored host keeps its values, so an edit of its name still works.
+CommandResult refuse_unusable_target(const std::optional<std::string>& address,
+                                     const std::optional<std::string>& username) {
+    using Kind = vorlinth_domain::ValidationError::Kind;
+    if (address) {
+        if (auto checked = vorlinth_domain::check_host_address(*address); !checked) {
+            const auto& error = checked.error();
+            if (error.kind() == Kind::AddressWithPort)
+                return std::unexpected(CommandError(fmt::format("{} with --port {}", error.message(), error.name())));
+            return std::unexpected(CommandError(error.message()));
+        }
+    }
+    if (username) {
+        if (auto checked = vorlinth_domain::check_host_username(*username); !checked)
+            return std::unexpected(CommandError(checked.error().message()));
+    }
+    return {};
+}
+
 // "created", "updated" or "unchanged" with the host the upsert left.
 struct UpsertResult {
     std::string_view word;
@@ -41,6 +63,7 @@ struct UpsertResult {
 };
 
 std::expected<UpsertResult, CommandError> upsert(const RunContext& context, const HostUpsert& command) {
+    VL_TRY_VOID(refuse_unusable_target(command.address, command.username));
     const auto group_id = VL_TRY(chosen_group(context, false, command.group));
     // The look-up and the change are one step for every other program.
     const auto lock = VL_TRY(hold_change_lock(context));
@@ -71,6 +94,7 @@ std::expected<UpsertResult, CommandError> upsert(const RunContext& context, cons
 }  // namespace
 
 CommandResult run_inventory_change(const RunContext& context, const HostAdd& command) {
+    VL_TRY_VOID(refuse_unusable_target(command.address, command.username));
     const auto group_id = VL_TRY(chosen_group(context, false, command.group));
     const auto vault = VL_TRY(context.vault.ensure_personal_vault());
     const auto candidates = VL_TRY(context.vault.review_duplicate_hosts(vault.id, command.name, command.address,
@@ -112,6 +136,7 @@ CommandResult run_inventory_change(const RunContext& context, const HostUpsert& 
 }
 
 CommandResult run_inventory_change(const RunContext& context, const HostEdit& command) {
+    VL_TRY_VOID(refuse_unusable_target(command.address, command.username));
     // The review shown is the one the write repeats: both under one lock.
     const auto lock = VL_TRY(hold_change_lock(context));
     const auto stored = VL_TRY(context.vault.find_host_by_reference(command.host));

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "ui_toolkit/text_edit.hpp"
+#include "vorlinth_domain/field_rules.hpp"
 #include "vorlinth_domain/records/host_records.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_domain/whole_data_validation.hpp"
@@ -141,10 +142,37 @@ bool form_port_ok(std::string_view text) {
     return vorlinth_domain::trim_ws(text).empty() || valid_port(text);
 }
 
+namespace {
+
+constexpr std::string_view kUnsafeAddress = "호스트 주소에 공백이나 제어 문자를 넣을 수 없습니다";
+constexpr std::string_view kAddressWithPort = "호스트 주소에 포트를 붙일 수 없습니다. 포트는 포트 칸에 따로 적으세요";
+constexpr std::string_view kInvalidAddress = "호스트 주소가 호스트 이름이나 IPv4 · IPv6 주소가 아닙니다";
+constexpr std::string_view kUnsafeUsername = "사용자 이름에 공백이나 제어 문자를 넣을 수 없습니다";
+
+// What the domain's rule for a typed address or user name refuses, as the
+// form's field error; blank fields are said before these rules run.
+std::optional<std::string_view> host_text_problem(
+    const std::expected<void, vorlinth_domain::ValidationError>& checked) {
+    using Kind = vorlinth_domain::ValidationError::Kind;
+    if (checked) return std::nullopt;
+    switch (checked.error().kind()) {
+        case Kind::UnsafeHostText:
+            return checked.error().field() == vorlinth_domain::labels::kUsername ? kUnsafeUsername : kUnsafeAddress;
+        case Kind::AddressWithPort:
+            return kAddressWithPort;
+        default:
+            return kInvalidAddress;
+    }
+}
+
+}  // namespace
+
 std::optional<std::string_view> quick_connect_form_error(const NewHostForm& f) {
     using vorlinth_domain::trim_ws;
     if (trim_ws(f.address).empty()) return "호스트 주소를 비워 둘 수 없습니다";
     if (trim_ws(f.username).empty()) return "사용자 이름을 비워 둘 수 없습니다";
+    if (const auto problem = host_text_problem(vorlinth_domain::check_host_address(f.address))) return problem;
+    if (const auto problem = host_text_problem(vorlinth_domain::check_host_username(f.username))) return problem;
     if (!valid_port(f.port)) return "포트는 1부터 65535 사이여야 합니다";
     const bool key_method = f.login_method == LoginMethod::KeyFile || f.login_method == LoginMethod::Identity;
     if (key_method && f.new_key_panel_open) return "새 개인 키 생성";
@@ -161,7 +189,9 @@ std::optional<std::string_view> quick_connect_form_error(const NewHostForm& f) {
 }
 
 std::uint8_t host_problem_tab(std::string_view problem) {
-    if (problem == "호스트 주소를 비워 둘 수 없습니다" || problem == "포트는 1부터 65535 사이여야 합니다") return 0;
+    if (problem == "호스트 주소를 비워 둘 수 없습니다" || problem == "포트는 1부터 65535 사이여야 합니다" ||
+        problem == kUnsafeAddress || problem == kAddressWithPort || problem == kInvalidAddress)
+        return 0;
     if (problem == "tmux 세션 이름은 영문·숫자·밑줄·하이픈으로 1~64자여야 합니다") return 2;
     return 1;
 }

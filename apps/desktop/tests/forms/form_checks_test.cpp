@@ -8,6 +8,7 @@
 #include "vorlinth_desktop/forms/form_draft.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
 #include "vorlinth_desktop/forms/host_form.hpp"
+#include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop::forms {
@@ -52,6 +53,38 @@ TEST(HostFormCheck, FirstProblemInOrder) {
     EXPECT_EQ(quick_connect_form_error(f), "tmux 세션 이름은 영문·숫자·밑줄·하이픈으로 1~64자여야 합니다");
     f.tmux_session = "work_space-1";
     EXPECT_EQ(quick_connect_form_error(f), std::nullopt);
+}
+
+// The address and user name a connection can never use are refused in the
+// field, by the domain's rule, before a save; what it can use passes.
+TEST(HostFormCheck, AddressAndUserNameThatCanNeverConnect) {
+    NewHostForm f;
+    f.username = "ops";
+    const std::pair<const char*, std::optional<std::string_view>> addresses[] = {
+        {"db server", "호스트 주소에 공백이나 제어 문자를 넣을 수 없습니다"},
+        {"db\nx", "호스트 주소에 공백이나 제어 문자를 넣을 수 없습니다"},
+        {"db:22", "호스트 주소에 포트를 붙일 수 없습니다. 포트는 포트 칸에 따로 적으세요"},
+        {"999.1.1.1", "호스트 주소가 호스트 이름이나 IPv4 · IPv6 주소가 아닙니다"},
+        {"db;reboot", "호스트 주소가 호스트 이름이나 IPv4 · IPv6 주소가 아닙니다"},
+        {"fe80::1%eth0", std::nullopt},
+        {"[2001:db8::1]", std::nullopt},
+        {"build_agent.internal", std::nullopt},
+    };
+    for (const auto& [address, problem] : addresses) {
+        f.address = address;
+        EXPECT_EQ(quick_connect_form_error(f), problem) << address;
+        if (problem) {
+            EXPECT_EQ(host_problem_tab(*problem), 0) << address;
+        }
+    }
+    f.address = "db";
+    f.username = "ops team";
+    const auto problem = quick_connect_form_error(f);
+    EXPECT_EQ(problem, "사용자 이름에 공백이나 제어 문자를 넣을 수 없습니다");
+    EXPECT_EQ(host_problem_tab(problem.value_or("")), 1);
+    EXPECT_EQ(vorlinth_i18n::translate(UiLanguage::En,
+                                       "호스트 주소에 포트를 붙일 수 없습니다. 포트는 포트 칸에 따로 적으세요"),
+              "Host address must not include a port. Enter the port in the Port field");
 }
 
 TEST(HostFormCheck, ProblemTabs) {

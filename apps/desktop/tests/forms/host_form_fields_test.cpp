@@ -409,6 +409,16 @@ TEST(HostFormScreens, GeneralAndAdvancedPagesLightDarkKoreanEnglish) {
             h.frames(3);
             EXPECT_FALSE(h.nodes(host_fields_tr("포트는 1부터 65535 사이여야 합니다")).empty()) << name;
             testing::keep_screenshot(h.shot(), "host-form-general-marked-" + name);
+            // The longest of the address rule's field errors.
+            scene.form.address = "db.internal:2222";
+            scene.form.port = "22";
+            scene.form.username = "ops";
+            h.frames(3);
+            EXPECT_FALSE(
+                h.nodes(host_fields_tr("호스트 주소에 포트를 붙일 수 없습니다. 포트는 포트 칸에 따로 적으세요"))
+                    .empty())
+                << name;
+            testing::keep_screenshot(h.shot(), "host-form-general-port-in-address-" + name);
             set_host_editor_attempted(h.app->context(), false);
             set_host_editor_page(h.app->context(), 3);
             auto& memory = h.app->context().memory();

@@ -81,6 +81,21 @@ std::expected<void, ValidationError> validate_proxy_config(const ProxyConfig& pr
 // Checks a certificate issuer as stored; every failure is `InvalidIdentityProfile`.
 std::expected<void, ValidationError> validate_vault_issuer(const VaultIssuer& issuer);
 
+// A host's address as a person types it, checked once trimmed: something a
+// connection can use, or the first reason it never could. A host name
+// (ASCII letters, digits, "-", "_", ".", "%" and any non-ASCII letter), an
+// IPv4 address (four numbers, each 0 to 255) or an IPv6 address, bare or in
+// brackets, with or without a zone ("fe80::1%eth0"). White space or a
+// control character inside gives `UnsafeHostText`; a port written after it
+// ("web:22", "[::1]:22") `AddressWithPort` with that port; anything else
+// `InvalidHostAddress`. Blank is `Empty`. Input only: stored hosts are read
+// and kept whatever their address, so the load checks do not apply it.
+std::expected<void, ValidationError> check_host_address(std::string_view address);
+
+// A host's user name as typed: once trimmed, not blank and without white
+// space or a control character inside (`UnsafeHostText` with "username").
+std::expected<void, ValidationError> check_host_username(std::string_view username);
+
 // True when the text holds anything but ASCII letters and digits.
 bool has_non_alphanumeric_char(std::string_view text);
 

@@ -52,8 +52,15 @@ public:
         // Two records of one kind under one id: every reference, change and
         // removal would take either, or both.
         DuplicateRecordId,
+        // A host's address or user name typed with white space or a control
+        // character inside: no connection can use it.
+        UnsafeHostText,
+        // A host address typed with its port after it ("host:22").
+        AddressWithPort,
+        // A host address that is neither a host name nor an IP address.
+        InvalidHostAddress,
     };
-    static constexpr std::size_t kKindCount = 32;
+    static constexpr std::size_t kKindCount = 35;
 
     // A variant without data. Kinds that carry a datum are built with the
     // named factories below; passing one here leaves its datum empty.
@@ -67,13 +74,18 @@ public:
     static ValidationError missing_snippet_variable(std::string name);
     // `kind` ("host", "group", ...) as `label` above; `id` hyphenated.
     static ValidationError duplicate_record_id(std::string_view kind, std::string id);
+    // `label` as for `empty`.
+    static ValidationError unsafe_host_text(std::string_view label);
+    // `port` as typed after the address.
+    static ValidationError address_with_port(std::string port);
 
     Kind kind() const { return kind_; }
-    // The label of `Empty` and `InvalidUtf8`, the record kind of
-    // `DuplicateRecordId`; empty for every other kind.
+    // The label of `Empty`, `InvalidUtf8` and `UnsafeHostText`, the record
+    // kind of `DuplicateRecordId`; empty for every other kind.
     std::string_view field() const { return field_; }
     // The variable name of the snippet-variable kinds, the record id of
-    // `DuplicateRecordId`; empty for every other kind.
+    // `DuplicateRecordId`, the port of `AddressWithPort`; empty for every
+    // other kind.
     const std::string& name() const { return name_; }
 
     // The English display text.

@@ -46,6 +46,9 @@ constexpr std::array<std::string_view, ValidationError::kKindCount> kKindNames{
     "InvalidSftpStartPath",
     "InvalidUtf8",
     "DuplicateRecordId",
+    "UnsafeHostText",
+    "AddressWithPort",
+    "InvalidHostAddress",
 };
 
 }  // namespace
@@ -84,6 +87,18 @@ ValidationError ValidationError::duplicate_record_id(std::string_view kind, std:
     ValidationError error(Kind::DuplicateRecordId);
     error.field_ = kind;
     error.name_ = std::move(id);
+    return error;
+}
+
+ValidationError ValidationError::unsafe_host_text(std::string_view label) {
+    ValidationError error(Kind::UnsafeHostText);
+    error.field_ = label;
+    return error;
+}
+
+ValidationError ValidationError::address_with_port(std::string port) {
+    ValidationError error(Kind::AddressWithPort);
+    error.name_ = std::move(port);
     return error;
 }
 
@@ -165,6 +180,12 @@ std::string ValidationError::message() const {
             return fmt::format("{} must be valid UTF-8 text", field_);
         case Kind::DuplicateRecordId:
             return fmt::format("more than one {} has the id {}", field_, name_);
+        case Kind::UnsafeHostText:
+            return fmt::format("{} must not contain white space or control characters", field_);
+        case Kind::AddressWithPort:
+            return fmt::format("host address must not end in a port (\":{}\"); give the port on its own", name_);
+        case Kind::InvalidHostAddress:
+            return "host address is neither a host name nor an IPv4 or IPv6 address";
     }
     return {};
 }
@@ -174,10 +195,12 @@ std::string ValidationError::debug(bool alternate) const {
     switch (kind_) {
         case Kind::Empty:
         case Kind::InvalidUtf8:
+        case Kind::UnsafeHostText:
             return debug_form::Struct(name, alternate).field("field", field_).finish();
         case Kind::InvalidSnippetVariable:
         case Kind::InvalidSnippetVariableValue:
         case Kind::MissingSnippetVariable:
+        case Kind::AddressWithPort:
             return debug_form::Tuple(name, alternate).field(name_).finish();
         case Kind::DuplicateRecordId:
             return debug_form::Struct(name, alternate).field("kind", field_).field("id", name_).finish();

@@ -30,10 +30,17 @@ constexpr NamedKey kEmptyFields[] = {
     {"snippet package name", "스니펫 패키지 이름을 비워 둘 수 없습니다"},
 };
 
-LocalizedText empty_field(std::string_view field) {
-    for (const auto& entry : kEmptyFields)
+constexpr NamedKey kUnsafeHostTexts[] = {
+    {"host address", "호스트 주소에 공백이나 제어 문자를 넣을 수 없습니다"},
+    {"username", "사용자 이름에 공백이나 제어 문자를 넣을 수 없습니다"},
+};
+
+// The sentence of the field's own row, else `other` with the field's label.
+template <std::size_t N>
+LocalizedText field_sentence(const NamedKey (&table)[N], std::string_view field, messages::Key other) {
+    for (const auto& entry : table)
         if (entry.name == field) return tr(entry.key);
-    return tr("{0} 값을 비워 둘 수 없습니다", text(field));
+    return tr(other, text(field));
 }
 
 }  // namespace
@@ -43,7 +50,7 @@ LocalizedText localize_validation_error(const vorlinth_domain::ValidationError& 
     namespace limits = vorlinth_domain::limits;
     switch (error.kind()) {
         case K::Empty:
-            return empty_field(error.field());
+            return field_sentence(kEmptyFields, error.field(), "{0} 값을 비워 둘 수 없습니다");
         case K::InvalidPort:
             return tr("SSH 포트는 0보다 커야 합니다");
         case K::InvalidTmuxSessionName:
@@ -115,6 +122,12 @@ LocalizedText localize_validation_error(const vorlinth_domain::ValidationError& 
             // names it; the id as stored.
             return tr("데이터 파일에 ID가 {1}인 「{0}」 레코드가 둘 이상 있습니다", text(error.field()),
                       text(error.name()));
+        case K::UnsafeHostText:
+            return field_sentence(kUnsafeHostTexts, error.field(), "{0} 값에 공백이나 제어 문자를 넣을 수 없습니다");
+        case K::AddressWithPort:
+            return tr("호스트 주소에 포트를 붙일 수 없습니다. 포트는 포트 칸에 따로 적으세요");
+        case K::InvalidHostAddress:
+            return tr("호스트 주소가 호스트 이름이나 IPv4 · IPv6 주소가 아닙니다");
     }
     return messages::generic_text(error.message());
 }
