@@ -319,6 +319,22 @@ TEST_F(CliConnect, RefusedSettingsFailBeforeAnyConnection) {
     // An id that names no host is a missing record of the data file.
     const auto unknown = connect({"--accept-new-host-key", "00000000-0000-4000-8000-000000000000"});
     EXPECT_EQ(unknown.exit_code, 3) << unknown.err;
+
+    // A key file that is not there is said first, naming it, with no prompt
+    // for its passphrase: also where there is no console to ask at.
+    const auto missing = (home / "missing-key").string();
+    const auto keyless =
+        test_support::run_process({"setsid", "-w", VORLINTH_CLI_PROGRAM, "--data-file", data_file.string(), "connect",
+                                   "--auth", "key", "--key", missing, "web"},
+                                  std::chrono::seconds(60), process_options());
+    EXPECT_EQ(keyless.exit_code, 1) << keyless.err;
+    EXPECT_EQ(keyless.err.find("Key passphrase"), std::string::npos) << keyless.err;
+    EXPECT_EQ(keyless.err.find("console"), std::string::npos) << keyless.err;
+    EXPECT_EQ(keyless.err.rfind("Error: SSH identity could not be used\nPhase/category: authenticate/identity\n", 0),
+              0u)
+        << keyless.err;
+    EXPECT_NE(keyless.err.find("\nDetails: private key could not be loaded: " + missing + ": "), std::string::npos)
+        << keyless.err;
     EXPECT_EQ(server_->log().size(), logged);
 
     // A security key is an agent login, so forwarding is allowed; the agent

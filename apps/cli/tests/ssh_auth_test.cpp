@@ -106,6 +106,13 @@ TEST(SshAuthFromArgs, EachMethodChecksItsOptionsInOrder) {
     };
     const std::string ask_password = "SSH password: ";
     const std::string ask_passphrase = "Key passphrase (empty if none): ";
+    // An encrypted key, so that its passphrase is asked.
+    test_support::TempDir dir;
+    const auto generated = vorlinth_ssh::PrivateKey::generate(vorlinth_ssh::KeyAlgorithm::Ed25519);
+    ASSERT_TRUE(generated);
+    const SecretString phrase("key phrase");
+    const std::string k = (dir / "k").string();
+    test_support::write_file(k, *vorlinth_ssh::encode_openssh_private_key(*generated, &phrase));
     const std::vector<Case> cases{
         {M::Password, true, true, true, false, "", "--key can only be used with --auth key", ""},
         {M::Password, false, true, true, false, "", "--certificate can only be used with --auth certificate", ""},
@@ -124,13 +131,13 @@ TEST(SshAuthFromArgs, EachMethodChecksItsOptionsInOrder) {
         {M::Key, false, true, true, false, "", "--certificate can only be used with --auth certificate", ""},
         {M::Key, false, false, true, false, "", "--agent-identity can only be used with --auth agent", ""},
         {M::Key, false, false, false, false, "", "--key is required when --auth key is used", ""},
-        {M::Key, true, false, false, false, "", "key /k none", ask_passphrase},
-        {M::Key, true, false, false, false, "phrase", "key /k phrase", ask_passphrase},
+        {M::Key, true, false, false, false, "", "key " + k + " none", ask_passphrase},
+        {M::Key, true, false, false, false, "phrase", "key " + k + " phrase", ask_passphrase},
         {M::Certificate, true, false, true, false, "", "--agent-identity can only be used with --auth agent", ""},
         {M::Certificate, false, true, false, false, "", "--key is required when --auth certificate is used", ""},
         {M::Certificate, true, false, false, false, "", "--certificate is required when --auth certificate is used",
          ""},
-        {M::Certificate, true, true, false, false, "", "certificate /k /c none", ask_passphrase},
+        {M::Certificate, true, true, false, false, "", "certificate " + k + " /c none", ask_passphrase},
         {M::Agent, true, true, false, true, "", "--key can only be used with --auth key", ""},
         {M::Agent, false, true, false, true, "", "--certificate can only be used with --auth certificate", ""},
         {M::Agent, false, false, false, true, "", "stored passwords cannot be used with --auth agent", ""},
@@ -149,7 +156,7 @@ TEST(SshAuthFromArgs, EachMethodChecksItsOptionsInOrder) {
         SshConnectionArgs args;
         args.auth = c.method;
         args.agent_backend = vd::SshAgentBackend::OpenSsh;
-        if (c.key) args.key = "/k";
+        if (c.key) args.key = k;
         if (c.certificate) args.certificate = "/c";
         // Surrounding blanks are normalised away.
         if (c.agent_identity) args.agent_identity = std::string(" ") + kFingerprint + " ";
@@ -165,7 +172,7 @@ TEST(SshAuthFromArgs, EachMethodChecksItsOptionsInOrder) {
 
 // The key file is looked at first: only an encrypted key (or one that cannot
 // be told) asks for its passphrase, so an unencrypted key logs in without a
-// console.
+// console, and a key file that is not there is said before any prompt.
 TEST(SshAuthFromArgs, TheKeyPassphraseIsAskedOnlyForAnEncryptedKey) {
     test_support::TempDir dir;
     auto key = vorlinth_ssh::PrivateKey::generate(vorlinth_ssh::KeyAlgorithm::Ed25519);
@@ -179,6 +186,8 @@ TEST(SshAuthFromArgs, TheKeyPassphraseIsAskedOnlyForAnEncryptedKey) {
     const std::string plain = write_key("plain", nullptr);
     const std::string locked = write_key("locked", &phrase);
     const std::string missing = (dir / "missing").string();
+    const std::string odd = (dir / "odd").string();
+    test_support::write_file(odd, "-----BEGIN SOMETHING-----\nAAAA\n-----END SOMETHING-----\n");
     const std::string ask_passphrase = "Key passphrase (empty if none): ";
     struct Case {
         CliAuthMethod method;
@@ -191,8 +200,8 @@ TEST(SshAuthFromArgs, TheKeyPassphraseIsAskedOnlyForAnEncryptedKey) {
         {CliAuthMethod::Certificate, plain, "certificate " + plain + " /c none", ""},
         {CliAuthMethod::Key, locked, "key " + locked + " typed", ask_passphrase},
         {CliAuthMethod::Certificate, locked, "certificate " + locked + " /c typed", ask_passphrase},
-        // Not readable here: asked as before, the connection decides.
-        {CliAuthMethod::Key, missing, "key " + missing + " typed", ask_passphrase},
+        // A file this reader cannot tell from a key: asked, the connection decides.
+        {CliAuthMethod::Key, odd, "key " + odd + " typed", ask_passphrase},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result);
@@ -205,6 +214,26 @@ TEST(SshAuthFromArgs, TheKeyPassphraseIsAskedOnlyForAnEncryptedKey) {
         ASSERT_TRUE(login) << login.error().text();
         EXPECT_EQ(describe(*login), c.result);
         EXPECT_EQ(prompt.asked, c.asked);
+    }
+    // Missing, or a folder: the connection could never use it, so nothing is
+    // asked and the error names the file.
+    for (const auto& unusable : {missing, dir.path().string()}) {
+        for (const auto method : {CliAuthMethod::Key, CliAuthMethod::Certificate}) {
+            SCOPED_TRACE(unusable);
+            SshConnectionArgs args;
+            args.auth = method;
+            args.key = unusable;
+            if (method == CliAuthMethod::Certificate) args.certificate = "/c";
+            ScriptedPrompt prompt{"typed", {}};
+            auto login =
+                ssh_auth_from_args(args, std::nullopt, vd::HostAuthentication{}, std::nullopt, prompt.prompt());
+            ASSERT_FALSE(login);
+            EXPECT_EQ(login.error().text().rfind("private key could not be loaded: " + unusable + ": ", 0), 0u)
+                << login.error().text();
+            ASSERT_NE(login.error().ssh_error(), nullptr);
+            EXPECT_EQ(login.error().ssh_error()->kind, vorlinth_ssh::SshErrorKind::PrivateKey);
+            EXPECT_EQ(prompt.asked, "");
+        }
     }
 }
 
@@ -360,15 +389,24 @@ TEST_F(StoredLogins, HostIdentityIsPreparedBeforeTheLogin) {
 TEST_F(StoredLogins, KeyIdentityUsesTheStoreOnlyForAnEncryptedKey) {
     using H = vd::HostAuthentication;
     using vorlinth_secrets::SecretStoreError;
-    const auto identity = [&](const std::string& name, bool encrypted) {
+    // Key files that are there (their metadata says what they hold): one
+    // that is not is said before any prompt.
+    const auto key_file = [&](const std::string& name) {
+        const auto path = dir / name;
+        test_support::write_file(path, "a key");
+        return path.string();
+    };
+    const std::string plain_path = key_file("plain");
+    const std::string locked_path = key_file("locked");
+    const auto identity = [&](const std::string& name, const std::string& path, bool encrypted) {
         const auto metadata =
             *vd::SshKeyMetadata::create("ssh-ed25519", kFingerprint, "ssh-ed25519 AAAA", encrypted, true);
-        auto created = vault.create_private_key_identity(name, std::nullopt, "/keys/" + name, metadata);
+        auto created = vault.create_private_key_identity(name, std::nullopt, path, metadata);
         EXPECT_TRUE(created);
         return *created;
     };
-    const auto plain = identity("plain", false);
-    const auto locked = identity("locked", true);
+    const auto plain = identity("plain", plain_path, false);
+    const auto locked = identity("locked", locked_path, true);
     const std::string ask_passphrase = "Key passphrase (empty if none): ";
     struct Case {
         const char* name;
@@ -381,14 +419,15 @@ TEST_F(StoredLogins, KeyIdentityUsesTheStoreOnlyForAnEncryptedKey) {
         int notices;
     };
     const Case cases[] = {
-        {"plain key", plain, std::nullopt, std::nullopt, "key /keys/plain none", "", 0, 0},
-        {"plain key, no store", plain, std::nullopt, SecretStoreError::unavailable("no bus"), "key /keys/plain none",
-         "", 0, 0},
-        {"encrypted key, stored", locked, "stored phrase", std::nullopt, "key /keys/locked stored phrase", "", 1, 0},
-        {"encrypted key, nothing stored", locked, std::nullopt, std::nullopt, "key /keys/locked typed", ask_passphrase,
-         1, 0},
+        {"plain key", plain, std::nullopt, std::nullopt, "key " + plain_path + " none", "", 0, 0},
+        {"plain key, no store", plain, std::nullopt, SecretStoreError::unavailable("no bus"),
+         "key " + plain_path + " none", "", 0, 0},
+        {"encrypted key, stored", locked, "stored phrase", std::nullopt, "key " + locked_path + " stored phrase", "", 1,
+         0},
+        {"encrypted key, nothing stored", locked, std::nullopt, std::nullopt, "key " + locked_path + " typed",
+         ask_passphrase, 1, 0},
         {"encrypted key, no store", locked, "unreachable", SecretStoreError::unavailable("no bus"),
-         "key /keys/locked typed", ask_passphrase, 1, 1},
+         "key " + locked_path + " typed", ask_passphrase, 1, 1},
         {"encrypted key, locked keyring", locked, "kept", SecretStoreError::keyring("collection is locked"),
          "OS credential store operation failed: collection is locked", "", 1, 0},
     };

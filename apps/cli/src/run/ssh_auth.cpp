@@ -8,6 +8,7 @@
 
 #include "kestrune_paths/app_dirs.hpp"
 #include "run/keyboard_interactive.hpp"
+#include "vorlinth_domain/file_read.hpp"
 #include "vorlinth_secrets/accounts.hpp"
 #include "vorlinth_ssh/keys/identity_key.hpp"
 #include "vorlinth_ssh/keys/managed_key_files.hpp"
@@ -44,11 +45,24 @@ AuthResult password_or_prompt(std::optional<SecretString> stored, const HiddenPr
     return asked_password(ask);
 }
 
+// A key file that cannot be read at all (missing, a folder, a device, past
+// the size cap) fails here, as the connection would fail on it, before any
+// prompt: a passphrase could not help it, and without a console the prompt
+// itself would fail and hide the reason. The file's bytes are not kept.
+std::optional<CommandError> unreadable_key(const std::filesystem::path& key) {
+    auto read =
+        vorlinth_domain::read_regular_file_pieces(key, vorlinth_ssh::MAX_KEY_FILE_SIZE, [](std::string_view) {});
+    if (read) return std::nullopt;
+    return CommandError(vorlinth_ssh::SshError::of(vorlinth_ssh::SshErrorKind::PrivateKey,
+                                                   key.string() + ": " + read.error().message()));
+}
+
 // The key file is read first: a key that opens without a passphrase needs
 // none, and asking for one would make every unattended key login need a
-// console. A key that is encrypted, or that cannot be read or told here (the
-// connection reports why), is asked for as before.
-bool key_needs_passphrase(const std::filesystem::path& key) {
+// console. A key that is encrypted, or that cannot be told here (a format
+// only the connection reads; it reports why), is asked for as before.
+std::expected<bool, CommandError> key_needs_passphrase(const std::filesystem::path& key) {
+    if (auto unreadable = unreadable_key(key)) return std::unexpected(std::move(*unreadable));
     return !vorlinth_ssh::read_private_key(key, std::nullopt).has_value();
 }
 
@@ -62,15 +76,29 @@ std::expected<std::optional<SecretString>, CommandError> typed_passphrase(const 
 
 std::expected<std::optional<SecretString>, CommandError> asked_passphrase(const std::filesystem::path& key,
                                                                           const HiddenPrompt& ask) {
-    if (!key_needs_passphrase(key)) return std::nullopt;
+    auto needed = key_needs_passphrase(key);
+    if (!needed) return std::unexpected(std::move(needed.error()));
+    if (!*needed) return std::nullopt;
     return typed_passphrase(ask);
+}
+
+// The key file of a key or certificate identity.
+std::optional<std::filesystem::path> identity_key_file(const Identity& identity) {
+    if (const auto* key = identity.kind.get_if<IdentityKind::PrivateKey>()) return std::filesystem::path(key->path);
+    if (const auto* certified = identity.kind.get_if<IdentityKind::Certificate>())
+        return std::filesystem::path(certified->key_path);
+    return std::nullopt;
 }
 
 // A stored identity's login. An encrypted key whose passphrase is not stored
 // (or whose store could not be reached) asks for it as --key does, since it
-// cannot open without one; every other identity takes what was stored.
+// cannot open without one, once its file is there to open; every other
+// identity takes what was stored.
 AuthResult saved_identity_login(const Identity& identity, std::optional<SecretString> secret, const HiddenPrompt& ask) {
     if (!secret && vorlinth_ssh::identity_key_encrypted(identity)) {
+        if (const auto key = identity_key_file(identity)) {
+            if (auto unreadable = unreadable_key(*key)) return std::unexpected(std::move(*unreadable));
+        }
         auto typed = typed_passphrase(ask);
         if (!typed) return std::unexpected(typed.error());
         secret = std::move(*typed);
