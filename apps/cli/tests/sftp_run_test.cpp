@@ -1,7 +1,9 @@
 // "sftp" run as a person runs it, against sshd (internal-sftp started in a
 // folder of the test's own) and ssh-agent on loopback.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -350,6 +352,42 @@ TEST_F(CliSftp, InterruptedGetPrintsItsTokenFirstAndResumesFromTheKeptBytes) {
     ASSERT_TRUE(std::regex_match(result.err, match, resumed)) << result.err;
     EXPECT_GT(std::stoull(match[1]), 0u);
     EXPECT_EQ(sha256_of(target), sha256_of(folder / "large.bin"));
+}
+
+// An upload that is not resumable, ended by SIGTERM (a supervisor, kill) or
+// SIGHUP (its terminal closed) while its bytes move, stops as Ctrl+C stops
+// it: its partial on the server is removed, and nothing is left that no
+// token could name for "discard-upload".
+TEST_F(CliSftp, ATerminatedUploadRemovesItsPartialAsAnInterruptedOneDoes) {
+    const auto folder = remote_folder("terminated");
+    // Sparse here, so reading it costs nothing; large enough to be still
+    // moving when the signal arrives.
+    const auto source = local / "large.bin";
+    { std::ofstream out(source, std::ios::binary); }
+    fs::resize_file(source, 1ull << 30);
+    ASSERT_EQ(sftp({"list", "terminated"}).exit_code, 0);  // the host key known
+
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+        const auto log = home / ("put-" + std::to_string(signal) + ".log");
+        test_support::ProcessOptions options = process_options(std::nullopt, env());
+        test_support::ChildProcess put(
+            program_arguments({"sftp", "web", "put", source.string(), "terminated/large.bin"}), log, options);
+        ASSERT_TRUE(partial_holds_bytes(folder, "large.bin.kestrune-upload-")) << test_support::read_file(log);
+        ASSERT_EQ(::kill(put.pid(), signal), 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (put.running() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const int status = put.stop();
+        const std::string err = test_support::read_file(log);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << err;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+        EXPECT_NE(err.find("Error: SFTP transfer was cancelled"), std::string::npos) << err;
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(folder))
+            left.push_back(entry.path().filename().string());
+        EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
+    }
 }
 
 // Ctrl+C while the result is verified ends the command as Ctrl+C during

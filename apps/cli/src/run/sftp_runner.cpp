@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <asio/this_coro.hpp>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -146,10 +147,15 @@ CommandResult run_sftp(const RunContext& context, const Sftp& command) {
     if (!prepared) return std::unexpected(prepared.error());
     vorlinth_ssh::Runtime runtime;
     vs::CancelFlag cancel;
-    // A transfer stops in order on Ctrl+C (its partial kept for a resume);
-    // a second Ctrl+C ends the program at once.
+    // A transfer stops in order on Ctrl+C (its partial kept for a resume,
+    // removed otherwise); a second Ctrl+C ends the program at once. Ended
+    // by SIGTERM (a supervisor, kill) or SIGHUP (its terminal closed), it
+    // stops the same way rather than leave a partial on the server that no
+    // token names.
     std::optional<InterruptWatch> watch;
-    if (is_transfer(command.command)) watch.emplace(runtime.io(), [cancel] { cancel.cancel(); });
+    if (is_transfer(command.command))
+        watch.emplace(
+            runtime.io(), [cancel] { cancel.cancel(); }, std::initializer_list<int>{SIGINT, SIGTERM, SIGHUP});
     auto result = block_on(runtime, run_on_host(runtime, *prepared, command.command, cancel));
     return result;
 }
