@@ -344,6 +344,30 @@ TEST_F(CliConnect, RefusedSettingsFailBeforeAnyConnection) {
     EXPECT_NE(fido2.err.find("Phase/category: authenticate/agent\n"), std::string::npos) << fido2.err;
 }
 
+// A host whose key is kept in Windows Hello (a data file made on Windows)
+// fails at its login, before anything is signed, and the report's headline
+// and next step say why and what to do, not to look at an agent.
+TEST_F(CliConnect, AWindowsHelloKeySaysSoFirst) {
+    add_host("web", server_->port());
+    const auto metadata = vd::SshKeyMetadata::create("ssh-ed25519", "SHA256:x", "ssh-ed25519 AAAA", false, false);
+    ASSERT_TRUE(metadata);
+    const auto identity = vault.create_windows_hello_identity("laptop key", std::nullopt, "laptop", *metadata);
+    ASSERT_TRUE(identity) << identity.error().message();
+    ASSERT_TRUE(vault.set_host_authentication(
+        "web", vd::HostAuthentication{vd::HostAuthentication::StoredIdentity{identity->id}}));
+    const auto result = connect({"--accept-new-host-key", "web"});
+    EXPECT_EQ(result.exit_code, 1);
+    const std::string report =
+        "Error: Windows Hello key cannot be used on this system\n"
+        "Phase/category: authenticate/agent\n"
+        "Next step: Choose another key for this host (host-auth HOST identity --identity NAME), or connect with "
+        "--auth key --key FILE.\n"
+        "Details: Windows Hello key: kept in Windows Hello on a Windows computer, it cannot be used on this system; "
+        "choose another key for the host\n";
+    EXPECT_NE(result.err.find(report), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("SSH agent"), std::string::npos) << result.err;
+}
+
 // A jump host and a destination, each with its own sshd and host key, both
 // recorded in known_hosts beforehand: a new key is accepted only once per
 // attempt, so a chain meets only keys it knows.

@@ -84,8 +84,34 @@ std::chrono::milliseconds retry_delay(std::uint32_t attempt) {
     return std::chrono::milliseconds(shift >= 2 ? 3000 : 750 << shift);
 }
 
+namespace {
+
+// A Windows Hello key is kept inside Windows on the computer that made it;
+// no agent is involved, and on this system the login fails before anything
+// is signed. The headline and the next step say so (the summary's kind and
+// stage, which error reports count, stay the agent's).
+void tell_windows_hello(const vorlinth_ssh::SshError& error, vorlinth_ssh::SshErrorSummary& summary) {
+    const vorlinth_ssh::SshError* inner = &error;
+    while (const auto* hop = inner->hop_source())
+        inner = hop;
+    if (inner->kind != vorlinth_ssh::SshErrorKind::WindowsHello || !inner->windows_hello) return;
+    using Hello = vorlinth_ssh::WindowsHelloKeyError::Kind;
+    if (inner->windows_hello->kind == Hello::NotOnThisSystem) {
+        summary.title = "Windows Hello key cannot be used on this system";
+        summary.hint =
+            "Choose another key for this host (host-auth HOST identity --identity NAME), or connect with --auth key "
+            "--key FILE.";
+    } else {
+        summary.title = "Windows Hello key could not be used";
+        summary.hint = "Check the Windows Hello key of this host's identity, or choose another key for the host.";
+    }
+}
+
+}  // namespace
+
 void print_ssh_failure_report(const vorlinth_ssh::SshError& error) {
-    const auto summary = vorlinth_ssh::describe_ssh_error(error);
+    auto summary = vorlinth_ssh::describe_ssh_error(error);
+    tell_windows_hello(error, summary);
     fmt::print(stderr, "Error: {}\nPhase/category: {}/{}\nNext step: {}\nDetails: {}\n", summary.title, summary.stage,
                summary.kind, summary.hint, summary.message);
 }
