@@ -111,7 +111,9 @@ public:
         } catch (const HelpRequest& request) {
             return help_command(request);
         } catch (const CLI::CallForHelp&) {
-            return CliExit{0, root_.help(), ""};
+            // The help of the command it was asked on, its usage naming the
+            // whole path to it.
+            return CliExit{0, help_of(deepest_selected(root_)), ""};
         } catch (const CLI::CallForAllHelp&) {
             return CliExit{0, root_.help("", CLI::AppFormatMode::All), ""};
         } catch (const CLI::CallForVersion& version) {

@@ -11,12 +11,34 @@
 namespace vorlinth_cli::detail {
 namespace {
 
+// Options every command takes: they stand anywhere on the line.
+bool is_everywhere_option(const CLI::Option* option) {
+    const std::string name = option->get_name();
+    return name == "--data-file" || name == "--debug" || name == "--json" || name == "--help";
+}
+
+// A command above the one shown, as it is typed before it: its name, its own
+// options' badge and the values it takes first ("sftp [OPTIONS] host"), so
+// that the usage line can be typed as it stands.
+std::string parent_words(const CLI::App& app) {
+    std::vector<std::string> words{app.get_name()};
+    const auto own = app.get_options(
+        [](const CLI::Option* option) { return option->nonpositional() && !is_everywhere_option(option); });
+    if (!own.empty()) words.emplace_back("[OPTIONS]");
+    for (const CLI::Option* positional :
+         app.get_options([](const CLI::Option* option) { return option->get_positional(); }))
+        words.push_back(positional->get_name());
+    return fmt::format("{}", fmt::join(words, " "));
+}
+
 std::string path_of(const CLI::App* app) {
-    std::vector<std::string> names;
-    for (; app != nullptr; app = app->get_parent())
-        names.push_back(app->get_name());
-    std::reverse(names.begin(), names.end());
-    return fmt::format("{}", fmt::join(names, " "));
+    std::vector<std::string> words;
+    for (const CLI::App* at = app; at != nullptr; at = at->get_parent()) {
+        const bool parent_below_root = at != app && at->get_parent() != nullptr;
+        words.push_back(parent_below_root ? parent_words(*at) : at->get_name());
+    }
+    std::reverse(words.begin(), words.end());
+    return fmt::format("{}", fmt::join(words, " "));
 }
 
 // CLI11 names the first required argument that is missing; name them all.

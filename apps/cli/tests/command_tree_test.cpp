@@ -125,6 +125,44 @@ TEST(CliCommandTree, NestedCommandsInDeclaredOrder) {
     EXPECT_EQ(alternative_names<SftpCommand>(), kNested[6].second);
 }
 
+// A nested command's usage names the program as it is called and every word
+// before the command, the host of "sftp" too, so that it can be typed as
+// shown; "--help" after the command and "help" before it say the same.
+TEST(CliCommandTree, NestedUsageLinesNameThePathTypedBeforeThem) {
+    const auto first_line = [](const std::string& text) { return text.substr(0, text.find('\n')); };
+    for (const auto& [parent, names] : kNested) {
+        const bool sftp = parent == "sftp";
+        for (const auto& name : names) {
+            SCOPED_TRACE(parent + " " + name);
+            Args args{parent};
+            if (sftp) args.push_back("web");
+            args.insert(args.end(), {name, "--help"});
+            auto help = parse(args);
+            ASSERT_TRUE(std::holds_alternative<CliExit>(help));
+            const auto& shown = std::get<CliExit>(help);
+            EXPECT_EQ(shown.status, 0);
+            const std::string before = "Usage: vorlinth_cli " + parent + (sftp ? " [OPTIONS] host " : " ") + name;
+            EXPECT_EQ(first_line(shown.out).rfind(before, 0), 0u) << shown.out;
+            auto asked = parse({"help", parent, name});
+            ASSERT_TRUE(std::holds_alternative<CliExit>(asked));
+            EXPECT_EQ(first_line(std::get<CliExit>(asked).out), first_line(shown.out));
+        }
+    }
+    auto put = parse({"sftp", "web", "put", "--help"});
+    ASSERT_TRUE(std::holds_alternative<CliExit>(put));
+    EXPECT_EQ(first_line(std::get<CliExit>(put).out),
+              "Usage: vorlinth_cli sftp [OPTIONS] host put [OPTIONS] local remote");
+    // The line as shown, with values in its places, is a command line.
+    const auto typed = command_of<Sftp>({"sftp", "web", "put", "a.txt", "b.txt"});
+    EXPECT_EQ(typed.host, "web");
+    EXPECT_NE(
+        refusal({"sftp", "web", "put"}).find("Usage: vorlinth_cli sftp [OPTIONS] host put [OPTIONS] local remote"),
+        std::string::npos);
+    auto version = parse({"--version"});
+    ASSERT_TRUE(std::holds_alternative<CliExit>(version));
+    EXPECT_EQ(std::get<CliExit>(version).out.rfind("vorlinth_cli ", 0), 0u);
+}
+
 TEST(CliCommandTree, HelpListsValueWordsInDeclaredOrder) {
     const std::vector<std::pair<Args, std::string>> cases = {
         {{"connect", "--help"}, "{saved,password,keyboard-interactive,key,certificate,agent,fido2}=saved"},
