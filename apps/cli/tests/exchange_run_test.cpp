@@ -163,6 +163,52 @@ TEST_F(CliExchange, RefusalsOfImportsAndExports) {
                            "\nCredentials, private-key contents, and session logs were excluded.\n");
 }
 
+// A file that is not there, or a folder where a file is written, is said
+// with its path and what is wrong with it, not as the bare system error.
+TEST_F(CliExchange, ImportsAndExportsNameTheFileTheyCannotUse) {
+    const auto absent = (home / "missing.csv").string();
+    for (const char* format : {"csv", "open-ssh", "putty", "moba-xterm", "secure-crt"}) {
+        SCOPED_TRACE(format);
+        const auto refused = run({"import", format, absent});
+        EXPECT_EQ(refused.exit_code, 1);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, "Error: " + absent + " does not exist\n");
+    }
+    ASSERT_TRUE(vault().create_host_in_default_vault("web", "192.0.2.1", 22, "ops", std::nullopt));
+    const auto folder = home / "exports";
+    fs::create_directories(folder);
+    for (const char* format : {"csv", "open-ssh"}) {
+        SCOPED_TRACE(format);
+        const auto refused = run({"export", format, folder.string(), "--overwrite"});
+        EXPECT_EQ(refused.exit_code, 1);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, "Error: " + folder.string() + " is a folder: give the path of the file to write\n");
+    }
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// The encrypted export's passphrase is asked for, and refused, in the
+// export's own words; the import asks for that same passphrase.
+TEST_F(CliExchange, TheNativeFilesPassphraseIsCalledTheExportPassphrase) {
+    if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(vault().create_host_in_default_vault("web", "192.0.2.1", 22, "ops", std::nullopt));
+    const auto sealed = home / "short.vlth";
+    const auto short_export = vorlinth_cli::testing::run_in_pane(
+        home.path(), {"--data-file", data_file.string(), "export", "native", sealed.string()},
+        {{"New export passphrase (12+ characters):", "short"}, {"Confirm export passphrase:", "short"}});
+    EXPECT_EQ(short_export.status, 1) << short_export.screen;
+    EXPECT_EQ(short_export.err, "Error: export passphrase must contain at least 12 characters\n");
+    EXPECT_FALSE(fs::exists(sealed));
+
+    write_file(sealed, "not an export");
+    const auto short_import = vorlinth_cli::testing::run_in_pane(
+        home.path(), {"--data-file", (home / "other.json").string(), "import", "native", sealed.string()},
+        {{"Export passphrase:", "short"}});
+    EXPECT_EQ(short_import.status, 1) << short_import.screen;
+    EXPECT_EQ(short_import.screen.find("Sync passphrase"), std::string::npos) << short_import.screen;
+    EXPECT_EQ(short_import.err, "Error: export passphrase must contain at least 12 characters\n");
+}
+
 TEST_F(CliExchange, NativeExportImportsIntoANewDataFileWithoutSessionLogs) {
     if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
     auto host = vault().create_host_in_default_vault("web", "192.0.2.1", 2200, "ops", std::nullopt);
@@ -206,13 +252,13 @@ TEST_F(CliExchange, NativeExportImportsIntoANewDataFileWithoutSessionLogs) {
     const std::string other_before = read_file(other);
     const auto wrong = vorlinth_cli::testing::run_in_pane(
         home.path(), {"--data-file", other.string(), "import", "native", sealed.string()},
-        {{"Sync passphrase (12+ characters):", "not the passphrase"}});
+        {{"Export passphrase:", "not the passphrase"}});
     EXPECT_EQ(wrong.status, 1) << wrong.screen;
     EXPECT_EQ(wrong.err, "Error: sync data authentication failed (wrong passphrase or damaged data)\n");
     EXPECT_EQ(wrong.out, "");
     const auto collide = vorlinth_cli::testing::run_in_pane(
         home.path(), {"--data-file", other.string(), "import", "native", sealed.string()},
-        {{"Sync passphrase (12+ characters):", passphrase}});
+        {{"Export passphrase:", passphrase}});
     EXPECT_EQ(collide.status, 1) << collide.screen;
     EXPECT_EQ(collide.err, kCollision);
     EXPECT_EQ(read_file(other), other_before);
@@ -220,7 +266,7 @@ TEST_F(CliExchange, NativeExportImportsIntoANewDataFileWithoutSessionLogs) {
     const auto fresh = home / "fresh" / "vault.json";
     const auto imported = vorlinth_cli::testing::run_in_pane(
         home.path(), {"--data-file", fresh.string(), "import", "native", sealed.string()},
-        {{"Sync passphrase (12+ characters):", passphrase}});
+        {{"Export passphrase:", passphrase}});
     ASSERT_EQ(imported.status, 0) << imported.screen << imported.err;
     EXPECT_EQ(imported.out, "Encrypted metadata imported from " + sealed.string() +
                                 "\nLocal session logs and their policy were preserved.\n");
@@ -234,7 +280,7 @@ TEST_F(CliExchange, NativeExportImportsIntoANewDataFileWithoutSessionLogs) {
     // With --replace the fresh file's inventory is replaced.
     const auto replaced = vorlinth_cli::testing::run_in_pane(
         home.path(), {"--data-file", other.string(), "import", "native", sealed.string(), "--replace"},
-        {{"Sync passphrase (12+ characters):", passphrase}});
+        {{"Export passphrase:", passphrase}});
     ASSERT_EQ(replaced.status, 0) << replaced.screen << replaced.err;
     const auto hosts = vorlinth_vault_service::VaultService::open(other).search_hosts(std::nullopt);
     ASSERT_TRUE(hosts);

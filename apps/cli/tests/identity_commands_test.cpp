@@ -117,6 +117,29 @@ TEST_F(IdentityCommands, ImportAsksForAnExistingPassphraseOnceAndKeepsIt) {
     EXPECT_EQ(stored_secret(vorlinth_secrets::identity_passphrase_account(list[0].id)), "old secret");
 }
 
+// A public key given for the private one is said as that, before any
+// prompt (here none could be answered), and nothing is imported.
+TEST_F(IdentityCommands, APublicKeyIsNamedAsOneAndNotImported) {
+    const auto source = home / "id_web";
+    ASSERT_TRUE(keygen({"-q", "-t", "ed25519", "-N", "", "-f", source.string()}).ok());
+    const auto pub = source.string() + ".pub";
+    for (const auto& args : {std::vector<std::string>{"identity-import-key", "web", "--key", pub},
+                             {"identity-import-key", "web", "--key", pub, "--encrypt"}}) {
+        SCOPED_TRACE(args.size());
+        const auto refused = run(args);
+        EXPECT_EQ(refused.exit_code, 1);
+        EXPECT_EQ(refused.err, "Error: " + pub + " is a public key: give its private key instead, usually " +
+                                   source.string() + "\n");
+    }
+    const auto rfc4716 = home / "web.key";
+    ASSERT_TRUE(keygen({"-e", "-f", pub}).ok());
+    test_support::write_file(rfc4716, keygen({"-e", "-f", pub}).out);
+    EXPECT_EQ(run({"identity-import-key", "web", "--key", rfc4716.string()}).err,
+              "Error: " + rfc4716.string() + " is a public key: give its private key instead\n");
+    EXPECT_TRUE(identities().empty());
+    EXPECT_EQ(key_files(), 0u);
+}
+
 // Without a console at all: whatever asks nothing still works, and a key
 // outside the managed folder is never deleted.
 TEST_F(IdentityCommands, UnencryptedKeysAskNothingAndStoreNoSecret) {

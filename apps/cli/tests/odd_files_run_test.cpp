@@ -18,7 +18,8 @@ namespace cli_odd_files_test {
 namespace fs = std::filesystem;
 using vorlinth_cli::testing::run_in_pane;
 
-constexpr std::string_view kPrompt = "Sync passphrase (12+ characters):";
+constexpr std::string_view kSyncPrompt = "Sync passphrase (12+ characters):";
+constexpr std::string_view kImportPrompt = "Export passphrase:";
 const std::string kPassphrase = "twelve chars or more";
 
 class CliOddFiles : public vorlinth_cli::testing::CliRun {
@@ -55,7 +56,8 @@ TEST_F(CliOddFiles, ImportsAndSyncRefuseANamedPipeAtOnce) {
         SCOPED_TRACE(command[1]);
         std::vector<std::string> args = {"--data-file", data_file.string()};
         args.insert(args.end(), command.begin(), command.end());
-        const auto typed = run_in_pane(home.path(), args, {{std::string(kPrompt), kPassphrase}});
+        const auto prompt = command[0] == "import" ? kImportPrompt : kSyncPrompt;
+        const auto typed = run_in_pane(home.path(), args, {{std::string(prompt), kPassphrase}});
         EXPECT_NE(typed.status, 0) << typed.screen;
         EXPECT_EQ(typed.err, refused(pipe, "a named pipe")) << typed.screen;
     }

@@ -21,13 +21,44 @@ namespace {
 namespace ex = vorlinth_exchange;
 using vorlinth_domain::Uuid;
 
+// What the command does with the file the person named.
+enum class FileUse { Read, Write };
+
+// The operating system's refusal of that file, which the exchange formats
+// report bare ("Is a directory (os error 21)"), said with the file's name
+// and what is wrong with it; any other failure as the format says it.
+CommandError exchange_failure(const ex::ExchangeError& error, const std::filesystem::path& file, FileUse use) {
+    const vorlinth_domain::IoError* io = error.io_error();
+    if (io == nullptr && error.sync_error() != nullptr) io = error.sync_error()->io();
+    if (io == nullptr || !io->text.empty()) return CommandError(error.message());
+    const std::string shown = sanitize_terminal_text(file.string());
+    if (io->code == std::errc::is_a_directory)
+        return CommandError(use == FileUse::Write
+                                ? fmt::format("{} is a folder: give the path of the file to write", shown)
+                                : fmt::format("{} is a folder: give the path of the file to read", shown));
+    if (use == FileUse::Read && io->is_not_found()) return CommandError(fmt::format("{} does not exist", shown));
+    return CommandError(fmt::format("cannot {} {}: {}", use == FileUse::Read ? "read" : "write", shown, io->message()));
+}
+
+// The encrypted file's passphrase, refused in the words of the command that
+// asked for it: the library shares its rule (and its texts) with the sync.
+CommandError native_failure(const ex::ExchangeError& error, const std::filesystem::path& file, FileUse use) {
+    if (const ex::SyncError* sync = error.sync_error()) {
+        if (sync->kind() == ex::SyncError::Kind::WeakPassphrase)
+            return CommandError("export passphrase must contain at least 12 characters");
+        if (sync->kind() == ex::SyncError::Kind::PassphraseTooLong)
+            return CommandError("export passphrase is longer than the 1024 character safety limit");
+    }
+    return exchange_failure(error, file, use);
+}
+
 CommandResult export_native(const RunContext& context, const exports::Native& command) {
     // Both answers are asked before anything is read or written.
     auto passphrase = prompt_export_passphrase();
     if (!passphrase) return std::unexpected(CommandError(passphrase.error()));
     auto exported =
         ex::export_encrypted_vault(context.vault, command.destination, passphrase->view(), command.overwrite);
-    if (!exported) return std::unexpected(CommandError(exported.error().message()));
+    if (!exported) return std::unexpected(native_failure(exported.error(), command.destination, FileUse::Write));
     fmt::print("Encrypted metadata exported to {}\n", command.destination.string());
     fmt::print("OS credentials, private-key contents, and session logs were excluded.\n");
     return {};
@@ -39,7 +70,7 @@ CommandResult export_hosts(const RunContext& context, const exports::Destination
     auto data = vorlinth_storage::load_vault_shared(context.vault.handle());
     if (!data) return std::unexpected(CommandError(data.error().message()));
     auto exported = render(**data, command.destination, command.overwrite);
-    if (!exported) return std::unexpected(CommandError(exported.error().message()));
+    if (!exported) return std::unexpected(exchange_failure(exported.error(), command.destination, FileUse::Write));
     fmt::print("{} {}\n{}\n", done, command.destination.string(), excluded);
     return {};
 }
@@ -58,10 +89,10 @@ ex::ExchangeResult<void> export_openssh_telling_aliases(const vorlinth_domain::A
 }
 
 CommandResult import_native(const RunContext& context, const imports::Native& command) {
-    auto passphrase = prompt_sync_passphrase();
+    auto passphrase = prompt_import_passphrase();
     if (!passphrase) return std::unexpected(CommandError(passphrase.error()));
     auto imported = ex::import_encrypted_vault(context.vault, command.source, passphrase->view(), command.replace);
-    if (!imported) return std::unexpected(CommandError(imported.error().message()));
+    if (!imported) return std::unexpected(native_failure(imported.error(), command.source, FileUse::Read));
     fmt::print("Encrypted metadata imported from {}\n", command.source.string());
     fmt::print("Local session logs and their policy were preserved.\n");
     return {};
@@ -111,7 +142,7 @@ CommandResult import_openssh(const RunContext& context, const imports::OpenSsh& 
     const auto vault = preview_vault(context, command.apply);
     if (!vault) return std::unexpected(vault.error());
     auto preview = ex::import_openssh_config_file(command.source, *vault, command.default_username);
-    if (!preview) return std::unexpected(CommandError(preview.error().message()));
+    if (!preview) return std::unexpected(exchange_failure(preview.error(), command.source, FileUse::Read));
     const ImportWords words{"host(s)", "host(s)", "identity reference(s)"};
     print_preview(preview->hosts, preview->identities.size(), preview->notes, words);
     if (!command.apply) {
@@ -124,13 +155,17 @@ CommandResult import_openssh(const RunContext& context, const imports::OpenSsh& 
     return {};
 }
 
+// `source` is the file or folder read, none for the live registry.
 template <class Read>
 CommandResult import_hosts(const RunContext& context, bool apply, bool skip_existing, const ImportWords& words,
-                           Read read) {
+                           const std::filesystem::path& source, Read read) {
     const auto vault = preview_vault(context, apply);
     if (!vault) return std::unexpected(vault.error());
     auto preview = read(*vault);
-    if (!preview) return std::unexpected(CommandError(preview.error().message()));
+    if (!preview) {
+        if (source.empty()) return std::unexpected(CommandError(preview.error().message()));
+        return std::unexpected(exchange_failure(preview.error(), source, FileUse::Read));
+    }
     print_preview(preview->hosts, preview->groups.size(), preview->notes, words);
     if (!apply) {
         fmt::print("{}", kPreviewOnly);
@@ -146,7 +181,7 @@ CommandResult import_hosts(const RunContext& context, bool apply, bool skip_exis
 template <class Reader>
 CommandResult import_foreign(const RunContext& context, const imports::ForeignFile& command, const ImportWords& words,
                              Reader reader) {
-    return import_hosts(context, command.apply, command.skip_existing, words,
+    return import_hosts(context, command.apply, command.skip_existing, words, command.source,
                         [&](const Uuid& vault) { return reader(command.source, vault, command.default_username); });
 }
 
@@ -175,11 +210,11 @@ CommandResult run_import(const RunContext& context, const Import& command) {
             } else if constexpr (std::is_same_v<R, imports::OpenSsh>) {
                 return import_openssh(context, format);
             } else if constexpr (std::is_same_v<R, imports::Csv>) {
-                return import_hosts(context, format.apply, format.skip_existing, {"host(s)", "host(s)"},
+                return import_hosts(context, format.apply, format.skip_existing, {"host(s)", "host(s)"}, format.source,
                                     [&](const Uuid& vault) { return ex::import_csv_file(format.source, vault); });
             } else if constexpr (std::is_same_v<R, imports::PuttyRegistry>) {
                 return import_hosts(
-                    context, format.apply, format.skip_existing, {"live PuTTY SSH host(s)", "live PuTTY host(s)"},
+                    context, format.apply, format.skip_existing, {"live PuTTY SSH host(s)", "live PuTTY host(s)"}, {},
                     [&](const Uuid& vault) { return ex::import_putty_registry(vault, format.default_username); });
             } else if constexpr (std::is_same_v<R, imports::Putty>) {
                 return import_foreign(context, format, {"PuTTY SSH host(s)", "PuTTY host(s)"},

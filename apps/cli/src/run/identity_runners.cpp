@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 #include <sys/stat.h>
 
-
 #include "run/prompt_sequences.hpp"
 #include "run/runner_support.hpp"
 #include "run/secret_runners.hpp"
@@ -13,6 +12,8 @@
 #include "vorlinth_secrets/secret_store.hpp"
 #include "vorlinth_sessions/key_identity.hpp"
 #include "vorlinth_sessions/record_removal.hpp"
+#include "vorlinth_ssh/keys/managed_key_files.hpp"
+#include "vorlinth_ssh/public_key.hpp"
 
 namespace vorlinth_cli {
 
@@ -37,6 +38,45 @@ CommandResult require_file(const std::filesystem::path& path, std::string_view w
     return std::unexpected(CommandError(fmt::format("{} file is {}, not a regular file: {}", what,
                                                     vorlinth_domain::file_kind_text(vorlinth_domain::file_kind_of(found.st_mode)),
                                                     printable(path.string()))));
+}
+
+// Whether the first line of a key file is a public key: an OpenSSH line
+// ("ssh-ed25519 AAAA... comment") or the header of the PEM and RFC 4716
+// forms.
+bool is_public_key_line(std::string_view line) {
+    line = vorlinth_domain::trim_ws(line);
+    for (const std::string_view header :
+         {"---- BEGIN SSH2 PUBLIC KEY ----", "-----BEGIN PUBLIC KEY-----", "-----BEGIN RSA PUBLIC KEY-----"})
+        if (line.starts_with(header)) return true;
+    const auto space = line.find_first_of(" \t");
+    if (space == std::string_view::npos) return false;
+    const std::string_view algorithm = line.substr(0, space);
+    std::string_view rest = vorlinth_domain::trim_ws(line.substr(space));
+    const std::string_view base64 = rest.substr(0, rest.find_first_of(" \t"));
+    return vorlinth_ssh::PublicKey::from_openssh(algorithm, base64).has_value();
+}
+
+// A public key given where its private key belongs is said as that, before
+// any prompt, rather than as a private key that will not open. Only the
+// first line is kept from the file.
+CommandResult refuse_public_key(const std::filesystem::path& path) {
+    constexpr std::size_t kLineLimit = 16384;
+    std::string first;
+    bool ended = false;
+    const auto read =
+        vorlinth_domain::read_regular_file_pieces(path, vorlinth_ssh::MAX_KEY_FILE_SIZE, [&](std::string_view piece) {
+            if (ended) return;
+            const auto end = piece.find('\n');
+            first.append(piece.substr(0, end));
+            ended = end != std::string_view::npos || first.size() >= kLineLimit;
+        });
+    if (!read || !is_public_key_line(first)) return {};
+    const std::string shown = printable(path.string());
+    const std::string native = path.string();
+    if (native.ends_with(".pub") && native.size() > 4)
+        return std::unexpected(CommandError(fmt::format("{} is a public key: give its private key instead, usually {}",
+                                                        shown, printable(native.substr(0, native.size() - 4)))));
+    return std::unexpected(CommandError(fmt::format("{} is a public key: give its private key instead", shown)));
 }
 
 // A typed passphrase, checked like every stored secret.
@@ -138,6 +178,7 @@ CommandResult run_identity_generate_key(const RunContext& context, const Identit
 
 CommandResult run_identity_import_key(const RunContext& context, const IdentityImportKey& command) {
     if (auto found = require_file(command.key, "private key"); !found) return found;
+    if (auto private_key = refuse_public_key(command.key); !private_key) return private_key;
     const auto path = new_managed_key_path(context);
     OptionalPassphrase passphrase;
     if (command.encrypt) {

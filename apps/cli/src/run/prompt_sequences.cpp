@@ -45,6 +45,10 @@ PromptAnswer prompt_export_passphrase(const HiddenPrompt& ask) {
     return first;
 }
 
+PromptAnswer prompt_import_passphrase(const HiddenPrompt& ask) {
+    return ask("Export passphrase: ");
+}
+
 PromptAnswer prompt_existing_key_passphrase(const HiddenPrompt& ask) {
     auto answer = ask("Existing key passphrase: ");
     if (answer && answer->empty()) return std::unexpected(std::string(kEmptyKeyPassphrase));

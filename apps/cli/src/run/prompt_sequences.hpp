@@ -21,6 +21,9 @@ PromptAnswer prompt_sync_passphrase(const HiddenPrompt& ask = ask_hidden);
 PromptAnswer prompt_new_key_passphrase(const HiddenPrompt& ask = ask_hidden);
 // Asked once; different answers fail.
 PromptAnswer prompt_export_passphrase(const HiddenPrompt& ask = ask_hidden);
+// The passphrase an encrypted export was made with, asked once in the
+// export's own words.
+PromptAnswer prompt_import_passphrase(const HiddenPrompt& ask = ask_hidden);
 PromptAnswer prompt_existing_key_passphrase(const HiddenPrompt& ask = ask_hidden);
 
 // Server text made safe to print: every control character but tab and line
