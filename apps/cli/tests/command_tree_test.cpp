@@ -141,7 +141,7 @@ TEST(CliCommandTree, NestedUsageLinesNameThePathTypedBeforeThem) {
             ASSERT_TRUE(std::holds_alternative<CliExit>(help));
             const auto& shown = std::get<CliExit>(help);
             EXPECT_EQ(shown.status, 0);
-            const std::string before = "Usage: vorlinth_cli " + parent + (sftp ? " [OPTIONS] host " : " ") + name;
+            const std::string before = "Usage: vorlinth-cli " + parent + (sftp ? " [OPTIONS] host " : " ") + name;
             EXPECT_EQ(first_line(shown.out).rfind(before, 0), 0u) << shown.out;
             auto asked = parse({"help", parent, name});
             ASSERT_TRUE(std::holds_alternative<CliExit>(asked));
@@ -151,16 +151,16 @@ TEST(CliCommandTree, NestedUsageLinesNameThePathTypedBeforeThem) {
     auto put = parse({"sftp", "web", "put", "--help"});
     ASSERT_TRUE(std::holds_alternative<CliExit>(put));
     EXPECT_EQ(first_line(std::get<CliExit>(put).out),
-              "Usage: vorlinth_cli sftp [OPTIONS] host put [OPTIONS] local remote");
+              "Usage: vorlinth-cli sftp [OPTIONS] host put [OPTIONS] local remote");
     // The line as shown, with values in its places, is a command line.
     const auto typed = command_of<Sftp>({"sftp", "web", "put", "a.txt", "b.txt"});
     EXPECT_EQ(typed.host, "web");
     EXPECT_NE(
-        refusal({"sftp", "web", "put"}).find("Usage: vorlinth_cli sftp [OPTIONS] host put [OPTIONS] local remote"),
+        refusal({"sftp", "web", "put"}).find("Usage: vorlinth-cli sftp [OPTIONS] host put [OPTIONS] local remote"),
         std::string::npos);
     auto version = parse({"--version"});
     ASSERT_TRUE(std::holds_alternative<CliExit>(version));
-    EXPECT_EQ(std::get<CliExit>(version).out.rfind("vorlinth_cli ", 0), 0u);
+    EXPECT_EQ(std::get<CliExit>(version).out.rfind("vorlinth-cli ", 0), 0u);
 }
 
 TEST(CliCommandTree, HelpListsValueWordsInDeclaredOrder) {

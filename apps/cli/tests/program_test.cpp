@@ -14,7 +14,7 @@ TEST(CliProgram, NoArgumentsShowsRootHelpAsRefusal) {
     const auto result = run_cli({});
     EXPECT_EQ(result.exit_code, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find("Usage: vorlinth_cli"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Usage: vorlinth-cli"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("forward"), std::string::npos);
 }
 
@@ -22,7 +22,7 @@ TEST(CliProgram, VersionAndHelpOnStandardOutput) {
     for (const char* flag : {"-V", "--version"}) {
         const auto result = run_cli({flag});
         EXPECT_EQ(result.exit_code, 0);
-        EXPECT_EQ(result.out, "vorlinth_cli 0.3.15\n");
+        EXPECT_EQ(result.out, "vorlinth-cli 0.3.15\n");
         EXPECT_EQ(result.err, "");
     }
     const auto help = run_cli({"-h"});
@@ -31,7 +31,7 @@ TEST(CliProgram, VersionAndHelpOnStandardOutput) {
     EXPECT_EQ(help.err, "");
     const auto sftp = run_cli({"help", "sftp"});
     EXPECT_EQ(sftp.exit_code, 0);
-    EXPECT_NE(sftp.out.find("Usage: vorlinth_cli sftp"), std::string::npos) << sftp.out;
+    EXPECT_NE(sftp.out.find("Usage: vorlinth-cli sftp"), std::string::npos) << sftp.out;
     EXPECT_NE(sftp.out.find("chmod"), std::string::npos);
     EXPECT_EQ(sftp.err, "");
     const auto nested = run_cli({"sftp", "help", "get"});
@@ -48,7 +48,7 @@ TEST(CliProgram, ParentAloneShowsItsHelpAsRefusal) {
         const auto result = run_cli({"--json", parent});
         EXPECT_EQ(result.exit_code, 2) << parent;
         EXPECT_EQ(result.out, "");
-        EXPECT_NE(result.err.find(std::string("Usage: vorlinth_cli ") + parent), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(std::string("Usage: vorlinth-cli ") + parent), std::string::npos) << result.err;
     }
     // With a global option after it, the parent was given something: the
     // missing nested command is an ordinary refusal.

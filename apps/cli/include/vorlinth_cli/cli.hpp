@@ -52,7 +52,7 @@ using CliParse = std::variant<Cli, CliExit>;
 
 // What the program calls itself in its usage lines and its version: the
 // name a person types.
-inline constexpr std::string_view kProgramName = "vorlinth_cli";
+inline constexpr std::string_view kProgramName = "vorlinth-cli";
 
 // Matches the arguments that follow the program name against the command tree.
 CliParse parse_command_line(std::span<const std::string> args);
