@@ -24,10 +24,10 @@ MenuPosition stored_position(std::string_view product, MenuPosition fallback) {
     if (!path) return fallback;
     auto entries = color_theme_store::parse(*path);
     if (!entries) return fallback;
-    // Earlier builds wrote the entry without its "@"; their choice holds
-    // until the new entry is written.
-    auto it = entries->find(menu_position_entry(product));
-    if (it == entries->end()) it = entries->find(menu_position_entry(product).substr(1));
+    // A save removes the "@" entry an earlier build wrote: one that is
+    // there was written by such a build, after the plain entry if both are.
+    auto it = entries->find(earlier_menu_position_entry(product));
+    if (it == entries->end()) it = entries->find(menu_position_entry(product));
     if (it == entries->end() || !it->second) return fallback;
     if (*it->second == "separate") return false;
     if (*it->second == "header") return true;
@@ -69,7 +69,11 @@ constexpr std::array<PositionTextRow, 25> position_text_rows{{
 }  // namespace
 
 std::string menu_position_entry(std::string_view product) {
-    return "@menu-position:" + std::string(product);
+    return "menu-position:" + std::string(product);
+}
+
+std::string earlier_menu_position_entry(std::string_view product) {
+    return "@" + menu_position_entry(product);
 }
 
 MenuPosition menu_position(ui_toolkit::Context& ctx, std::string_view product, MenuPosition fallback) {
@@ -87,6 +91,10 @@ std::expected<void, Error> save_menu_position(ui_toolkit::Context& ctx, std::str
     if (auto written = color_theme_store::write_entry(*path, menu_position_entry(product), value ? "header" : "separate");
         !written)
         return written;
+    // Left in place, the earlier entry would still be read first.
+    const std::string earlier = earlier_menu_position_entry(product);
+    if (auto entries = color_theme_store::parse(*path); entries && entries->contains(earlier))
+        if (auto removed = color_theme_store::write_entry(*path, earlier, ""); !removed) return removed;
     ctx.memory().insert(position_cache_id(product), value);
     ctx.repaint().request();
     return {};

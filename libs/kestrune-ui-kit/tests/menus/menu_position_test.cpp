@@ -29,7 +29,7 @@ TEST(MenuPosition, DefaultsAndCachesThenSavesTheSeparateBar) {
     PositionStore s;
     ui_toolkit::testing::Harness h;
     EXPECT_TRUE(menu_position(h.ctx, "ssh", true)) << "no store: the default";
-    s.put(R"({"schemaVersion":1,"products":{"@menu-position:ssh":"separate"}})");
+    s.put(R"({"schemaVersion":1,"products":{"menu-position:ssh":"separate"}})");
     EXPECT_TRUE(menu_position(h.ctx, "ssh", true)) << "read once per run";
 
     ui_toolkit::testing::Harness fresh;
@@ -37,8 +37,8 @@ TEST(MenuPosition, DefaultsAndCachesThenSavesTheSeparateBar) {
     ASSERT_TRUE(save_menu_position(fresh.ctx, "ssh", false));
     EXPECT_FALSE(menu_position(fresh.ctx, "ssh", true));
     const auto entries = color_theme_store::parse(empty.file).value();
-    EXPECT_EQ(entries.at("@menu-position:ssh"), "separate");
-    EXPECT_FALSE(entries.contains("menu-position:ssh"));
+    EXPECT_EQ(entries.at("menu-position:ssh"), "separate");
+    EXPECT_FALSE(entries.contains("@menu-position:ssh"));
     EXPECT_NE(test_support::read_file(empty.file).find("\"schemaVersion\": 1"), std::string::npos);
 
     auto refused = save_menu_position(fresh.ctx, "other", true);
@@ -53,7 +53,7 @@ TEST(MenuPosition, OnlyTheExactWordsCount) {
     };
     for (const auto& [value, expected] : cases) {
         PositionStore s;
-        s.put(R"({"schemaVersion":1,"products":{"@menu-position:ssh":)" + value + "}}");
+        s.put(R"({"schemaVersion":1,"products":{"menu-position:ssh":)" + value + "}}");
         ui_toolkit::testing::Harness h;
         EXPECT_EQ(menu_position(h.ctx, "ssh", true), expected) << value;
     }
@@ -63,19 +63,20 @@ TEST(MenuPosition, OnlyTheExactWordsCount) {
     EXPECT_FALSE(menu_position(h.ctx, "ssh", false)) << "a foreign store reads as the default";
 }
 
-// A store written by an earlier build holds the entry without its "@": its
-// choice is read until the new entry exists, which then wins.
-TEST(MenuPosition, TheOldEntryIsReadAndTheNewOneWritten) {
+// Some earlier builds wrote the entry with a leading "@" (and left the
+// plain one an older build wrote): while it is there it is read first, and
+// a save writes the plain entry and takes the "@" one away.
+TEST(MenuPosition, TheEarlierAtEntryIsReadFirstAndASaveRemovesIt) {
     struct Case {
         const char* products;
         bool expected;
     };
     const Case cases[] = {
-        {R"({"menu-position:ssh":"separate"})", false},
+        {R"({"@menu-position:ssh":"separate"})", false},
         {R"({"menu-position:ssh":"separate","@menu-position:ssh":"header"})", true},
         {R"({"menu-position:ssh":"header","@menu-position:ssh":"separate"})", false},
         {R"({"menu-position:ssh":"separate","@menu-position:ssh":null})", true},
-        {R"({"menu-position:ftp":"separate"})", true},
+        {R"({"@menu-position:ftp":"separate"})", true},
     };
     for (const auto& c : cases) {
         PositionStore s;
@@ -84,14 +85,15 @@ TEST(MenuPosition, TheOldEntryIsReadAndTheNewOneWritten) {
         EXPECT_EQ(menu_position(h.ctx, "ssh", true), c.expected) << c.products;
     }
     PositionStore s;
-    s.put(R"({"schemaVersion":1,"products":{"menu-position:ssh":"separate"}})");
+    s.put(R"({"schemaVersion":1,"products":{"@menu-position:ssh":"separate","@menu-position:ftp":"separate"}})");
     ui_toolkit::testing::Harness h;
     ASSERT_TRUE(save_menu_position(h.ctx, "ssh", true));
     const auto entries = color_theme_store::parse(s.file).value();
-    EXPECT_EQ(entries.at("@menu-position:ssh"), "header");
-    EXPECT_EQ(entries.at("menu-position:ssh"), "separate") << "the old entry is left for older builds";
+    EXPECT_EQ(entries.at("menu-position:ssh"), "header");
+    EXPECT_FALSE(entries.contains("@menu-position:ssh"));
+    EXPECT_EQ(entries.at("@menu-position:ftp"), "separate") << "another product's entry stays";
     ui_toolkit::testing::Harness fresh;
-    EXPECT_TRUE(menu_position(fresh.ctx, "ssh", false)) << "the new entry wins over the old";
+    EXPECT_TRUE(menu_position(fresh.ctx, "ssh", false));
 }
 
 TEST(MenuPosition, TextsByLanguage) {
@@ -156,7 +158,7 @@ TEST(MenuPosition, SettingRowReportsAFailedSaveUntilOneSucceeds) {
     row.choose("Separate menu bar");
     EXPECT_EQ(row.changed, false);
     EXPECT_FALSE(menu_position_save_error(row.h.ctx, "ssh"));
-    EXPECT_EQ(color_theme_store::parse(s.file).value().at("@menu-position:ssh"), "separate");
+    EXPECT_EQ(color_theme_store::parse(s.file).value().at("menu-position:ssh"), "separate");
 }
 
 TEST(MenuPosition, PickingThePlacementAlreadyChosenWritesNothing) {

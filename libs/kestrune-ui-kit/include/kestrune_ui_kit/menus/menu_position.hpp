@@ -15,10 +15,12 @@ namespace kestrune_ui_kit {
 // menu bar of its own.
 using MenuPosition = bool;
 
-// The store entry of a product's menu position: "@menu-position:" and the
-// product key. Reading falls back to the entry without the "@" that earlier
-// builds wrote.
+// The store entry of a product's menu position: "menu-position:" and the
+// product key.
 std::string menu_position_entry(std::string_view product);
+// The same with a leading "@", which some earlier builds wrote instead: it
+// is read first while it is there, and a save removes it.
+std::string earlier_menu_position_entry(std::string_view product);
 
 // The placement cached for the run; read once from the preferences store, a
 // missing, unreadable or foreign store or value giving `fallback`.
