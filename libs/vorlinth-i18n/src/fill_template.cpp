@@ -28,18 +28,40 @@ std::string_view pick_form(UiLanguage language, std::string_view body, PluralCat
     }
 }
 
+// Whether `value` ends with the full stop of an abbreviation ("Min.",
+// "Выкл."): a letter right before it, not a second stop, a slash or a digit.
+bool ends_with_abbreviation(std::string_view value) {
+    if (value.size() < 2 || value.back() != '.') return false;
+    const auto before = static_cast<unsigned char>(value[value.size() - 2]);
+    const bool ascii_letter = (before >= 'a' && before <= 'z') || (before >= 'A' && before <= 'Z');
+    // The last byte of a character beyond ASCII: a letter of another script.
+    return ascii_letter || before >= 0x80;
+}
+
+// Whether the full stop at `at` ends a sentence of `text`: the text ends
+// there or white space follows.
+bool sentence_stop_at(const std::string& text, std::size_t at) {
+    if (at >= text.size() || text[at] != '.') return false;
+    return at + 1 == text.size() || text[at + 1] == ' ' || text[at + 1] == '\n';
+}
+
 // Every occurrence of `place` in `text` replaced by `value`, left to right,
 // the inserted text not looked at again in this pass. Past `limit` bytes a
-// place stays as written.
+// place stays as written. A value that ends with an abbreviation's full stop
+// takes the place of the sentence's own stop after it too: "{0}." with
+// "1 Min." reads "1 Min.", not "1 Min..".
 std::string replace_all(const std::string& text, std::string_view place, std::string_view value, std::size_t limit) {
+    const bool own_stop = ends_with_abbreviation(value);
     std::string out;
     std::size_t at = 0;
     while (true) {
         const std::size_t found = text.find(place, at);
         if (found == std::string::npos) break;
         out.append(text, at, found - at);
-        out.append(out.size() + value.size() <= limit ? value : place);
+        const bool fits = out.size() + value.size() <= limit;
+        out.append(fits ? value : place);
         at = found + place.size();
+        if (fits && own_stop && sentence_stop_at(text, at)) ++at;
     }
     out.append(text, at);
     return out;

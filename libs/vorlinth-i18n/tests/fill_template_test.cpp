@@ -147,6 +147,33 @@ TEST(TranslateFmt, PlacesAndTheirPasses) {
               "Connection to db:5432 timed out");
 }
 
+// An abbreviation's full stop ends the sentence it closes: the sentence's
+// own stop after it is not doubled. Any other value keeps both.
+TEST(TranslateFmt, AnAbbreviationAtTheEndOfASentenceKeepsOneFullStop) {
+    const struct {
+        std::string_view text, value, filled;
+    } cases[] = {
+        {"Sperre: {0}.", "1 Min.", "Sperre: 1 Min."},
+        {"Sperre: {0}. Mehr", "1 Min.", "Sperre: 1 Min. Mehr"},
+        {"автоблокировка: {0}.", "Выкл.", "автоблокировка: Выкл."},
+        {"κλείδωμα: {0}.", "5 λεπ.", "κλείδωμα: 5 λεπ."},
+        {"{0}.json", "a.", "a..json"},
+        {"Sperre: {0}.", "1 Stunde", "Sperre: 1 Stunde."},
+        {"Datei {0}.", "..", "Datei ..."},
+        {"Datei {0}.", "/tmp/.", "Datei /tmp/.."},
+        {"Wert {0}.", "1.", "Wert 1.."},
+        {"Wert {0}.", "…", "Wert …."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fill(UiLanguage::De, c.text, {std::string(c.value)}), c.filled) << c.text << " / " << c.value;
+    // The app lock page's notice, as German and Russian show it.
+    const std::string_view notice = "잠금 설정은 비밀번호를 입력하고 저장해야 적용됩니다. 현재 적용된 자동 잠금: {0}.";
+    const std::string de = translate_fmt(UiLanguage::De, notice, translate_fmt(UiLanguage::De, "{0}분", 1));
+    EXPECT_TRUE(de.ends_with(": 1 Min.")) << de;
+    const std::string ru = translate_fmt(UiLanguage::Ru, notice, translate(UiLanguage::Ru, "꺼짐"));
+    EXPECT_TRUE(ru.ends_with(": Выкл.")) << ru;
+}
+
 // Outside texts that carry places into each other would multiply without
 // end; the result stays bounded and the places past the bound stay as written.
 TEST(TranslateFmt, ArgumentsThatMultiplyAreBounded) {
