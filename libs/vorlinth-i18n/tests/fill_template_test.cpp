@@ -143,6 +143,7 @@ TEST(TranslateFmt, PlacesAndTheirPasses) {
     EXPECT_EQ(fill(UiLanguage::En, "{0} {1} {2} {} {word} {s9}", {"a", "b"}), "a b {2} {} {word} {s9}");
     EXPECT_EQ(fill(UiLanguage::En, "{1}{0}{1}", {" a ", "b"}), "b a b");  // untrimmed
     EXPECT_EQ(translate_fmt(UiLanguage::En, "{0}건 · {1}일 보관", 3, 30), "3 entries · kept 30 days");
+    EXPECT_EQ(translate_fmt(UiLanguage::En, "{0}건 · {1}일 보관", 1, 1), "1 entry · kept 1 day");
     EXPECT_EQ(translate_fmt(UiLanguage::En, "{0}:{1} 연결 시간이 초과되었습니다", "db", 5432u),
               "Connection to db:5432 timed out");
 }
