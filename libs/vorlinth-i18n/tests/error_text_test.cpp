@@ -561,6 +561,27 @@ TEST(CredentialStoreText, TheStoreIsNamedOnce) {
     EXPECT_EQ(user_error_chain_text(lock), "OS credential store operation failed: No such secret collection");
 }
 
+// A keyring left locked (its unlock declined) is said in the person's
+// language, whatever words the service or the store client chose; so is the
+// app lock's failure that carries it.
+TEST(CredentialStoreText, ALockedKeyringIsSaidInTheLanguageOfThePage) {
+    using vorlinth_secrets::AppLockError;
+    using vorlinth_secrets::SecretStoreError;
+    for (const char* words : {"the keyring holding the entry is locked", "the keyring is locked and was not unlocked",
+                              "unlock failed: Prompt dismissed"}) {
+        const SecretStoreError locked = SecretStoreError::locked(words);
+        EXPECT_EQ(ko(localize_credential_store_error(locked)),
+                  "OS 자격 증명 저장소 작업에 실패했습니다: 키링이 잠겨 있습니다")
+            << words;
+        EXPECT_EQ(en(localize_credential_store_error(locked)),
+                  "OS credential store operation failed: the keyring is locked")
+            << words;
+        EXPECT_EQ(ko(*localize_error(AppLockError(locked))),
+                  "OS 자격 증명 저장소 작업에 실패했습니다: 키링이 잠겨 있습니다")
+            << words;
+    }
+}
+
 TEST(SessionErrorText, ShellNamesAndPortErrorsStayAsTheyAre) {
     using vorlinth_local::LocalTerminalError;
     EXPECT_EQ(ko(localize_local_terminal_error(

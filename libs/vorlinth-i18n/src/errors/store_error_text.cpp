@@ -7,23 +7,27 @@ namespace {
 
 using messages::tr;
 
-// The credential store named once, then the chain text of the store
-// client's own error (not of the error that wraps it).
-LocalizedText credential_store_text(const vorlinth_secrets::KeyringError& client_error) {
-    return tr("OS 자격 증명 저장소 작업에 실패했습니다: {0}", messages::chain_text(client_error));
+// The credential store named once, then why: a keyring left locked is no
+// access to the store, said in the person's language whatever the service
+// wrote; else the chain text of the store client's own error (not of the
+// error that wraps it).
+LocalizedText credential_store_text(const vorlinth_secrets::SecretStoreError& error) {
+    if (error.kind() == vorlinth_secrets::SecretStoreError::Kind::Locked)
+        return tr("OS 자격 증명 저장소 작업에 실패했습니다: {0}", tr("키링이 잠겨 있습니다"));
+    return tr("OS 자격 증명 저장소 작업에 실패했습니다: {0}", messages::chain_text(error.source()));
 }
 
 }  // namespace
 
 LocalizedText localize_credential_store_error(const vorlinth_secrets::SecretStoreError& error) {
-    return credential_store_text(error.source());
+    return credential_store_text(error);
 }
 
 LocalizedText localize_app_lock_error(const vorlinth_secrets::AppLockError& error) {
     using K = vorlinth_secrets::AppLockError::Kind;
     switch (error.kind()) {
         case K::Store:
-            if (const auto* store = error.source()) return credential_store_text(store->source());
+            if (const auto* store = error.source()) return credential_store_text(*store);
             break;
         case K::InvalidPassword:
             return tr("앱 잠금 비밀번호는 제어 문자 없이 8~128자여야 합니다");
