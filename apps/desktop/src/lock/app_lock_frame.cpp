@@ -270,6 +270,7 @@ void submit_app_lock_job(DesktopApp& app, vorlinth_secrets::AppLockRequest reque
     auto [sender, receiver] = vorlinth_sessions::oneshot<vorlinth_secrets::AppLockResult>();
     lock.error_text.reset();
     lock.pending_job.emplace(std::move(receiver));
+    lock.pending_reload = false;
     std::function<void()> repaint;
     if (ui) repaint = [gui = session_gui_context(*ui)] { gui->request_repaint(); };
     std::shared_ptr<vorlinth_secrets::OsAccountVerifier> verifier;
@@ -291,13 +292,17 @@ void submit_app_lock_job(DesktopApp& app, vorlinth_secrets::AppLockRequest reque
     if (!queued) {
         // The refused job was dropped unrun, its passwords wiped with it.
         lock.pending_job.reset();
+        lock.pending_reload = false;
         app.locked = true;
         lock.error_text = vorlinth_i18n::user_error_text(vorlinth_domain::ErrorView(queued.error()));
     }
 }
 
 void reload_app_lock(DesktopApp& app, ui_toolkit::Ui& ui) {
+    AppLockController& lock = app.app_lock;
+    if (lock.pending_job) return;
     submit_app_lock_job(app, vorlinth_secrets::AppLockRequest{vorlinth_secrets::AppLockRequest::Load{}}, &ui);
+    lock.pending_reload = lock.pending_job.has_value();
 }
 
 void poll_app_lock_job(DesktopApp& app, ui_toolkit::Ui& ui) {
@@ -309,6 +314,7 @@ void poll_app_lock_job(DesktopApp& app, ui_toolkit::Ui& ui) {
         return;
     }
     lock.pending_job.reset();
+    lock.pending_reload = false;
     if (!result) {
         app.locked = true;
         wipe_lock_inputs(lock);

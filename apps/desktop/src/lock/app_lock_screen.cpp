@@ -265,8 +265,11 @@ void draw_prompt_card(DesktopApp& app, ui_toolkit::Ui& ui, const kestrune_ui_kit
     const auto second =
         lock_screen_button(ui, row(g.second_button_top), palette, ButtonKind::Ghost, LockButtonIcon::Refresh,
                            lock_text(lock.reset_form_open ? "취소" : "비밀번호 재설정"), !busy && !os_only);
+    // The spinner is on the button whose work runs: "새로 고침" while the
+    // lock is read again, else the main button.
+    const bool reloading = busy && lock.pending_reload;
     const auto main = lock_screen_button(ui, row(g.main_button_top), palette, ButtonKind::Primary,
-                                         busy ? LockButtonIcon::Spinner : LockButtonIcon::Lock,
+                                         busy && !reloading ? LockButtonIcon::Spinner : LockButtonIcon::Lock,
                                          lock_text(os_only                ? "OS 계정 확인 후 열기"
                                                    : lock.reset_form_open ? "OS 인증 후 재설정"
                                                                           : "잠금 해제"),
@@ -277,12 +280,13 @@ void draw_prompt_card(DesktopApp& app, ui_toolkit::Ui& ui, const kestrune_ui_kit
     std::optional<ui_toolkit::Response> refresh;
     const std::string refresh_text = lock_text(kAppLockRefreshText);
     const std::string close_text = lock_text("닫기");
-    if (lock.error_text) {
+    if (lock.error_text || reloading) {
         refresh =
             lock_screen_button(ui,
                                ui_toolkit::Rect::from_min_size({left, top + g.bottom_row_top},
                                                                {lock_button_width(ui, refresh_text), kLockFieldHeight}),
-                               palette, ButtonKind::Ghost, LockButtonIcon::Refresh, refresh_text, !busy);
+                               palette, ButtonKind::Ghost,
+                               reloading ? LockButtonIcon::Spinner : LockButtonIcon::Refresh, refresh_text, !busy);
     }
     const float close_width = lock_button_width(ui, close_text);
     const auto close =

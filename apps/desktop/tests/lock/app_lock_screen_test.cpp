@@ -161,6 +161,44 @@ TEST(AppLockCard, RefreshAfterAnErrorReadsTheLockAgain) {
     EXPECT_FALSE(s.lock().error_text) << "a submit clears the text";
 }
 
+// Pixels of `rect` (window points at 1x) that differ between two images.
+int changed_pixels(const ui_toolkit::Image& a, const ui_toolkit::Image& b, ui_toolkit::Rect rect) {
+    int changed = 0;
+    for (int y = static_cast<int>(rect.min.y); y < static_cast<int>(rect.max.y); ++y)
+        for (int x = static_cast<int>(rect.min.x); x < static_cast<int>(rect.max.x); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++changed;
+    return changed;
+}
+
+// A keyring left locked: "새로 고침" asks it again, and while that read runs
+// the button turns its spinner, not the account check's button beside it
+// (the check does not run).
+TEST(AppLockCard, WhileTheLockIsReadAgainTheRefreshButtonSpins) {
+    LockScreenWindow s;
+    s.lock().unreadable = AppLockUnreadable::StoreLocked;
+    s.lock().error_text = vorlinth_i18n::translate_current(kAppLockStoreLockedText);
+    s.w.frame();
+    s.w.frame();
+    ASSERT_TRUE(s.w.click(s.button("새로 고침")));
+    ASSERT_EQ(s.queued.size(), 1U) << "the read waits in the pool";
+    s.w.frame();
+    const auto* refresh = s.button("새로 고침");
+    const auto* open = s.button("OS 계정 확인 후 열기");
+    ASSERT_TRUE(refresh) << "the button whose read runs stays";
+    ASSERT_TRUE(open);
+    EXPECT_FALSE(refresh->enabled);
+    const ui_toolkit::Rect refresh_rect = refresh->rect;
+    const ui_toolkit::Rect open_rect = open->rect;
+    const ui_toolkit::Image before = s.w.presented();
+    s.w.frame(0.25);
+    const ui_toolkit::Image after = s.w.presented();
+    for (const float scale : {1.0F, 1.5F, 2.0F})
+        testing::keep_screenshot(s.w.platform().screenshot(s.w.window(), scale).value_or(ui_toolkit::Image{}),
+                                 "app-lock-reading-again-" + std::to_string(static_cast<int>(scale * 10)));
+    EXPECT_GT(changed_pixels(before, after, refresh_rect), 0) << "its spinner turns";
+    EXPECT_EQ(changed_pixels(before, after, open_rect), 0) << "the account check's button stands still";
+}
+
 // The card's brand reads "VORLINTH" as the header and the about page do,
 // the logo and the wordmark drawn as one group in the card's middle.
 TEST(AppLockCard, TheBrandIsTheWordmarkInTheCardsMiddle) {

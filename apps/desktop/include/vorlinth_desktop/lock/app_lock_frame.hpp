@@ -53,6 +53,9 @@ enum class AppLockUnreadable : std::uint8_t {
 struct AppLockController {
     // The running job, at most one.
     std::optional<vorlinth_sessions::OneShotReceiver<vorlinth_secrets::AppLockResult>> pending_job;
+    // The running job is the lock read again by "새로 고침": that button
+    // shows it running, not the unlock button.
+    bool pending_reload = false;
     // The credential account of this data file's lock.
     std::string account;
     // The lock screen's password field (the new password in the reset form),
