@@ -211,11 +211,14 @@ void new_tab_lists(ui_toolkit::Ui& ui, const NewTabListInputs& in, NewTabChoice&
         });
         return;
     }
+    // Nothing typed lists the recent hosts: none is no failed search.
     const std::string_view empty = in.all_hosts.empty() ? "저장된 호스트가 없습니다. [새 호스트]로 먼저 추가하세요."
-                                                        : "일치하는 호스트나 탭이 없습니다.";
-    kestrune_ui_kit::settings::wrapped_label(
-        ui, vorlinth_i18n::translate_current(empty),
-        {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.text_muted});
+                                   : in.query.empty() ? "최근에 연결한 호스트가 없습니다."
+                                                      : "일치하는 호스트나 탭이 없습니다.";
+    // In the proportional face: the monospaced one has no Hangul, and its
+    // fallback sets a Korean sentence with gaps between its words' cells.
+    kestrune_ui_kit::settings::wrapped_label(ui, vorlinth_i18n::translate_current(empty),
+                                             {.size = 12, .color = palette.text_muted});
 }
 
 }  // namespace vorlinth_desktop

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "frame_window.hpp"
+#include "ui_language_scope.hpp"
 #include "ui_toolkit/label_check.hpp"
 #include "vorlinth_app_widgets/new_tab_filters.hpp"
 #include "vorlinth_app_widgets/text_search.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/new_tab/new_tab_search.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -144,9 +147,34 @@ TEST(NewTabPage, AnEmptyQueryListsTheRecentHostsOnly) {
     EXPECT_TRUE(w.painted("recent-d"));
     w.shoot("new-tab-recent-hosts");
     w.app->session_registry.recent_hosts.clear();
-    EXPECT_TRUE(w.painted("일치하는 호스트나 탭이 없습니다.")) << "hosts exist, none connected yet";
+    // Hosts exist, none connected yet, and nothing was searched: no search
+    // failed either.
+    EXPECT_TRUE(w.painted("최근에 연결한 호스트가 없습니다."));
+    EXPECT_FALSE(w.painted("일치하는 호스트나 탭이 없습니다."));
+    // Set in the proportional face, as wide as that face lays it out (the
+    // monospaced one spreads a Korean sentence's words apart).
+    const auto message_width = [&](const char* family) {
+        return w.platform()
+            .context()
+            .text()
+            .layout(ui_toolkit::TextJob::simple("최근에 연결한 호스트가 없습니다.", {.family = family, .size = 12}))
+            ->size.x;
+    };
+    for (const auto& label : ui_toolkit::testing::painted_labels(w.last_output()))
+        if (label.text == "최근에 연결한 호스트가 없습니다.") {
+            EXPECT_NEAR(label.rect.width(), message_width(ui_toolkit::proportional_family), 0.5f);
+            EXPECT_GT(std::abs(label.rect.width() - message_width(ui_toolkit::monospace_family)), 2.0f);
+        }
+    w.shoot("new-tab-no-recent-hosts-ko");
+    {
+        const testing::UiLanguageScope english(vorlinth_i18n::UiLanguage::En);
+        EXPECT_TRUE(w.painted(vorlinth_i18n::translate_current("최근에 연결한 호스트가 없습니다.")));
+        w.shoot("new-tab-no-recent-hosts-en");
+    }
     w.app->new_tab_query = "never";
     EXPECT_TRUE(w.painted("never-a")) << "a search still finds every host";
+    w.app->new_tab_query = "nothing like it";
+    EXPECT_TRUE(w.painted("일치하는 호스트나 탭이 없습니다.")) << "a search that finds nothing";
 }
 
 TEST(NewTabPage, EnterOpensTheFirstTabOrHostAndNothingWithoutAMatchOrUnderAModal) {
