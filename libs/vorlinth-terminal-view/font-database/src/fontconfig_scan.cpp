@@ -131,10 +131,12 @@ std::vector<ListedFace> list_faces() {
 }
 
 // The fixed-pitch flag, and what fontconfig could not say, from the face
-// itself; false when FreeType cannot open it.
+// itself; false when FreeType cannot open it, or when it is no TrueType or
+// OpenType face (Type 1, a bitmap font): the interface's text engine draws
+// only those, and would put its own face in place of any other.
 bool complete_from_face(FT_Library library, ListedFace& listed) {
     const freetype::Face face = freetype::open_face(library, listed.info.source, listed.info.face_index);
-    if (!face) return false;
+    if (!face || !FT_IS_SFNT(face.get())) return false;
     listed.info.fixed_pitch = FT_IS_FIXED_WIDTH(face.get());
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face.get(), FT_SFNT_OS2));
     listed.info.weight =

@@ -13,6 +13,25 @@ namespace {
 using testing::FontFolder;
 namespace fs = std::filesystem;
 
+// A monospace bitmap font of one glyph, regular and upright: by every rule
+// of the face choice the better face of its family.
+std::string bdf_font(const std::string& family) {
+    std::string rows;
+    for (int i = 0; i < 10; ++i)
+        rows += "FC\n";
+    return "STARTFONT 2.1\n"
+           "FONT -misc-" +
+           family +
+           "-regular-r-normal--10-100-75-75-c-60-iso10646-1\n"
+           "SIZE 10 75 75\nFONTBOUNDINGBOX 6 10 0 -2\n"
+           "STARTPROPERTIES 6\nFAMILY_NAME \"" +
+           family +
+           "\"\nWEIGHT_NAME \"Regular\"\nSLANT \"R\"\n"
+           "SPACING \"C\"\nFONT_ASCENT 8\nFONT_DESCENT 2\nENDPROPERTIES\n"
+           "CHARS 1\nSTARTCHAR A\nENCODING 65\nSWIDTH 600 0\nDWIDTH 6 0\nBBX 6 10 0 -2\nBITMAP\n" +
+           rows + "ENDCHAR\nENDFONT\n";
+}
+
 // A folder where each rule of the face choice decides one family: without
 // the rule, another face of that family would be chosen.
 void add_fixture_fonts(FontFolder& folder) {
@@ -46,6 +65,13 @@ void add_fixture_fonts(FontFolder& folder) {
         hangul += "가";
     folder.edit(folder.copy(t::dejavu / "DejaVuSansMono.ttf", "hangul.ttf"), {.family = hangul});
     folder.write("junk.ttf", "not a font at all");
+    // A face the interface cannot draw with (a bitmap font here, as a Type 1
+    // face of Nimbus Mono PS is beside its OpenType one): never listed, so
+    // its family takes the OpenType face even where the other would win, and
+    // a family of such faces only is not offered.
+    folder.write("dual-a.bdf", bdf_font("Dual Mono"));
+    folder.edit(folder.copy(t::dejavu / "DejaVuSansMono-Bold.ttf", "dual-b.ttf"), {.family = "Dual Mono"});
+    folder.write("bitmap.bdf", bdf_font("Bitmap Mono"));
     // The CJK collection's monospace faces are dual-width: not fixed pitch.
     folder.link(t::noto_cjk / "NotoSansCJK-Regular.ttc", "NotoSansCJK-Regular.ttc");
     // The same file reached through a second folder.
@@ -113,8 +139,11 @@ TEST_F(FontDatabaseTest, ReadsEachFacesAttributes) {
     const FontFaceInfo* noto = find_face(set.database, "NotoSansCJK-Regular.ttc", 9);
     ASSERT_NE(noto, nullptr);
     EXPECT_EQ(noto->source, testing::noto_cjk / "NotoSansCJK-Regular.ttc");
-    // Junk is left out; a file reached through two folders counts once.
+    // Junk and faces the interface cannot draw are left out; a file reached
+    // through two folders counts once.
     EXPECT_EQ(find_face(set.database, "junk.ttf"), nullptr);
+    EXPECT_EQ(find_face(set.database, "dual-a.bdf"), nullptr);
+    EXPECT_EQ(find_face(set.database, "bitmap.bdf"), nullptr);
     EXPECT_EQ(std::count_if(set.database.faces().begin(), set.database.faces().end(),
                             [](const FontFaceInfo& f) { return f.source.filename() == "DejaVuSansMono.ttf"; }),
               1);
@@ -126,11 +155,9 @@ TEST_F(FontDatabaseTest, MonospaceFamiliesTakeOneChosenFaceEach) {
         hangul += "가";
     // In the order of the lowercase names, byte by byte.
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"CASE Mono", "case-a.ttf"},
-        {"DejaVu Sans Mono", "DejaVuSansMono.ttf"},
-        {"JetBrains Mono", "JetBrainsMono-Light.ttf"},
-        {"Width Mono", "width-b.ttf"},
-        {"Ünï Mono", "unicode.ttf"},
+        {"CASE Mono", "case-a.ttf"},   {"DejaVu Sans Mono", "DejaVuSansMono.ttf"},
+        {"Dual Mono", "dual-b.ttf"},   {"JetBrains Mono", "JetBrainsMono-Light.ttf"},
+        {"Width Mono", "width-b.ttf"}, {"Ünï Mono", "unicode.ttf"},
         {hangul, "hangul.ttf"},
     };
     std::vector<std::pair<std::string, std::string>> got;

@@ -56,7 +56,9 @@ private:
 // (FONTCONFIG_FILE, else the system's configuration: the system and user
 // font folders, scanned recursively). Each file counts once under its
 // canonical path, however many folders or links reach it; files that are no
-// font or do not parse are left out without a message. Slow on a cold
+// font or do not parse, and faces that are no TrueType or OpenType face
+// (Type 1, bitmap fonts, which the interface cannot draw with), are left out
+// without a message. Slow on a cold
 // fontconfig cache: never call it on the GUI thread.
 FontDatabase scan_font_folders();
 
