@@ -58,7 +58,12 @@ bool font_stepper_button(Ui& ui, const kestrune_ui_kit::Palette& palette, Rect r
 }  // namespace
 
 float font_size_step(float size, bool larger) {
-    return std::clamp(size + (larger ? 0.5f : -0.5f), kTerminalFontSizeMin, kTerminalFontSizeMax);
+    // A size between the half points (a file of an earlier build's zoom)
+    // steps to the next half point that way, so every size a step leaves
+    // is on them and steps never drift off.
+    constexpr float kSlack = 1e-3f;
+    const float halves = larger ? std::floor(size * 2 + kSlack) + 1 : std::ceil(size * 2 - kSlack) - 1;
+    return std::clamp(halves / 2, kTerminalFontSizeMin, kTerminalFontSizeMax);
 }
 
 void show_font_size_stepper(Ui& ui, float& size) {

@@ -91,12 +91,15 @@ void Frame::type_link_text(std::string_view link_text) {
 
 void handle_wheel(Frame& f) {
     if (!f.response.hovered) return;
-    const Vec2 delta = f.ui.input().consume_wheel(f.cell_height, f.text.height());
-    if (delta.y == 0) return;
     if (f.ui.input().modifiers().ctrl) {
-        f.output.zoom_delta = terminal_zoom_delta(delta.y);
+        const Vec2 delta = f.ui.input().consume_wheel(terminal_zoom_line_points, f.text.height());
+        if (delta.y == 0) return;
+        float& pending = f.ui.memory().get_or<float>(f.id.with("zoom-pending"), 0.0f);
+        f.output.zoom_delta = terminal_zoom_steps(pending, delta.y);
         return;
     }
+    const Vec2 delta = f.ui.input().consume_wheel(f.cell_height, f.text.height());
+    if (delta.y == 0) return;
     f.screen.set_scroll_offset(wheel_scroll_offset(f.screen.scroll_offset(), delta.y, f.cell_height));
 }
 

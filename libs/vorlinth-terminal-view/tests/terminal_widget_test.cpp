@@ -182,8 +182,40 @@ TEST(TerminalWidgetTest, TheWheelScrollsBackAndCtrlWheelZooms) {
     w.push(ui_toolkit::WheelEvent{{0, 100}, ui_toolkit::WheelUnit::Point, Modifiers::with_ctrl()});
     w.push(ui_toolkit::KeyEvent{Key::Unknown, Modifiers::with_ctrl(), true});
     w.step();
-    EXPECT_FLOAT_EQ(w.last.zoom_delta, 2.0f);
+    EXPECT_EQ(w.last.zoom_delta, 2.0f);
     EXPECT_EQ(w.screen.scroll_offset(), offset + 2);
+}
+
+// A wheel notch under Ctrl is one zoom step at every font size (the rows
+// grow with the zoom, the step must not), and a smooth wheel's small deltas
+// make their steps once they add up to half of one.
+TEST(TerminalWidgetTest, CtrlWheelZoomsAWholeStepANotchAtEveryFontSize) {
+    for (const float size : {9.0f, 12.5f, 18.716875f, 22.0f}) {
+        TerminalWidgetWindow w;
+        w.config.font_size = size;
+        w.step();
+        w.push(ui_toolkit::PointerMoved{{100, 100}});
+        for (const float notches : {1.0f, -1.0f, 2.0f}) {
+            w.push(ui_toolkit::wheel_notches({0, notches}, 3, Modifiers::with_ctrl()));
+            w.push(ui_toolkit::KeyEvent{Key::Unknown, Modifiers::with_ctrl(), true});
+            w.step();
+            EXPECT_EQ(w.last.zoom_delta, notches) << size << " pt, " << notches << " notches";
+        }
+    }
+    TerminalWidgetWindow w;
+    w.step();
+    w.push(ui_toolkit::PointerMoved{{100, 100}});
+    float total = 0;
+    for (const float points : {10.0f, 10.0f, 10.0f, -4.0f, 30.0f, 20.0f}) {
+        w.push(ui_toolkit::WheelEvent{{0, points}, ui_toolkit::WheelUnit::Point, Modifiers::with_ctrl()});
+        w.push(ui_toolkit::KeyEvent{Key::Unknown, Modifiers::with_ctrl(), true});
+        w.step();
+        EXPECT_EQ(w.last.zoom_delta, std::round(w.last.zoom_delta)) << "whole steps only";
+        total += w.last.zoom_delta;
+    }
+    // 30 points make a step; the turn back starts afresh, and 30 more make
+    // another.
+    EXPECT_EQ(total, 2);
 }
 
 TEST(TerminalWidgetTest, ADragHeldAboveTheWidgetScrollsALinePerFiftyMilliseconds) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "kestrune_ui_kit/system/sounds.hpp"
+#include "vorlinth_app_widgets/font_controls.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/menus/app_commands.hpp"
@@ -148,7 +149,13 @@ ui_toolkit::Id session_terminal_id(const vorlinth_domain::Uuid& session) {
 }
 
 float zoomed_terminal_font_size(float delta, float current) {
-    return std::clamp(delta * 0.5f + current, 9.0f, 22.0f);
+    float size =
+        std::clamp(current, vorlinth_app_widgets::kTerminalFontSizeMin, vorlinth_app_widgets::kTerminalFontSizeMax);
+    // Whole steps of the stepper's own; at most as many as the range holds.
+    const float bounded = std::clamp(std::round(delta), -26.0f, 26.0f);
+    for (int step = 0; step < static_cast<int>(std::abs(bounded)); ++step)
+        size = vorlinth_app_widgets::font_size_step(size, bounded > 0);
+    return size;
 }
 
 float host_terminal_font_size(float stored) {

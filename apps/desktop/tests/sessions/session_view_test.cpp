@@ -356,10 +356,15 @@ TEST(SessionViewOverlay, ATerminalUnder32PointsWideGetsAnEmptyCard) {
     EXPECT_FALSE(card.window.has("탭 닫기"));
 }
 
-TEST(SessionViewZoom, StaysWithinNineAndTwentyTwo) {
+// Ctrl+wheel moves the size by whole half points within 9..22, and a size
+// off the half points (an earlier build's drift, 18.716875 in a ui.json)
+// comes back onto them with its first step.
+TEST(SessionViewZoom, StepsOfHalfAPointStayOnTheHalfPointsWithinNineAndTwentyTwo) {
     const struct {
         float delta, current, expected;
-    } cases[] = {{1, 12.5f, 13}, {-2, 12.5f, 11.5f}, {10, 20, 22}, {-30, 10, 9}, {0.5f, 21.9f, 22}};
+    } cases[] = {{1, 12.5f, 13},      {-2, 12.5f, 11.5f},      {10, 20, 22},       {-30, 10, 9},      {1, 21.9f, 22},
+                 {1, 18.716875f, 19}, {-1, 18.716875f, 18.5f}, {2, 12.75f, 13.5f}, {0, 12.5f, 12.5f}, {1, 40, 22},
+                 {-1, 3, 9}};
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(zoomed_terminal_font_size(c.delta, c.current), c.expected) << c.delta << " " << c.current;
     EXPECT_FLOAT_EQ(host_terminal_font_size(std::numeric_limits<float>::quiet_NaN()), 12.5f);

@@ -20,7 +20,8 @@ namespace vorlinth_app_widgets {
 inline constexpr float kTerminalFontSizeMin = 9;
 inline constexpr float kTerminalFontSizeMax = 22;
 
-// One step of the stepper: half a point up or down, kept within 9..22.
+// One step of the stepper and of the terminal's zoom: to the next half
+// point up or down (half a point from one), kept within 9..22.
 float font_size_step(float size, bool larger);
 
 // A 104 by 32 box: "글자 작게" at the left (enabled above 9), the size with

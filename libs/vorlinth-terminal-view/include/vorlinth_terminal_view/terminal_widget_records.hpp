@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -45,15 +46,29 @@ struct TerminalWidgetOutput {
     // A multi-line paste waiting for the user's confirmation.
     std::optional<std::string> paste_to_confirm;
     ui_toolkit::Id id;
-    // Ctrl+wheel: the vertical delta / 50; the view changes the font size.
+    // Ctrl+wheel: whole zoom steps, one a wheel notch (50 points of a
+    // smooth wheel), up positive; the view changes the font size by them.
     float zoom_delta = 0;
     // Tab was swallowed because input is broadcast.
     bool tab_blocked = false;
 };
 
-// The vertical wheel delta as a zoom step while Ctrl is held.
-inline float terminal_zoom_delta(float wheel_dy) {
-    return wheel_dy / 50.0f;
+// The points a wheel line counts for the zoom: a notch of three lines is
+// one step whatever the terminal's row height, which changes with the zoom.
+inline constexpr float terminal_zoom_line_points = 50.0f / 3;
+
+// The whole zoom steps a vertical wheel delta (points) makes while Ctrl is
+// held, with `pending` the part of a step smooth wheels gave so far: half a
+// step or more makes the nearest whole number of steps and starts afresh,
+// as a turn the other way does.
+inline float terminal_zoom_steps(float& pending, float wheel_dy) {
+    const float step = wheel_dy / 50.0f;
+    if ((pending > 0 && step < 0) || (pending < 0 && step > 0)) pending = 0;
+    pending += step;
+    if (std::abs(pending) < 0.5f) return 0;
+    const float steps = std::round(pending);
+    pending = 0;
+    return steps;
 }
 
 }  // namespace vorlinth_terminal_view

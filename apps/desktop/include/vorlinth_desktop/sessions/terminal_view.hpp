@@ -38,7 +38,8 @@ ui_toolkit::Id session_terminal_id(const vorlinth_domain::Uuid& session);
 // nothing for a stale index.
 void terminal_view(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, TerminalViewPlace place);
 
-// A Ctrl+wheel step: half a point per unit, kept within 9..22.
+// Ctrl+wheel's whole steps: each the font size stepper's step (to the next
+// half point), kept within 9..22.
 float zoomed_terminal_font_size(float delta, float current);
 // The size a host's font entry starts from: its size within 9..22, 12.5
 // when the stored size is not a finite number.
