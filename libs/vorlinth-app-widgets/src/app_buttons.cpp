@@ -64,10 +64,9 @@ AppButtonColors app_button_colors(const Palette& palette, ButtonStyle style, boo
                                                     hovered, pressed);
     AppButtonColors out{kit.fill, kit.stroke_width, kit.stroke, kit.text};
     if (!enabled) return out;
-    if (style == ButtonStyle::Primary) {
-        out.fill = hovered && !pressed ? kestrune_ui_kit::mix(palette.accent_strong, palette.accent, 0.4f)
-                                       : palette.accent_strong;
-    } else if (style == ButtonStyle::Danger) {
+    // The primary fill is the kit's, which shows a hover in either theme
+    // (a light palette's accent and strong accent are one colour).
+    if (style == ButtonStyle::Danger) {
         out.fill = palette.danger.faded(hovered ? 0.25f : 0.14f);
         out.stroke = palette.danger.faded(0.6f);
         out.stroke_width = 1;

@@ -9,7 +9,10 @@
 
 #include "../../ui-toolkit/tests/fake_text.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "vorlinth_app_widgets/app_fields.hpp"
+#include "widget_screenshots.hpp"
 
 namespace vorlinth_app_widgets {
 namespace {
@@ -18,6 +21,43 @@ using kestrune_ui_kit::Palette;
 using ui_toolkit::Rect;
 using ui_toolkit::Ui;
 using ui_toolkit::Vec2;
+
+// A primary button (the pages' "새 트리거", "연결 추가") shows the pointer
+// over it and a press on it in either theme: a light palette's accent and
+// strong accent are one colour, so a hover blended between the two would
+// show nothing there.
+TEST(AppButtons, APrimaryButtonShowsItsHoverAndItsPressInBothThemes) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        auto app = test_shots::styled_headless_app(dark);
+        Rect button{};
+        const auto window = app->open_window({.title = "primary", .size = {300, 80}}, [&](Ui& ui) {
+            ui.painter().rect(ui.screen_rect(), 0, kestrune_ui_kit::current_palette(ui.ctx()).bg_panel);
+            ui.child(Rect::from_min_size({20, 20}, {260, 40}), ui.make_id("row"), [&](Ui& row) {
+                button = icon_text_button(row, ButtonStyle::Primary, AppIcon::Plus, "새 트리거", true, 34).rect;
+            });
+        });
+        // Two frames, then a point of the fill between the button's edge and
+        // its icon; the picture kept as "<name>-<theme>".
+        const auto fill_after = [&](const std::string& name) {
+            app->step(true);
+            app->step(true);
+            const auto shot = *app->screenshot(window, 1);
+            if (!name.empty()) test_shots::save_widget_shot(shot, name + (dark ? "-dark" : "-light"));
+            return shot.pixel(static_cast<int>(button.min.x) + 4, static_cast<int>(button.center().y));
+        };
+        const ui_toolkit::Color rest = fill_after("");
+        app->input(window)->push(ui_toolkit::PointerMoved{button.center()});
+        const ui_toolkit::Color hover = fill_after("primary-hover");
+        app->input(window)->pointer_button(button.center(), ui_toolkit::PointerButton::Primary, true, 0);
+        const ui_toolkit::Color held = fill_after("primary-pressed");
+        app->input(window)->pointer_button(button.center(), ui_toolkit::PointerButton::Primary, false, 0.1);
+        app->step(true);
+        EXPECT_NE(hover, rest) << "the pointer over it";
+        EXPECT_NE(held, hover) << "held down";
+        app->close_window(window);
+    }
+}
 
 // The fake text engine: every byte 8 points wide, rows 16 high.
 TEST(AppButtons, SizesByIconAndHeight) {
@@ -49,9 +89,16 @@ TEST(AppButtons, ColoursByStyleAndState) {
     EXPECT_EQ(primary.fill, p.accent_strong);
     EXPECT_EQ(primary.label, p.on_accent);
     EXPECT_EQ(primary.stroke_width, 0);
-    EXPECT_EQ(app_button_colors(p, ButtonStyle::Primary, true, true, false).fill,
-              kestrune_ui_kit::mix(p.accent_strong, p.accent, 0.4f));
-    // Held down, the hovered primary button keeps its plain fill.
+    // The kit's primary colours: held down, the hovered button shows its
+    // plain fill again.
+    const auto theme = kestrune_ui_kit::widget_theme(p);
+    for (const bool hovered : {false, true})
+        for (const bool pressed : {false, true})
+            EXPECT_EQ(
+                app_button_colors(p, ButtonStyle::Primary, true, hovered, pressed).fill,
+                kestrune_ui_kit::button_colors(theme, kestrune_ui_kit::ButtonKind::Primary, true, hovered, pressed)
+                    .fill)
+                << hovered << pressed;
     EXPECT_EQ(app_button_colors(p, ButtonStyle::Primary, true, true, true).fill, p.accent_strong);
 
     const auto danger = app_button_colors(p, ButtonStyle::Danger, true, false, false);

@@ -154,11 +154,13 @@ void new_host_split_button(ui_toolkit::Ui& ui, DesktopApp& app, Rect rect) {
     kestrune_ui_kit::hover_tooltip(ui, arrow_r, theme, arrow_label);
     const bool menu_open = ui.is_popup_open(kNewHostSplit);
 
-    const ui_toolkit::Color fill = palette.accent_strong;
-    const ui_toolkit::Color hovered = kestrune_ui_kit::mix(fill, palette.accent, 0.4f);
+    // Each part in the kit's primary colours, as a primary button is.
+    const auto fill = [&](bool hovered, bool pressed) {
+        return kestrune_ui_kit::button_colors(theme, kestrune_ui_kit::ButtonKind::Primary, true, hovered, pressed).fill;
+    };
     auto painter = ui.painter();
-    fill_split_part(painter, main, true, main_r.hovered ? hovered : fill);
-    fill_split_part(painter, arrow, false, arrow_r.hovered || menu_open ? hovered : fill);
+    fill_split_part(painter, main, true, fill(main_r.hovered, main_r.pressed));
+    fill_split_part(painter, arrow, false, fill(arrow_r.hovered || menu_open, arrow_r.pressed));
     // The divider on the arrow part's left edge, one physical pixel wide.
     const float ppp = painter.pixels_per_point();
     const float column = std::round(arrow.min.x * ppp);

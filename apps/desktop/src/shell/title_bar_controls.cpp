@@ -106,8 +106,9 @@ void title_connect_button(ui_toolkit::Ui& ui, DesktopApp& app, const kestrune_ui
     ui_toolkit::Color fill = palette.bg_inset, border = search_focused ? palette.accent : palette.border_strong,
                       ink = palette.text_muted;
     if (target) {
-        fill = response.hovered ? kestrune_ui_kit::mix(palette.accent_strong, palette.accent, 0.4f)
-                                : palette.accent_strong;
+        fill = kestrune_ui_kit::button_colors(theme, kestrune_ui_kit::ButtonKind::Primary, true, response.hovered,
+                                              response.pressed)
+                   .fill;
         border = palette.accent_strong;
         ink = palette.on_accent;
     }

@@ -11,8 +11,10 @@
 
 #include "../../../../libs/vorlinth-app-widgets/tests/file_dialog_fakes.hpp"
 #include "app_state_fixture.hpp"
-#include "kestrune_ui_kit/themes/palette.hpp"
 #include "dialog_harness.hpp"
+#include "kestrune_ui_kit/themes/palette.hpp"
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_app_widgets/typed_path_dialog.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
@@ -139,6 +141,30 @@ TEST(HostsToolbar, NewHostPresetsTheOpenGroupAndKeepsTheFormsOtherFields) {
     EXPECT_EQ(inside.app->host_editor.form.group_id, inside.edge);
 }
 
+// "새 호스트" shows the pointer over it and a press on it in the light
+// theme as in the dark one.
+TEST(HostsToolbar, TheNewHostButtonShowsItsHoverAndItsPressInBothThemes) {
+    for (const auto theme : {vorlinth_desktop_prefs::ThemeMode::Light, vorlinth_desktop_prefs::ThemeMode::Dark}) {
+        SCOPED_TRACE(theme == vorlinth_desktop_prefs::ThemeMode::Light ? "light" : "dark");
+        ToolbarScene s(theme);
+        const auto* button = s.split_main();
+        ASSERT_NE(button, nullptr);
+        const ui_toolkit::Rect rect = button->rect;
+        const Vec2 probe{rect.min.x + 4, rect.center().y};
+        const ui_toolkit::Color rest = s.pixel(probe);
+        s.move_to(rect.center());
+        const ui_toolkit::Color hover = s.pixel(probe);
+        s.window.app->input(s.window.window)
+            ->pointer_button(rect.center(), ui_toolkit::PointerButton::Primary, true, 0);
+        s.window.frames(2);
+        const ui_toolkit::Color held = s.pixel(probe);
+        EXPECT_NE(hover, rest) << "the pointer over it";
+        EXPECT_NE(held, hover) << "held down";
+        s.window.app->input(s.window.window)->pointer_button({20, 300}, ui_toolkit::PointerButton::Primary, false, 0.1);
+        s.window.frames(2);
+    }
+}
+
 TEST(HostsToolbar, TheArrowOpensTheNewItemMenuAndKeepsItsHoverColourWhileOpen) {
     for (const auto theme : {vorlinth_desktop_prefs::ThemeMode::Light, vorlinth_desktop_prefs::ThemeMode::Dark}) {
         ToolbarScene s(theme);
@@ -151,7 +177,11 @@ TEST(HostsToolbar, TheArrowOpensTheNewItemMenuAndKeepsItsHoverColourWhileOpen) {
         const ui_toolkit::Color idle = s.pixel(probe);
         EXPECT_EQ(idle, s.palette.accent_strong) << "the accent fill";
         EXPECT_EQ(idle, s.pixel(main_probe));
-        const ui_toolkit::Color lit = kestrune_ui_kit::mix(s.palette.accent_strong, s.palette.accent, 0.4f);
+        const ui_toolkit::Color lit =
+            kestrune_ui_kit::button_colors(kestrune_ui_kit::widget_theme(s.palette),
+                                           kestrune_ui_kit::ButtonKind::Primary, true, true, false)
+                .fill;
+        EXPECT_NE(lit, idle) << "the hover colour shows in either theme";
         ASSERT_TRUE(s.window.click_node(arrow));
         std::vector<std::string> labels;
         for (const auto* n : s.menu_items()) {

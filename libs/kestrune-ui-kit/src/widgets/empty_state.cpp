@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "kestrune_ui_kit/themes/widget_theme.hpp"
+#include "kestrune_ui_kit/widgets/button.hpp"
 #include "kestrune_ui_kit/widgets/focus.hpp"
 #include "kestrune_ui_kit/widgets/pixel.hpp"
 
@@ -52,8 +54,9 @@ ui_toolkit::Response rect_button(Ui& ui, Rect rect, ui_toolkit::Id id, const Rec
 }
 
 RectButtonColors primary_rect_button_colors(const Palette& palette) {
+    const WidgetTheme theme = widget_theme(palette);
     return {.fill = palette.accent_strong,
-            .hover_fill = mix(palette.accent_strong, palette.accent, 0.4f),
+            .hover_fill = button_colors(theme, ButtonKind::Primary, true, true, false).fill,
             .pressed_fill = palette.accent_strong,
             .outline = Color::transparent(),
             .hover_outline = Color::transparent(),

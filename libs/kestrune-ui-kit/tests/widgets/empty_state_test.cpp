@@ -117,7 +117,7 @@ TEST(KitEmptyState, TheSecondaryActionIsOutlinedInTheBorderAndItsHoverColours) {
     EXPECT_EQ(secondary.hover_outline, palette.border_strong);
     EXPECT_EQ(secondary.label, palette.text);
     const RectButtonColors primary = primary_rect_button_colors(palette);
-    EXPECT_EQ(primary.hover_fill, mix(palette.accent_strong, palette.accent, 0.4f));
+    EXPECT_EQ(primary.hover_fill, button_colors(widget_theme(palette), ButtonKind::Primary, true, true, false).fill);
     EXPECT_EQ(primary.outline.a, 0);
 
     // Drawn: the outline of the resting button, then the hover one.
