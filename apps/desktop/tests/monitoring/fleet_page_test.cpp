@@ -11,7 +11,9 @@
 #include <string>
 
 #include "fleet_page_fixture.hpp"
+#include "ui_language_scope.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_monitoring/saved_views.hpp"
 
 namespace vorlinth_desktop {
@@ -275,6 +277,32 @@ TEST(FleetPage, TheViewPopupsMenusOpenAboveItAndTheirEntriesApply) {
         w.click(by_update->rect.center());
         w.frames(2);
         EXPECT_EQ(w.app->monitoring.preferences.sort, vorlinth_desktop_prefs::Sort::Updated);
+    }
+}
+
+// The view popup holds its rows whole in every language and theme: the
+// English row of "Columns", "Group by group" and "Saved views" is wider than
+// the Korean one, and its last button is not cut at the popup's edge.
+TEST(FleetPage, TheViewPopupsRowsFitWholeInEveryLanguage) {
+    for (const auto language : {vorlinth_i18n::UiLanguage::Ko, vorlinth_i18n::UiLanguage::En}) {
+        const testing::UiLanguageScope scope(language);
+        for (const bool dark : {false, true}) {
+            const std::string name = std::string("fleet-view-popup-") +
+                                     (language == vorlinth_i18n::UiLanguage::En ? "en-" : "ko-") +
+                                     (dark ? "dark" : "light");
+            SCOPED_TRACE(name);
+            FleetPageWindow w({1000, 600}, dark);
+            w.add_host("web-1", "10.0.0.1");
+            w.frames();
+            ASSERT_TRUE(w.click(vorlinth_i18n::translate_current("보기"), AccessRole::Button));
+            w.frames(3);
+            const auto* saved = w.node(vorlinth_i18n::translate_current("저장된 보기"), AccessRole::Button);
+            ASSERT_NE(saved, nullptr);
+            const auto check = w.check_labels();
+            EXPECT_TRUE(check.cut.empty()) << ::testing::PrintToString(check.cut);
+            for (const float scale : {1.0f, 1.5f, 2.0f})
+                w.image(name + "-" + std::to_string(static_cast<int>(scale * 10)), scale);
+        }
     }
 }
 

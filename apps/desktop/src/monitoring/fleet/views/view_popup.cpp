@@ -17,14 +17,21 @@ using vorlinth_desktop_prefs::LayoutMode;
 
 namespace {
 
-// One left-to-right row of the bar, as tall as its tallest item.
+// One left-to-right row of the bar, 30 points tall and as wide as its
+// items (at least 280): the popup takes its width from its rows, so a row
+// of longer words (English) widens it instead of running past its edge.
 void view_popup_row(ui_toolkit::Ui& ui, std::string_view salt, const std::function<void(ui_toolkit::Ui&)>& body) {
-    const ui_toolkit::Rect row = ui.allocate({std::max(280.0f, ui.available().width()), 30});
-    ui.child(row, ui.make_id(salt), [&](ui_toolkit::Ui& inner) {
+    constexpr float kRowHeight = 30;
+    constexpr float kRowMinWidth = 280;
+    const ui_toolkit::Rect room = ui.available();
+    const ui_toolkit::Rect row =
+        ui_toolkit::Rect::from_min_size(room.min, {std::max(kRowMinWidth, room.width()), kRowHeight});
+    const ui_toolkit::Rect used = ui.child(row, ui.make_id(salt), [&](ui_toolkit::Ui& inner) {
         inner.set_horizontal(true);
         inner.set_spacing(6);
         body(inner);
     });
+    ui.allocate({std::max(kRowMinWidth, used.max.x - room.min.x), kRowHeight});
 }
 
 }  // namespace
