@@ -116,6 +116,34 @@ TEST(FleetPage, ANarrowPageFloatsThePanelOnlyOnceItIsAskedForAgain) {
     EXPECT_FALSE(w.node("서버 모니터링", AccessRole::Label));
 }
 
+// A view restored as "목록+상세" (the layout from ui.json, or a saved view
+// applied) on a page too narrow to dock the detail: a click on a server in
+// the list shows its detail over the list, as the chosen layout does.
+TEST(FleetPage, ARestoredListAndDetailOpensTheDetailOfTheServerClicked) {
+    FleetPageWindow w({1000, 700});
+    w.add_host("alpha", "10.0.0.1");
+    w.add_host("beta", "10.0.0.2");
+    auto& fleet = w.fleet();
+    fleet.views.presentation.layout = LayoutMode::Detail;
+    fleet.detail_open = false;
+    w.frames();
+    EXPECT_FALSE(w.node("서버 모니터링", AccessRole::Label)) << "nothing asked for yet";
+    ASSERT_TRUE(w.click("beta"));
+    w.frames(2);
+    EXPECT_EQ(fleet.focused_host, w.app->vault_view.hosts[1].id);
+    EXPECT_TRUE(w.node("서버 모니터링", AccessRole::Label)) << "the detail over the list";
+    w.image("fleet-restored-list-and-detail-click");
+
+    // The overview's click only chooses the server.
+    FleetPageWindow overview({1000, 700});
+    overview.add_host("alpha", "10.0.0.1");
+    overview.frames();
+    ASSERT_TRUE(overview.click("alpha"));
+    overview.frames(2);
+    EXPECT_TRUE(overview.fleet().focused_host);
+    EXPECT_FALSE(overview.node("서버 모니터링", AccessRole::Label));
+}
+
 // "목록+상세" on a page too narrow to dock the detail (the program's
 // default window) opens it over the list at once: first asking for a server
 // in a box of its own size, then showing the one clicked in the list.

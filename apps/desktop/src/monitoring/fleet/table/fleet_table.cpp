@@ -234,7 +234,13 @@ static void fleet_table_host_cell(DesktopApp& app, ui_toolkit::Ui& content, cons
         return;
     }
     const auto response = fleet_host_cell(content, row);
-    if (response.clicked) fleet.focused_host = row.host_id;
+    if (response.clicked) {
+        fleet.focused_host = row.host_id;
+        // In the list-and-detail layout a server clicked is one whose detail
+        // is asked for, also where that layout was restored (from ui.json or
+        // a saved view) on a page too narrow to dock it.
+        if (fleet.views.presentation.layout == vorlinth_desktop_prefs::LayoutMode::Detail) fleet.detail_open = true;
+    }
     if (response.double_clicked) {
         fleet.views.presentation.layout = vorlinth_desktop_prefs::LayoutMode::Detail;
         fleet.detail_open = true;
