@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,47 @@ TEST(FleetTable, WithoutRowsEveryCaptionShowsAndSelectAllIsInert) {
     EXPECT_TRUE(window.fleet().selected_hosts.empty());
     EXPECT_EQ(window.nodes(AccessRole::CheckBox, "모두 선택").front().selected, false);
     EXPECT_FALSE(window.rect_of(AccessRole::Label, "호스트에 연결하면 수집을 시작할 수 있습니다."));
+}
+
+// The lowest row of ink of a caption: where its letters stand. Pixels of
+// `rect` (points) at `scale` that are not the header's ground.
+int caption_ink_bottom(const ui_toolkit::Image& image, ui_toolkit::Rect rect, float scale) {
+    const ui_toolkit::Color ground =
+        image.pixel(static_cast<int>(rect.min.x * scale) - 2, static_cast<int>(rect.center().y * scale));
+    int bottom = -1;
+    for (int y = static_cast<int>(rect.min.y * scale); y < static_cast<int>(std::ceil(rect.max.y * scale)); ++y)
+        for (int x = static_cast<int>(rect.min.x * scale); x < static_cast<int>(std::ceil(rect.max.x * scale)); ++x) {
+            const auto c = image.pixel(x, y);
+            const int contrast = std::abs(c.r - ground.r) + std::abs(c.g - ground.g) + std::abs(c.b - ground.b);
+            if (contrast > 120) bottom = y;
+        }
+    return bottom;
+}
+
+// The header's Latin captions stand on the Hangul ones' baseline: a row of
+// Latin letters only is laid out shorter than one with Hangul (which comes
+// from a taller fallback font), and put by its top it stood about 2 points
+// higher. At 1x, 1.5x and 2x, light and dark; "그룹" has no descender.
+TEST(FleetTable, TheHeadersLatinAndHangulCaptionsShareABaseline) {
+    for (const bool dark : {false, true}) {
+        for (const float scale : {1.0f, 1.5f, 2.0f}) {
+            SCOPED_TRACE(std::string(dark ? "dark " : "light ") + std::to_string(scale));
+            FleetTableWindow window({1100, 300}, dark);
+            window.frames();
+            const auto group = window.rect_of(AccessRole::Label, "그룹");
+            ASSERT_TRUE(group);
+            const auto image = window.image(std::string("fleet-table-header-") + (dark ? "dark-" : "light-") +
+                                                std::to_string(static_cast<int>(scale * 10)),
+                                            scale);
+            const int hangul = caption_ink_bottom(image, *group, scale);
+            ASSERT_GE(hangul, 0);
+            for (const char* latin : {"CPU", "RAM", "RX / TX"}) {
+                const auto rect = window.rect_of(AccessRole::Label, latin);
+                ASSERT_TRUE(rect) << latin;
+                EXPECT_NEAR(caption_ink_bottom(image, *rect, scale), hangul, 1.4f * scale) << latin;
+            }
+        }
+    }
 }
 
 TEST(FleetTable, GroupsCollapseByTheirRowsAndAllCollapsedLeavesOnlyGroupRows) {

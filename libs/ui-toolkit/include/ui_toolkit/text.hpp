@@ -130,6 +130,11 @@ public:
     std::uint32_t rows = 0;
     // True when the row limit or the wrap width cut text off.
     bool elided = false;
+    // The first row's baseline, in points below the galley's top; 0 where
+    // the engine does not tell. A row whose characters come from a taller
+    // fallback font (Hangul beside Latin letters) has it lower, so labels
+    // set side by side line up by it, not by their tops.
+    float baseline = 0;
     // The x offset (points) of the character boundary at `char_index` (in
     // Unicode code points from the start of all sections) on its row.
     virtual float x_of_char(std::size_t char_index) const = 0;

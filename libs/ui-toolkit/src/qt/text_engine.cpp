@@ -163,6 +163,10 @@ std::shared_ptr<QtGalley> QtTextEngine::lay_out(const TextJob& job, bool may_eli
     }
     g->size = {static_cast<float>(bounded && job.align != TextAlign::Left ? job.wrap_width : max_width),
                static_cast<float>(y)};
+    if (layout.lineCount() > 0) {
+        const QTextLine first = layout.lineAt(0);
+        g->baseline = static_cast<float>(first.y() + first.ascent());
+    }
     return g;
 }
 

@@ -405,6 +405,24 @@ static void fleet_table_header(DesktopApp& app, ui_toolkit::Ui& ui, const FleetT
     header_view.viewport.min.y = rect.min.y;
     header_view.viewport.max.y = rect.max.y;
     const std::size_t count = frame.layout.columns.size();
+    // The captions stand on one baseline: "CPU" beside "호스트" would sit
+    // higher by its top, its row being shorter without the Hangul font's.
+    std::vector<std::string> caption_texts(count);
+    std::vector<std::shared_ptr<const ui_toolkit::Galley>> captions(count);
+    float baseline = 0;
+    for (std::size_t i = 1; i < count; ++i) {
+        const auto column = frame.specs[i].column;
+        if (!column) continue;
+        ui_toolkit::TextFormat font{.size = 12};
+        font.color = palette.text_muted;
+        caption_texts[i] = vorlinth_i18n::translate_current(vorlinth_monitoring::column_caption(*column));
+        ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(caption_texts[i], font);
+        job.wrap = false;
+        job.max_rows = 1;
+        job.wrap_width = std::max(frame.layout.columns[i].width - 8, 1.0f);
+        captions[i] = ui.layout(job);
+        baseline = std::max(baseline, captions[i]->baseline);
+    }
     for (const std::size_t i : fleet_table_draw_order(count)) {
         const auto [cell, clip] = fleet_table_cell_place(frame, header_view, i, rect.min.y, rect.height(), false);
         const ui_toolkit::Rect seen = clip.intersect(rect);
@@ -420,19 +438,12 @@ static void fleet_table_header(DesktopApp& app, ui_toolkit::Ui& ui, const FleetT
                     fleet_table_select_all(app, content, rows, select_all);
                     return;
                 }
-                if (!column) return;
-                ui_toolkit::TextFormat font{.size = 12};
-                font.color = palette.text_muted;
-                const std::string caption =
-                    vorlinth_i18n::translate_current(vorlinth_monitoring::column_caption(*column));
-                ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(caption, font);
-                job.wrap = false;
-                job.max_rows = 1;
-                job.wrap_width = std::max(inner.width(), 1.0f);
-                const auto galley = content.layout(job);
+                if (!column || !captions[i]) return;
+                const auto& galley = captions[i];
+                content.add_space(baseline - galley->baseline);
                 const ui_toolkit::Rect text = content.allocate(galley->size);
                 content.painter().text(text.min, galley);
-                content.describe(content.make_id("caption"), ui_toolkit::AccessRole::Label, caption, text);
+                content.describe(content.make_id("caption"), ui_toolkit::AccessRole::Label, caption_texts[i], text);
             });
             if (column)
                 fleet_table_resize_edge(app, clipped, key, *column, frame.layout.columns[i].width, cell,
