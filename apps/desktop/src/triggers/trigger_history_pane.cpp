@@ -4,6 +4,7 @@
 #include "vorlinth_desktop/triggers/trigger_history_pane.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "kestrune_ui_kit/menus/combo_box.hpp"
@@ -26,6 +27,7 @@ namespace vorlinth_desktop {
 namespace {
 
 using ui_toolkit::Rect;
+using ui_toolkit::Vec2;
 using vorlinth_app_widgets::ButtonStyle;
 
 constexpr double kHistoryClearArmSeconds = 4.0;
@@ -145,29 +147,50 @@ bool show_history_rule_choices(ui_toolkit::Ui& ui, vorlinth_triggers::TriggerSta
     return chosen;
 }
 
-// The filter bar's row; where the pane is too narrow for the clear-all
-// button beside the others, it takes a row of its own under them, whole,
-// instead of running off the pane's edge. Gives the bar's bottom.
+// Where the filter bar's items go: left to right, 8 points apart, each
+// that does not fit beside the ones before starting a row of its own under
+// them, so that none runs off the pane's edge.
+struct HistoryFilterFlow {
+    Rect bar;
+    float x = bar.min.x;
+    float top = bar.min.y;
+    float bottom = bar.max.y;
+
+    Vec2 place(Vec2 size) {
+        if (x > bar.min.x && x + size.x > bar.max.x) {
+            x = bar.min.x;
+            top = bottom + kHistoryFilterRowGap;
+        }
+        const Vec2 at{x, top};
+        x += size.x + 8;
+        bottom = std::max(bottom, top + size.y);
+        return at;
+    }
+};
+
+// The filter bar: the search, the rule filter, "실패만" and the clear-all
+// button, in as many rows as the pane's width needs. Gives the bar's bottom.
 float show_history_filter_bar(ui_toolkit::Ui& ui, DesktopApp& app, Rect bar) {
     auto& state = app.triggers;
     const auto& clock = *app.trigger_clock;
     const kestrune_ui_kit::WidgetTheme theme =
         kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
-    float x = bar.min.x;
-    const float top = bar.min.y;
+    HistoryFilterFlow flow{bar};
     const float search_width = std::min(bar.width(), 220.0f);
-    ui.child(Rect::from_min_size({x, top}, {search_width, 28}), ui_toolkit::Id::from("trigger-history-search"),
+    const Vec2 search_at = flow.place({search_width, 28});
+    ui.child(Rect::from_min_size(search_at, {search_width, 28}), ui_toolkit::Id::from("trigger-history-search"),
              [&](ui_toolkit::Ui& inner) {
                  vorlinth_app_widgets::search_field(inner, state.history_query, history_pane_text("실행 기록 찾기"),
                                                     search_width, 28);
              });
-    x += search_width + 8;
-    ui.child(Rect::from_min_size({x, top}, {160, 28}), ui_toolkit::Id::from("trigger-history-rule-slot"),
+    const float rule_width = std::min(bar.width(), 160.0f);
+    const Vec2 rule_at = flow.place({rule_width, 28});
+    ui.child(Rect::from_min_size(rule_at, {rule_width, 28}), ui_toolkit::Id::from("trigger-history-rule-slot"),
              [&](ui_toolkit::Ui& inner) {
                  const std::string shown = history_rule_filter_name(state);
                  kestrune_ui_kit::choice::ComboSpec spec{
                      .id = ui_toolkit::Id::from("trigger-history-rule"),
-                     .width = 160,
+                     .width = rule_width,
                      .height = 28,
                      .selected = inner.layout(ui_toolkit::TextJob::simple(shown, theme.font(13))),
                      .list_content_height = 26.0f * static_cast<float>(state.store.triggers.size() + 1)};
@@ -175,29 +198,31 @@ float show_history_filter_bar(ui_toolkit::Ui& ui, DesktopApp& app, Rect bar) {
                      inner, theme, spec, [&](ui_toolkit::Ui& list) { return show_history_rule_choices(list, state); });
                  inner.describe(spec.id, ui_toolkit::AccessRole::ComboBox, shown, response.rect);
              });
-    x += 160 + 8;
-    float check_right = x;
-    ui.child(Rect{{x, top}, {bar.max.x, top + 28}}, ui_toolkit::Id::from("trigger-history-failures"),
-             [&](ui_toolkit::Ui& inner) {
-                 const auto response = kestrune_ui_kit::choice::checkbox(inner, theme, state.history_failures_only,
-                                                                         history_pane_text("실패만"));
-                 check_right = response.rect.max.x;
-             });
-    x = check_right + 8;
+    // The check box's width is known once drawn: last frame's places it.
+    const ui_toolkit::Id failures_id = ui_toolkit::Id::from("trigger-history-failures");
+    float& failures_width = ui.memory().get_or<float>(failures_id.with("width"), 90.0f);
+    const Vec2 failures_at = flow.place({failures_width, 28});
+    ui.child(Rect{failures_at, {bar.max.x, failures_at.y + 28}}, failures_id, [&](ui_toolkit::Ui& inner) {
+        const auto response =
+            kestrune_ui_kit::choice::checkbox(inner, theme, state.history_failures_only, history_pane_text("실패만"));
+        if (std::abs(response.rect.width() - failures_width) > 0.5f) {
+            failures_width = response.rect.width();
+            inner.request_repaint();
+        }
+    });
     const bool armed = clear_all_history_armed(state, clock);
     const std::string clear = history_pane_text(armed ? "한 번 더 누르면 모두 지웁니다" : "모든 기록 지우기");
     const auto size = history_pane_button_size(ui, true, clear);
     // Both labels decide the row, so that arming the button moves nothing.
     const std::string other = history_pane_text(armed ? "모든 기록 지우기" : "한 번 더 누르면 모두 지웁니다");
     const float widest = std::max(size.x, history_pane_button_size(ui, true, other).x);
-    ui_toolkit::Vec2 at{x, top};
-    if (x + widest > bar.max.x) at = {bar.min.x, bar.max.y + kHistoryFilterRowGap};
+    const Vec2 at = flow.place({widest, size.y});
     if (history_pane_button(ui, Rect::from_min_size(at, size), "clear-all", ButtonStyle::Danger,
                             vorlinth_app_widgets::AppIcon::Trash, clear, !state.history.entries.empty(), "")) {
         if (press_clear_all_history(state, clock)) ui.request_repaint_after(0.25);
     }
     if (clear_all_history_armed(state, clock)) ui.request_repaint_after(0.25);
-    return at.y + size.y;
+    return flow.bottom;
 }
 
 void show_history_rows(ui_toolkit::Ui& ui, const TriggerPageColors& colors,

@@ -843,6 +843,50 @@ TEST(TriggerPageHistory, TheClearAllButtonIsNeverCutByThePanesEdge) {
     }
 }
 
+// In a pane too narrow for the filter bar's row the rule filter, "실패만"
+// and the clear-all button each go under the ones before them where they
+// do not fit beside them, whole and inside the pane, in Korean and English.
+TEST(TriggerPageHistory, TheFiltersOfANarrowPaneWrapInsideIt) {
+    const TriggerPageLanguageGuard korean_after;
+    for (const auto language : {vorlinth_i18n::UiLanguage::Ko, vorlinth_i18n::UiLanguage::En}) {
+        vorlinth_i18n::set_ui_language(language);
+        for (const float width : {440.0f, 520.0f, 640.0f}) {
+            const std::string what = fmt::format("{} {}", vorlinth_i18n::current_language_code(), width);
+            SCOPED_TRACE(what);
+            TriggerPageWindow w(width);
+            auto& state = w.app->triggers;
+            state.history.entries = {trigger_page_entry(w.rules().front().id, "one", true, "a")};
+            state.full_history_open = true;
+            w.frame();
+            w.frame();
+            const std::string all_rules = vorlinth_i18n::translate_current("모든 규칙");
+            const ui_toolkit::AccessNode* rule = nullptr;
+            for (const auto* n : w.nodes(all_rules))
+                if (n->role == ui_toolkit::AccessRole::ComboBox) rule = n;
+            const auto* failures = w.node(vorlinth_i18n::translate_current("실패만"));
+            const auto* clear = w.button(vorlinth_i18n::translate_current("모든 기록 지우기"));
+            ASSERT_TRUE(rule && failures && clear);
+            // The page keeps 20 points at its right; the pane ends there.
+            const float pane_right = width - 20;
+            for (const auto* n : {rule, failures, clear})
+                EXPECT_LE(n->rect.max.x, pane_right + 0.5f) << n->label;
+            const auto painted = ui_toolkit::testing::painted_labels(w.last_output());
+            for (const std::string& label : {all_rules, failures->label}) {
+                const auto shown = std::ranges::find(painted, label, &ui_toolkit::testing::PaintedLabel::text);
+                ASSERT_NE(shown, painted.end()) << label;
+                EXPECT_FALSE(ui_toolkit::testing::cut_by_clip(*shown)) << label;
+            }
+            const auto* count = w.node(vorlinth_i18n::translate_fmt(
+                language, "{0}건 / 전체 {1}건 · 30일까지 이 기기에만 · 맞은 출력 줄 같은 원문은 남기지 않음", 1, 1));
+            ASSERT_NE(count, nullptr);
+            EXPECT_GE(count->rect.min.y, std::max({rule->rect.max.y, failures->rect.max.y, clear->rect.max.y}));
+            for (const float scale : {1.0f, 1.5f, 2.0f})
+                testing::keep_screenshot(w.platform().screenshot(w.window(), scale).value_or(ui_toolkit::Image{}),
+                                         fmt::format("trigger-page-narrow-history-{}-{}x", what, scale));
+        }
+    }
+}
+
 TEST(TriggerPageHistory, ClearLogEmptiesOnlyTheRecentRuns) {
     TriggerPageWindow w;
     auto& state = w.app->triggers;
