@@ -26,16 +26,10 @@ std::string sync_action_text(std::string_view korean) {
 }
 
 // The question a refusal opens instead of an error, per direction.
-std::optional<SyncConfirm> sync_question_for(SyncJobKind kind, const ex::SyncError& error) {
-    using Kind = ex::SyncError::Kind;
-    if (kind == SyncJobKind::Push) {
-        if (error.kind() == Kind::RemoteConflict) return SyncConfirm::OverwriteRemote;
-        if (error.kind() == Kind::PassphraseMismatch) return SyncConfirm::ReplacePassphrase;
-    }
-    if (kind == SyncJobKind::Pull &&
-        (error.kind() == Kind::LocalConflict || error.kind() == Kind::InitialPullRequiresConfirmation))
-        return SyncConfirm::ReplaceLocal;
-    return std::nullopt;
+// Whether the job carries out the answer to a question: a push or pull
+// forced over what the question named.
+bool answers_question(const SyncJobRequest& request) {
+    return request.force_pull || request.push.remote_changed || request.push.other_passphrase;
 }
 
 // Said on the status line (a toast) and, for the target the rows name, on
@@ -155,7 +149,20 @@ void finish_sync_job(DesktopApp& app, SyncRunningJob& job, SyncJobResult result)
             sync.confirm = question;
             sync.reveal = true;
             if (job.request.kind == SyncJobKind::Push) sync.granted = job.request.push;
+            // The status under the question is the one the job read with it;
+            // an older one would say the opposite of the question.
+            if (result.status && *result.status)
+                show_status(**result.status);
+            else
+                sync.status.reset();
         } else {
+            // A question the job did not answer belonged to an earlier push
+            // or pull: this one's failure ends it. A forced answer that
+            // failed otherwise keeps it, beside the failure.
+            if (same_target && !answers_question(job.request)) {
+                sync.confirm.reset();
+                sync.granted = {};
+            }
             say_sync_outcome(app, sync_error_text(exchange.error(), hosts), true, same_target);
         }
         return;

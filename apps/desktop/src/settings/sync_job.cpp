@@ -40,6 +40,18 @@ ex::SyncError lost_job_error() {
 
 }  // namespace
 
+std::optional<SyncConfirm> sync_question_for(SyncJobKind kind, const ex::SyncError& error) {
+    using Kind = ex::SyncError::Kind;
+    if (kind == SyncJobKind::Push) {
+        if (error.kind() == Kind::RemoteConflict) return SyncConfirm::OverwriteRemote;
+        if (error.kind() == Kind::PassphraseMismatch) return SyncConfirm::ReplacePassphrase;
+    }
+    if (kind == SyncJobKind::Pull &&
+        (error.kind() == Kind::LocalConflict || error.kind() == Kind::InitialPullRequiresConfirmation))
+        return SyncConfirm::ReplaceLocal;
+    return std::nullopt;
+}
+
 SyncJobResult run_sync_job(const vorlinth_sessions::SyncTarget& target, const SyncJobRequest& request,
                            std::string_view passphrase) {
     SyncJobResult result;
@@ -54,8 +66,10 @@ SyncJobResult run_sync_job(const vorlinth_sessions::SyncTarget& target, const Sy
             result.exchange = target_pull(target, passphrase, request.force_pull);
             break;
     }
-    // The list the page shows after a push or pull is read in the same job.
-    if (*result.exchange) result.status = target_status(target);
+    // The list the page shows after a push or pull is read in the same job;
+    // under a question it shows what the question is about.
+    if (*result.exchange || sync_question_for(request.kind, result.exchange->error()))
+        result.status = target_status(target);
     return result;
 }
 

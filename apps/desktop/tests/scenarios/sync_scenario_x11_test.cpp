@@ -59,7 +59,8 @@ constexpr std::string_view kPassphrase = "correct horse battery";
 // where a widget lies in the program's window.
 std::optional<ui_toolkit::Rect> sync_place(const fs::path& data_file, const vorlinth_desktop_prefs::UiPrefs& prefs,
                                            const std::function<void(testing::FrameWindow&)>& setup, AccessRole role,
-                                           std::string_view label, bool at_top = false) {
+                                           std::string_view label, bool at_top = false,
+                                           const std::function<void(testing::FrameWindow&)>& after_scroll = {}) {
     testing::FrameWindow w(vorlinth_vault_service::VaultService::open(data_file), 1180, prefs);
     w.app->settings_open = true;
     w.app->settings_page = static_cast<std::uint8_t>(SettingsPage::Sync);
@@ -71,6 +72,13 @@ std::optional<ui_toolkit::Rect> sync_place(const fs::path& data_file, const vorl
     for (int i = 0; i < (at_top ? 0 : 40); ++i) {
         w.platform().input(w.window())->push(ui_toolkit::WheelEvent{.delta = {0, -60.0F}});
         w.frame();
+    }
+    // What comes once the page stands scrolled (a job's answer), and the
+    // scroll the page itself makes for it.
+    if (after_scroll) {
+        after_scroll(w);
+        for (int i = 0; i < 4; ++i)
+            w.frame(0.5);
     }
     for (const auto& n : w.last_output().access)
         if (n.role == role && n.label == label && n.rect.min.x > 400) return n.rect;
@@ -232,10 +240,43 @@ TEST(SyncScenarioOnX11, AMistypedPassphraseReplacesTheRemoteOnlyWhenThatIsConfir
     const auto none = [](testing::FrameWindow&) {};
     const auto passphrase = sync_place(run.data_file(), prefs, none, AccessRole::TextField, "패스프레이즈", true);
     const auto push = sync_place(run.data_file(), prefs, none, AccessRole::Button, "올리기 (Push)");
-    const auto asked = [](testing::FrameWindow& w) { w.app->sync.confirm = SyncConfirm::ReplacePassphrase; };
-    const auto replace = sync_place(run.data_file(), prefs, asked, AccessRole::Button, "새 패스프레이즈로 다시 암호화");
-    const auto cancel = sync_place(run.data_file(), prefs, asked, AccessRole::Button, "취소");
-    ASSERT_TRUE(entry && passphrase && push && replace && cancel);
+    // The refused push answers with its question and the status read with
+    // it (listed under the question), once the page stands at its end; the
+    // page scrolls as far as shows the question.
+    const auto with_status = [](testing::FrameWindow& w) {
+        w.app->sync.status = vorlinth_exchange::SyncStatus{.has_state = true,
+                                                           .remote_exists = true,
+                                                           .remote_revision = vorlinth_domain::Uuid::new_v4(),
+                                                           .local_changed = false,
+                                                           .remote_changed = false};
+    };
+    const auto asked = [&](testing::FrameWindow& w) {
+        w.app->sync.confirm = SyncConfirm::ReplacePassphrase;
+        with_status(w);
+        w.app->sync.reveal = true;
+    };
+    const auto replace =
+        sync_place(run.data_file(), prefs, none, AccessRole::Button, "새 패스프레이즈로 다시 암호화", false, asked);
+    const auto cancel = sync_place(run.data_file(), prefs, none, AccessRole::Button, "취소", false, asked);
+    // After "취소" the page stands where the question brought it, the status
+    // of the refusal still listed under the buttons; asked again from there.
+    const auto cancelled = [&](testing::FrameWindow& w) {
+        asked(w);
+        for (int i = 0; i < 4; ++i)
+            w.frame(0.5);
+        w.app->sync.confirm.reset();
+    };
+    const auto asked_again = [&](testing::FrameWindow& w) {
+        cancelled(w);
+        for (int i = 0; i < 4; ++i)
+            w.frame(0.5);
+        asked(w);
+    };
+    const auto push_again =
+        sync_place(run.data_file(), prefs, none, AccessRole::Button, "올리기 (Push)", false, cancelled);
+    const auto replace_again = sync_place(run.data_file(), prefs, none, AccessRole::Button,
+                                          "새 패스프레이즈로 다시 암호화", false, asked_again);
+    ASSERT_TRUE(entry && passphrase && push && replace && cancel && push_again && replace_again);
 
     ASSERT_TRUE(scenario.start());
     ASSERT_TRUE(run.wait_for_shot(testing::scenario_header_plain)) << scenario.log();
@@ -257,9 +298,10 @@ TEST(SyncScenarioOnX11, AMistypedPassphraseReplacesTheRemoteOnlyWhenThatIsConfir
 
     // Asked again and confirmed: the remote is sealed under the typed
     // passphrase, which the old one no longer opens.
-    ASSERT_TRUE(scenario.click_until(push, question_shown)) << scenario.log();
+    const auto question_again = [&](const ui_toolkit::Image& shot) { return red(shot, *replace_again) > 100; };
+    ASSERT_TRUE(scenario.click_until(push_again, question_again)) << scenario.log();
     ASSERT_TRUE(scenario.click_until(
-        replace, [&](const ui_toolkit::Image&) { return test_support::read_file(remote) != sealed; }))
+        replace_again, [&](const ui_toolkit::Image&) { return test_support::read_file(remote) != sealed; }))
         << "the confirmed push replaces the remote\n"
         << scenario.log();
     // The page says it is done where the spinner turned.

@@ -335,6 +335,67 @@ TEST(SyncPageFile, ALocalConflictAsksAndItsOverrideForcesThePull) {
     EXPECT_EQ(w.app->vault_view.hosts.size(), 1U) << "and the lists were reloaded";
 }
 
+// Under a question the status list says what the question says: it is read
+// again with the refused push or pull, not left from the last check.
+TEST(SyncPageFile, TheStatusUnderAQuestionIsReadWithIt) {
+    test_support::TempDir dir;
+    const fs::path remote = dir / "share" / "sync.json";
+    SyncPageWindow first(dir / "a", remote);
+    SyncPageWindow second(dir / "b", remote);
+    ASSERT_NO_FATAL_FAILURE(change_remote_after_push(first, second));
+    first.press("상태 확인");
+    ASSERT_TRUE(first.app->sync.status);
+    const auto checked = first.app->sync.status->remote_revision;
+
+    // The first data file changes a host; the second pushes again meanwhile.
+    ASSERT_TRUE(first.app->store->create_host_in_default_vault("db", "192.0.2.2", 22, "ops", std::nullopt));
+    first.app->refresh_vault_view();
+    vorlinth_storage::wait_for_background_saves(first.app->store->handle());
+    ASSERT_TRUE(second.app->store->create_host_in_default_vault("web", "192.0.2.3", 22, "ops", std::nullopt));
+    second.app->refresh_vault_view();
+    vorlinth_storage::wait_for_background_saves(second.app->store->handle());
+    ASSERT_EQ(second.press("올리기 (Push)"), "동기화: 올리기 완료.");
+
+    EXPECT_EQ(first.press("올리기 (Push)"), "(no message)");
+    ASSERT_EQ(first.app->sync.confirm, SyncConfirm::OverwriteRemote);
+    ASSERT_TRUE(first.app->sync.status);
+    EXPECT_TRUE(first.app->sync.status->remote_changed) << "the remote's change the question names";
+    EXPECT_TRUE(first.app->sync.status->local_changed);
+    EXPECT_NE(first.app->sync.status->remote_revision, checked) << "the remote's new revision";
+    EXPECT_TRUE(first.node(AccessRole::Label, "마지막 동기화 후 로컬 변경: 예"));
+    EXPECT_TRUE(first.node(AccessRole::Label, "다른 기기에서 원격 변경: 예"));
+    first.shoot("sync-page-question-with-its-status");
+    first.press("취소");
+
+    EXPECT_EQ(first.press("내려받기 (Pull)"), "(no message)");
+    ASSERT_EQ(first.app->sync.confirm, SyncConfirm::ReplaceLocal);
+    ASSERT_TRUE(first.app->sync.status);
+    EXPECT_TRUE(first.app->sync.status->local_changed) << "the local change the question names";
+}
+
+// A push or pull that fails for another reason ends the question an earlier
+// one left: what it asked was about that one. A forced answer that fails
+// keeps its question (above).
+TEST(SyncPageFile, AFailedPullEndsTheQuestionOfAnEarlierPush) {
+    test_support::TempDir dir;
+    const fs::path remote = dir / "share" / "sync.json";
+    SyncPageWindow first(dir / "a", remote);
+    SyncPageWindow second(dir / "b", remote);
+    ASSERT_NO_FATAL_FAILURE(change_remote_after_push(first, second));
+    EXPECT_EQ(first.press("올리기 (Push)"), "(no message)");
+    ASSERT_EQ(first.app->sync.confirm, SyncConfirm::OverwriteRemote);
+
+    first.app->sync.passphrase = "not the passphrase at all";
+    EXPECT_EQ(first.press("내려받기 (Pull)"),
+              sync_engine_text(vorlinth_exchange::SyncError::Kind::AuthenticationFailed));
+    EXPECT_FALSE(first.app->sync.confirm);
+    EXPECT_FALSE(first.question_shown());
+    EXPECT_TRUE(
+        first.node(AccessRole::Label, sync_engine_text(vorlinth_exchange::SyncError::Kind::AuthenticationFailed)))
+        << "the failure, on the page's own line";
+    first.shoot("sync-page-failed-pull-after-a-question");
+}
+
 TEST(SyncPageFile, APassphraseThatDoesNotOpenTheRemoteReplacesItOnlyOnItsOwnQuestion) {
     test_support::TempDir dir;
     const fs::path remote = dir / "share" / "sync.json";

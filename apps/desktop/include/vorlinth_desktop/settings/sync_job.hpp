@@ -34,9 +34,14 @@ struct SyncJobRequest {
     bool force_pull = false;
 };
 
+// The question a refused push or pull asks before it may go on, none for a
+// failure that asks nothing.
+std::optional<SyncConfirm> sync_question_for(SyncJobKind kind, const vorlinth_exchange::SyncError& error);
+
 // The one answer of a job: the push's or pull's own result (none for a
 // check), and the target's status afterwards (the check's answer; after a
-// push or pull only when that succeeded).
+// push or pull when it succeeded or ended in a question, so that the status
+// shown under the question is the one the question speaks of).
 struct SyncJobResult {
     std::optional<vorlinth_exchange::SyncResult<vorlinth_exchange::SyncState>> exchange;
     std::optional<vorlinth_exchange::SyncResult<vorlinth_exchange::SyncStatus>> status;
