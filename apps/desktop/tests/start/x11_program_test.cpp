@@ -220,6 +220,51 @@ TEST(DesktopOnX11, TheScreenSaverPaintsItsSceneAndAKeyAfterTheGraceTimeEndsIt) {
     EXPECT_EQ(desktop.exit_code(), 0) << desktop.log();
 }
 
+// At a scale that leaves the screen's width no whole number of points
+// (1.5: 1280 pixels are 853.3 points) the scene still reaches the screen's
+// last pixel column and row: no hairline of the window's darker ground
+// beside it, in any frame; at 1.25 the points are whole.
+TEST(DesktopOnX11, TheScreenSaverAtAFractionalScaleLeavesNoHairlineAtTheScreensEdges) {
+    for (const char* scale : {"1.5", "1.25"}) {
+        SCOPED_TRACE(scale);
+        DesktopOnX desktop(std::string(R"({"os_saver_scene": "math-koch"})"));
+        desktop.start({"/s"}, {{"QT_SCALE_FACTOR", scale}});
+        test_support::X11Probe x;
+        ASSERT_TRUE(saver_window(x)) << desktop.log();
+        testing::XTestInput input(desktop.server.display());
+        ASSERT_TRUE(input.ok());
+        // The rows (or columns) where the edge's pixels differ from the
+        // ones just inside: the scene's ground is the same at both.
+        const auto differing = [](const ui_toolkit::Image& shot, bool column) {
+            int count = 0;
+            const int n = column ? shot.height : shot.width;
+            for (int i = 0; i < n; ++i) {
+                const auto edge = column ? shot.pixel(shot.width - 1, i) : shot.pixel(i, shot.height - 1);
+                const auto inside = column ? shot.pixel(shot.width - 3, i) : shot.pixel(i, shot.height - 3);
+                if (edge != inside) ++count;
+            }
+            return count;
+        };
+        ui_toolkit::Image shot;
+        // The scene is up once the middle of the screen is no longer the
+        // window's clear colour or the empty screen's black.
+        ASSERT_TRUE(testing::wait_until([&] {
+            shot = input.capture({0, 0, 1280, 800});
+            if (shot.width != 1280 || shot.height != 800) return false;
+            const auto c = shot.pixel(1, 1);
+            return (c.r != 8 || c.g != 7 || c.b != 12) && (c.r != 0 || c.g != 0 || c.b != 0);
+        })) << desktop.log();
+        for (int frame = 0; frame < 3; ++frame) {
+            shot = input.capture({0, 0, 1280, 800});
+            EXPECT_LT(differing(shot, true), 80) << "a hairline down the right edge";
+            EXPECT_LT(differing(shot, false), 128) << "a hairline along the bottom edge";
+        }
+        testing::keep_screenshot(shot, std::string("x11-screen-saver-") + scale);
+        x.send_delete(*saver_window(x));
+        EXPECT_EQ(desktop.exit_code(), 0) << desktop.log();
+    }
+}
+
 // The saver mode plays the scene the settings chose and, asked for its
 // frame report, writes one: frames named by that scene, each with the
 // painting that put it on the screen, and how often a new picture showed.

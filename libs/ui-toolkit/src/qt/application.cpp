@@ -208,7 +208,7 @@ std::expected<Image, Error> Application::screenshot(WindowHandle window, float s
     // A translucent clear colour leaves what was there before showing.
     image.fill(Qt::transparent);
     image.setDevicePixelRatio(scale);
-    impl_->paint(*w, image, logical, {QRect(QPoint(), logical)});
+    impl_->paint(*w, image, QSizeF(logical), {QRect(QPoint(), logical)});
     return to_image(image);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSizeF>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -24,6 +25,12 @@ namespace ui_toolkit {
 namespace qt {
 // The screens in Qt's order, which `command::BorderlessOnMonitor` uses.
 std::vector<MonitorInfo> monitors(float zoom);
+// A window's size in logical pixels as its device pixels make it. Qt keeps
+// the logical size whole and rounds the device pixels from it, so at a
+// fractional scale they reach past it: 853 × 1.5 is 1279.5, and the window
+// and its backing store have 1280 columns. Laid out and painted to the
+// whole size alone, the last column and row showed half the clear colour.
+QSizeF device_logical_size(QSize logical, qreal ratio);
 }  // namespace qt
 
 struct Application::Impl : ViewportHost {
@@ -140,14 +147,16 @@ struct Application::Impl : ViewportHost {
     bool present(Window& w, const FrameOutput& before);
     // Paints the parts (in the window's points times the zoom) of the last
     // frame, whole.
-    void paint(Window& w, QPaintDevice& device, QSize logical, const std::vector<QRect>& parts);
+    // `logical` is the window's size in logical pixels as its device pixels
+    // make it (`device_logical_size`).
+    void paint(Window& w, QPaintDevice& device, QSizeF logical, const std::vector<QRect>& parts);
     // Paints the parts from some of the frame's layers, each part starting
     // from `under`'s pixels where given, else from the clear colour.
-    void paint(Window& w, QPaintDevice& device, QSize logical, const std::vector<QRect>& parts,
+    void paint(Window& w, QPaintDevice& device, QSizeF logical, const std::vector<QRect>& parts,
                std::span<const LayerPaint> layers, const QImage* under);
     // Paints the parts of the last frame into the window's backing store,
     // through the pixels kept under a cover where it has one.
-    void paint_window(Window& w, QPaintDevice& device, QSize logical, const std::vector<QRect>& parts,
+    void paint_window(Window& w, QPaintDevice& device, QSizeF logical, const std::vector<QRect>& parts,
                       const TextureChanged& texture_changed);
 };
 

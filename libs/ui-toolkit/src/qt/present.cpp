@@ -18,7 +18,7 @@ constexpr std::size_t max_parts = 8;
 
 // True when the layer starts with an opaque rectangle over the whole
 // window: whatever lies under it is painted over at once.
-bool covers_window(const LayerPaint& layer, QSize logical, float zoom) {
+bool covers_window(const LayerPaint& layer, QSizeF logical, float zoom) {
     if (layer.shapes.empty()) return false;
     if (layer.transform.scale != 1 || !(layer.transform.offset == Vec2{})) return false;
     const ClippedShape& first = layer.shapes.front();
@@ -35,7 +35,7 @@ bool covers_window(const LayerPaint& layer, QSize logical, float zoom) {
 // The topmost layer above the bottom one that starts by covering the whole
 // window opaquely (a full-window scene over a page and its dialog): the
 // layers under it cannot show. None: every layer may.
-std::optional<std::size_t> opaque_cover(std::span<const LayerPaint> layers, QSize logical, float zoom) {
+std::optional<std::size_t> opaque_cover(std::span<const LayerPaint> layers, QSizeF logical, float zoom) {
     for (std::size_t i = layers.size(); i-- > 1;)
         if (covers_window(layers[i], logical, zoom)) return i;
     return std::nullopt;
@@ -67,6 +67,12 @@ std::vector<QRect> pixel_parts(std::vector<Rect> damage, float zoom, const QRect
     return parts;
 }
 
+// The whole logical pixels that hold every device pixel of a window of
+// that size.
+QRect covering_rect(QSizeF logical) {
+    return QRect(0, 0, static_cast<int>(std::ceil(logical.width())), static_cast<int>(std::ceil(logical.height())));
+}
+
 std::uint64_t pixels_of(const std::vector<QRect>& parts) {
     std::uint64_t n = 0;
     for (const QRect& part : parts)
@@ -76,11 +82,11 @@ std::uint64_t pixels_of(const std::vector<QRect>& parts) {
 
 }  // namespace
 
-void Application::Impl::paint(Window& w, QPaintDevice& device, QSize logical, const std::vector<QRect>& parts) {
+void Application::Impl::paint(Window& w, QPaintDevice& device, QSizeF logical, const std::vector<QRect>& parts) {
     paint(w, device, logical, parts, w.last.layers, nullptr);
 }
 
-void Application::Impl::paint(Window& w, QPaintDevice& device, QSize logical, const std::vector<QRect>& parts,
+void Application::Impl::paint(Window& w, QPaintDevice& device, QSizeF logical, const std::vector<QRect>& parts,
                               std::span<const LayerPaint> layers, const QImage* under) {
     if (text->fonts_generation() != sprites_fonts_generation) {
         glyph_sprites.clear();
@@ -130,7 +136,7 @@ void Application::Impl::paint(Window& w, QPaintDevice& device, QSize logical, co
     }
 }
 
-void Application::Impl::paint_window(Window& w, QPaintDevice& device, QSize logical, const std::vector<QRect>& parts,
+void Application::Impl::paint_window(Window& w, QPaintDevice& device, QSizeF logical, const std::vector<QRect>& parts,
                                      const TextureChanged& texture_changed) {
     const float zoom = ctx.zoom();
     if (const auto top = opaque_cover(w.last.layers, logical, zoom)) {
@@ -143,7 +149,7 @@ void Application::Impl::paint_window(Window& w, QPaintDevice& device, QSize logi
         return;
     }
     w.covered_layers = 0;
-    const QRect whole(QPoint(), logical);
+    const QRect whole = covering_rect(logical);
     const Rect window{{0, 0}, Vec2{static_cast<float>(logical.width()), static_cast<float>(logical.height())} / zoom};
     const std::optional<std::size_t> cover = qt::cover_layer(w.last, window);
     QImage* image = device.devType() == QInternal::Image ? static_cast<QImage*>(&device) : nullptr;
@@ -200,7 +206,10 @@ bool Application::Impl::present(Window& w, const FrameOutput& before) {
     const QSize size = n.size();
     const float zoom = ctx.zoom();
     const qreal ratio = n.devicePixelRatio();
-    const QRect whole(QPoint(), size);
+    const QSizeF logical = qt::device_logical_size(size, ratio);
+    // Painted to the last device pixel, which may lie past the whole
+    // logical size (see `device_logical_size`).
+    const QRect whole = covering_rect(logical);
     if (n.full_repaint || size != w.painted_size || zoom != w.painted_zoom || ratio != w.painted_ratio) {
         w.full_repaint = true;
     }
@@ -214,13 +223,15 @@ bool Application::Impl::present(Window& w, const FrameOutput& before) {
     const std::vector<QRect> parts = w.full_repaint ? std::vector<QRect>{whole} : pixel_parts(std::move(damage), zoom, whole);
     const Clock::time_point painting = Clock::now();
     if (!parts.empty()) {
+        // The store's region in its own logical pixels, which Qt rounds out
+        // to the device pixels past them.
         QRegion region;
         for (const QRect& part : parts)
-            region += part;
+            region += part.intersected(QRect(QPoint(), size));
         QBackingStore& store = n.backing_store();
         if (store.size() != size) store.resize(size);
         store.beginPaint(region);
-        if (QPaintDevice* device = store.paintDevice()) paint_window(w, *device, size, parts, texture_changed);
+        if (QPaintDevice* device = store.paintDevice()) paint_window(w, *device, logical, parts, texture_changed);
         store.endPaint();
         glyph_sprites.end_frame();
         store.flush(region);

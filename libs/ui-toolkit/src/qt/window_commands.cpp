@@ -86,6 +86,13 @@ std::vector<MonitorInfo> monitors(float zoom) {
     return out;
 }
 
+QSizeF device_logical_size(QSize logical, qreal ratio) {
+    if (ratio <= 0) return QSizeF(logical);
+    // Qt's own rounding of a logical size to device pixels.
+    const QSize device = logical * ratio;
+    return QSizeF(device.width() / ratio, device.height() / ratio);
+}
+
 }  // namespace qt
 
 ViewportInfo Application::Impl::info(const Window& w) const {
@@ -98,7 +105,8 @@ ViewportInfo Application::Impl::info(const Window& w) const {
     }
     v.outer_position =
         Vec2{static_cast<float>(n.framePosition().x()), static_cast<float>(n.framePosition().y())} / zoom;
-    v.inner_size = Vec2{static_cast<float>(n.width()), static_cast<float>(n.height())} / zoom;
+    const QSizeF inner = qt::device_logical_size(n.size(), n.devicePixelRatio());
+    v.inner_size = Vec2{static_cast<float>(inner.width()), static_cast<float>(inner.height())} / zoom;
     auto points = [zoom](QSize s) { return Vec2{static_cast<float>(s.width()), static_cast<float>(s.height())} / zoom; };
     v.min_inner_size = points(n.minimumSize());
     v.max_inner_size = points(n.maximumSize());
