@@ -96,7 +96,7 @@ void GalleryScene::field(Ui& ui) {
     const Id id = Id::from("gallery").with("field");
     Rect r = ui.allocate({360, 28});
     field_rect = Rect{r.min + Vec2{8, 0}, r.max + Vec2{8, 0}};
-    Response resp = ui.interact(field_rect, id, Sense::focusable());
+    Response resp = ui.interact(field_rect, id, Sense::takes_keys());
     if (resp.hovered) ui.set_cursor(CursorShape::Text);
     std::string& text = ui.memory().get_or<std::string>(id, "ssh ");
     std::string& preedit = ui.memory().get_or_default<std::string>(id.with("ime-preedit"));

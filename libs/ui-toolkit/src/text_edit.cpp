@@ -305,7 +305,7 @@ void paint_editor_frame(Painter& painter, Rect rect, const Visuals& v, bool focu
 }
 
 Sense editor_sense(bool enabled) {
-    return enabled ? Sense{.click = true, .drag = true, .focus = true} : Sense::hover_only();
+    return enabled ? Sense{.click = true, .drag = true, .focus = true, .focus_on_press = true} : Sense::hover_only();
 }
 
 }  // namespace

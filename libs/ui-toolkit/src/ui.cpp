@@ -190,7 +190,7 @@ Response Ui::interact(Rect rect, Id id, Sense sense) {
                 r.press_started = true;
                 r.press_pos = to_layer(b->pos, own);
                 r.press_modifiers = b->modifiers;
-                if (sense.focus && b->button == PointerButton::Primary) {
+                if (sense.focus && sense.focus_on_press && b->button == PointerButton::Primary) {
                     r.gained_focus = !has_focus(id);
                     request_focus(id);
                 }

@@ -206,15 +206,17 @@ TEST(UiToolkitInput, WalkVisitsUnconsumedEventsInOrderAndConsumesWhatItTakes) {
 
 TEST(UiToolkitFocus, RequestGiveUpClickAndTabOrder) {
     Harness h;
-    const Id a = Id::from("a"), b = Id::from("b"), c = Id::from("c");
-    Response ra, rb, rc;
+    const Id a = Id::from("a"), b = Id::from("b"), c = Id::from("c"), field = Id::from("field");
+    Response ra, rb, rc, rfield;
     bool lock_tab_in_b = false;
+    bool show_field = false;
     auto show = [&](Ui& ui) {
         ra = ui.interact({{0, 0}, {100, 20}}, a, Sense::focusable());
         rb = ui.interact({{0, 30}, {100, 50}}, b, Sense::focusable());
         // A terminal keeps Tab for itself while it has focus.
         if (lock_tab_in_b && ui.has_focus(b)) ui.consume_key({}, Key::Tab);
         rc = ui.interact({{0, 60}, {100, 80}}, c, Sense::focusable());
+        if (show_field) rfield = ui.interact({{0, 90}, {100, 110}}, field, Sense::takes_keys());
     };
     h.frame(show);
     EXPECT_FALSE(h.window.focus.focused());
@@ -265,11 +267,22 @@ TEST(UiToolkitFocus, RequestGiveUpClickAndTabOrder) {
     h.frame(show);
     EXPECT_TRUE(rb.has_focus);  // b took the Tab
 
-    // A click focuses; a click on nothing gives focus up.
+    // A click on a control leaves the keyboard where it was; one on a
+    // widget that takes typing focuses it; a click on nothing gives focus up.
     h.click({10, 10});
     h.frame(show);
-    EXPECT_TRUE(ra.has_focus);
-    EXPECT_TRUE(ra.gained_focus);
+    EXPECT_TRUE(ra.clicked);
+    EXPECT_FALSE(ra.has_focus);
+    EXPECT_TRUE(rb.has_focus);
+    show_field = true;
+    h.frame(show);
+    h.click({10, 100});
+    h.frame(show);
+    EXPECT_TRUE(rfield.has_focus);
+    EXPECT_TRUE(rfield.gained_focus);
+    h.click({10, 10});
+    h.frame(show);
+    EXPECT_TRUE(rfield.has_focus) << "the field keeps the keyboard through a control's click";
     h.click({300, 300});
     h.frame(show);
     h.frame(show);

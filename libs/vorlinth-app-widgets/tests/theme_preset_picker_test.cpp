@@ -237,6 +237,15 @@ TEST(ChooseTerminalThemePref, TheSourceTabsFollowArrowsHomeAndEndAndAreKeptPerId
     ASSERT_TRUE(w.click(w.node("VS Code", AccessRole::RadioButton)));
     EXPECT_EQ(w.node("VS Code", AccessRole::RadioButton)->selected, std::optional(true));
     EXPECT_EQ(w.node("기본 어두움", AccessRole::ListItem), nullptr) << "no built-in choice under a catalogue source";
+    // The click left the keyboard where it was; Tab brings it past the
+    // search field to the first source tab, and Left from there wraps to
+    // the last.
+    w.key(ui_toolkit::Key::ArrowRight);
+    EXPECT_EQ(w.node("VS Code", AccessRole::RadioButton)->selected, std::optional(true)) << "no tab holds the keys";
+    w.key(ui_toolkit::Key::Tab);
+    w.key(ui_toolkit::Key::Tab);
+    w.key(ui_toolkit::Key::ArrowLeft);
+    EXPECT_EQ(w.node("VS Code", AccessRole::RadioButton)->selected, std::optional(true));
     w.key(ui_toolkit::Key::ArrowRight);
     EXPECT_EQ(w.node("전체", AccessRole::RadioButton)->selected, std::optional(true)) << "Right wraps to the first";
     w.key(ui_toolkit::Key::ArrowLeft);

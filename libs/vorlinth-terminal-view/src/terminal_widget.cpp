@@ -36,7 +36,9 @@ ui_toolkit::Id press_key(ui_toolkit::Id id) {
 // Steps 1 to 3: the rectangle, its fill, the font and the grid's size.
 void lay_out(Frame& f) {
     f.rect = f.ui.allocate(f.ui.available().size());
-    f.response = f.ui.interact(f.rect, f.id, {.hover = true, .click = true, .drag = true, .focus = f.interactive});
+    f.response = f.ui.interact(
+        f.rect, f.id,
+        {.hover = true, .click = true, .drag = true, .focus = f.interactive, .focus_on_press = f.interactive});
     f.ui.painter().rect(f.rect, 0, to_ui_color(f.config.colors.background));
     f.text = terminal_text_area(f.rect);
     f.font = {.family = f.config.font_family.value_or(ui_toolkit::monospace_family),

@@ -119,7 +119,11 @@ TEST(SnippetSourceSwitch, ArrowsOnTheFocusedTabMoveTheChoiceAndTheFocus) {
     w.draw = [&](Ui& ui) { builtin = snippet_source_switch(ui, "vault-snippet-source"); };
     w.frames();
     EXPECT_TRUE(builtin) << "built-in first";
+    // A click leaves the keyboard where it was: Tab brings it to the tab.
     ASSERT_TRUE(w.click("기본 제공"));
+    w.key(ui_toolkit::Key::ArrowRight);
+    EXPECT_TRUE(builtin) << "the click gave the tab no keyboard";
+    w.key(ui_toolkit::Key::Tab);
     w.key(ui_toolkit::Key::ArrowRight);
     EXPECT_FALSE(builtin);
     w.key(ui_toolkit::Key::ArrowRight);

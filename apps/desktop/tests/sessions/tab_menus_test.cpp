@@ -259,8 +259,12 @@ TEST(TabMenus, ANameFieldEmptiedAndLeftTakesTheWordWorkspace) {
     w.key(ui_toolkit::Key::Backspace);
     w.key(ui_toolkit::Key::Backspace);
     EXPECT_EQ(name, "") << "still being edited";
+    // A swatch's click leaves the keyboard in the field: still edited.
     w.click_node(w.node("탭 색 4"));
     EXPECT_EQ(colour, 3);
+    EXPECT_EQ(name, "") << "still being edited";
+    // Tab leaves it for the swatches.
+    w.key(ui_toolkit::Key::Tab);
     EXPECT_EQ(name, "작업 공간");
 }
 

@@ -298,10 +298,11 @@ TEST(SftpScreenKeys, TheListTakesTheKeysAfterAButtonOrAnotherPageHadTheFocus) {
         return true;
     };
 
-    // The local pane's refresh: its button holds the focus after the click.
+    // The local pane's refresh: a click on it leaves the keys to the list.
     ASSERT_TRUE(window.click(window.button("새로 고침")));
     ASSERT_TRUE(window.local_listed());
-    ASSERT_FALSE(all_selected()) << "the button kept the keys";
+    EXPECT_TRUE(all_selected()) << "the button took no keys";
+    window.app->sftp.local_list().model.clear_selection();
     ASSERT_TRUE(window.click(window.node(AccessRole::ListItem, "notes.txt")));
     window.frame();
     EXPECT_TRUE(all_selected()) << "after a row was pressed";

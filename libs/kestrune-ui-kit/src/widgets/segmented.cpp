@@ -72,8 +72,9 @@ SegmentedResponse segmented_show(ui_toolkit::Ui& ui, const WidgetTheme& theme, s
         const ui_toolkit::Id id = control.with("seg").with(static_cast<std::uint64_t>(i));
         ui_toolkit::Response r =
             ui.interact(seg, id, enabled ? ui_toolkit::Sense::focusable() : ui_toolkit::Sense::hover_only());
+        // A click chooses and leaves the keyboard where it was; the
+        // arrows step while a segment holds it (from Tab).
         if (enabled && (r.clicked || focus::take_activation(ui, r))) {
-            ui.request_focus(id);
             if (selected != i) {
                 selected = i;
                 r.changed = true;

@@ -88,7 +88,7 @@ Rect log_panel(ui_toolkit::Ui& ui, std::string_view log, const ui_toolkit::TextF
     const ui_toolkit::Id text_id = base.with("log_text");
     ui.scroll_area(base.with("log"), panel, content, 16, [&](ui_toolkit::Ui& inner) {
         const Rect text_rect = inner.allocate(content);
-        inner.interact(text_rect, text_id, ui_toolkit::Sense::focusable());
+        inner.interact(text_rect, text_id, ui_toolkit::Sense::takes_keys());
         inner.painter().text(text_rect.min + Vec2{padding, padding}, galley);
     });
     if (ui.has_focus(text_id)) {

@@ -152,7 +152,7 @@ struct BarFixture {
                                            menu::item(ui, titles[i] + " " + std::to_string(k),
                                                       to_kit_colors(builtin_light_palette()));
                                    });
-                ui.interact(Rect{{0, 300}, {200, 330}}, editor, ui_toolkit::Sense::focusable());
+                ui.interact(Rect{{0, 300}, {200, 330}}, editor, ui_toolkit::Sense::takes_keys());
             });
         });
     }

@@ -101,7 +101,11 @@ TEST(BareCheckbox, TogglesByPrimaryClickAndActivationKeyOnly) {
     f.frame();
     EXPECT_FALSE(f.r.changed);
 
-    // The click gave it focus: Space and Enter toggle it like clicks.
+    // The click left the keyboard where it was; Tab gives it to the box,
+    // and then Space and Enter toggle it like clicks.
+    EXPECT_FALSE(f.h.window.focus.focused());
+    f.h.key(ui_toolkit::Key::Tab);
+    f.frame();
     f.h.key(ui_toolkit::Key::Space);
     f.frame();
     EXPECT_FALSE(f.value);

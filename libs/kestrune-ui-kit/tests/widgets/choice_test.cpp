@@ -112,6 +112,9 @@ TEST(ChoiceCheckbox, ClickAndKeysToggleDisabledDoesNot) {
     f.frame(draw);
     EXPECT_TRUE(value);
     EXPECT_TRUE(r.changed);
+    EXPECT_FALSE(r.has_focus) << "a click leaves the keyboard where it was";
+    f.h.key(Key::Tab);
+    f.frame(draw);
     f.h.key(Key::Space);
     f.frame(draw);
     EXPECT_FALSE(value);
@@ -220,7 +223,10 @@ TEST(ChoiceSwitch, SlidesOrJumpsWithReducedMotion) {
         }
         EXPECT_EQ(f.out.access.at(0).label, "Wake on LAN");
         EXPECT_EQ(focus::ring_radius(f.h.ctx, r.id), 11.0f);
-        // The focused switch flips with Enter.
+        // Tab gives the switch the keyboard (its click did not); then it
+        // flips with Enter.
+        f.h.key(Key::Tab);
+        f.frame(draw);
         f.h.key(Key::Enter);
         f.frame(draw);
         EXPECT_FALSE(on);
@@ -299,13 +305,14 @@ TEST(ChoiceSegmented, ClicksSizesAndLooks) {
     // The selected segment is filled and outlined; its label in the theme's font.
     EXPECT_EQ(f.rects().at(1).fill, f.theme.surface);
     EXPECT_EQ(f.rects().at(1).stroke.color, f.theme.text_subtle);
-    // Clicking it again focuses it and changes nothing.
+    // Clicking it again changes nothing; a click leaves the keyboard where
+    // it was.
     f.h.window.focus.clear();
     f.h.click(r.segments[1].rect.center());
     f.frame(draw);
     EXPECT_FALSE(r.changed);
     EXPECT_FALSE(r.segments[1].changed);
-    EXPECT_TRUE(f.h.window.focus.has_focus(r.segments[1].id));
+    EXPECT_FALSE(f.h.window.focus.focused());
 
     // Narrower room: the control takes it and the segments narrow alike;
     // labels are cut to their segment less 8 points.

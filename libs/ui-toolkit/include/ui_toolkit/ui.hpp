@@ -23,7 +23,14 @@ struct Sense {
     bool hover = true;
     bool click = false;
     bool drag = false;
+    // It can hold the keyboard: Tab and Shift+Tab reach it.
     bool focus = false;
+    // A primary press on it gives it the keyboard too, for a widget that
+    // takes keys of its own (a text editor, a terminal, a list stepped
+    // through by its arrows). A control that takes none but its activation
+    // (a button, a toggle, a tab, a chip) does what its click does and
+    // leaves the keyboard where it was: only Tab puts it there.
+    bool focus_on_press = false;
     // A press on the widget is its own though it answers none (a disabled
     // row of a menu): nothing beneath takes it, and the keyboard focus stays.
     bool take_press = false;
@@ -34,6 +41,7 @@ struct Sense {
     static constexpr Sense draggable() { return {.drag = true}; }
     static constexpr Sense click_and_drag() { return {.click = true, .drag = true}; }
     static constexpr Sense focusable() { return {.click = true, .focus = true}; }
+    static constexpr Sense takes_keys() { return {.click = true, .focus = true, .focus_on_press = true}; }
 };
 
 struct Response {

@@ -89,7 +89,9 @@ ui_toolkit::Response fleet_host_cell(ui_toolkit::Ui& ui, const vorlinth_monitori
     if (secondary)
         painter.text({name.max.x + 6, cell.center().y - secondary->size.y / 2}, secondary);
     const auto id = ui.make_id("fleet-host-cell").with(row.host_id.simple());
-    auto response = ui.interact(name, id, ui_toolkit::Sense::focusable());
+    // The table's rows are stepped through by Up and Down from the host
+    // clicked: its name takes the keyboard.
+    auto response = ui.interact(name, id, ui_toolkit::Sense::takes_keys());
     if (kestrune_ui_kit::focus::take_activation(ui, response)) response.clicked = true;
     kestrune_ui_kit::hover_tooltip(ui, response, theme, row.name + "\n" + row.address);
     ui.describe(id, ui_toolkit::AccessRole::Button, texts.primary, name);
