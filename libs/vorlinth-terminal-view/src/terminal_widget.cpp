@@ -4,7 +4,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "kestrune_ui_kit/dialogs/dialog.hpp"
 #include "kestrune_ui_kit/menus/context_menu.hpp"
 #include "kestrune_ui_kit/menus/menu.hpp"
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
@@ -65,10 +64,9 @@ void track_press(Frame& f) {
 }
 
 // Step 4. Shown to take the keys (its tab chosen, by click or by key), the
-// widget takes them from the control that chose it, and it takes them back
-// when the dialogs, menus and popups over it close: the tab or the button
-// that held the keyboard would swallow the next command, or a password typed
-// for sudo. Not from under a dialog that is still open.
+// widget takes them from whatever held them; a press on it takes them too.
+// A dialog, menu or palette over it gives them back when it closes. Not
+// from under a dialog that is still open.
 void take_focus(Frame& f) {
     // Marked in every frame it is shown so, running or not: a session that
     // comes back to life while the user types elsewhere on the page (the
@@ -77,7 +75,6 @@ void take_focus(Frame& f) {
     if (!f.interactive) return;
     if (f.config.focus_on_show) {
         if ((chosen && f.ui.layer_accepts_input()) || !f.ui.focused()) f.ui.request_focus(f.id);
-        kestrune_ui_kit::focus::offer_keyboard_home(f.ui, f.id);
     }
     f.focused = f.ui.has_focus(f.id);
     if (f.focused) {

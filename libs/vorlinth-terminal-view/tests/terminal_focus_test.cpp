@@ -17,22 +17,23 @@ using ui_toolkit::Key;
 using ui_toolkit::Sense;
 using ui_toolkit::Ui;
 
-// The window's top strip holds a control that takes the keyboard when
-// clicked (a tab, the header's gear) and counts the presses Enter and Space
-// give it; below it the terminal, and over both, while `dialog` is set, a
-// dialog whose field takes the keyboard, closed by its Escape.
+// The window's top strip holds a control that is given the keyboard when
+// `focus_control` is set (reached by Tab, or a field the user typed into)
+// and counts the presses Enter and Space give it; below it the terminal,
+// and over both, while `dialog` is set, a dialog whose field takes the
+// keyboard, closed by its Escape.
 struct FocusPage {
     TerminalWidgetWindow w;
     const ui_toolkit::Id control = ui_toolkit::Id::from("focus-page-control");
     bool dialog = false;
-    bool click_control = false;
+    bool focus_control = false;
     int control_presses = 0;
     std::string dialog_text;
 
     FocusPage() {
         w.above = [this](Ui& ui) {
             const auto r = ui.interact({{0, 0}, {120, 30}}, control, Sense::focusable());
-            if (std::exchange(click_control, false)) ui.request_focus(control);
+            if (std::exchange(focus_control, false)) ui.request_focus(control);
             if (kestrune_ui_kit::focus::take_activation(ui, r)) ++control_presses;
         };
         w.over = [this](Ui& ui) {
@@ -62,41 +63,48 @@ struct FocusPage {
     }
 };
 
-// A tab click leaves the keyboard on the tab: the terminal its click shows
-// takes it, and Return reaches the shell instead of pressing the tab. A
-// control clicked beside a terminal already shown keeps it.
+// Whatever held the keyboard when a tab was chosen, the terminal the tab
+// shows takes it, and Return reaches the shell instead of pressing that
+// control. A control given the keyboard beside a terminal already shown
+// keeps it.
 TEST(TerminalFocus, TheTerminalAChosenTabShowsTakesTheKeys) {
     FocusPage page;
     page.w.shown = false;
-    page.click_control = true;
+    page.focus_control = true;
     page.w.settle();
-    page.click_control = true;
+    page.focus_control = true;
     page.w.shown = true;
     page.w.step();
     EXPECT_EQ(page.type_line("echo ok"), "echo ok\r");
     EXPECT_EQ(page.control_presses, 0);
 
-    page.click_control = true;
+    page.focus_control = true;
     page.w.settle();
-    EXPECT_EQ(page.type_line("ls"), "") << "a control on the page, clicked, keeps the keys";
+    EXPECT_EQ(page.type_line("ls"), "") << "a control on the page given the keys keeps them";
     EXPECT_EQ(page.control_presses, 1);
 }
 
-// A dialog opened by a control over the terminal gives the keyboard back to
-// that control on Escape; the terminal takes it from there, so a line typed
-// next runs and its Return does not open the dialog again. A terminal shown
-// anew while the dialog is open leaves the keys in the dialog.
-TEST(TerminalFocus, AClosedDialogLeavesTheKeysToTheTerminalUnder) {
+// A dialog opened by a click on a control over the terminal: the click
+// leaves the keyboard with the terminal, and the dialog gives it back there
+// on Escape, so a line typed next runs and its Return does not press the
+// control (opening the dialog again). A terminal shown anew while the
+// dialog is open leaves the keys in the dialog.
+TEST(TerminalFocus, AClosedDialogGivesTheKeysBackToTheTerminalUnder) {
     FocusPage page;
-    page.click_control = true;
-    page.dialog = true;
+    page.w.above = [&page](Ui& ui) {
+        const auto r = ui.interact({{0, 0}, {120, 30}}, page.control, Sense::focusable());
+        if (r.clicked) page.dialog = true;
+        if (kestrune_ui_kit::focus::take_activation(ui, r)) ++page.control_presses;
+    };
+    page.w.click({60, 15});
     page.w.settle();
-    page.w.settle();
+    ASSERT_TRUE(page.dialog);
     page.w.key(Key::Escape);
     page.w.settle();
     ASSERT_FALSE(page.dialog);
     EXPECT_EQ(page.type_line("echo ok"), "echo ok\r");
-    EXPECT_EQ(page.control_presses, 0) << "Return did not press the control again";
+    EXPECT_EQ(page.control_presses, 0) << "Return did not press the control";
+    EXPECT_FALSE(page.dialog);
 
     page.w.shown = false;
     page.dialog = true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
 #include "kestrune_ui_kit/themes/library_theme.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "kestrune_ui_kit/themes/theme_style.hpp"
@@ -72,6 +73,9 @@ bool terminal_font_outdated(FrameIntakeState& state, vorlinth_i18n::UiLanguage l
 void run_frame_intake(DesktopApp& app, ui_toolkit::Ui& ui) {
     take_terminal_font(app, ui);
     kestrune_ui_kit::focus::update_keyboard_mode(ui);
+    // The menus and popups a frame opens give the keyboard back, once
+    // closed, to what held it.
+    kestrune_ui_kit::focus::watch_layers(ui);
     // Starts the account service and takes in finished icon-package loads
     // on the way.
     install_style(app, ui);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kestrune_ui_kit/dialogs/dialog.hpp"
 #include "kestrune_ui_kit/widgets/motion.hpp"
 #include "kestrune_ui_kit/widgets/pixel.hpp"
 #include "kestrune_ui_kit/widgets/widgets.hpp"
@@ -237,6 +238,9 @@ std::optional<std::size_t> show_entries(PaletteView& state, ui_toolkit::Ui& ui,
     const ui_toolkit::LayerId scrim{ui_toolkit::Order::Foreground, scrim_id};
     const ui_toolkit::LayerId window{ui_toolkit::Order::Foreground, window_id};
     ui.set_sublayer(scrim, window);
+    // Its query takes the keyboard below; closed, it gives it back to the
+    // pane or field that held it.
+    focus::hold_keyboard(ui, window_id, window);
     ui.area({.id = scrim_id, .order = ui_toolkit::Order::Foreground, .fixed_pos = screen.min, .size = screen.size()},
             [&](ui_toolkit::Ui& ui) {
                 if (ui.interact(screen, scrim_id.with("click"), ui_toolkit::Sense::clickable()).clicked) f.close = true;

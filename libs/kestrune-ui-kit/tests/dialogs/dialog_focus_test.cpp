@@ -1,7 +1,8 @@
-// Keyboard focus given back when modal dialogs close, focus requests that
-// wait a few frames for their widget, and the page's keyboard home taking
-// the keys once nothing covers the page.
+// Keyboard focus given back when modal dialogs, menus and other layers
+// close, and focus requests that wait a few frames for their widget.
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include "../../../ui-toolkit/tests/fake_text.hpp"
 #include "kestrune_ui_kit/dialogs/dialog.hpp"
@@ -154,103 +155,147 @@ TEST(PendingFocus, NewestRequestPerWindow) {
     EXPECT_EQ(second.focus.focused(), b);
 }
 
-// A page whose keyboard home (a terminal) sits beside a button and a text
-// field, and what covers it: a dialog with a field that takes the focus, a
-// second dialog opened from it, or a popup.
-enum class PageHolder { Button, Field };
-enum class Cover { None, Dialog, TwoDialogs, Popup };
+// A page of two panes that take typing (a split's terminals) and a text
+// field, a button beside them, and the layers that open over it and take
+// the keyboard: a dialog with a field, a popup whose first row takes the
+// keyboard (a menu opened by its key), a palette (a layer of the page's own
+// whose query holds the keyboard), and a dialog a menu's row opens as the
+// menu closes.
+enum class Cover { None, Dialog, Popup, Palette, MenuThenDialog };
 
-struct HomeBench {
+struct LayerBench {
     Harness h;
     WidgetTheme theme = widget_theme(builtin_light_palette());
-    const Id home = Id::from("page-home");
-    const Id button = Id::from("page-button");
+    const Id left = Id::from("left-pane");
+    const Id right = Id::from("right-pane");
     const Id field = Id::from("page-field");
+    const Id button = Id::from("page-button");
     const Id popup = Id::from("page-popup");
-    bool offer = true;
+    const Id row = Id::from("popup-row");
+    const Id palette = Id::from("page-palette");
+    const Id query = Id::from("palette-query");
+    const Id dialog_field = Id::from("cover-dialog");
+    Cover cover = Cover::None;
+    bool popup_opened = false;
+    bool button_clicked = false;
 
-    void frame(Cover cover, std::optional<Id> request = std::nullopt) {
+    void frame() {
         h.frame([&](Ui& ui) {
-            ui.interact({{0, 100}, {800, 600}}, home, Sense::focusable());
-            if (offer) focus::offer_keyboard_home(ui, home);
-            ui.interact({{20, 20}, {120, 44}}, button, Sense::focusable());
-            ui.interact({{140, 20}, {400, 44}}, field, Sense::focusable());
+            focus::watch_layers(ui);
+            ui.interact({{0, 100}, {400, 600}}, left, Sense::takes_keys());
+            ui.interact({{400, 100}, {800, 600}}, right, Sense::takes_keys());
+            ui.interact({{140, 20}, {400, 44}}, field, Sense::takes_keys());
             focus::mark_text_editor(ui.ctx(), field);
-            if (request) ui.request_focus(*request);
-            if (cover == Cover::Popup) {
-                if (!ui.is_popup_open(popup)) ui.open_popup(popup);
-                ui.popup(popup, {20, 50}, [](Ui& body) { body.allocate({160, 80}); });
-            } else {
-                ui.close_popup(popup);
-            }
-            const auto dialog_with_field = [&](const char* name) {
-                dialog::open(ui, FocusBench::options(name), theme, [&](Ui& body) {
-                    focus::autofocus(body, body.interact(body.allocate({200, 24}), Id::from(name), Sense::focusable()));
+            if (ui.interact({{20, 20}, {120, 44}}, button, Sense::focusable()).clicked) button_clicked = true;
+            if (cover == Cover::Popup || cover == Cover::MenuThenDialog) {
+                if (!std::exchange(popup_opened, true)) ui.open_popup(popup);
+                ui.popup(popup, {20, 50}, [&](Ui& body) {
+                    const auto r = body.interact(body.allocate({160, 24}), row, Sense::focusable());
+                    if (focus::was_shown(body, row)) body.request_focus(row);
+                    if (cover == Cover::MenuThenDialog && body.consume_key({}, Key::Enter)) {
+                        body.close_popup(popup);
+                        cover = Cover::Dialog;
+                    }
+                    (void)r;
                 });
-            };
-            if (cover == Cover::Dialog || cover == Cover::TwoDialogs) dialog_with_field("home-outer");
-            if (cover == Cover::TwoDialogs) dialog_with_field("home-inner");
+            }
+            if (cover == Cover::Palette) {
+                if (ui.consume_key({}, Key::Escape)) {
+                    cover = Cover::None;
+                } else {
+                    const ui_toolkit::LayerId layer{ui_toolkit::Order::Foreground, palette};
+                    focus::hold_keyboard(ui, palette, layer);
+                    ui.area({.id = palette,
+                             .order = ui_toolkit::Order::Foreground,
+                             .fixed_pos = ui_toolkit::Vec2{200, 200}},
+                            [&](Ui& a) {
+                                const auto r = a.interact(a.allocate({300, 30}), query, Sense::focusable());
+                                if (!r.has_focus) a.request_focus(query);
+                            });
+                }
+            }
+            if (cover == Cover::Dialog) {
+                const auto r = dialog::open(ui, FocusBench::options("cover"), theme, [&](Ui& body) {
+                    focus::autofocus(body, body.interact(body.allocate({200, 24}), dialog_field, Sense::takes_keys()));
+                });
+                if (r.close_requested) cover = Cover::None;
+            }
         });
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            frame();
     }
     std::optional<Id> focused() const { return h.window.focus.focused(); }
 };
 
-// The control that opened a dialog or a popup over the page would take the
-// next keys (Enter pressing it again): once the page is uncovered they go to
-// its home. A text field the user was typing into keeps them, and without a
-// home the dialog's focus return stands.
-TEST(KeyboardHome, TakesTheKeysWhenTheLastCoverCloses) {
+// Whatever opened it (a click on a button, which leaves the keyboard where
+// it was, or a key), a layer gives the keyboard back, when it closes, to the
+// widget that held it when it opened: the right pane of the two, or the
+// text field; by the end of the first frame that no longer draws it, so the
+// keys of the next frame reach that widget.
+TEST(LayerFocusReturn, EveryLayerGivesTheKeyboardBackToWhatHeldIt) {
     struct Case {
         const char* name;
-        PageHolder before;
         Cover cover;
-        bool offer;
-        const char* after;  // "home", "button" or "field"
+        bool holder_is_field;
+        // Frames from the frame that takes Escape to the end of the first
+        // one that no longer draws the layer.
+        int closing_frames;
     };
     const Case cases[] = {
-        {"a button opened a dialog", PageHolder::Button, Cover::Dialog, true, "home"},
-        {"a button opened a popup", PageHolder::Button, Cover::Popup, true, "home"},
-        {"a dialog over a text field", PageHolder::Field, Cover::Dialog, true, "field"},
-        {"a popup over a text field", PageHolder::Field, Cover::Popup, true, "field"},
-        {"two dialogs closed at once", PageHolder::Button, Cover::TwoDialogs, true, "home"},
-        {"no home on the page", PageHolder::Button, Cover::Dialog, false, "button"},
+        {"a dialog over the right pane", Cover::Dialog, false, 2},
+        {"a dialog over the field", Cover::Dialog, true, 2},
+        {"a menu over the right pane", Cover::Popup, false, 1},
+        {"a menu over the field", Cover::Popup, true, 1},
+        {"the palette over the right pane", Cover::Palette, false, 1},
+        {"the palette over the field", Cover::Palette, true, 1},
+        {"a dialog a menu's row opened, over the right pane", Cover::MenuThenDialog, false, 2},
+        {"a dialog a menu's row opened, over the field", Cover::MenuThenDialog, true, 2},
     };
     for (const Case& c : cases) {
-        HomeBench b;
-        b.offer = c.offer;
-        const Id holder = c.before == PageHolder::Button ? b.button : b.field;
-        b.frame(Cover::None, holder);
-        for (int i = 0; i < 3; ++i)
-            b.frame(c.cover);
-        EXPECT_NE(b.focused(), b.home) << c.name << ": not while covered";
-        b.frame(Cover::None);
-        b.frame(Cover::None);
-        const Id expected = std::string_view(c.after) == "home"     ? b.home
-                            : std::string_view(c.after) == "button" ? b.button
-                                                                    : b.field;
-        EXPECT_EQ(b.focused(), expected) << c.name;
+        LayerBench b;
+        b.frame();
+        const Id holder = c.holder_is_field ? b.field : b.right;
+        b.h.click(c.holder_is_field ? ui_toolkit::Vec2{200, 30} : ui_toolkit::Vec2{600, 300});
+        b.frame();
+        ASSERT_EQ(b.focused(), holder) << c.name;
+        b.h.click({60, 30});
+        b.frame();
+        ASSERT_TRUE(b.button_clicked) << c.name;
+        ASSERT_EQ(b.focused(), holder) << c.name << ": a button's click leaves the keyboard";
+
+        b.cover = c.cover;
+        b.frames(3);
+        ASSERT_NE(b.focused(), holder) << c.name << ": the layer takes the keyboard";
+        if (c.cover == Cover::MenuThenDialog) {
+            b.h.key(Key::Enter);
+            b.frames(3);
+            ASSERT_EQ(b.cover, Cover::Dialog) << c.name;
+            ASSERT_EQ(b.focused(), b.dialog_field) << c.name;
+        }
+        b.h.key(Key::Escape);
+        b.frames(c.closing_frames);
+        EXPECT_EQ(b.focused(), holder) << c.name;
+        b.frames(3);
+        EXPECT_EQ(b.focused(), holder) << c.name << ": and keeps it";
     }
 }
 
-// The inner of two dialogs closing leaves the page covered: the outer one's
-// field gets the keys back, and the home only once the outer one closes.
-// Nothing covering the page, a control the user clicked keeps the keys.
-TEST(KeyboardHome, WaitsForTheOuterDialogAndLeavesAClickedControlAlone) {
-    HomeBench b;
-    b.frame(Cover::None, b.button);
-    for (int i = 0; i < 3; ++i)
-        b.frame(Cover::TwoDialogs);
-    ASSERT_EQ(b.focused(), Id::from("home-inner"));
-    b.frame(Cover::Dialog);
-    b.frame(Cover::Dialog);
-    EXPECT_EQ(b.focused(), Id::from("home-outer"));
-    b.frame(Cover::None);
-    EXPECT_EQ(b.focused(), b.home);
-
-    b.frame(Cover::None, b.button);
-    for (int i = 0; i < 3; ++i)
-        b.frame(Cover::None);
-    EXPECT_EQ(b.focused(), b.button);
+// Where the user put the keyboard before the layer closed (a click into
+// the other pane while a menu is open) it stays.
+TEST(LayerFocusReturn, AClickElsewhereBeforeTheCloseKeepsTheKeyboardThere) {
+    LayerBench b;
+    b.frame();
+    b.h.click({600, 300});
+    b.frame();
+    b.cover = Cover::Popup;
+    b.frames(3);
+    ASSERT_EQ(b.focused(), b.row);
+    b.h.click({100, 300});  // the left pane: the press outside closes the menu
+    b.frames(3);
+    EXPECT_TRUE(b.h.window.interaction.popups.empty());
+    EXPECT_EQ(b.focused(), b.left);
 }
 
 }  // namespace

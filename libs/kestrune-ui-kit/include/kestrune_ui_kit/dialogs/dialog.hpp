@@ -247,12 +247,26 @@ ScrimResponse scrim(ui_toolkit::Ui& ui, Id id, ui_toolkit::Color color, float to
 
 namespace focus {
 
-// The modal focus-return stack of the current window: a dialog joins it in
-// every frame it is drawn; when one is no longer drawn, the focus goes back
-// to the widget that had it before the dialog opened.
+// One stack per window of the layers that take the keyboard while they show
+// (dialogs, the toolkit's menus and popups, the command palette): each
+// remembers the widget that held the keyboard when it opened (the same
+// pane of a split, the same text field) and, once a pass no longer draws
+// it, gives the keyboard back there, unless the user put it somewhere else
+// meanwhile. A layer opened from inside one that has closed since gives it
+// back where that one would. The keyboard is back by the end of the first
+// pass that does not draw the layer, so the keys of every later frame reach
+// the widget.
+
+// A dialog joins the stack in every frame it is drawn.
 void modal_enter(ui_toolkit::Ui& ui, ui_toolkit::Id dialog);
 // After the dialog's window is drawn: the widget inside it that has focus.
 void modal_track(ui_toolkit::Ui& ui, ui_toolkit::Id dialog, ui_toolkit::LayerId window_layer);
+// Any other layer that takes the keyboard (the command palette): call in
+// every frame it is drawn, before its widgets ask for the focus.
+void hold_keyboard(ui_toolkit::Ui& ui, ui_toolkit::Id owner, ui_toolkit::LayerId layer);
+// The toolkit's popups join the stack by themselves once this has run in a
+// window's frame (the app shell calls it in every frame).
+void watch_layers(ui_toolkit::Ui& ui);
 // True when no dialog is stacked or `dialog` is the top one.
 bool is_top_modal(ui_toolkit::Ui& ui, ui_toolkit::Id dialog);
 
@@ -260,14 +274,6 @@ bool is_top_modal(ui_toolkit::Ui& ui, ui_toolkit::Id dialog);
 // next four frames in which it is laid out enabled with a size; a newer
 // request replaces it. One per window.
 void request_pending_focus(ui_toolkit::Ui& ui, ui_toolkit::Id target);
-
-// The widget that holds the keyboard on the page under the dialogs, menus
-// and popups (a terminal): call in every frame it is shown ready for keys.
-// At the end of the first pass in which no dialog, menu or popup covers the
-// page any more, it takes the keyboard focus from whatever the dialog gave
-// it back to, unless a text field the page shows holds it. One per window:
-// the last offer of a frame holds.
-void offer_keyboard_home(ui_toolkit::Ui& ui, ui_toolkit::Id widget);
 
 }  // namespace focus
 }  // namespace kestrune_ui_kit
