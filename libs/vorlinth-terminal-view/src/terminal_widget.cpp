@@ -35,9 +35,14 @@ ui_toolkit::Id press_key(ui_toolkit::Id id) {
 // Steps 1 to 3: the rectangle, its fill, the font and the grid's size.
 void lay_out(Frame& f) {
     f.rect = f.ui.allocate(f.ui.available().size());
-    f.response = f.ui.interact(
-        f.rect, f.id,
-        {.hover = true, .click = true, .drag = true, .focus = f.interactive, .focus_on_press = f.interactive});
+    // Shown to take the keys, a closed session's terminal still holds the
+    // keyboard, for the card over it (whose Enter connects again).
+    f.response = f.ui.interact(f.rect, f.id,
+                               {.hover = true,
+                                .click = true,
+                                .drag = true,
+                                .focus = f.interactive || f.config.focus_on_show,
+                                .focus_on_press = f.interactive});
     f.ui.painter().rect(f.rect, 0, to_ui_color(f.config.colors.background));
     f.text = terminal_text_area(f.rect);
     f.font = {.family = f.config.font_family.value_or(ui_toolkit::monospace_family),
@@ -66,17 +71,22 @@ void track_press(Frame& f) {
 // Step 4. Shown to take the keys (its tab chosen, by click or by key), the
 // widget takes them from whatever held them; a press on it takes them too.
 // A dialog, menu or palette over it gives them back when it closes. Not
-// from under a dialog that is still open.
+// from under a dialog that is still open. Shown to take the keys while it
+// takes none (its session closed), it holds the keyboard all the same, so
+// the keys typed next reach what is drawn over it rather than the tab or
+// field that held them.
 void take_focus(Frame& f) {
     // Marked in every frame it is shown so, running or not: a session that
     // comes back to life while the user types elsewhere on the page (the
     // rail's search) leaves the keys where they are.
     const bool chosen = f.config.focus_on_show && kestrune_ui_kit::focus::was_shown(f.ui, f.id.with("focus-on-show"));
-    if (!f.interactive) return;
     if (f.config.focus_on_show) {
-        if ((chosen && f.ui.layer_accepts_input()) || !f.ui.focused()) f.ui.request_focus(f.id);
+        const bool take = f.interactive ? (chosen && f.ui.layer_accepts_input()) || !f.ui.focused()
+                                        : f.ui.layer_accepts_input() && (chosen || !f.ui.focused());
+        if (take) f.ui.request_focus(f.id);
     }
     f.focused = f.ui.has_focus(f.id);
+    if (!f.interactive) return;
     if (f.focused) {
         kestrune_ui_kit::focus::set_keyboard_mode(f.ui.ctx(), false);
         // F10 is a program's key here (htop's and mc's Quit), as F1 is.
@@ -194,8 +204,8 @@ void paint_screen(Frame& f, const std::string& preedit) {
                                     f.screen.cell(cursor.row, cursor.col).wide};
     if (cursor_visible(f.screen.cursor_hidden(), f.screen.scroll_offset(), cursor.row, cursor.col, f.screen.rows(),
                        f.screen.cols())) {
-        const CursorMark mark =
-            cursor_mark(f.config.cursor_shape, f.focused, cursor_box(placement), to_ui_color(f.config.colors.cursor));
+        const CursorMark mark = cursor_mark(f.config.cursor_shape, f.interactive && f.focused, cursor_box(placement),
+                                            to_ui_color(f.config.colors.cursor));
         paint_terminal_cursor(f.ui, painter, mark, f.screen.cell(cursor.row, cursor.col).text.utf8(), setup);
     }
     if (f.interactive && f.focused) {

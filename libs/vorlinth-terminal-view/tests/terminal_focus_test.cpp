@@ -1,5 +1,6 @@
 // Where the keys go around a terminal shown to take them: after its tab is
-// chosen, and after a dialog opened over it closes.
+// chosen, after a dialog opened over it closes, and while its session is
+// closed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -116,6 +117,26 @@ TEST(TerminalFocus, AClosedDialogGivesTheKeysBackToTheTerminalUnder) {
     page.w.key(Key::Escape);
     page.w.settle();
     EXPECT_EQ(page.type_line("pwd"), "pwd\r");
+}
+
+// A closed session's terminal, shown to take the keys, takes none but holds
+// the keyboard: the card drawn over it answers Enter at once, rather than
+// the control that held the keyboard when its tab was chosen.
+TEST(TerminalFocus, AClosedSessionsTerminalHoldsTheKeyboardForWhatLiesOverIt) {
+    FocusPage page;
+    int card_enters = 0;
+    page.w.over = [&](Ui& ui) {
+        if (ui.has_focus(page.w.id) && ui.consume_key({}, Key::Enter)) ++card_enters;
+    };
+    page.w.interactive = false;
+    page.w.shown = false;
+    page.focus_control = true;
+    page.w.settle();
+    page.w.shown = true;
+    page.w.settle();
+    EXPECT_EQ(page.type_line("ls"), "") << "a closed session takes no keys";
+    EXPECT_EQ(card_enters, 1);
+    EXPECT_EQ(page.control_presses, 0);
 }
 
 }  // namespace
