@@ -397,9 +397,10 @@ void carry_out_tab_action(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripAct
             } else if constexpr (std::is_same_v<A, tab_action::CloseMonitor>) {
                 app.close_host_monitor_tab(a.host);
             } else if constexpr (std::is_same_v<A, tab_action::Select>) {
-                // The tab already shown, clicked again, is chosen again: its
-                // terminal takes the keys, which the tab would otherwise keep
-                // and drop (the terminal takes them on show only).
+                // The tab already shown, clicked again, is chosen again: the
+                // pane of its page that held the keys last takes them back
+                // (from a field of the page, say); a terminal takes them on
+                // show only.
                 const bool again = same_tab(app.current_tab, a.tab);
                 app.current_tab = a.tab;
                 app.tab_bar.last_page.reset();

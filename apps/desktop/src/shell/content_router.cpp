@@ -18,6 +18,7 @@
 #include "vorlinth_desktop/serial/serial_panel.hpp"
 #include "vorlinth_desktop/sessions/session_view.hpp"
 #include "vorlinth_desktop/sessions/session_windows.hpp"
+#include "vorlinth_desktop/sessions/split_keyboard.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
 #include "vorlinth_desktop/sftp/sftp_screen.hpp"
@@ -58,12 +59,16 @@ void router_session_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t curren
     const float position = panel.stored_width(ui, app.terminal_split_fraction);
     const vorlinth_app_widgets::SplitRects rects = splitter.handle_rect(area, position);
     const ui_toolkit::Id pane = ui_toolkit::Id::from("terminal-split-pane");
+    // The pane that held the keys last takes them when the tab is chosen
+    // and when nothing else holds them (a dialog over it closed).
+    const std::size_t keyboard = split_keyboard_pane(ui.ctx(), app, current);
     for (auto [index, rect] :
          {std::pair{app.terminal_split.left, rects.first}, std::pair{app.terminal_split.right, rects.second}}) {
         ui.child(rect, pane.with(static_cast<std::uint64_t>(index)), [&](ui_toolkit::Ui& inner) {
-            terminal_view(inner, app, index, {.focus = index == current, .split = true});
+            terminal_view(inner, app, index, {.focus = index == keyboard, .split = true});
         });
     }
+    remember_split_keyboard(ui, app, current);
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     panel.show(ui, splitter, area, app.terminal_split_fraction, palette.separator, palette.accent,
                kestrune_ui_kit::widget_theme(palette));

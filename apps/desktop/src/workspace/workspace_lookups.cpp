@@ -10,6 +10,7 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/menus/app_shortcuts.hpp"
 #include "vorlinth_desktop/scenes/scene_themes.hpp"
+#include "vorlinth_desktop/sessions/split_keyboard.hpp"
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"
 #include "vorlinth_desktop_prefs/workspace/arrangement_grid.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -105,7 +106,9 @@ void fill_areas(DesktopApp& app) {
 std::optional<ui_toolkit::Id> current_terminal_focus_key(const DesktopApp& app, ui_toolkit::Context& ctx) {
     const auto index = current_session_index(app);
     if (!index) return std::nullopt;
-    return vorlinth_app_widgets::terminal_focus_key(ctx, app.session_registry.sessions[*index].session_id);
+    // Of a split, the pane that held the keys last.
+    const std::size_t pane = app.current_tab.is<DesktopTab::Session>() ? split_keyboard_pane(ctx, app, *index) : *index;
+    return vorlinth_app_widgets::terminal_focus_key(ctx, app.session_registry.sessions[pane].session_id);
 }
 
 std::uint8_t focused_terminal_state(const DesktopApp& app) {

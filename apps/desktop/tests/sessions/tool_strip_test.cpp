@@ -261,6 +261,65 @@ TEST(SessionTabs, TheKeysTypedAfterTheShownTabIsClickedReachItsTerminal) {
     EXPECT_EQ(testing::typed_into(shown.ends), "ab");
 }
 
+// In a split, the pane the user typed into takes the keys back when the
+// split's page is shown again from another tab, when the tab shown is
+// clicked, and when the palette over it closes; a click into the other pane
+// moves them there for good.
+TEST(SessionTabs, TheSplitsPaneThatHeldTheKeysTakesThemBack) {
+    test_support::TempDir data("split-pane-keys");
+    testing::RunningAppWindow w(testing::make_desktop_app(open_named_data_file(data / "vault.json")));
+    DesktopApp& app = *w.app;
+    auto left = testing::live_session();
+    auto right = testing::live_session();
+    left.session.title = "left";
+    right.session.title = "right";
+    testing::set_sessions(app, std::move(left.session), std::move(right.session));
+    app.terminal_split = {.active = true, .left = 0, .right = 1};
+    app.current_tab = {DesktopTab::Session{0}};
+    w.frames(2);
+    const auto tab = std::ranges::find_if(w.access(), [](const ui_toolkit::AccessNode& n) {
+        return n.role == ui_toolkit::AccessRole::ListItem && n.rect.min.y < 110 && n.label.starts_with("left");
+    });
+    const auto rail = std::ranges::find_if(w.access(), [](const ui_toolkit::AccessNode& n) {
+        return n.role == ui_toolkit::AccessRole::SelectableLabel && n.label == "세션 정보";
+    });
+    ASSERT_NE(tab, w.access().end());
+    ASSERT_NE(rail, w.access().end());
+    const ui_toolkit::Vec2 tab_centre = tab->rect.center();
+    // The split halves the page left of the rail.
+    const float page_right = rail->rect.min.x - 20;
+    const ui_toolkit::Vec2 left_pane{page_right * 0.25f, 400}, right_pane{page_right * 0.75f, 400};
+    const auto typed = [&](std::string text) {
+        w.type(std::move(text));
+        return testing::typed_into(left.ends) + "|" + testing::typed_into(right.ends);
+    };
+    EXPECT_EQ(typed("a"), "a|") << "the tab's own pane first";
+    w.click_at(right_pane);
+    EXPECT_EQ(typed("b"), "|b");
+
+    app.current_tab = {DesktopTab::Vaults{}};
+    w.frames(2);
+    app.current_tab = {DesktopTab::Session{0}};
+    w.frames(2);
+    EXPECT_EQ(typed("c"), "|c") << "the page shown again";
+    w.click_at(tab_centre);
+    w.frames(2);
+    EXPECT_EQ(typed("d"), "|d") << "the shown tab clicked";
+    app.palette_open = true;
+    w.frames(2);
+    w.key(ui_toolkit::Key::Escape);
+    w.frames(2);
+    EXPECT_FALSE(app.palette_open);
+    EXPECT_EQ(typed("e"), "|e") << "the palette closed";
+
+    w.click_at(left_pane);
+    app.current_tab = {DesktopTab::Vaults{}};
+    w.frames(2);
+    app.current_tab = {DesktopTab::Session{1}};
+    w.frames(2);
+    EXPECT_EQ(typed("f"), "f|") << "the split's pane, from either of its tabs";
+}
+
 TEST(SessionBroadcast, ThePillNamesTheCountFromSixHundredFortyPointsAndStopsItsOwnBroadcast) {
     testing::RunningAppWindow w(testing::make_desktop_app(std::string("no data file")));
     DesktopApp& app = *w.app;
