@@ -13,26 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "app_state_fixture.hpp"
 #include "page_shown.hpp"
 #include "scenario_on_x.hpp"
 #include "snippet_steps.hpp"
 #include "terminal_steps.hpp"
-#include "vorlinth_elevation/helper_launch.hpp"
 
 namespace vorlinth_desktop {
 namespace tab_focus_scenario_x11_test {
 
 using testing::snippet_steps::terminal_shown;
+using testing::terminal_steps::dialog_shown;
 using testing::terminal_steps::file_text;
 
 constexpr std::uint32_t kEscape = 0xff1b;
-
-// A dialog's card lies over the middle of the terminal's dark page.
-bool dialog_shown(const ui_toolkit::Image& shot) {
-    return testing::pixels_where(shot, 570, 360, 610, 400, [](ui_toolkit::Color c) { return c.r + c.g + c.b > 600; }) >
-           1200;
-}
 
 // Light text on the terminal's page, clear of the rail and of the tooltips
 // of the header's and the strip's buttons.
@@ -67,16 +60,8 @@ struct TabFocusPlaces {
 TabFocusPlaces tab_focus_places() {
     testing::HeadlessPage page("vorlinth-tab-focus-places");
     auto& app = *page.window.app;
-    std::vector<std::optional<vorlinth_sessions::TerminalWorkerEnds>> workers;
-    // As the program names its local terminals: run by root, each is an
-    // administrator's.
-    const std::string title = vorlinth_elevation::is_process_elevated() ? "관리자 터미널" : "로컬";
-    for (int i = 0; i < 2; ++i) {
-        auto live = testing::live_session();
-        live.session.title = title;
-        workers.push_back(std::move(live.ends));
-        app.session_registry.sessions.push_back(std::move(live.session));
-    }
+    const auto workers = testing::terminal_steps::add_local_sessions(app, 2);
+    const std::string title = testing::terminal_steps::local_terminal_title();
     app.current_tab = DesktopTab{DesktopTab::Session{1}};
     page.settle();
     TabFocusPlaces p;

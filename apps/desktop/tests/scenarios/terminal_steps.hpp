@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app_state_fixture.hpp"
 #include "restart_steps.hpp"
 #include "scenario_on_x.hpp"
 #include "snippet_steps.hpp"
+#include "vorlinth_elevation/helper_launch.hpp"
 
 namespace vorlinth_desktop::testing::terminal_steps {
 
@@ -37,6 +40,33 @@ inline TerminalPlaces terminal_places() {
     w.click(tools);
     p.local_terminal = page.place(ui_toolkit::AccessRole::MenuItem, "로컬 터미널");
     return p;
+}
+
+// As the program names its local terminals: run by root, each is an
+// administrator's.
+inline std::string local_terminal_title() {
+    return vorlinth_elevation::is_process_elevated() ? "관리자 터미널" : "로컬";
+}
+
+// `count` connected local sessions named as the program names them, added to
+// a headless window's app for the places of their tabs; the workers' ends,
+// which the caller keeps while the window draws them.
+inline std::vector<std::optional<vorlinth_sessions::TerminalWorkerEnds>> add_local_sessions(DesktopApp& app,
+                                                                                            int count) {
+    std::vector<std::optional<vorlinth_sessions::TerminalWorkerEnds>> workers;
+    for (int i = 0; i < count; ++i) {
+        auto live = live_session();
+        live.session.title = local_terminal_title();
+        workers.push_back(std::move(live.ends));
+        app.session_registry.sessions.push_back(std::move(live.session));
+    }
+    return workers;
+}
+
+// A dialog's card (Settings, the palette, a question) lies over the middle
+// of the terminal's dark page.
+inline bool dialog_shown(const ui_toolkit::Image& shot) {
+    return pixels_where(shot, 570, 360, 610, 400, [](ui_toolkit::Color c) { return c.r + c.g + c.b > 600; }) > 1200;
 }
 
 // A file's text once it exists (a program in the terminal writes it).
