@@ -604,13 +604,19 @@ TEST(HostEditorFlowTest, AKeyFileOfNoCredentialIsStoredAsOne) {
     })) << w.last_toast();
 }
 
+// The key's list opened by a click leaves the keyboard in the form's field,
+// whose Enter would save: the open list keeps it.
 TEST(HostEditorFlowTest, EnterInAnOpenListDoesNotSaveAndConnect) {
     HostEditorFrames w;
     open_quick_connect(*w.app, "ops@db.example");
     w.frames();
     w.key(Key::Enter, false);
-    ASSERT_TRUE(w.click("비밀번호"));  // the login method's list
-    ASSERT_TRUE(w.node("비밀번호 묻기")) << "the list is open";
+    ASSERT_TRUE(w.click("SSH 키"));  // the login method
+    const ui_toolkit::AccessNode* list = nullptr;
+    for (const auto& n : w.platform().last_output(w.window())->access)
+        if (n.role == ui_toolkit::AccessRole::ComboBox && n.label == "SSH 개인 키 경로") list = &n;
+    ASSERT_TRUE(w.click_node(list));  // the key's list
+    ASSERT_TRUE(w.node("직접 입력")) << "the list is open";
     w.tap(Key::Enter);
     EXPECT_TRUE(w.app->host_editor_open);
     EXPECT_TRUE(w.service().search_hosts(std::nullopt)->empty());

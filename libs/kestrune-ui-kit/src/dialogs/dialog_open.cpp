@@ -54,10 +54,13 @@ KeyOutcome handle_keys(Ui& ui, const DialogOptions& o) {
                                    [](const DialogButton& b) { return b.role == ButtonRole::Submit; });
         enter = submit != o.buttons.end() && submit->enabled;
     }
-    // An open popup (a menu, a combo box list) takes Escape for itself. The
-    // dialog reads the input before any widget of its own, whatever layer
-    // it is called from: its own scrim blocks the caller's.
-    if (ui.open_popups().empty() && ui.input().consume_key({}, ui_toolkit::Key::Escape)) {
+    // An open popup (a menu, a combo box list) takes Escape and Enter for
+    // itself: a click that opened it left the keyboard in the dialog's
+    // field, whose Enter would submit. The dialog reads the input before
+    // any widget of its own, whatever layer it is called from: its own
+    // scrim blocks the caller's.
+    if (!ui.open_popups().empty()) return out;
+    if (ui.input().consume_key({}, ui_toolkit::Key::Escape)) {
         out.close = true;
         return out;
     }

@@ -132,7 +132,10 @@ TEST(DialogKeys, EnterByTheSubmitButton) {
     }
 }
 
-TEST(DialogKeys, OpenPopupKeepsEscape) {
+// A combo box's list opened by a click (which leaves the keyboard in the
+// dialog's field) keeps Escape and Enter: the dialog neither closes nor
+// submits until the list is gone.
+TEST(DialogKeys, OpenPopupKeepsEscapeAndEnter) {
     DialogBench b;
     const DialogOptions o = sized_dialog();
     const Id list = Id::from("combo-list");
@@ -144,10 +147,16 @@ TEST(DialogKeys, OpenPopupKeepsEscape) {
     b.frame(&o, body);
     b.frame(&o, body);
     ASSERT_TRUE(popup_shown);
+    b.h.key(Key::Enter);
+    b.frame(&o, body);
+    EXPECT_FALSE(b.last.submitted);
     b.h.key(Key::Escape);
     b.frame(&o, body);
     EXPECT_FALSE(popup_shown);
     EXPECT_FALSE(b.last.close_requested);
+    b.h.key(Key::Enter);
+    b.frame(&o, body);
+    EXPECT_TRUE(b.last.submitted);
     b.h.key(Key::Escape);
     b.frame(&o, body);
     EXPECT_TRUE(b.last.close_requested);
