@@ -67,6 +67,16 @@ inline bool step_app_until(ui_toolkit::Application& platform, const std::functio
     });
 }
 
+// Runs a frame of `window`, and more while input pushed for it still waits
+// in its queue: keys typed after one that closed or opened a dialog or menu
+// wait for the keyboard to settle, a frame or a few, as the program's loop
+// runs them.
+inline void frames_taking_input(ui_toolkit::Application& platform, ui_toolkit::WindowHandle window) {
+    platform.step(true);
+    for (int i = 0; i <= ui_toolkit::InputQueue::kMostWaitingFrames && !platform.input(window)->empty(); ++i)
+        platform.step(true);
+}
+
 // Saves a screenshot into UI_TOOLKIT_SCREENSHOTS when that is set.
 inline void keep_screenshot(const ui_toolkit::Image& image, const std::string& name) {
     if (const char* dir = std::getenv("UI_TOOLKIT_SCREENSHOTS")) {

@@ -44,7 +44,8 @@ public:
     void press(ui_toolkit::Key key, ui_toolkit::Modifiers modifiers = {}) {
         platform_->input(window_)->push(ui_toolkit::KeyEvent{key, modifiers, true, false});
         platform_->input(window_)->push(ui_toolkit::KeyEvent{key, modifiers, false, false});
-        frame();
+        clock += 0.016;
+        frames_taking_input(*platform_, window_);
     }
     void shoot(const std::string& name) { keep_screenshot(presented(), name); }
     float context_zoom() { return platform_->context().zoom(); }
@@ -98,7 +99,8 @@ public:
     // Text typed in one frame, as the keyboard would send it.
     void type(std::string text) {
         platform_->input(window_)->push(ui_toolkit::TextEvent{std::move(text)});
-        frame();
+        clock += 0.016;
+        frames_taking_input(*platform_, window_);
     }
     ui_toolkit::Image presented() { return platform_->presented(window_).value_or(ui_toolkit::Image{}); }
     const ui_toolkit::FrameOutput& last_output() { return *platform_->last_output(window_); }

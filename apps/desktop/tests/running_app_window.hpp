@@ -122,11 +122,12 @@ public:
     void key(ui_toolkit::Key key) {
         platform_->input(window_)->push(ui_toolkit::KeyEvent{.key = key, .pressed = true});
         platform_->input(window_)->push(ui_toolkit::KeyEvent{.key = key, .pressed = false});
-        frames(1);
+        frames_taking_input(*platform_, window_);
     }
     void type(std::string text) {
         platform_->input(window_)->push(ui_toolkit::TextEvent{std::move(text)});
-        frames(2);
+        frames_taking_input(*platform_, window_);
+        frames(1);
     }
     ui_toolkit::Application& platform() { return *platform_; }
     ui_toolkit::WindowHandle window() const { return window_; }

@@ -65,11 +65,16 @@ bool is_typing(const Event& e) {
            std::holds_alternative<PasteEvent>(e);
 }
 
-// Enter and Tab act on what was typed before them: Enter submits a form,
-// Tab moves the focus on from the field.
-bool moves_on(const Event& e) {
-    auto* k = std::get_if<KeyEvent>(&e);
-    return k && k->pressed && (k->key == Key::Enter || k->key == Key::Tab);
+// A key pressed without text of its own (Escape, Enter, Tab, an arrow, a
+// chord) acts rather than types: it closes a dialog or a menu, submits a
+// form, moves the focus or chooses a row. A key that types comes with its
+// text right behind it. A key of no name here acts on nothing: a modifier
+// (Qt reports Shift's own press before the capital it types) or one no
+// widget knows.
+bool acts(const std::vector<Event>& events, std::size_t i) {
+    auto* k = std::get_if<KeyEvent>(&events[i]);
+    if (!k || !k->pressed || k->key == Key::Unknown) return false;
+    return i + 1 == events.size() || !std::holds_alternative<TextEvent>(events[i + 1]);
 }
 
 }  // namespace
@@ -103,10 +108,19 @@ std::optional<InputQueue::Clock::time_point> InputQueue::held_until() const {
 }
 
 std::vector<Event> InputQueue::take_frame() {
+    if (waiting_ && waited_ < kMostWaitingFrames) {
+        ++waited_;
+        // What is no typing and came before it goes on.
+        std::size_t end = 0;
+        while (end < events_.size() && !is_typing(events_[end]))
+            ++end;
+        return take_first(end);
+    }
+    waiting_ = false;
     std::size_t end = 0;
     bool clicked = false;
     bool typed = false;
-    bool moved_on = false;
+    bool acted = false;
     for (; end < events_.size(); ++end) {
         const Event& e = events_[end];
         const auto* k = std::get_if<KeyEvent>(&e);
@@ -117,21 +131,45 @@ std::vector<Event> InputQueue::take_frame() {
         // would still be disabled in their frame, and the click lost.
         if (clicked && (is_press(e) || is_typing(e))) break;
         if (typed && is_press(e)) break;
-        // The same for Enter and Tab after keys (a password and its Enter
-        // typed faster than frames): a dialog that reads Enter before its
-        // field would find its button still disabled and drop the Enter. And
-        // keys after a Tab belong to the field the focus goes to, which only
-        // the next frame draws with it.
-        if (typed && moves_on(e)) break;
-        if (moved_on && typing) break;
+        // Keys after a key that acts go where it leaves the keyboard: to the
+        // field a Tab moves the focus to, to what had the keyboard before
+        // the dialog or menu an Escape or Enter closes, to the field of the
+        // one a chord opens.
+        if (acted && typing) break;
+        // And a key that acts after keys sees what they typed (a password
+        // and its Enter typed faster than frames): a dialog that reads Enter
+        // before its field would find its button still disabled and drop
+        // the Enter.
+        if (typed && acts(events_, end)) break;
         if (std::holds_alternative<PointerButtonEvent>(e)) clicked = true;
         if (typing) typed = true;
-        if (moves_on(e)) moved_on = true;
+        if (acts(events_, end)) acted = true;
     }
-    if (end == events_.size()) return take();
+    acted_ = acted;
+    return take_first(end);
+}
+
+void InputQueue::frame_done(KeyboardSettling settling) {
+    const bool moved = settling.focus_moved || settling.layers_changed;
+    if (acted_) {
+        // A dialog closed by the key is found gone in the frame after it,
+        // and the focus given back only at that frame's end: what is typed
+        // after the key, with it or while that frame runs, waits for the
+        // frame after that. On a bare page that kept its focus the keys go
+        // on at once.
+        acted_ = false;
+        waiting_ = moved || settling.covered;
+        waited_ = 0;
+    } else if (waiting_) {
+        waiting_ = moved;
+    }
+}
+
+std::vector<Event> InputQueue::take_first(std::size_t count) {
+    if (count == events_.size()) return take();
     std::vector<Event> out(std::make_move_iterator(events_.begin()),
-                           std::make_move_iterator(events_.begin() + static_cast<std::ptrdiff_t>(end)));
-    events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(end));
+                           std::make_move_iterator(events_.begin() + static_cast<std::ptrdiff_t>(count)));
+    events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(count));
     return out;
 }
 

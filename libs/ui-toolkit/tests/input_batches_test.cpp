@@ -32,6 +32,8 @@ char letter(const Event& e) {
     if (auto* b = std::get_if<PointerButtonEvent>(&e)) return b->pressed ? 'p' : 'r';
     if (auto* k = std::get_if<KeyEvent>(&e); k && k->pressed && k->key == Key::Enter) return 'n';
     if (auto* k = std::get_if<KeyEvent>(&e); k && k->pressed && k->key == Key::Tab) return 'b';
+    if (auto* k = std::get_if<KeyEvent>(&e); k && k->pressed && k->key == Key::Escape) return 'e';
+    if (auto* k = std::get_if<KeyEvent>(&e); k && k->pressed && k->key == Key::Unknown) return 's';
     if (auto* k = std::get_if<KeyEvent>(&e)) return k->pressed ? 'k' : 'u';
     if (std::holds_alternative<TextEvent>(e)) return 't';
     if (std::holds_alternative<WheelEvent>(e)) return 'w';
@@ -61,6 +63,12 @@ void push(InputQueue& q, char c) {
         case 'b':
             q.push(KeyEvent{Key::Tab});
             break;
+        case 'e':
+            q.push(KeyEvent{Key::Escape});
+            break;
+        case 's':
+            q.push(KeyEvent{Key::Unknown});
+            break;
         case 't':
             q.push(TextEvent{"a"});
             break;
@@ -78,14 +86,16 @@ void push(InputQueue& q, char c) {
     }
 }
 
-// The frames the queue's events make, as text.
-std::vector<std::string> frames_of(InputQueue& q) {
+// The frames the queue's events make, as text, each frame doing `settling`
+// (by default: a dialog over the page, which a key may close).
+std::vector<std::string> frames_of(InputQueue& q, KeyboardSettling settling = {.covered = true}) {
     std::vector<std::string> frames;
     while (!q.empty()) {
         std::string frame;
         for (const Event& e : q.take_frame())
             frame += letter(e);
         frames.push_back(frame);
+        q.frame_done(settling);
     }
     return frames;
 }
@@ -96,19 +106,24 @@ TEST(UiToolkitInputBatches, AFrameEndsBeforeWhatMustFollowAClick) {
         std::vector<std::string> frames;
     };
     const Case cases[] = {
-        {"mpr", {"mpr"}},              // a click with its move stays one frame
-        {"mprmpr", {"mprm", "pr"}},    // a second click waits for the frame after the first
-        {"mprkt", {"mpr", "kt"}},      // keys typed after a click reach where it left the focus
-        {"mprv", {"mpr", "v"}},        // so does a paste
-        {"ktmpr", {"ktm", "pr"}},      // a click after keys sees what they changed
-        {"pmmrw", {"pmmrw"}},          // a drag, and a wheel turn after it
-        {"rk", {"r", "k"}},            // a release whose press came earlier
-        {"mprfm", {"mprfm"}},          // the window's focus and moves do not wait
-        {"umpr", {"umpr"}},            // a key's release is no typing a click waits for
-        {"ktuktun", {"ktuktu", "n"}},  // Enter after keys sees what they typed
-        {"ktnukt", {"kt", "nu", "kt"}},  // and keys after it see what it did
-        {"ktbkt", {"kt", "b", "kt"}},  // keys after Tab go where it took the focus
-        {"nn", {"n", "n"}},            // each Enter acts on what the one before left
+        {"mpr", {"mpr"}},                    // a click with its move stays one frame
+        {"mprmpr", {"mprm", "pr"}},          // a second click waits for the frame after the first
+        {"mprkt", {"mpr", "kt"}},            // keys typed after a click reach where it left the focus
+        {"mprv", {"mpr", "v"}},              // so does a paste
+        {"ktmpr", {"ktm", "pr"}},            // a click after keys sees what they changed
+        {"pmmrw", {"pmmrw"}},                // a drag, and a wheel turn after it
+        {"rk", {"r", "k"}},                  // a release whose press came earlier
+        {"mprfm", {"mprfm"}},                // the window's focus and moves do not wait
+        {"umpr", {"umpr"}},                  // a key's release is no typing a click waits for
+        {"ktuktun", {"ktuktu", "n"}},        // Enter after keys sees what they typed
+        {"ktnukt", {"kt", "nu", "", "kt"}},  // and keys after it wait to see what it did
+        {"ktbkt", {"kt", "b", "", "kt"}},    // keys after Tab go where it took the focus
+        {"nn", {"n", "", "n"}},              // each Enter acts on what the one before left
+        {"ektu", {"e", "", "ktu"}},          // keys after Escape go where it left the keyboard
+        {"eumkt", {"eum", "", "kt"}},        // its release and a move do not wait
+        {"ktekt", {"kt", "e", "", "kt"}},    // Escape after keys sees what they typed
+        {"kktu", {"k", "", "ktu"}},          // so does any key without text of its own
+        {"ktsktu", {"ktsktu"}},              // but Shift's own press before a capital
         {"", {}},
     };
     for (const Case& c : cases) {
@@ -116,6 +131,31 @@ TEST(UiToolkitInputBatches, AFrameEndsBeforeWhatMustFollowAClick) {
         for (const char* e = c.arrived; *e; ++e)
             push(q, *e);
         EXPECT_EQ(frames_of(q), c.frames) << "arrived: " << c.arrived;
+    }
+}
+
+// With nothing over the page and the focus where it was, the keys after a
+// key that acts wait for no frame: a terminal's Backspace or arrow typed
+// among letters costs no frame more. Each frame that moves the focus or a
+// layer holds them one frame more, four at most.
+TEST(UiToolkitInputBatches, KeysAfterAKeyThatActsWaitOnlyWhileTheKeyboardMoves) {
+    struct Case {
+        const char* arrived;
+        KeyboardSettling settling;
+        std::vector<std::string> frames;
+    };
+    const Case cases[] = {
+        {"ektu", {}, {"e", "ktu"}},
+        {"ktkktu", {}, {"kt", "k", "ktu"}},
+        {"ektu", {.focus_moved = true}, {"e", "", "", "", "", "ktu"}},
+        {"ektu", {.layers_changed = true}, {"e", "", "", "", "", "ktu"}},
+        {"ektu", {.covered = true}, {"e", "", "ktu"}},
+    };
+    for (const Case& c : cases) {
+        InputQueue q;
+        for (const char* e = c.arrived; *e; ++e)
+            push(q, *e);
+        EXPECT_EQ(frames_of(q, c.settling), c.frames) << "arrived: " << c.arrived;
     }
 }
 
@@ -296,6 +336,55 @@ TEST(UiToolkitInputBatches, EnterAndTabAfterKeysSeeWhatTheKeysChanged) {
     EXPECT_EQ(first_text, "any-one");
     EXPECT_EQ(second_text, "two") << "the keys after Tab are the second field's";
     EXPECT_EQ(submitted, (std::vector<std::string>{"any/", "any-one/two"}));
+}
+
+// A layer over a page field holds the keyboard on its button; Escape closes
+// it, and the frame that finds it gone gives the field the keyboard back at
+// its end, as a dialog does. Every key typed after the Escape reaches the
+// field: in one batch with it (a busy frame, a burst of typing), and
+// arriving after the Escape's frame, before the next one; none goes to the
+// layer's last frame or to the frame before the field has the keyboard.
+TEST(UiToolkitInputBatches, KeysTypedAfterTheEscapeThatClosesALayerReachWhereTheKeyboardGoesBack) {
+    auto app = make_app();
+    ASSERT_TRUE(app);
+    const Id field = Id::from("page-field"), button = Id::from("layer-button");
+    std::string text;
+    bool open = true, shown = false;
+    const WindowHandle w = app->open_window({.title = "closed by a key", .size = {400, 300}}, [&](Ui& ui) {
+        ui.child({{10, 10}, {210, 40}}, Id::from("page-box"), [&](Ui& c) { text_edit(c, field, text, {}); });
+        if (open) {
+            ui.area({.id = Id::from("layer"), .order = Order::Foreground, .fixed_pos = Vec2{100, 100}, .modal = true},
+                    [&](Ui& a) {
+                        a.interact(a.allocate({80, 30}), button, Sense{.click = true, .focus = true});
+                        if (!shown) a.request_focus(button);
+                        if (a.consume_key({}, Key::Escape)) open = false;
+                    });
+            shown = true;
+        } else if (shown) {
+            ui.request_focus(field);
+            shown = false;
+        }
+    });
+    InputQueue& q = *app->input(w);
+    const auto type = [&](std::string_view typed) {
+        for (const char ch : typed) {
+            q.push(KeyEvent{Key::A});
+            q.push(TextEvent{std::string(1, ch)});
+            q.push(KeyEvent{.key = Key::A, .pressed = false});
+        }
+    };
+    for (const bool together : {true, false}) {
+        open = true;
+        text.clear();
+        settle_batches(*app);
+        q.push(KeyEvent{Key::Escape});
+        q.push(KeyEvent{.key = Key::Escape, .pressed = false});
+        if (!together) app->step(true);
+        type("ls -l");
+        settle_batches(*app);
+        EXPECT_FALSE(open) << (together ? "in one batch" : "after its frame");
+        EXPECT_EQ(text, "ls -l") << (together ? "in one batch" : "after its frame");
+    }
 }
 
 // A field at the top with the focus, a second field under it, a button

@@ -84,7 +84,7 @@ struct ShortcutWindow {
         input->push(ui_toolkit::KeyEvent{.key = key, .modifiers = modifiers, .pressed = true});
         for (int n = 0; n < repeats; ++n)
             input->push(ui_toolkit::KeyEvent{.key = key, .modifiers = modifiers, .pressed = true, .repeat = true});
-        window.frames(1);
+        testing::frames_taking_input(*window.app, window.window);
         input->push(ui_toolkit::KeyEvent{.key = key, .modifiers = modifiers, .pressed = false});
         window.frames(1);
     }

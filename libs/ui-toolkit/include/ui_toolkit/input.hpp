@@ -161,6 +161,18 @@ private:
     int count_ = 0;
 };
 
+// What a frame did to where the keys go, for the typing that waits behind a
+// key that acts.
+struct KeyboardSettling {
+    // The keyboard focus is on another widget than before the frame (or on
+    // none).
+    bool focus_moved = false;
+    // A dialog or popup over the page came or went.
+    bool layers_changed = false;
+    // A dialog or popup lies over the page.
+    bool covered = false;
+};
+
 // Collects one window's input between two frames, in arrival order. Every
 // platform event and every synthetic test event goes through here.
 class InputQueue {
@@ -169,6 +181,9 @@ public:
     // The longest typing waits behind a held click (`hold_typing`): past it
     // the click is taken as kept by the window manager.
     static constexpr Clock::duration kHeldClickWait = std::chrono::seconds(1);
+    // The most frames the keys after a key that acts wait for the keyboard
+    // to settle where it sent it.
+    static constexpr int kMostWaitingFrames = 4;
 
     void push(Event event);
     // A pointer press or release with the click count filled in; `time` is
@@ -189,17 +204,28 @@ public:
     std::vector<Event> take() { return std::exchange(events_, {}); }
     // The events one frame should see, the rest left for the frames after
     // it: a frame ends before a press or a key that follows a pointer press
-    // or release in it, before a press, Enter or Tab that follows keys, and
-    // before keys that follow Enter or Tab. Input that arrives faster than
-    // frames (a tap, a remote desktop, a password manager typing, a busy
-    // frame) would otherwise judge a second click against what the frame
-    // before the first one drew, send keys typed after a click or a Tab to
-    // the widget the focus left, and drop an Enter that a form's button,
-    // still disabled before the keys, did not take.
+    // or release in it, before a press or a key that acts (one without text
+    // of its own: Escape, Enter, Tab, an arrow, a chord) that follows keys,
+    // and before keys that follow a key that acts. Input that arrives faster
+    // than frames (a tap, a remote desktop, a password manager typing, a
+    // busy frame) would otherwise judge a second click against what the
+    // frame before the first one drew, send keys typed after a click, a Tab
+    // or the Escape that closes a dialog to the widget the focus left, and
+    // drop an Enter that a form's button, still disabled before the keys,
+    // did not take. Where a dialog or popup lay over the page, or the frame
+    // moved the focus, keys after a key that acts (there or arriving later)
+    // also wait out the frame after its own, as the frame that finds a
+    // closed dialog gone gives the focus back only at its end, and each
+    // frame after it that moved the focus or a layer, up to
+    // `kMostWaitingFrames` in all.
     std::vector<Event> take_frame();
+    // After each frame: what it did to where the keys go.
+    void frame_done(KeyboardSettling settling);
     bool empty() const { return events_.empty(); }
 
 private:
+    std::vector<Event> take_first(std::size_t count);
+
     std::vector<Event> events_{};
     ClickCounter clicks_;
     int last_click_count_ = 1;
@@ -207,6 +233,11 @@ private:
     bool holding_ = false;
     std::vector<Event> held_{};
     Clock::time_point held_until_{};
+    // The last batch held a key that acts; typing waits after it, and for
+    // how many frames it has.
+    bool acted_ = false;
+    bool waiting_ = false;
+    int waited_ = 0;
 };
 
 // One frame's input of one window, with the events widgets have consumed.

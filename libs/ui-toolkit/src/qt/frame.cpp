@@ -59,6 +59,11 @@ bool comes_again_soon(const FrameOutput& out) {
     return out.repaint_after && *out.repaint_after <= own_pace_settles_seconds;
 }
 
+// A modal dialog or a popup lies over the page: the keys are its.
+bool page_covered(const WindowState& state) {
+    return state.layers.blocked(LayerStack::background()) || !state.interaction.popups.empty();
+}
+
 }  // namespace
 
 std::uint64_t Application::Impl::handle_of(const Window& w) const {
@@ -103,9 +108,15 @@ void Application::Impl::frame(Window& w, const std::function<void(Ui&)>& update)
     FrameOutput before = std::move(w.last);
     std::vector<Event> events = n.queue().take_frame();
     const bool had_input = !events.empty();
+    const std::optional<Id> focused = w.state.focus.focused();
+    const std::vector<Id> popups = w.state.interaction.popups;
+    const bool covered = page_covered(w.state);
     running.push_back(handle_of(w));
     w.last = run_frame(ctx, w.state, std::move(events), info(w), update);
     running.pop_back();
+    n.queue().frame_done({.focus_moved = w.state.focus.focused() != focused,
+                          .layers_changed = popups != w.state.interaction.popups || covered != page_covered(w.state),
+                          .covered = page_covered(w.state)});
     w.has_frame = true;
     n.needs_frame = false;
     // Frames that follow one another keep the screen's cadence: one that
