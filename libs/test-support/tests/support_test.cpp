@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "test_support/busy_processor.hpp"
 #include "test_support/ports.hpp"
 #include "test_support/process.hpp"
 #include "test_support/scoped_env.hpp"
@@ -147,6 +148,24 @@ TEST(ChildProcess, IsTheStartedProgramOnceMade) {
         const auto running = std::filesystem::read_symlink("/proc/" + std::to_string(child.pid()) + "/exe", error);
         EXPECT_EQ(running, program) << "round " << round;
     }
+}
+
+// A program moved onto the busy processor runs there alone among the
+// processors, every thread of it, while the loops spin beside it.
+TEST(BusyProcessor, PutsEveryThreadOfAProgramOnItsProcessor) {
+    const auto sleep = ts::find_system_program("sleep");
+    ASSERT_TRUE(sleep.has_value());
+    ts::ChildProcess child({sleep->string(), "30"});
+    ts::BusyProcessor busy(2);
+    ASSERT_TRUE(busy.pin(child.pid()));
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(child.pid()) + "/task", error)) {
+        const std::string status = ts::read_file(task.path() / "status");
+        EXPECT_NE(status.find("Cpus_allowed_list:\t" + std::to_string(busy.processor()) + "\n"), std::string::npos)
+            << status;
+    }
+    EXPECT_FALSE(error) << error.message();
 }
 
 // libdbus, told of no session bus, forks to launch one through the display
