@@ -38,7 +38,7 @@ void host_problem_line(Ui& ui, std::string_view problem) {
 
 void general_tab(Ui& ui, const HostDialogInput& in, const FormLayout& layout) {
     NewHostForm& f = *in.form;
-    endpoint_fields(ui, f, true);
+    endpoint_fields(ui, f, true, EndpointFocus::Address);
     form_gap(ui, 12);
     form_row(ui, layout, ui_text("표시 이름"), {}, {.kind = ControlKind::Plain, .text = &f.display_name});
     form_gap(ui, 12);
@@ -106,15 +106,33 @@ void advanced_tab(Ui& ui, const HostDialogInput& in) {
 
 }  // namespace
 
+QuickConnectField quick_connect_start_field(const NewHostForm& form) {
+    using vorlinth_domain::trim_ws;
+    if (trim_ws(form.address).empty()) return QuickConnectField::Address;
+    if (trim_ws(form.port).empty()) return QuickConnectField::Port;
+    if (trim_ws(form.username).empty()) return QuickConnectField::UserName;
+    const bool password = form.login_method == LoginMethod::Password || form.login_method == LoginMethod::AskPassword;
+    if (password && form.password.empty()) return QuickConnectField::Password;
+    return QuickConnectField::UserName;
+}
+
 void quick_connect_dialog_body(Ui& ui, NewHostForm& form, bool& browse, const KeyPickerInput& keys,
                                bool* generate_key, HostDuplicateReview* duplicates) {
     const FormLayout layout = vorlinth_app_widgets::login_form_layout(ui, "quick-connect-form");
-    endpoint_fields(ui, form, false);
+    // Chosen in the form's first frame only: a field emptied later, or the
+    // password row shown again by the login method, takes no keyboard.
+    std::optional<QuickConnectField> start;
+    if (kestrune_ui_kit::focus::was_shown(ui, layout.id.with("start-field"))) start = quick_connect_start_field(form);
+    const EndpointFocus endpoint = start == QuickConnectField::Address ? EndpointFocus::Address
+                                   : start == QuickConnectField::Port  ? EndpointFocus::Port
+                                                                       : EndpointFocus::None;
+    endpoint_fields(ui, form, false, endpoint);
     form_gap(ui, 12);
-    form_row(ui, layout, ui_text("사용자 이름"), {},
-             {.kind = ControlKind::Technical, .text = &form.username, .autofocus = true});
+    form_row(
+        ui, layout, ui_text("사용자 이름"), {},
+        {.kind = ControlKind::Technical, .text = &form.username, .autofocus = start == QuickConnectField::UserName});
     form_gap(ui, 12);
-    const auto login = login_credential_fields(ui, layout, form, keys);
+    const auto login = login_credential_fields(ui, layout, form, keys, false, start == QuickConnectField::Password);
     browse = login.browse;
     if (generate_key) *generate_key = login.generate_key;
     if (const auto problem = quick_connect_form_error(form)) {

@@ -45,35 +45,39 @@ void endpoint_address_row(Ui& ui, std::string& address, bool autofocus) {
                                     .autofocus = autofocus});
 }
 
-void endpoint_port_row(Ui& ui, std::string& port, bool invalid) {
+void endpoint_port_row(Ui& ui, std::string& port, bool invalid, bool autofocus) {
     const FormLayout layout = vorlinth_app_widgets::full_width_stacked_layout(ui, "endpoint-port");
-    vorlinth_app_widgets::form_row(
-        ui, layout, ui_text("포트"), {},
-        {.kind = ControlKind::Number, .text = &port, .id = ui_toolkit::Id::from("endpoint-port"), .error = invalid});
+    vorlinth_app_widgets::form_row(ui, layout, ui_text("포트"), {},
+                                   {.kind = ControlKind::Number,
+                                    .text = &port,
+                                    .id = ui_toolkit::Id::from("endpoint-port"),
+                                    .autofocus = autofocus,
+                                    .error = invalid});
 }
 
-void endpoint_row_pair(Ui& ui, float width, float port_width, float gap, std::string& address, bool autofocus,
-                       std::string& port, bool invalid) {
+void endpoint_row_pair(Ui& ui, float width, float port_width, float gap, std::string& address, std::string& port,
+                       bool invalid, EndpointFocus focus) {
     const Rect avail = ui.available();
     const float address_w = std::max(0.0f, width - port_width - gap);
     const Rect a = ui.child({avail.min, {avail.min.x + address_w, avail.max.y}}, ui.make_id("endpoint-pair-address"),
-                            [&](Ui& c) { endpoint_address_row(c, address, autofocus); });
-    const Rect p = ui.child({{avail.min.x + address_w + gap, avail.min.y},
-                             {avail.min.x + address_w + gap + port_width, avail.max.y}},
-                            ui.make_id("endpoint-pair-port"), [&](Ui& c) { endpoint_port_row(c, port, invalid); });
+                            [&](Ui& c) { endpoint_address_row(c, address, focus == EndpointFocus::Address); });
+    const Rect p = ui.child(
+        {{avail.min.x + address_w + gap, avail.min.y}, {avail.min.x + address_w + gap + port_width, avail.max.y}},
+        ui.make_id("endpoint-pair-port"),
+        [&](Ui& c) { endpoint_port_row(c, port, invalid, focus == EndpointFocus::Port); });
     ui.allocate({width, std::max(a.max.y, p.max.y) - avail.min.y});
 }
 
-void endpoint_fields(Ui& ui, NewHostForm& form, bool host_editor) {
+void endpoint_fields(Ui& ui, NewHostForm& form, bool host_editor, EndpointFocus focus) {
     const bool port_wrong = !(host_editor && form.port.empty()) && !valid_port(form.port);
     const float width = ui.available().width();
     if (width >= 440) {
         const float gap = ui_toolkit::style(ui.ctx()).spacing.item_spacing.x;
-        endpoint_row_pair(ui, width, 96, gap, form.address, host_editor, form.port, port_wrong);
+        endpoint_row_pair(ui, width, 96, gap, form.address, form.port, port_wrong, focus);
     } else {
-        endpoint_address_row(ui, form.address, host_editor);
+        endpoint_address_row(ui, form.address, focus == EndpointFocus::Address);
         vorlinth_app_widgets::form_gap(ui, 12);
-        endpoint_port_row(ui, form.port, port_wrong);
+        endpoint_port_row(ui, form.port, port_wrong, focus == EndpointFocus::Port);
     }
     if (host_editor) {
         const auto theme = fields_theme(ui);
@@ -205,7 +209,7 @@ std::string_view key_passphrase_hint(const NewHostForm& form, bool editing,
 }
 
 LoginFieldsOutput login_credential_fields(Ui& ui, const FormLayout& layout, NewHostForm& form,
-                                          const KeyPickerInput& keys, bool editing) {
+                                          const KeyPickerInput& keys, bool editing, bool password_focus) {
     vorlinth_app_widgets::form_row_with(ui, login_method_layout(ui, layout), ui_text("로그인 방식"), {},
                                         [&](Ui& c) { login_method_selector(c, form.login_method); });
     const std::string show = ui_text("비밀번호 표시");
@@ -224,7 +228,8 @@ LoginFieldsOutput login_credential_fields(Ui& ui, const FormLayout& layout, NewH
                  .hint = hint ? std::optional(ui_text(*hint)) : std::nullopt,
                  .id = ui_toolkit::Id::from("vorlinth_host_password"),
                  .show_text = show,
-                 .hide_text = hide});
+                 .hide_text = hide,
+                 .autofocus = password_focus});
             break;
         }
         case LoginMethod::KeyFile:

@@ -727,6 +727,54 @@ TEST(HostFormScreens, KeyPickerAndNewKeyPanelLightDarkKoreanEnglish) {
     }
 }
 
+// Quick connect opens with the keyboard in its first field the target left
+// empty: after "user@host:port" the password, never the filled user name
+// (the password typed next would read there in clear). The choice is made
+// once: a field emptied later takes no keyboard.
+TEST(QuickConnectFocus, TheFirstFieldTheTargetLeftEmptyTakesTheKeys) {
+    struct Case {
+        const char *address, *port, *user;
+        std::string NewHostForm::*typed_into;
+    };
+    const Case cases[] = {
+        {"", "22", "", &NewHostForm::address},
+        {"10.0.0.5", "", "", &NewHostForm::port},
+        {"10.0.0.5", "22", "", &NewHostForm::username},
+        {"10.0.0.5", "2222", "ops", &NewHostForm::password},
+    };
+    for (const Case& c : cases) {
+        HostFieldsHarness h;
+        NewHostForm form;
+        form.address = c.address;
+        form.port = c.port;
+        form.username = c.user;
+        const NewHostForm before = form;
+        bool browse = false;
+        h.draw = [&](Ui& ui) { quick_connect_dialog_body(ui, form, browse); };
+        h.frames(3);
+        h.app->input(h.window)->push(ui_toolkit::TextEvent{"7"});
+        h.frames(2);
+        const std::string want = before.*c.typed_into + "7";
+        EXPECT_EQ(form.*c.typed_into, want) << c.address << " " << c.port << " " << c.user;
+        for (auto field : {&NewHostForm::address, &NewHostForm::port, &NewHostForm::username, &NewHostForm::password})
+            if (field != c.typed_into)
+                EXPECT_EQ(form.*field, before.*field) << c.address << " " << c.port << " " << c.user;
+    }
+    HostFieldsHarness h;
+    NewHostForm form;
+    form.address = "10.0.0.5";
+    form.username = "ops";
+    bool browse = false;
+    h.draw = [&](Ui& ui) { quick_connect_dialog_body(ui, form, browse); };
+    h.frames(3);
+    form.username.clear();
+    h.frames(2);
+    h.app->input(h.window)->push(ui_toolkit::TextEvent{"pw"});
+    h.frames(2);
+    EXPECT_EQ(form.password, "pw");
+    EXPECT_EQ(form.username, "");
+}
+
 TEST(HostFormScreens, QuickConnectSideBySideAt440AndStackedBelow) {
     for (const bool dark : {false, true}) {
         for (const UiLanguage language : {UiLanguage::Ko, UiLanguage::En}) {

@@ -94,17 +94,8 @@ TEST(QuickConnectOnX11, TheHeaderTargetSavedAndConnectedOpensItsSession) {
                                      static_cast<int>(save->max.x) - 4, static_cast<int>(save->max.y) - 4,
                                      [](ui_toolkit::Color c) { return c.b > c.r + 60; }) > inside / 2;
     })) << "the dialog settles";
-    // The password field shows the focus's blue ring before the keys come
-    // (keys in the click's own frame go to the field that had the focus).
-    const auto password_blue = [&](const ui_toolkit::Image& shot) {
-        return testing::pixels_where(shot, static_cast<int>(password->min.x) - 3, static_cast<int>(password->min.y) - 3,
-                                     static_cast<int>(password->max.x) + 3, static_cast<int>(password->max.y) + 3,
-                                     [](ui_toolkit::Color c) { return c.b > c.r + 60; });
-    };
-    const int unfocused = password_blue(run.shot());
-    x.click(at(password).first, at(password).second);
-    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return password_blue(shot) > unfocused + 100; }))
-        << "the password field takes the keys";
+    // The target named the user: the password field, the first one it left
+    // empty, has the keyboard.
     ASSERT_TRUE(x.type(kQuickPassword));
     // The password's dots fill the left of its field.
     ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {

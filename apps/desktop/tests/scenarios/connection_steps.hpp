@@ -101,7 +101,9 @@ inline bool quick_connect(ScenarioOnX& scenario, const std::string& target, std:
         ADD_FAILURE() << "\"연결\" opens the dialog\n" << scenario.log();
         return false;
     }
-    EXPECT_TRUE(scenario.type_into(places.password, password)) << scenario.log();
+    // The target names the user: the password field, the first one it left
+    // empty, has the keyboard.
+    EXPECT_TRUE(run.x->type(password));
     if (!run.wait_for_shot([&](const ui_toolkit::Image& shot) { return password_dots_shown(shot, *places.password); })) {
         ADD_FAILURE() << "the password is typed";
         return false;

@@ -78,7 +78,9 @@ TEST(FirstSessionScenarioOnX11, QuickConnectSavesTheHostRunsAShellAndKeepsThePas
                                      [](ui_toolkit::Color c) { return c.b > c.r + 60; }) > inside / 2;
     };
     ASSERT_TRUE(scenario.click_until(connect, save_shown)) << "\"연결\" opens the dialog\n" << scenario.log();
-    ASSERT_TRUE(scenario.type_into(password, kFirstSessionPassword)) << scenario.log();
+    // The target named the user: the password field, the first one it left
+    // empty, has the keyboard.
+    ASSERT_TRUE(x.type(kFirstSessionPassword));
     ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
         return testing::password_dots_shown(shot, *password);
     })) << "the password is typed";

@@ -28,6 +28,13 @@ using kestrune_ui_kit::dialog::DialogButton;
 // `host_duplicates_notice`).
 void quick_connect_dialog_body(ui_toolkit::Ui& ui, NewHostForm& form, bool& browse, const KeyPickerInput& keys = {},
                                bool* generate_key = nullptr, HostDuplicateReview* duplicates = nullptr);
+// The quick connect's text fields, in their order on the form.
+enum class QuickConnectField : std::uint8_t { Address, Port, UserName, Password };
+// Where the keyboard goes when quick connect opens: to its first field the
+// target left empty (the password after "user@host:port", where a filled
+// user name holding it would take the password typed next in clear), else
+// to the user name.
+QuickConnectField quick_connect_start_field(const NewHostForm& form);
 // "저장 후 접속" (enabled while the form check passes) and "취소".
 std::vector<DialogButton> quick_connect_buttons(const NewHostForm& form);
 

@@ -24,18 +24,22 @@ struct NamedId {
     std::string name{};
 };
 
+// Which of the address and port rows asks for the focus when first shown.
+enum class EndpointFocus : std::uint8_t { None, Address, Port };
+
 // The address and port rows; the host editor (hints on) does not count an
-// empty port as wrong, shows the help line under the rows and gives the
-// address the first focus. From 440 points the two rows stand side by side.
-void endpoint_fields(ui_toolkit::Ui& ui, NewHostForm& form, bool host_editor);
+// empty port as wrong and shows the help line under the rows. From 440
+// points the two rows stand side by side.
+void endpoint_fields(ui_toolkit::Ui& ui, NewHostForm& form, bool host_editor,
+                     EndpointFocus focus = EndpointFocus::None);
 // The stacked address row ("endpoint-address"), 12-point monospace without
 // a hint, and the port row ("endpoint-port"), a number field.
 void endpoint_address_row(ui_toolkit::Ui& ui, std::string& address, bool autofocus);
-void endpoint_port_row(ui_toolkit::Ui& ui, std::string& port, bool invalid);
+void endpoint_port_row(ui_toolkit::Ui& ui, std::string& port, bool invalid, bool autofocus = false);
 // The two rows side by side: the address in the width less the port column
 // and the gap, the port in its column.
 void endpoint_row_pair(ui_toolkit::Ui& ui, float width, float port_width, float gap, std::string& address,
-                       bool autofocus, std::string& port, bool invalid);
+                       std::string& port, bool invalid, EndpointFocus focus);
 
 // The "그룹" drop-down ("host-group"): "그룹 없음" first, then the groups,
 // the current one ticked; an id that names no group reads "그룹 없음" and
@@ -75,9 +79,11 @@ struct LoginFieldsOutput {
 // methods 0 and 1; for the key methods the key picker, the passphrase, the
 // keep-passphrase row and, while it is open, the new-key panel; nothing more
 // for the agent. `editing`: a stored host, whose empty secrets keep the
-// stored ones (the hints say so).
+// stored ones (the hints say so). `password_focus`: the password row asks
+// for the focus when first shown.
 LoginFieldsOutput login_credential_fields(ui_toolkit::Ui& ui, const vorlinth_app_widgets::FormLayout& layout,
-                                          NewHostForm& form, const KeyPickerInput& keys, bool editing = false);
+                                          NewHostForm& form, const KeyPickerInput& keys, bool editing = false,
+                                          bool password_focus = false);
 
 // The method as four segments ("host-login-method"): "비밀번호 묻기",
 // "비밀번호", "SSH 키" (a key file or a keychain key), "SSH 에이전트".
