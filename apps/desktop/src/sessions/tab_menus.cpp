@@ -11,6 +11,7 @@
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "kestrune_ui_kit/themes/widget_theme.hpp"
 #include "kestrune_ui_kit/widgets/field.hpp"
+#include "ui_toolkit/text_edit.hpp"
 #include "vorlinth_app_widgets/colour_swatch_row.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/menus/app_commands.hpp"
@@ -32,12 +33,15 @@ kestrune_ui_kit::WidgetTheme tab_menu_theme(ui_toolkit::Ui& ui) {
 
 // Asks for the field's focus on the first frame it is drawn after a frame
 // without it: each time its menu opens, not on every frame it stays open.
-void focus_when_first_shown(ui_toolkit::Ui& ui, ui_toolkit::Id field) {
+// True when it asked.
+bool focus_when_first_shown(ui_toolkit::Ui& ui, ui_toolkit::Id field) {
     const ui_toolkit::Id key = field.with("last-drawn");
     const std::uint64_t frame = ui.frame();
     const std::uint64_t* seen = ui.memory().get<std::uint64_t>(key);
-    if (!seen || (*seen != frame && *seen + 1 != frame)) ui.request_focus(field);
+    const bool first = !seen || (*seen != frame && *seen + 1 != frame);
+    if (first) ui.request_focus(field);
     ui.memory().insert(key, frame);
+    return first;
 }
 
 // A block with 8 points inside left and right and 6 above and below, on
@@ -144,7 +148,10 @@ void group_naming_block(ui_toolkit::Ui& ui, workspace_records::TabGroup& group, 
     ui.set_spacing(6);
     kestrune_ui_kit::field::label(ui, theme, vorlinth_i18n::translate_current("이름"));
     const ui_toolkit::Id field_id = ui.make_id("group-name");
-    if (take_focus) focus_when_first_shown(ui, field_id);
+    // The name the new group was given is a proposal: selected, so that a
+    // name typed at once replaces it.
+    if (take_focus && focus_when_first_shown(ui, field_id))
+        ui_toolkit::set_text_edit_cursor(ui.ctx(), field_id, {0, group.name.size()});
     (void)kestrune_ui_kit::field::text_edit(ui,
                                             {.text = group.name,
                                              .id = field_id,
