@@ -179,6 +179,27 @@ void group_naming_popup(ui_toolkit::Ui& ui, DesktopApp& app, const Uuid& group) 
     });
 }
 
+void show_group_naming_popup(ui_toolkit::Ui& ui, DesktopApp& app, const Uuid& group, ui_toolkit::Vec2 at) {
+    const ui_toolkit::Id popup = ui_toolkit::Id::from("group-naming");
+    const ui_toolkit::Id shown = popup.with(group.hyphenated());
+    // Opened once for the group: found shut after that (Escape, a click
+    // elsewhere), it ends the naming with the name the group has, and the
+    // keyboard goes back to what had it rather than into the field again.
+    if (!ui.is_popup_open(popup)) {
+        if (ui.memory().take<bool>(shown)) {
+            app.tab_bar.naming_group.reset();
+            return;
+        }
+        ui.open_popup(popup);
+    }
+    ui.memory().insert(shown, true);
+    if (!ui.popup(popup, at, [&](ui_toolkit::Ui& inner) { group_naming_popup(inner, app, group); }) ||
+        !app.tab_bar.naming_group) {
+        app.tab_bar.naming_group.reset();
+        ui.memory().remove<bool>(shown);
+    }
+}
+
 std::optional<GroupMenuRequest> group_chip_menu(ui_toolkit::Ui& ui, DesktopApp& app, const Uuid& group,
                                                 std::size_t tab_count) {
     const auto found = std::ranges::find(app.desktop.groups, group, &workspace_records::TabGroup::id);

@@ -411,13 +411,8 @@ void tab_strip(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripInput& input, 
             }
             if (r.drag_stopped) frame.dropped_group = group;
             if (r.clicked) toggle_group_collapsed(app, group);
-            if (app.tab_bar.naming_group == group) {
-                const ui_toolkit::Id popup = ui_toolkit::Id::from("group-naming");
-                if (!ui.is_popup_open(popup)) ui.open_popup(popup);
-                ui.popup(popup, {allocated.min.x, allocated.max.y}, [&](ui_toolkit::Ui& inner) {
-                    group_naming_popup(inner, app, group);
-                });
-            }
+            if (app.tab_bar.naming_group == group)
+                show_group_naming_popup(ui, app, group, {allocated.min.x, allocated.max.y});
             std::optional<GroupMenuRequest> choice;
             attach_tab_menu(ui, r, [&](ui_toolkit::Ui& rows) {
                 choice = group_chip_menu(rows, app, group, chip.tabs);

@@ -138,6 +138,32 @@ TEST(TabMenus, AddingATriggerWatchesTheSessionsHostOrTheLocalSessions) {
     }
 }
 
+// Escape, or a click elsewhere, ends the naming too, with the name the
+// group has: the popup stays shut, and its field has the keyboard no more.
+TEST(TabMenus, TheNamingPopupEndsOnEscapeAndOnAClickElsewhere) {
+    for (const bool escape : {true, false}) {
+        MenuWindow w({std::nullopt});
+        DesktopApp& app = *w.app;
+        const auto group = add_tab_group(app);
+        ASSERT_TRUE(group);
+        set_tab_group(app, app.session_registry.sessions[0].session_id, group);
+        const std::string proposed = app.desktop.groups[0].name;
+        app.tab_bar.naming_group = group;
+        w.frames(3);
+        ASSERT_TRUE(w.node("탭 색 1"));
+        if (escape) {
+            w.key(ui_toolkit::Key::Escape);
+        } else {
+            w.click_at({600, 500});
+        }
+        w.frames(3);
+        EXPECT_FALSE(app.tab_bar.naming_group) << (escape ? "Escape" : "a click");
+        EXPECT_FALSE(w.node("탭 색 1")) << "the popup stays shut";
+        w.type("x");
+        EXPECT_EQ(app.desktop.groups[0].name, proposed);
+    }
+}
+
 TEST(TabMenus, TheGroupChipMenuCarriesOutItsRequestsAndTheNamingPopupEndsOnEnter) {
     MenuWindow w({std::nullopt, std::nullopt, std::nullopt});
     DesktopApp& app = *w.app;

@@ -84,6 +84,9 @@ void group_naming_frame(DesktopApp& app, ui_toolkit::Ui& ui, const Uuid& group, 
 // The "group-naming" popup's body shown right after a group is made: the
 // naming frame with the focus; Enter ends the naming and closes it.
 void group_naming_popup(ui_toolkit::Ui& ui, DesktopApp& app, const Uuid& group);
+// That popup below `at`, for as long as the group is being named: Enter,
+// Escape and a click elsewhere end the naming.
+void show_group_naming_popup(ui_toolkit::Ui& ui, DesktopApp& app, const Uuid& group, ui_toolkit::Vec2 at);
 
 enum class GroupMenuRequest : std::uint8_t { NewTabInGroup, ToggleCollapsed, Ungroup, Close };
 // The group's naming frame, then "이 그룹에 새 탭", "그룹 접기" or
