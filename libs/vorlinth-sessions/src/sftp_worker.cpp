@@ -8,11 +8,12 @@
 
 #include "sftp_worker_race.hpp"
 #include "vorlinth_i18n/error_text.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_secrets/login_secret_store.hpp"
 #include "vorlinth_sessions/credentials.hpp"
+#include "vorlinth_sessions/host_key_decision.hpp"
 #include "vorlinth_sessions/task_handle.hpp"
 #include "vorlinth_ssh/chain/connect_chain.hpp"
-#include "vorlinth_ssh/host_key_check.hpp"
 
 namespace vorlinth_sessions {
 
@@ -106,32 +107,41 @@ asio::awaitable<std::optional<SftpConnection>> open_sftp_connection(const SftpWo
                                                                     const SftpReport& report) {
     auto targets = co_await sftp_worker_targets(inputs, report);
     if (!targets) co_return std::nullopt;
-    // A key that needs the user's decision fails like any other error: the
-    // browser has no host-key dialog.
-    auto ssh = co_await vorlinth_ssh::connect_chain(*inputs.ssh_runtime, copy_connect_targets(targets->targets),
-                                                    kSftpConnectTimeLimit, inputs.known_hosts, inputs.ends.cancel,
-                                                    vorlinth_ssh::HostKeyPolicy::Strict);
-    if (!ssh) {
-        report.failed(vorlinth_i18n::user_error_text(ssh.error()));
+    // A key the user must decide on is asked as a terminal asks it.
+    auto outcome = co_await connect_asking_host_keys(
+        *inputs.ssh_runtime, targets->targets, kSftpConnectTimeLimit, inputs.known_hosts, inputs.ends.cancel,
+        [&report](sftp_events::HostKeyPrompt prompt) { report.send(std::move(prompt)); });
+    if (auto* failed = std::get_if<host_key_connect::Failed>(&outcome)) {
+        report.failed(vorlinth_i18n::user_error_text(failed->error));
         co_return std::nullopt;
     }
+    if (std::holds_alternative<host_key_connect::Declined>(outcome)) {
+        report.send(sftp_events::Closed{vorlinth_i18n::translate_current("호스트 키를 신뢰하지 않아 연결하지 않았습니다")});
+        co_return std::nullopt;
+    }
+    auto* connected = std::get_if<host_key_connect::Connected>(&outcome);
+    if (!connected) {
+        report.send(sftp_events::Closed{});
+        co_return std::nullopt;
+    }
+    SshSession& ssh = connected->session;
     // As a terminal's login: the password that logged in is what the host
     // keeps; a store that cannot take it leaves the browser connected.
     (void)keep_typed_passwords(*inputs.secrets, targets->targets, targets->replacing);
-    auto actions = co_await SftpRootSession::open(*ssh);
+    auto actions = co_await SftpRootSession::open(ssh);
     if (!actions) {
         report.failed(vorlinth_i18n::user_error_text(actions.error()));
-        (void)co_await vorlinth_ssh::close_connection_chain(*ssh);
+        (void)co_await vorlinth_ssh::close_connection_chain(ssh);
         co_return std::nullopt;
     }
-    auto listings = co_await SftpRootSession::open(*ssh);
+    auto listings = co_await SftpRootSession::open(ssh);
     if (!listings) {
         report.failed(vorlinth_i18n::user_error_text(listings.error()));
         (void)co_await actions->close();
-        (void)co_await vorlinth_ssh::close_connection_chain(*ssh);
+        (void)co_await vorlinth_ssh::close_connection_chain(ssh);
         co_return std::nullopt;
     }
-    co_return SftpConnection{std::move(*ssh), std::move(*actions), std::move(*listings)};
+    co_return SftpConnection{std::move(ssh), std::move(*actions), std::move(*listings)};
 }
 
 bool is_transfer_cancelled(const SftpError& error) {

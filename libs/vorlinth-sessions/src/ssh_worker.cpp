@@ -22,7 +22,6 @@
 #include "vorlinth_sessions/task_handle.hpp"
 #include "vorlinth_ssh/chain/connect_chain.hpp"
 #include "vorlinth_ssh/channels/terminal_channel.hpp"
-#include "vorlinth_ssh/host_key_check.hpp"
 
 namespace vorlinth_sessions {
 
@@ -115,44 +114,23 @@ std::optional<vorlinth_domain::Uuid> refused_password_hop(const SshError& error,
 asio::awaitable<std::optional<SshSession>> worker_connect(const SshWorkerInputs& inputs,
                                                           const std::vector<ConnectTarget>& targets,
                                                           const WorkerReport& report) {
-    const auto& cancel = inputs.ends.cancel;
-    while (true) {
-        auto session = co_await vorlinth_ssh::connect_chain(*inputs.ssh_runtime, copy_connect_targets(targets),
-                                                            kSshConnectTimeLimit, inputs.known_hosts, cancel,
-                                                            vorlinth_ssh::HostKeyPolicy::Confirm);
-        if (session) co_return std::move(*session);
-        auto challenge = host_key_challenge(session.error());
-        if (!challenge) {
-            auto failure = connection_error_text(session.error());
-            failure.refused_password_host = refused_password_hop(session.error(), targets);
-            report.failed(std::move(failure));
-            co_return std::nullopt;
-        }
-        auto [reply, answer] = oneshot<bool>();
-        session_events::HostKeyPrompt prompt{*challenge, std::move(reply)};
-        if (auto hop = host_key_jump_hop(session.error(), targets.size())) {
-            prompt.host_name = std::move(hop->host);
-            prompt.place = hop->place;
-        }
-        report.send(std::move(prompt));
-        const auto decision = co_await await_host_key_decision(cancel, std::move(answer));
-        if (decision == HostKeyDecision::Declined && !cancel.is_cancelled()) {
-            // The user's own answer: the session says why it never began,
-            // not that a shell ended.
-            report.send(session_events::Closed{
-                0, vorlinth_i18n::translate_current("호스트 키를 신뢰하지 않아 연결하지 않았습니다")});
-            co_return std::nullopt;
-        }
-        if (decision != HostKeyDecision::Trusted || cancel.is_cancelled()) {
-            report.closed_quietly();
-            co_return std::nullopt;
-        }
-        auto confirmed = vorlinth_ssh::confirm_host_key(*challenge);
-        if (!confirmed) {
-            report.failed(connection_error_text(confirmed.error()));
-            co_return std::nullopt;
-        }
+    auto outcome = co_await connect_asking_host_keys(
+        *inputs.ssh_runtime, targets, kSshConnectTimeLimit, inputs.known_hosts, inputs.ends.cancel,
+        [&report](session_events::HostKeyPrompt prompt) { report.send(std::move(prompt)); });
+    if (auto* connected = std::get_if<host_key_connect::Connected>(&outcome)) co_return std::move(connected->session);
+    if (auto* failed = std::get_if<host_key_connect::Failed>(&outcome)) {
+        auto failure = connection_error_text(failed->error);
+        failure.refused_password_host = refused_password_hop(failed->error, targets);
+        report.failed(std::move(failure));
+    } else if (std::holds_alternative<host_key_connect::Declined>(outcome)) {
+        // The user's own answer: the session says why it never began, not
+        // that a shell ended.
+        report.send(
+            session_events::Closed{0, vorlinth_i18n::translate_current("호스트 키를 신뢰하지 않아 연결하지 않았습니다")});
+    } else {
+        report.closed_quietly();
     }
+    co_return std::nullopt;
 }
 
 // The forward watch as a task whose end the worker can wait for: the reply

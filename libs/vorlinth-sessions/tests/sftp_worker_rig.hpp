@@ -33,7 +33,7 @@ inline constexpr const char* kSftpServerProgram = "/usr/lib/openssh/sftp-server"
 inline constexpr const char* kSftpEventNames[] = {
     "Connecting", "PasswordRequest",   "Closed",         "Connected",  "Listing",         "ListingFailed",
     "Preview",    "TransferSucceeded", "TransferFailed", "ActionDone", "MutationStarted", "MutationFinished",
-    "Failed"};
+    "Failed",     "HostKeyPrompt"};
 
 // sshd serving SFTP from `root`; every sftp-server it starts appends its
 // process id to `pid_file` first, in the order the sessions were opened.

@@ -15,6 +15,7 @@
 #include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_ssh/keys/private_key.hpp"
+#include "vorlinth_ssh/known_hosts.hpp"
 
 namespace vorlinth_sessions {
 namespace {
@@ -58,17 +59,87 @@ TEST(SftpWorker, ConnectsWithTwoSessionsAndListsTheRoot) {
     EXPECT_EQ(server.server_pids().size(), 2u);
 }
 
-TEST(SftpWorker, AnUnknownHostKeyFailsWithoutAPrompt) {
+// The browser asks about an unknown key as a terminal does: nothing is
+// recorded or opened while the question waits, and once trusted the key is
+// on record and both sessions connect.
+TEST(SftpWorker, AnUnknownHostKeyIsAskedAndRecordedOnceTrusted) {
     SKIP_WITHOUT_SFTP_SERVER();
     SftpSshd server;
     SftpBrowserRig rig(server);
-    test_support::write_file(rig.known_hosts, "");
+    test_support::write_file(rig.known_hosts, "# mine\n");
     rig.start();
-    auto failed = rig.next_of<sftp_events::Failed>();
-    ASSERT_TRUE(failed) << rig.names_text();
-    EXPECT_FALSE(failed->message.empty());
-    EXPECT_EQ(rig.names, (std::vector<std::string>{"Connecting", "Failed"}));
+    auto prompt = rig.next_of<sftp_events::HostKeyPrompt>();
+    ASSERT_TRUE(prompt) << rig.names_text();
+    EXPECT_EQ(prompt->challenge.host, "127.0.0.1");
+    EXPECT_EQ(prompt->challenge.port, server.sshd().port());
+    EXPECT_TRUE(prompt->challenge.replaces.empty());
+    EXPECT_EQ(prompt->place, std::nullopt);
+    EXPECT_EQ(vorlinth_ssh::host_key_fingerprint(prompt->challenge), server.sshd().host_key_fingerprint());
+    EXPECT_EQ(test_support::read_file(rig.known_hosts), "# mine\n");
     EXPECT_TRUE(server.server_pids().empty());
+    prompt->reply.send(true);
+    ASSERT_TRUE(rig.next_of<sftp_events::Connected>()) << rig.names_text();
+    ASSERT_TRUE(rig.next_of<sftp_events::Listing>()) << rig.names_text();
+    EXPECT_EQ(test_support::read_file(rig.known_hosts),
+              "# mine\n" + vorlinth_ssh::known_hosts_lookup_name("127.0.0.1", server.sshd().port()) + " " +
+                  server.sshd().host_public_key() + "\n");
+    EXPECT_EQ(server.server_pids().size(), 2u);
+}
+
+// A key that differs from the one on record is asked about with the
+// fingerprints it would replace, as a terminal asks; trusted, it takes the
+// old key's place.
+TEST(SftpWorker, AChangedHostKeyIsAskedWithTheKeyItWouldReplace) {
+    SKIP_WITHOUT_SFTP_SERVER();
+    SftpSshd server;
+    SftpBrowserRig rig(server);
+    const std::string old_fingerprint = server.sshd().host_key_fingerprint();
+    const std::string name = vorlinth_ssh::known_hosts_lookup_name("127.0.0.1", server.sshd().port());
+    server.sshd().restart(true);
+    ASSERT_NE(server.sshd().host_key_fingerprint(), old_fingerprint);
+    rig.start();
+    auto prompt = rig.next_of<sftp_events::HostKeyPrompt>();
+    ASSERT_TRUE(prompt) << rig.names_text();
+    EXPECT_EQ(prompt->challenge.replaces, std::vector<std::string>{old_fingerprint});
+    EXPECT_EQ(vorlinth_ssh::host_key_fingerprint(prompt->challenge), server.sshd().host_key_fingerprint());
+    prompt->reply.send(true);
+    ASSERT_TRUE(rig.next_of<sftp_events::Connected>()) << rig.names_text();
+    EXPECT_EQ(test_support::read_file(rig.known_hosts), name + " " + server.sshd().host_public_key() + "\n");
+}
+
+// A key the user does not trust ends the browser's attempt with a notice
+// saying so, whether the key was new or changed, and records nothing; a
+// question that goes unanswered ends it without one.
+TEST(SftpWorker, AKeyNotTrustedClosesWithoutConnectingAndRecordsNothing) {
+    SKIP_WITHOUT_SFTP_SERVER();
+    SftpSshd server;
+    struct Case {
+        const char* what;
+        bool changed;
+        bool answered;
+    };
+    for (const Case& c : {Case{"unknown, declined", false, true}, Case{"changed, declined", true, true},
+                          Case{"unknown, dropped", false, false}}) {
+        SCOPED_TRACE(c.what);
+        SftpBrowserRig rig(server);
+        if (!c.changed) test_support::write_file(rig.known_hosts, "# mine\n");
+        const std::string before = test_support::read_file(rig.known_hosts);
+        if (c.changed) server.sshd().restart(true);
+        rig.start();
+        auto prompt = rig.next_of<sftp_events::HostKeyPrompt>();
+        ASSERT_TRUE(prompt) << rig.names_text();
+        EXPECT_EQ(prompt->challenge.replaces.empty(), !c.changed);
+        if (c.answered)
+            prompt->reply.send(false);
+        else
+            prompt.reset();
+        auto closed = rig.next_of<sftp_events::Closed>();
+        ASSERT_TRUE(closed) << rig.names_text();
+        EXPECT_EQ(closed->notice, c.answered ? "호스트 키를 신뢰하지 않아 연결하지 않았습니다" : "");
+        EXPECT_EQ(rig.names, (std::vector<std::string>{"Connecting", "HostKeyPrompt", "Closed"}));
+        EXPECT_EQ(test_support::read_file(rig.known_hosts), before);
+        EXPECT_TRUE(server.server_pids().empty());
+    }
 }
 
 TEST(SftpWorker, ADismissedPasswordPromptClosesWithoutConnecting) {

@@ -63,10 +63,9 @@ std::string host_key_address(std::string_view host, std::uint16_t port) {
     return vorlinth_domain::address_with_port(host, port);
 }
 
-HostKeyView host_key_view(const vorlinth_sessions::TerminalSession& session) {
-    HostKeyView view{.session_id = session.session_id, .host_name = session.title};
-    if (!session.pending_host_key) return view;
-    const auto& prompt = *session.pending_host_key;
+HostKeyView host_key_view(const Uuid& asker_id, std::string_view title,
+                          const vorlinth_sessions::session_events::HostKeyPrompt& prompt) {
+    HostKeyView view{.session_id = asker_id, .host_name = std::string(title)};
     if (prompt.place) view.host_name = connection_prompt_host(prompt.host_name, prompt.place);
     const auto& challenge = prompt.challenge;
     view.address = host_key_address(challenge.host, challenge.port);
@@ -74,6 +73,11 @@ HostKeyView host_key_view(const vorlinth_sessions::TerminalSession& session) {
     view.fingerprint = vorlinth_ssh::host_key_fingerprint(challenge);
     view.saved_fingerprints = challenge.replaces;
     return view;
+}
+
+HostKeyView host_key_view(const vorlinth_sessions::TerminalSession& session) {
+    if (!session.pending_host_key) return {.session_id = session.session_id, .host_name = session.title};
+    return host_key_view(session.session_id, session.title, *session.pending_host_key);
 }
 
 std::vector<kestrune_ui_kit::dialog::DialogButton> host_key_buttons(const HostKeyView& view) {
@@ -140,15 +144,32 @@ void drop_stale_host_keys(std::vector<vorlinth_sessions::TerminalSession>& sessi
         if (session.pending_host_key && session.pending_host_key->reply.is_closed()) session.pending_host_key.reset();
 }
 
-void host_key_prompt_step(Ui& ui, std::vector<vorlinth_sessions::TerminalSession>& sessions) {
-    drop_stale_host_keys(sessions);
-    const auto waiting = std::ranges::find_if(sessions, [](const auto& s) { return s.pending_host_key.has_value(); });
-    if (waiting == sessions.end()) return;
-    const HostKeyOutcome outcome = host_key_confirm_window(ui, host_key_view(*waiting));
+namespace {
+
+// One frame of the window for `pending`; an answer takes the question off
+// its owner and is sent once.
+void ask_host_key(Ui& ui, std::optional<vorlinth_sessions::session_events::HostKeyPrompt>& pending,
+                  const HostKeyView& view) {
+    const HostKeyOutcome outcome = host_key_confirm_window(ui, view);
     if (outcome == HostKeyOutcome::Undecided) return;
-    auto prompt = std::move(*waiting->pending_host_key);
-    waiting->pending_host_key.reset();
+    auto prompt = std::move(*pending);
+    pending.reset();
     prompt.reply.send(outcome == HostKeyOutcome::Trust);
+}
+
+}  // namespace
+
+void host_key_prompt_step(Ui& ui, std::vector<vorlinth_sessions::TerminalSession>& sessions,
+                          const HostKeyAsker& other) {
+    drop_stale_host_keys(sessions);
+    if (other.pending && *other.pending && (*other.pending)->reply.is_closed()) other.pending->reset();
+    const auto waiting = std::ranges::find_if(sessions, [](const auto& s) { return s.pending_host_key.has_value(); });
+    if (waiting != sessions.end()) {
+        ask_host_key(ui, waiting->pending_host_key, host_key_view(*waiting));
+        return;
+    }
+    if (other.pending && *other.pending)
+        ask_host_key(ui, *other.pending, host_key_view(other.id, other.title, **other.pending));
 }
 
 }  // namespace vorlinth_desktop::dialogs

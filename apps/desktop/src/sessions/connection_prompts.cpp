@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/dialogs/confirm_dialogs.hpp"
@@ -35,6 +37,20 @@ std::optional<Uuid> password_prompt_owner(DesktopApp& app) {
     if (const auto* session = first_session_asking_password(app)) return session->session_id;
     if (app.sftp.credential_prompt) return app.sftp.credential_prompt->host_id;
     return std::nullopt;
+}
+
+// The SFTP browser's question about a server key, named by the host it
+// connects to (the key's address where the lists no longer hold it).
+dialogs::HostKeyAsker sftp_host_key_asker(DesktopApp& app) {
+    auto& sftp = app.sftp;
+    dialogs::HostKeyAsker asker{.id = sftp.connected_host().value_or(Uuid{}), .pending = &sftp.host_key_prompt};
+    const auto& hosts = app.vault_view.hosts;
+    const auto host = std::ranges::find(hosts, asker.id, &vorlinth_vault_service::Host::id);
+    if (host != hosts.end())
+        asker.title = host->name;
+    else if (sftp.host_key_prompt)
+        asker.title = sftp.host_key_prompt->challenge.host;
+    return asker;
 }
 
 void show_password_prompt(ui_toolkit::Ui& ui, DesktopApp& app, PendingPassword& pending) {
@@ -77,6 +93,7 @@ void wipe_secret_text(std::string& text) {
 
 void drop_stale_connection_prompts(DesktopApp& app) {
     dialogs::drop_stale_host_keys(app.session_registry.sessions);
+    if (app.sftp.host_key_prompt && app.sftp.host_key_prompt->reply.is_closed()) app.sftp.host_key_prompt.reset();
     const auto drop_closed = [&](PendingPassword& pending) {
         if (pending && pending->reply.is_closed()) {
             pending.reset();
@@ -100,12 +117,13 @@ bool connection_prompt_open(const DesktopApp& app) {
         if (session.pending_host_key && !session.pending_host_key->reply.is_closed()) return true;
         if (session.pending_password && !session.pending_password->reply.is_closed()) return true;
     }
+    if (app.sftp.host_key_prompt && !app.sftp.host_key_prompt->reply.is_closed()) return true;
     return app.sftp.credential_prompt && !app.sftp.credential_prompt->reply.is_closed();
 }
 
 void show_connection_prompts(ui_toolkit::Ui& ui, DesktopApp& app) {
     drop_stale_connection_prompts(app);
-    dialogs::host_key_prompt_step(ui, app.session_registry.sessions);
+    dialogs::host_key_prompt_step(ui, app.session_registry.sessions, sftp_host_key_asker(app));
     if (auto* pending = password_prompt_shown(app)) show_password_prompt(ui, app, *pending);
 }
 

@@ -55,6 +55,15 @@ void sftp_events_take_listing(SftpState& state, ev::Listing& listing) {
     }
 }
 
+// A word about why nothing connected that is no failure: information, not
+// the success the status line's toasts show.
+void sftp_events_notice(SftpAppLines& lines, std::string notice) {
+    if (lines.toasts)
+        lines.toasts->push(kestrune_ui_kit::ToastLevel::Info, std::move(notice), "");
+    else
+        lines.status(std::move(notice), false);
+}
+
 bool sftp_events_ends_transfer(const vorlinth_sessions::SftpEvent& event) {
     return std::holds_alternative<ev::TransferSucceeded>(event) || std::holds_alternative<ev::TransferFailed>(event) ||
            std::holds_alternative<ev::Failed>(event);
@@ -122,7 +131,8 @@ void sftp_events_finish_action(SftpState& state, SftpAppLines& lines, ev::Mutati
 }  // namespace
 
 SftpAppLines sftp_app_lines(DesktopApp& app) {
-    return {app.busy_text, app.status_message, app.status_is_error, app.transfer_notices, app.sftp_quick_preview};
+    return {app.busy_text,          app.status_message,     app.status_is_error,
+            app.transfer_notices,   app.sftp_quick_preview, &app.toasts()};
 }
 
 std::size_t apply_sftp_events(SftpState& state, SftpAppLines lines) {
@@ -143,11 +153,19 @@ std::size_t apply_sftp_events(SftpState& state, SftpAppLines lines) {
             // The earlier prompt's reply closes as it goes.
             state.credential_prompt.reset();
             state.credential_prompt.emplace(std::move(*prompt));
-        } else if (std::holds_alternative<ev::Closed>(event)) {
+        } else if (auto* key = std::get_if<ev::HostKeyPrompt>(&event)) {
+            state.host_key_prompt.reset();
+            state.host_key_prompt.emplace(std::move(*key));
+        } else if (auto* closed = std::get_if<ev::Closed>(&event)) {
+            // A declined question leaves the page unconnected and says so:
+            // the host can be picked again.
+            if (!closed->notice.empty()) sftp_events_notice(lines, std::move(closed->notice));
             mark_sftp_connection_lost(state, lines.busy_text);
         } else if (std::holds_alternative<ev::Connected>(event)) {
             state.link.connecting = false;
             lines.busy_text.reset();
+            // An earlier connection's failure no longer holds.
+            if (lines.toasts) dismiss_tracked_toast(*lines.toasts, state.connection_failure_toast);
             lines.status(vorlinth_i18n::translate_current("SFTP 연결됨"), false);
         } else if (auto* listing = std::get_if<ev::Listing>(&event)) {
             if (state.link.handle && state.link.handle->browse.current().seq == listing->seq) lines.busy_text.reset();
@@ -185,8 +203,13 @@ std::size_t apply_sftp_events(SftpState& state, SftpAppLines lines) {
         } else if (auto* other = std::get_if<ev::Failed>(&event)) {
             if (state.link.connecting) {
                 // The connection never came up and its worker has ended: the
-                // page is not connected, and says why.
-                lines.status(std::move(other->message), true);
+                // page is not connected, and says why until a connection
+                // comes up.
+                if (lines.toasts)
+                    replace_tracked_error_toast(*lines.toasts, state.connection_failure_toast,
+                                                std::move(other->message));
+                else
+                    lines.status(std::move(other->message), true);
                 ++failures;
                 mark_sftp_connection_lost(state, lines.busy_text);
             } else {
@@ -207,6 +230,7 @@ void mark_sftp_connection_lost(SftpState& state, std::optional<std::string>& bus
     sftp_events_interrupt_action(state);
     if (auto session = std::exchange(state.link.handle, std::nullopt)) session->cancel.cancel();
     state.credential_prompt.reset();
+    state.host_key_prompt.reset();
     state.link.events.reset();
     state.link.connecting = false;
     state.pending_reveal.reset();

@@ -18,6 +18,7 @@ void open_sftp_for_selected_host(DesktopApp& app, std::shared_ptr<vorlinth_sessi
     if (auto old = std::exchange(sftp.link.handle, std::nullopt)) old->cancel.cancel();
     // What the old worker asked or was doing ends with it.
     sftp.credential_prompt.reset();
+    sftp.host_key_prompt.reset();
     sftp.pending_reveal.reset();
     reset_remote_listing(sftp.remote_list());
     sftp.remote_list().listing_path.reset();

@@ -168,6 +168,47 @@ TEST(HostKeyConfirm, WaitingSessionsComeInListOrderAndClosedOnesSendNothing) {
     EXPECT_FALSE(sessions[1].pending_host_key.has_value());
 }
 
+// The SFTP browser's question is the terminals' window, named after the
+// browser's host: it waits behind a session's question, and its answer
+// goes to the browser's worker alone. A changed key is the danger-styled
+// question there too.
+TEST(HostKeyConfirm, TheSftpBrowsersQuestionIsTheSameWindowAfterTheSessions) {
+    ConfirmHarness h;
+    std::vector<TerminalSession> sessions;
+    auto session = waiting_session("terminal host", {}, 'a');
+    sessions.push_back(std::move(session.session));
+    auto browser = waiting_session("", {"SHA256:saved0browser0fingerprint"}, 'b');
+    std::optional<vorlinth_sessions::session_events::HostKeyPrompt> pending = std::move(browser.session.pending_host_key);
+    const HostKeyAsker asker{.id = Uuid::new_v4(), .title = "files host", .pending = &pending};
+    h.draw = [&](Ui& ui) { host_key_prompt_step(ui, sessions, asker); };
+    h.frames(6);
+    EXPECT_TRUE(h.has("terminal host"));
+    EXPECT_FALSE(h.has("files host"));
+
+    h.key(ui_toolkit::Key::Escape);
+    EXPECT_EQ(session.answer.try_receive(), false);
+    h.frames(6);
+    EXPECT_TRUE(h.has("files host"));
+    EXPECT_TRUE(h.has("서버 키가 바뀌었습니다"));
+    EXPECT_TRUE(h.has("SHA256:saved0browser0fingerprint"));
+    EXPECT_EQ(host_key_buttons(host_key_view(asker.id, asker.title, *pending))[0].kind,
+              kestrune_ui_kit::ButtonKind::Danger);
+    h.shoot("host-key-sftp-changed-ko");
+    ASSERT_TRUE(h.click("새 키를 신뢰하고 연결"));
+    EXPECT_FALSE(pending);
+    EXPECT_EQ(browser.answer.try_receive(), true);
+    h.frames();
+    EXPECT_FALSE(h.has("files host"));
+
+    // A browser that stopped waiting: its question goes without a window.
+    auto gone = waiting_session("", {}, 'c');
+    pending = std::move(gone.session.pending_host_key);
+    { auto stopped = std::move(gone.answer); }
+    h.frames();
+    EXPECT_FALSE(pending);
+    EXPECT_FALSE(h.has("서버 키 확인"));
+}
+
 TEST(HostKeyConfirm, StaleChallengesLeaveWithoutAWindowAndLiveOnesStay) {
     // The frame drops stale challenges before it decides whether the prompt
     // step runs at all, so one left alone never holds on to its session.

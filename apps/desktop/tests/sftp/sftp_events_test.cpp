@@ -24,8 +24,12 @@ struct EventScene {
     std::vector<vorlinth_triggers::TransferNotice> outcomes;
     std::optional<dialogs::QuickPreview> preview;
     Uuid host = Uuid::new_v4();
+    // The app's toast stack, where a scene has one.
+    kestrune_ui_kit::Toasts* toasts = nullptr;
 
-    EventScene() {
+    EventScene() { open(); }
+    // A new worker's ends, as opening the page's session gives them.
+    void open() {
         auto [handle, ends] = vorlinth_sessions::make_sftp_session();
         state.link.handle.emplace(std::move(handle));
         worker.emplace(std::move(ends));
@@ -38,7 +42,7 @@ struct EventScene {
     std::size_t apply(Events... sent) {
         const bool all_sent = (events->try_send(vorlinth_sessions::SftpEvent(std::move(sent))) && ... && true);
         EXPECT_TRUE(all_sent);
-        return apply_sftp_events(state, {busy, status, status_error, outcomes, preview});
+        return apply_sftp_events(state, {busy, status, status_error, outcomes, preview, toasts});
     }
     std::uint64_t seq() const { return state.link.handle->browse.current().seq; }
     std::uint64_t list(std::string path) {
@@ -346,6 +350,61 @@ TEST(SftpEvents, AConnectionThatNeverCameUpLeavesThePageUnconnectedAndSaysWhy) {
     EXPECT_EQ(connected.state.connected_host(), connected.host);
     EXPECT_EQ(connected.status, "미리 보기를 읽지 못했습니다");
     EXPECT_TRUE(connected.status_error);
+}
+
+// A failed connection's error toast stays only until a connection comes
+// up: a later success leaves no old failure on screen.
+TEST(SftpEvents, AFailedConnectionsToastGoesOnceAConnectionComesUp) {
+    kestrune_ui_kit::Toasts toasts;
+    toasts.push(kestrune_ui_kit::ToastLevel::Error, "another screen's", "");
+    EventScene s;
+    s.toasts = &toasts;
+    s.state.link.connecting = true;
+    const std::string why = "Host key is unknown: SHA256:abc";
+    EXPECT_EQ(s.apply(ev::Connecting{}, ev::Failed{why}), 1u);
+    EXPECT_FALSE(s.state.has_session());
+    ASSERT_EQ(toasts.items().size(), 2u);
+    EXPECT_EQ(toasts.items().back().message, why);
+    EXPECT_EQ(toasts.items().back().level, kestrune_ui_kit::ToastLevel::Error);
+    // Failing again replaces it rather than piling up.
+    s.open();
+    s.state.link.connecting = true;
+    s.apply(ev::Connecting{}, ev::Failed{why + "!"});
+    ASSERT_EQ(toasts.items().size(), 2u);
+    EXPECT_EQ(toasts.items().back().message, why + "!");
+
+    s.open();
+    s.state.link.connecting = true;
+    s.apply(ev::Connecting{}, ev::Connected{});
+    ASSERT_EQ(toasts.items().size(), 1u);
+    EXPECT_EQ(toasts.items().front().message, "another screen's");
+    EXPECT_EQ(s.status, "SFTP 연결됨");
+}
+
+// The worker's question about the server's key waits on the page's state
+// for the window a terminal's question is asked in; a newer one replaces
+// it, and a declined one leaves the page unconnected with its notice.
+TEST(SftpEvents, AHostKeyQuestionWaitsAndADeclinedOneLeavesThePageUnconnected) {
+    EventScene s;
+    const vorlinth_ssh::HostKeyChallenge challenge{
+        .host = "127.0.0.1", .port = 2222, .key = {}, .known_hosts = {}, .replaces = {}};
+    auto [first_reply, first] = vorlinth_sessions::oneshot<bool>();
+    auto [second_reply, second] = vorlinth_sessions::oneshot<bool>();
+    s.apply(ev::Connecting{}, ev::HostKeyPrompt{challenge, std::move(first_reply)});
+    ASSERT_TRUE(s.state.host_key_prompt);
+    EXPECT_EQ(s.state.host_key_prompt->challenge.port, 2222);
+    EXPECT_EQ(first.try_receive().error(), vorlinth_sessions::ReplyMissing::NotYet);
+    s.apply(ev::HostKeyPrompt{challenge, std::move(second_reply)});
+    EXPECT_EQ(first.try_receive().error(), vorlinth_sessions::ReplyMissing::SenderDropped);
+    EXPECT_EQ(second.try_receive().error(), vorlinth_sessions::ReplyMissing::NotYet);
+
+    EXPECT_EQ(s.apply(ev::Closed{"호스트 키를 신뢰하지 않아 연결하지 않았습니다"}), 0u) << "not a failure";
+    EXPECT_FALSE(s.state.has_session());
+    EXPECT_FALSE(s.state.host_key_prompt);
+    EXPECT_FALSE(s.state.connected_host());
+    EXPECT_FALSE(s.busy);
+    EXPECT_EQ(s.status, "호스트 키를 신뢰하지 않아 연결하지 않았습니다");
+    EXPECT_FALSE(s.status_error);
 }
 
 TEST(SftpEvents, PreviewTextsAndTheRenameShortcut) {

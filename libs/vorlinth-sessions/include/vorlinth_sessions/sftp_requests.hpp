@@ -154,7 +154,14 @@ namespace sftp_events {
 
 struct Connecting {};
 using PasswordRequest = session_events::PasswordRequest;
-struct Closed {};
+// The same question about a server key as a terminal's.
+using HostKeyPrompt = session_events::HostKeyPrompt;
+// The worker ended without connecting and without a failure: the user
+// declined a question (the notice says why, where it is worth saying) or
+// the browser let the session go.
+struct Closed {
+    std::string notice{};
+};
 struct Connected {};
 struct Listing {
     std::string path;
@@ -198,7 +205,7 @@ using SftpEvent =
     std::variant<sftp_events::Connecting, sftp_events::PasswordRequest, sftp_events::Closed, sftp_events::Connected,
                  sftp_events::Listing, sftp_events::ListingFailed, sftp_events::Preview, sftp_events::TransferSucceeded,
                  sftp_events::TransferFailed, sftp_events::ActionDone, sftp_events::MutationStarted,
-                 sftp_events::MutationFinished, sftp_events::Failed>;
+                 sftp_events::MutationFinished, sftp_events::Failed, sftp_events::HostKeyPrompt>;
 
 using SftpEventSender = QueueSender<SftpEvent>;
 using SftpEventReceiver = QueueReceiver<SftpEvent>;

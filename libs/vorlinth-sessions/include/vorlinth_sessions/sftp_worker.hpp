@@ -32,7 +32,8 @@ struct SftpWorkerInputs {
 };
 
 // One SFTP browser session: connects through the host's chain (asking for
-// missing secrets; a host key that needs a decision fails), opens an action
+// missing secrets, and about an unknown or changed host key as a terminal
+// asks: HostKeyPrompt; a declined key ends with Closed and its notice), opens an action
 // session and a listing session on the one connection, then serves the
 // request queue one request at a time on the first while a listing task
 // lists the newest browse target on the second. Ends when the session is

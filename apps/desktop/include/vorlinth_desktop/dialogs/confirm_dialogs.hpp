@@ -41,8 +41,12 @@ enum class HostKeyOutcome : std::uint8_t { Reject = 0, Trust = 1, Undecided = 2 
 ui_toolkit::Id host_key_id(std::string_view name, const Uuid& session_id);
 
 std::string host_key_address(std::string_view host, std::uint16_t port);
-// The window's texts for the session's pending challenge; a jump host's
-// challenge is named after that host, not after the session's destination.
+// The window's texts for a connection's question, the window's ids salted
+// with `asker_id`; a jump host's challenge is named after that host, not
+// after `title`, the connection's destination.
+HostKeyView host_key_view(const Uuid& asker_id, std::string_view title,
+                          const vorlinth_sessions::session_events::HostKeyPrompt& prompt);
+// The same for the session's pending challenge.
 HostKeyView host_key_view(const vorlinth_sessions::TerminalSession& session);
 
 std::vector<kestrune_ui_kit::dialog::DialogButton> host_key_buttons(const HostKeyView& view);
@@ -53,11 +57,21 @@ HostKeyOutcome host_key_confirm_window(ui_toolkit::Ui& ui, const HostKeyView& vi
 // Takes off the sessions every challenge whose worker stopped waiting.
 void drop_stale_host_keys(std::vector<vorlinth_sessions::TerminalSession>& sessions);
 
+// A question about a server key asked by a connection that is no terminal
+// session (the SFTP browser's): the id that salts its window, the name of
+// the host it connects to and where its pending question is kept.
+struct HostKeyAsker {
+    Uuid id{};
+    std::string title{};
+    std::optional<vorlinth_sessions::session_events::HostKeyPrompt>* pending = nullptr;
+};
+
 // The shell's step: challenges whose worker stopped waiting are dropped
 // without a window, then the first session in list order with a pending
-// challenge gets the window; an answer takes the challenge off the session
-// and is sent once.
-void host_key_prompt_step(ui_toolkit::Ui& ui, std::vector<vorlinth_sessions::TerminalSession>& sessions);
+// challenge gets the window, else `other`'s question; an answer takes the
+// challenge off its owner and is sent once.
+void host_key_prompt_step(ui_toolkit::Ui& ui, std::vector<vorlinth_sessions::TerminalSession>& sessions,
+                          const HostKeyAsker& other = {});
 
 // --- Session actions ------------------------------------------------------------------
 

@@ -20,13 +20,16 @@ class DesktopApp;
 inline constexpr std::size_t kSftpTransferOutcomeLimit = 50;
 
 // What of the app the events write: the busy text, the status line, the
-// transfer results for the triggers and the quick preview.
+// transfer results for the triggers, the quick preview and, where there is
+// one, the toast stack (a failed connection's toast there goes once a
+// connection comes up; without one it is the status line's).
 struct SftpAppLines {
     std::optional<std::string>& busy_text;
     std::optional<std::string>& status_message;
     bool& status_is_error;
     std::vector<vorlinth_triggers::TransferNotice>& transfer_outcomes;
     std::optional<dialogs::QuickPreview>& preview;
+    kestrune_ui_kit::Toasts* toasts = nullptr;
 
     void status(std::string text, bool is_error) {
         status_message = std::move(text);
@@ -39,7 +42,7 @@ SftpAppLines sftp_app_lines(DesktopApp& app);
 std::size_t apply_sftp_events(SftpState& state, SftpAppLines lines);
 
 // The session ended (or was ended): an action in flight is told so, the
-// worker is cancelled, the prompt and events dropped and the remote list
+// worker is cancelled, the prompts and events dropped and the remote list
 // emptied. The status line and the remote folder stay.
 void mark_sftp_connection_lost(SftpState& state, std::optional<std::string>& busy_text);
 

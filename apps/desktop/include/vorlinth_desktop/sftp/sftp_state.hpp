@@ -11,6 +11,7 @@
 #include "vorlinth_desktop/forms/form_draft.hpp"
 #include "vorlinth_desktop/sftp/local_listing_loader.hpp"
 #include "vorlinth_desktop/sftp/sftp_file_list.hpp"
+#include "vorlinth_desktop/shell/error_toasts.hpp"
 #include "vorlinth_desktop/shell/shell_utilities.hpp"
 #include "vorlinth_domain/uuid.hpp"
 #include "vorlinth_sessions/sftp_browser_link.hpp"
@@ -105,6 +106,12 @@ struct SftpState {
     // The worker: its handle and events, the host it serves.
     vorlinth_sessions::SftpBrowserLink link{};
     std::optional<vorlinth_sessions::sftp_events::PasswordRequest> credential_prompt{};
+    // The worker's question about the server's key, asked in the window a
+    // terminal's question is asked in.
+    std::optional<vorlinth_sessions::sftp_events::HostKeyPrompt> host_key_prompt{};
+    // The error toast of the last connection that failed, taken back once
+    // a connection comes up.
+    ToastSlot connection_failure_toast{};
     vorlinth_sftp::ConflictPolicy conflict = vorlinth_sftp::ConflictPolicy::Overwrite;
     std::optional<vorlinth_sftp::TransferState> current_transfer{};
     std::uint64_t unfinished_jobs = 0;
