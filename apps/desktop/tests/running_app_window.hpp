@@ -58,6 +58,19 @@ public:
         };
         frames(1);
     }
+    // Frames until the first session is connected, trusting its host's key
+    // when asked (once the question's dialog has settled).
+    bool first_session_connected() {
+        return frames_until([&] {
+            const auto& sessions = app->session_registry.sessions;
+            if (sessions.empty()) return false;
+            if (sessions.front().pending_host_key) {
+                frames(2);
+                click("신뢰하고 연결");
+            }
+            return sessions.front().status == vorlinth_sessions::SessionState::Connected;
+        });
+    }
     // The sessions' states, prompts, failures and screens, for a failure's
     // message.
     std::string describe_sessions() const {

@@ -69,11 +69,8 @@ std::string forward_failed_line(const vorlinth_domain::ForwardRule& rule, const 
            "\r\n";
 }
 
-asio::awaitable<std::optional<RunningForward>> start_session_forward(vorlinth_ssh::Runtime& runtime,
-                                                                     const vorlinth_ssh::SshSession& session,
-                                                                     const vorlinth_domain::ForwardRule& rule,
-                                                                     const SessionEventSender& events,
-                                                                     GuiContext* gui) {
+asio::awaitable<std::expected<RunningForward, std::string>> start_rule_forward(
+    vorlinth_ssh::Runtime& runtime, const vorlinth_ssh::SshSession& session, const vorlinth_domain::ForwardRule& rule) {
     auto spec = forward_spec_from_rule(rule);
     std::expected<vorlinth_ssh::ForwardHandle, vorlinth_ssh::SshError> started =
         std::unexpected(vorlinth_ssh::SshError{});
@@ -82,14 +79,23 @@ asio::awaitable<std::optional<RunningForward>> start_session_forward(vorlinth_ss
     } else {
         started = co_await start_forward_of_kind(runtime, session, std::move(spec));
     }
+    if (!started) co_return std::unexpected(vorlinth_i18n::user_error_text(started.error()));
+    co_return RunningForward{rule.name, std::move(*started), rule};
+}
+
+asio::awaitable<std::optional<RunningForward>> start_session_forward(vorlinth_ssh::Runtime& runtime,
+                                                                     const vorlinth_ssh::SshSession& session,
+                                                                     const vorlinth_domain::ForwardRule& rule,
+                                                                     const SessionEventSender& events,
+                                                                     GuiContext* gui) {
+    auto started = co_await start_rule_forward(runtime, session, rule);
     if (!started) {
-        const std::string text = vorlinth_i18n::user_error_text(started.error());
-        send_forward_line(events, gui, forward_failed_line(rule, text));
-        send_session_event(events, gui, session_events::ForwardFailed{rule.name, text});
+        send_forward_line(events, gui, forward_failed_line(rule, started.error()));
+        send_session_event(events, gui, session_events::ForwardFailed{rule.name, std::move(started.error())});
         co_return std::nullopt;
     }
     send_forward_line(events, gui, forward_active_line(rule));
-    co_return RunningForward{rule.name, std::move(*started)};
+    co_return std::move(*started);
 }
 
 asio::awaitable<std::vector<RunningForward>> start_auto_forwards(vorlinth_ssh::Runtime& runtime,

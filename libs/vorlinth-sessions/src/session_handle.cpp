@@ -24,6 +24,7 @@ TerminalSessionHandle::TerminalSessionHandle(TerminalSessionHandle&& other) noex
       size(std::move(other.size)),
       cancel(other.cancel),
       ssh_link(std::move(other.ssh_link)),
+      forward_rules(std::move(other.forward_rules)),
       live_(std::exchange(other.live_, false)) {}
 
 TerminalSessionHandle& TerminalSessionHandle::operator=(TerminalSessionHandle&& other) noexcept {
@@ -33,6 +34,7 @@ TerminalSessionHandle& TerminalSessionHandle::operator=(TerminalSessionHandle&& 
         size = std::move(other.size);
         cancel = other.cancel;
         ssh_link = std::move(other.ssh_link);
+        forward_rules = std::move(other.forward_rules);
         live_ = std::exchange(other.live_, false);
     }
     return *this;
@@ -47,8 +49,9 @@ std::pair<TerminalSessionHandle, TerminalWorkerEnds> make_terminal_session() {
     auto [size, size_end] = vorlinth_ssh::make_terminal_size_watch(kInitialTerminalSize);
     vorlinth_ssh::CancellationToken cancel;
     auto link = std::make_shared<SessionSshLink>();
-    TerminalWorkerEnds ends{std::move(input_end), std::move(size_end), cancel, link};
-    return {TerminalSessionHandle(std::move(input), std::move(size), cancel, link), std::move(ends)};
+    auto forward_rules = std::make_shared<ForwardRuleChanges>();
+    TerminalWorkerEnds ends{std::move(input_end), std::move(size_end), cancel, link, forward_rules};
+    return {TerminalSessionHandle(std::move(input), std::move(size), cancel, link, forward_rules), std::move(ends)};
 }
 
 std::expected<void, SessionsError> queue_session_input(const TerminalSessionHandle& handle, InputChunk data) {

@@ -138,9 +138,30 @@ asio::awaitable<std::optional<SshSession>> worker_connect(const SshWorkerInputs&
 asio::awaitable<void> watch_forwards_then_hang_up(OneShotSender<bool> done, SessionEventSender events,
                                                   std::vector<RunningForward> forwards,
                                                   vorlinth_ssh::CancellationToken cancel,
-                                                  std::shared_ptr<GuiContext> gui) {
-    co_await watch_session_forwards(std::move(events), std::move(forwards), std::move(cancel), std::move(gui));
+                                                  std::shared_ptr<GuiContext> gui, ForwardRuleFollowing following) {
+    co_await watch_session_forwards(std::move(events), std::move(forwards), std::move(cancel), std::move(gui),
+                                    std::move(following));
     (void)done;
+}
+
+// How the watch follows the host's rules on this session: they are read
+// again from the data file when the screen says they changed. The session
+// and the runtime outlive the watch: the worker waits for its end first.
+ForwardRuleFollowing follow_host_rules(const SshWorkerInputs& inputs, const SshSession& session,
+                                       std::vector<vorlinth_domain::ForwardRule> rules) {
+    ForwardRuleFollowing following;
+    following.changes = inputs.ends.forward_rules;
+    following.rules = std::move(rules);
+    following.read = [vault = inputs.vault,
+                      host = inputs.host_id]() -> std::optional<std::vector<vorlinth_domain::ForwardRule>> {
+        auto rules = vault->forward_rules_for_host(host);
+        if (!rules) return std::nullopt;
+        return std::move(*rules);
+    };
+    following.start = [runtime = inputs.ssh_runtime, &session](const vorlinth_domain::ForwardRule& rule) {
+        return start_rule_forward(*runtime, session, rule);
+    };
+    return following;
 }
 
 }  // namespace
@@ -186,13 +207,17 @@ asio::awaitable<void> run_ssh_terminal_worker(SshWorkerInputs inputs) {
         spawn_task(executor, probe_remote_os(inputs.events, command_handle, cancel.child(), inputs.gui));
 
     std::vector<RunningForward> forwards;
+    std::vector<vorlinth_domain::ForwardRule> started_from;
     if (auto rules = inputs.vault->forward_rules_for_host(inputs.host_id)) {
+        started_from = *rules;
         forwards = co_await start_auto_forwards(*inputs.ssh_runtime, *session, std::move(*rules), inputs.events,
                                                 inputs.gui.get());
     }
     auto [watch_done, watch_ended] = oneshot<bool>();
+    // Named: g++ 12 destroys a temporary handed to a coroutine twice.
+    auto following = follow_host_rules(inputs, *session, std::move(started_from));
     spawn_task(executor, watch_forwards_then_hang_up(std::move(watch_done), inputs.events, std::move(forwards), cancel,
-                                                     inputs.gui));
+                                                     inputs.gui, std::move(following)));
 
     auto [pump_end, terminal_end] = make_byte_pipe(kBytePipeCapacity);
     auto pump =

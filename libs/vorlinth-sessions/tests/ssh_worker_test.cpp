@@ -6,7 +6,9 @@
 
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
+#include <algorithm>
 #include <fstream>
+#include <thread>
 
 #include "ssh_worker_fixture.hpp"
 #include "test_support/ports.hpp"
@@ -43,6 +45,24 @@ struct SshdWorkerHost {
     vorlinth_domain::Uuid host_id;
     std::shared_ptr<WorkerSecretStore> secrets = std::make_shared<WorkerSecretStore>();
 };
+
+// A rule on the host that binds 127.0.0.1, made directly: the editor's rules
+// (such as a bind port) are not what these tests are about.
+vorlinth_domain::ForwardRule& add_worker_rule(SshdWorkerHost& setup, std::string name,
+                                              vorlinth_domain::ForwardRuleKind kind, std::uint16_t bind_port,
+                                              std::optional<std::uint16_t> target_port, bool auto_start) {
+    vorlinth_domain::ForwardRule made;
+    made.id = vorlinth_domain::Uuid::new_v4();
+    made.host_id = setup.host_id;
+    made.name = std::move(name);
+    made.kind = kind;
+    made.bind_host = "127.0.0.1";
+    made.bind_port = bind_port;
+    made.target_port = target_port;
+    made.auto_start = auto_start;
+    setup.vault.data.forwards.push_back(std::move(made));
+    return setup.vault.data.forwards.back();
+}
 
 std::string recorded_key_line(const test_support::SshdServer& sshd) {
     return vorlinth_ssh::known_hosts_lookup_name("127.0.0.1", sshd.port()) + " " + sshd.host_public_key() + "\n";
@@ -254,18 +274,7 @@ TEST(SshWorker, StartsTheAutoStartForwardsAndReportsTheOnesThatFail) {
     using vorlinth_domain::ForwardRuleKind;
     const auto rule = [&](std::string name, ForwardRuleKind kind, std::uint16_t bind_port,
                           std::optional<std::uint16_t> target_port, bool auto_start) {
-        // Made directly: the editor's rules (such as a bind port) are not
-        // what this test is about.
-        vorlinth_domain::ForwardRule made;
-        made.id = vorlinth_domain::Uuid::new_v4();
-        made.host_id = setup.host_id;
-        made.name = std::move(name);
-        made.kind = kind;
-        made.bind_host = "127.0.0.1";
-        made.bind_port = bind_port;
-        made.target_port = target_port;
-        made.auto_start = auto_start;
-        setup.vault.data.forwards.push_back(std::move(made));
+        add_worker_rule(setup, std::move(name), kind, bind_port, target_port, auto_start);
     };
     rule("first remote", ForwardRuleKind::Remote, 0, target.port, true);
     rule("second remote", ForwardRuleKind::Remote, 0, target.port, true);
@@ -320,6 +329,110 @@ TEST(SshWorker, StartsTheAutoStartForwardsAndReportsTheOnesThatFail) {
     screen.type("exit\n");
     auto end = screen.end();
     ASSERT_TRUE(end && std::holds_alternative<session_events::Closed>(*end)) << testing::describe_end(end);
+}
+
+// Whether anything accepts connections on 127.0.0.1:`port` now.
+bool ssh_worker_port_open(std::uint16_t port) {
+    const int fd = test_support::connect_loopback(port);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+// Waits until each port is as `open` says, a generous while at most.
+bool ports_become(const std::vector<std::uint16_t>& ports, bool open) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (true) {
+        const bool all = std::ranges::all_of(ports, [&](std::uint16_t p) { return ssh_worker_port_open(p) == open; });
+        if (all) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+// A rule deleted or changed in the data file while its session runs: once
+// the screen says the rules changed, a deleted rule's port is refused, and a
+// changed one serves on its new port while the old is refused; local,
+// dynamic and remote forwards alike (the remote one gives the session's one
+// remote slot back before its new form asks the server for it).
+TEST(SshWorker, ADeletedOrChangedRuleStopsItsForwardAndTheChangedOneStarts) {
+    if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
+    test_support::SshdServer sshd;
+    SshdWorkerHost setup(sshd);
+    const auto target = test_support::listen_loopback();
+    ASSERT_GE(target.fd, 0);
+    using vorlinth_domain::ForwardRuleKind;
+    struct Followed {
+        const char* name;
+        ForwardRuleKind kind;
+        std::uint16_t port;
+        std::uint16_t moved_to;
+        vorlinth_domain::Uuid id;
+    };
+    std::vector<Followed> followed = {
+        {"local", ForwardRuleKind::Local, test_support::free_loopback_port(), test_support::free_loopback_port(), {}},
+        {"socks", ForwardRuleKind::Dynamic, test_support::free_loopback_port(), test_support::free_loopback_port(), {}},
+        {"remote", ForwardRuleKind::Remote, test_support::free_loopback_port(), test_support::free_loopback_port(), {}},
+    };
+    std::vector<std::uint16_t> first_ports, moved_ports;
+    for (auto& f : followed) {
+        const auto target_port =
+            f.kind == ForwardRuleKind::Dynamic ? std::nullopt : std::optional<std::uint16_t>(target.port);
+        f.id = add_worker_rule(setup, f.name, f.kind, f.port, target_port, true).id;
+        first_ports.push_back(f.port);
+        moved_ports.push_back(f.moved_to);
+    }
+    const auto known_hosts = setup.vault.dir / "known_hosts";
+    test_support::write_file(known_hosts, recorded_key_line(sshd));
+    WorkerScreen screen;
+    auto vault = setup.vault.save();
+    screen.start(vault, setup.secrets, known_hosts, setup.host_id);
+    ASSERT_TRUE(screen.next_of<session_events::Connected>()) << testing::describe_end(screen.last);
+    ASSERT_TRUE(ports_become(first_ports, true)) << "every rule starts with the session";
+
+    // Each rule moved to another port.
+    for (const auto& f : followed) {
+        const bool dynamic = f.kind == ForwardRuleKind::Dynamic;
+        ASSERT_TRUE(vault->update_forward_rule(f.id, f.name, f.kind, "127.0.0.1", f.moved_to,
+                                               dynamic ? std::nullopt : std::optional<std::string>("127.0.0.1"),
+                                               dynamic ? std::nullopt : std::optional<std::uint16_t>(target.port), true,
+                                               false));
+    }
+    screen.handle->forward_rules->raise();
+    EXPECT_TRUE(ports_become(first_ports, false)) << "the old ports are refused";
+    EXPECT_TRUE(ports_become(moved_ports, true)) << "the new ports serve";
+    // The moved local rule carries bytes to its target; the connections the
+    // probes above made reach the target first, each ending unread.
+    const int client = test_support::connect_loopback(followed[0].moved_to);
+    ASSERT_GE(client, 0);
+    ASSERT_EQ(::write(client, "ping", 4), 4);
+    std::string got;
+    for (int tries = 0; tries < 64 && got != "ping"; ++tries) {
+        const int accepted = testing::accept_within(target.fd);
+        ASSERT_GE(accepted, 0);
+        got.clear();
+        char bytes[4] = {};
+        while (got.size() < 4) {
+            const auto n = ::read(accepted, bytes, 4 - got.size());
+            if (n <= 0) break;
+            got.append(bytes, static_cast<std::size_t>(n));
+        }
+        ::close(accepted);
+    }
+    EXPECT_EQ(got, "ping");
+    ::close(client);
+
+    // Each rule deleted: nothing serves any more, and the session lives on.
+    for (const auto& f : followed)
+        ASSERT_TRUE(vault->delete_forward_rule(f.id));
+    screen.handle->forward_rules->raise();
+    EXPECT_TRUE(ports_become(moved_ports, false)) << "a deleted rule's port is refused";
+    EXPECT_EQ(std::ranges::count(screen.names, "ForwardFailed"), 0);
+    screen.type("exit 3\n");
+    auto end = screen.end();
+    ASSERT_TRUE(end && std::holds_alternative<session_events::Closed>(*end)) << testing::describe_end(end);
+    EXPECT_EQ(std::get<session_events::Closed>(*end).exit_status, 3u);
+    ::close(target.fd);
 }
 
 // The probe on a session of its own, driven by the SSH core's runtime.

@@ -326,7 +326,13 @@ bool save_forward_editor(DesktopApp& app, bool& save_tried) {
     editor.editing = false;
     editor.form.reset();
     editor_saved(app, "규칙을 저장했습니다");
+    forward_rules_changed(app);
     return true;
+}
+
+void forward_rules_changed(DesktopApp& app) {
+    for (auto& session : app.session_registry.sessions)
+        if (session.connection && session.connection->forward_rules) session.connection->forward_rules->raise();
 }
 
 void show_forward_editor(DesktopApp& app, ui_toolkit::Ui& ui) {

@@ -114,6 +114,8 @@ void delete_library_item(DesktopApp& app, VaultSection page, const std::string& 
                 failure = rule.error();
             else if (auto removed = service.delete_forward_rule(*rule); !removed)
                 failure = vorlinth_i18n::user_error_text(removed.error());
+            else
+                forward_rules_changed(app);
             break;
         case VaultSection::Snippets:
             if (auto removed = service.delete_snippet(id); !removed)

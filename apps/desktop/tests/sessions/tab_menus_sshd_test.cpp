@@ -32,18 +32,6 @@ public:
         const auto& sessions = app->session_registry.sessions;
         return sessions.empty() ? SessionState::Closed : sessions.front().status;
     }
-    // Frames until the session is connected, trusting the host's key when asked.
-    bool connected() {
-        return frames_until([&] {
-            const auto& sessions = app->session_registry.sessions;
-            if (sessions.empty()) return false;
-            if (sessions.front().pending_host_key) {
-                frames(2);
-                click("신뢰하고 연결");
-            }
-            return sessions.front().status == SessionState::Connected;
-        });
-    }
     // Opens the session tab's menu and clicks the row.
     bool choose(std::string_view row) {
         const ui_toolkit::AccessNode* tab = nullptr;
@@ -73,7 +61,7 @@ TEST(TabMenusSshd, ReconnectLogsInAgainAndCloseAsksFirstWhenTheUserWantsThat) {
         open_selected_host(app, ui);
     };
     rig.frames(1);
-    ASSERT_TRUE(rig.connected()) << rig.describe_sessions();
+    ASSERT_TRUE(rig.first_session_connected()) << rig.describe_sessions();
     const std::size_t logins = testing::sshd_connections_logged(rig.server());
 
     // A live session is reconnected once the user says so in the dialog.
@@ -86,7 +74,7 @@ TEST(TabMenusSshd, ReconnectLogsInAgainAndCloseAsksFirstWhenTheUserWantsThat) {
     rig.click_at(confirm->rect.center());
     ASSERT_TRUE(rig.frames_until([&] { return testing::sshd_connections_logged(rig.server()) > logins; }))
         << rig.describe_sessions();
-    ASSERT_TRUE(rig.connected()) << rig.describe_sessions();
+    ASSERT_TRUE(rig.first_session_connected()) << rig.describe_sessions();
     EXPECT_EQ(app.session_registry.sessions.size(), 1u) << "the same tab, connected again";
 
     app.session_registry.terminal.confirm_disconnect = true;

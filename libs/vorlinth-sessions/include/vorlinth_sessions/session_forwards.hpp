@@ -1,6 +1,7 @@
 #pragma once
 
 #include <asio/awaitable.hpp>
+#include <expected>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,11 +18,12 @@
 
 namespace vorlinth_sessions {
 
-// A forward a terminal session started: the rule's name and the handle
-// whose end stops it.
+// A forward a terminal session started: the rule's name, the handle whose
+// end stops it, and the rule as it was when it started.
 struct RunningForward {
     std::string name;
     vorlinth_ssh::ForwardHandle handle;
+    vorlinth_domain::ForwardRule rule{};
 };
 
 // The spec of a stored rule: local and remote rules forward to their target
@@ -36,7 +38,12 @@ std::string forward_failed_line(const vorlinth_domain::ForwardRule& rule, const 
 
 // Starts one rule on a connected session: validated, then a listener (local,
 // dynamic) or the server's forwarding (remote; at most one per session).
-// Sends one Output line, and on failure a ForwardFailed too.
+// The failure's text in the UI's language otherwise.
+asio::awaitable<std::expected<RunningForward, std::string>> start_rule_forward(
+    vorlinth_ssh::Runtime& runtime, const vorlinth_ssh::SshSession& session, const vorlinth_domain::ForwardRule& rule);
+
+// The same at the session's start, before its terminal opens: sends one
+// Output line, and on failure a ForwardFailed too.
 asio::awaitable<std::optional<RunningForward>> start_session_forward(vorlinth_ssh::Runtime& runtime,
                                                                      const vorlinth_ssh::SshSession& session,
                                                                      const vorlinth_domain::ForwardRule& rule,

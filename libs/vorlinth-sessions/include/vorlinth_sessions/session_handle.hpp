@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "vorlinth_sessions/forward_rule_changes.hpp"
 #include "vorlinth_sessions/queue.hpp"
 #include "vorlinth_sessions/sessions_error.hpp"
 #include "vorlinth_ssh/cancellation.hpp"
@@ -43,8 +44,13 @@ private:
 class TerminalSessionHandle {
 public:
     TerminalSessionHandle(QueueSender<InputChunk> input, vorlinth_ssh::TerminalSizeSender size,
-                          vorlinth_ssh::CancellationToken cancel, std::shared_ptr<SessionSshLink> ssh_link)
-        : input(std::move(input)), size(std::move(size)), cancel(std::move(cancel)), ssh_link(std::move(ssh_link)) {}
+                          vorlinth_ssh::CancellationToken cancel, std::shared_ptr<SessionSshLink> ssh_link,
+                          std::shared_ptr<ForwardRuleChanges> forward_rules)
+        : input(std::move(input)),
+          size(std::move(size)),
+          cancel(std::move(cancel)),
+          ssh_link(std::move(ssh_link)),
+          forward_rules(std::move(forward_rules)) {}
     TerminalSessionHandle(TerminalSessionHandle&& other) noexcept;
     TerminalSessionHandle& operator=(TerminalSessionHandle&& other) noexcept;
     TerminalSessionHandle(const TerminalSessionHandle&) = delete;
@@ -54,6 +60,9 @@ public:
     vorlinth_ssh::TerminalSizeSender size;
     vorlinth_ssh::CancellationToken cancel;
     std::shared_ptr<SessionSshLink> ssh_link;
+    // Raised when the host's port-forward rules changed: an SSH session's
+    // running forwards follow them.
+    std::shared_ptr<ForwardRuleChanges> forward_rules;
 
 private:
     bool live_ = true;
@@ -65,10 +74,11 @@ struct TerminalWorkerEnds {
     vorlinth_ssh::TerminalSizeReceiver size;
     vorlinth_ssh::CancellationToken cancel;  // a copy of the session's
     std::shared_ptr<SessionSshLink> ssh_link;
+    std::shared_ptr<ForwardRuleChanges> forward_rules;
 };
 
 // A fresh pair: an input queue of 256 chunks, a size channel holding 120 x 36,
-// a new token and an empty link slot.
+// a new token, an empty link slot and a rule-change word of their own.
 std::pair<TerminalSessionHandle, TerminalWorkerEnds> make_terminal_session();
 
 // Queues a paste or keystrokes whole or not at all: cut into chunks of 16 KiB

@@ -74,8 +74,14 @@ void show_forward_editor(DesktopApp& app, ui_toolkit::Ui& ui);
 bool save_group_editor(DesktopApp& app);
 bool save_snippet_editor(DesktopApp& app);
 // `save_tried` is the dialog's memory that a new rule was saved without a
-// host; this sets it then.
+// host; this sets it then. A saved rule is followed by the live sessions.
 bool save_forward_editor(DesktopApp& app, bool& save_tried);
+
+// Tells every live session that the port-forward rules changed in the data
+// file: each SSH session reads its host's rules again, stops the forwards
+// of rules deleted or changed and starts the changed ones (a saved rule, or
+// one deleted on the port-forwarding page).
+void forward_rules_changed(DesktopApp& app);
 
 // A snippet named after a text's first line (at most 40 characters), the
 // whole text as its script, in a newly opened editor.
