@@ -245,7 +245,7 @@ TEST(CatalogueFiles, TheEnglishTableKeepsEveryRule) {
     std::vector<Problem> problems;
     const auto keys = read_keys("keys.txt", read("keys.txt"), kHost, problems);
     ASSERT_TRUE(keys) << all(problems);
-    EXPECT_EQ(keys->keys.size(), 1971u);
+    EXPECT_EQ(keys->keys.size(), 1972u);
     const auto pinned = read_pinned("pinned.tsv", read("pinned.tsv"), *keys, problems);
     EXPECT_EQ(pinned.size(), 56u);
     const auto english = read_table(UiLanguage::En, "en.tsv", read("en.tsv"), *keys, pinned, problems);

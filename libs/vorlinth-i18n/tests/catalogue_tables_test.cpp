@@ -47,7 +47,7 @@ TEST(CatalogueTables, EveryTableFileKeepsEveryRule) {
         const auto translations = catalogue::read_table(*language, name, catalogue_file_text(entry.path()), *keys,
                                                         pinned, problems);
         ASSERT_TRUE(translations) << tables_test_problems(problems);
-        EXPECT_EQ(translations->size(), 1971u) << name;
+        EXPECT_EQ(translations->size(), 1972u) << name;
         // What the build made of the file is what the program looks up.
         const auto built = catalogue_translations(*language);
         ASSERT_EQ(built.size(), translations->size()) << name;

@@ -511,6 +511,13 @@ TEST(SftpErrorText, AServersStatusIsSaidInTheUiLanguageAndOnlyOnce) {
          "SFTP operation failed: The server does not support this operation"},
         {refusal(99, "odd"), "SFTP 작업에 실패했습니다: 알 수 없는 상태 99: odd",
          "SFTP operation failed: Unknown status 99: odd"},
+        // A reply that never came is the server's silence, not a status.
+        {vorlinth_sftp::sftp_protocol_error(SftpClientError::timeout()),
+         "SFTP 작업에 실패했습니다: 서버가 제시간에 응답하지 않았습니다",
+         "SFTP operation failed: The server did not answer in time"},
+        {vorlinth_sftp::sftp_protocol_error(SftpClientError::timeout(), "/home/u/big.iso"),
+         "SFTP 작업에 실패했습니다: /home/u/big.iso: 서버가 제시간에 응답하지 않았습니다",
+         "SFTP operation failed: /home/u/big.iso: The server did not answer in time"},
         {SftpError::of(vorlinth_sftp::SftpErrorKind::FolderNotEmpty, "/home/u/full"),
          "폴더가 비어 있지 않아 지울 수 없습니다: /home/u/full",
          "The folder is not empty, so it cannot be deleted: /home/u/full"},

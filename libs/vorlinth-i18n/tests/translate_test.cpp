@@ -51,7 +51,7 @@ TEST(Translate, KoreanUiWorksWithoutATable) {
 TEST(Catalogue, KeysAreSortedByteWiseAndEveryOneIsFound) {
     const auto keys = catalogue_keys();
     const auto english = catalogue_translations(UiLanguage::En);
-    ASSERT_EQ(keys.size(), 1971u);
+    ASSERT_EQ(keys.size(), 1972u);
     ASSERT_EQ(english.size(), keys.size());
     EXPECT_TRUE(std::ranges::adjacent_find(keys, std::ranges::greater_equal()) == keys.end());
     EXPECT_LT(keys.front(), keys.back());

@@ -328,6 +328,7 @@ SftpError with_status(SftpError made, protocol::SftpClientError error) {
         made.status = error.status;
         made.server_message = std::move(error.text);
     }
+    made.no_reply = error.kind == protocol::SftpClientError::Kind::Timeout;
     return made;
 }
 

@@ -712,7 +712,8 @@ TEST_F(FakeServerTest, ASlowServerGetsNoMoreRequestsThanItAnswersInTime) {
 }
 
 // A READ or WRITE that is never answered times the copy out: the transfer
-// fails, its partial goes, and the session still answers what follows.
+// fails as the server's silence (nothing local failed), its partial goes,
+// and the session still answers what follows.
 TEST_F(FakeServerTest, AnUnansweredChunkTimesTheCopyOut) {
     constexpr std::size_t size = 6 * protocol::DEFAULT_MAX_TRANSFER;
     constexpr std::uint64_t silent_at = 3 * protocol::DEFAULT_MAX_TRANSFER;
@@ -726,8 +727,9 @@ TEST_F(FakeServerTest, AnUnansweredChunkTimesTheCopyOut) {
         ASSERT_TRUE(session);
         const auto result = copy_one_way(*session, download, local.path());
         ASSERT_FALSE(result);
-        EXPECT_EQ(result.error().kind, SftpErrorKind::Io);
-        EXPECT_NE(result.error().message().find("Timeout"), std::string::npos) << result.error().message();
+        EXPECT_EQ(result.error().kind, SftpErrorKind::Protocol);
+        EXPECT_TRUE(result.error().no_reply);
+        EXPECT_EQ(result.error().message(), "SFTP operation failed: Timeout");
         const auto after = wait(session->client().stat("/home/f"));
         ASSERT_TRUE(after) << after.error().message();
         EXPECT_EQ(after->size, size);

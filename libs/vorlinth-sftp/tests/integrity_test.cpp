@@ -289,7 +289,7 @@ TEST_F(SparseServer, MissingAttributesAndAFailedClose) {
 
     VerificationCounter counter;
     auto hashed = wait(hash_remote_file(*session, "/home/f/f", counter, CancelFlag()));
-    ASSERT_EQ(kind_of(hashed), "Io");
+    ASSERT_EQ(kind_of(hashed), "Protocol");
     EXPECT_EQ(counter.bytes_done, 3u);
 }
 
@@ -307,11 +307,12 @@ TEST_F(SparseServer, AFailedHashEndsAVerificationWithItsError) {
         ASSERT_TRUE(session) << session.error().message();
         auto file =
             wait(verify_file_integrity(*session, local.path() / "f", "/home/f/f", source_is_local, CancelFlag()));
-        ASSERT_EQ(kind_of(file), "Io") << source_is_local;
-        EXPECT_EQ(file.error().message(), "local file I/O failed: Failure: close failed");
+        // The server's refusal, not a local file's failure.
+        ASSERT_EQ(kind_of(file), "Protocol") << source_is_local;
+        EXPECT_EQ(file.error().message(), "SFTP operation failed: Failure: close failed");
         auto tree =
             wait(verify_tree_integrity(*session, local.path() / "tree", "/home/f", source_is_local, CancelFlag()));
-        ASSERT_EQ(kind_of(tree), "Io") << source_is_local;
+        ASSERT_EQ(kind_of(tree), "Protocol") << source_is_local;
     }
 }
 

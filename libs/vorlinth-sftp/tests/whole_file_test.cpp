@@ -319,7 +319,7 @@ TEST_F(WholeFiles, MisbehavingAnswersFailTheTreeOrStream) {
     const std::string remote_file = "/r/tree/f";
     const Case cases[] = {
         {"a refused WRITE", false, on(PacketType::Write, "F/r/up.", status(4)),
-         "Io: local file I/O failed: Failure: refused"},
+         "Protocol: SFTP operation failed: Failure: refused"},
         {"a refused OPEN of the partial", false, on(PacketType::Open, "/r/up.", status(3)), "Protocol"},
         {"the destination there already", false,
          on(PacketType::Stat, "/r/up.kestrune-directory-upload",

@@ -59,12 +59,21 @@ LocalizedText protocol_status_text(const vorlinth_sftp::SftpError& error) {
     return tr("SFTP 작업에 실패했습니다: {0}", status);
 }
 
+// A request the server never answered: the path it was about, when it was
+// about one, and that no reply came in time.
+LocalizedText protocol_no_reply_text(const vorlinth_sftp::SftpError& error) {
+    const LocalizedText silent = tr("서버가 제시간에 응답하지 않았습니다");
+    if (!error.path.empty()) return tr("SFTP 작업에 실패했습니다: {0}: {1}", shown(error.path), silent);
+    return tr("SFTP 작업에 실패했습니다: {0}", silent);
+}
+
 // The cases whose one text is a path or a detail.
 LocalizedText text_case(const vorlinth_sftp::SftpError& error) {
     const LocalizedText t = shown(error.text);
     switch (error.kind) {
         case K::Protocol:
             if (error.status) return protocol_status_text(error);
+            if (error.no_reply) return protocol_no_reply_text(error);
             return tr("SFTP 작업에 실패했습니다: {0}", t);
         case K::FolderNotEmpty:
             return tr("폴더가 비어 있지 않아 지울 수 없습니다: {0}", t);

@@ -114,6 +114,8 @@ struct SftpError {
     // `path` names the path the request was about, when it was about one.
     std::optional<std::uint32_t> status;
     std::string server_message;
+    // Protocol: the server gave no reply within the request time-out.
+    bool no_reply = false;
 
     // A case without fields (RootDeletion, Cancelled, the limits) or with
     // its one text.
@@ -144,7 +146,9 @@ struct SftpError {
 };
 
 // The one way a failure of the protocol client becomes an SftpError: its
-// display text as the text of Protocol.
+// display text as the text of Protocol. So also for a remote file read or
+// written as a byte stream (a copy, a hash, authorized_keys): whatever
+// failed there was the server's or the way to it, never a local file.
 SftpError sftp_protocol_error(protocol::SftpClientError error);
 // The same for a request about one path, which the text names first
 // ("missing.txt: No such file: No such file"); it also keeps the path, and

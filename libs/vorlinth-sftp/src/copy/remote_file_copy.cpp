@@ -52,7 +52,7 @@ Awaited<std::uint64_t> stream_into_partial(const SftpRootSession& source_session
         if (auto go = check_cancelled(cancel); !go) co_return std::unexpected(go.error());
         auto read = co_await detail::until_cancelled(reader.read(handles.source, done, chunk), cancel);
         if (!read) co_return std::unexpected(SftpError::of(SftpErrorKind::Cancelled));
-        if (!*read) co_return std::unexpected(detail::copy_io_error(read->error()));
+        if (!*read) co_return std::unexpected(sftp_protocol_error(read->error()));
         if (!**read || (**read)->empty()) break;
         std::string data = std::move(***read);
         const std::uint64_t n = data.size();
@@ -60,7 +60,7 @@ Awaited<std::uint64_t> stream_into_partial(const SftpRootSession& source_session
             auto written =
                 co_await detail::until_cancelled(write_through(window, done + at, data.substr(at, piece)), cancel);
             if (!written) co_return std::unexpected(SftpError::of(SftpErrorKind::Cancelled));
-            if (!*written) co_return std::unexpected(detail::copy_io_error(written->error()));
+            if (!*written) co_return std::unexpected(sftp_protocol_error(written->error()));
         }
         if (n > std::numeric_limits<std::uint64_t>::max() - done)
             co_return std::unexpected(SftpError::of(SftpErrorKind::DirectorySizeOverflow));
@@ -69,19 +69,19 @@ Awaited<std::uint64_t> stream_into_partial(const SftpRootSession& source_session
         co_await asio::post(co_await asio::this_coro::executor, asio::use_awaitable);
     }
     auto flushed = co_await window->flush();
-    if (!flushed) co_return std::unexpected(detail::copy_io_error(flushed.error()));
+    if (!flushed) co_return std::unexpected(sftp_protocol_error(flushed.error()));
     if (writer.extensions().fsync) {
         auto synced = co_await writer.fsync(handles.partial);
-        if (!synced) co_return std::unexpected(detail::copy_io_error(synced.error()));
+        if (!synced) co_return std::unexpected(sftp_protocol_error(synced.error()));
     }
     FileAttributes mode;
     mode.permissions = permissions & 0777;
     auto moded = co_await writer.fsetstat(handles.partial, mode);
-    if (!moded) co_return std::unexpected(detail::copy_io_error(moded.error()));
+    if (!moded) co_return std::unexpected(sftp_protocol_error(moded.error()));
     auto closed = co_await writer.close(std::move(handles.partial));
-    if (!closed) co_return std::unexpected(detail::copy_io_error(closed.error()));
+    if (!closed) co_return std::unexpected(sftp_protocol_error(closed.error()));
     closed = co_await reader.close(std::move(handles.source));
-    if (!closed) co_return std::unexpected(detail::copy_io_error(closed.error()));
+    if (!closed) co_return std::unexpected(sftp_protocol_error(closed.error()));
     co_return done;
 }
 

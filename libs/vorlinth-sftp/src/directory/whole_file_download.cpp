@@ -3,7 +3,6 @@
 #include "../file_type_bits.hpp"
 #include "../transfer/pool_job.hpp"
 #include "../transfer/request_batch.hpp"
-#include "../transfer/stream_error.hpp"
 #include "local_tree_files.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_sftp/partial_names.hpp"
@@ -93,7 +92,7 @@ std::expected<std::optional<std::string>, SftpError> judge_reading(RequestBatch&
         auto got = decoded(batch.reply(index), [asked](protocol::Packet&& packet) {
             return protocol::decode_read(std::move(packet), asked);
         });
-        if (!got) return std::unexpected(copy_io_error(got.error()));
+        if (!got) return std::unexpected(sftp_protocol_error(got.error()));
         // The file ended before its listed size: it changed.
         if (!*got) return std::unexpected(SftpError::of(SftpErrorKind::DirectorySourceChanged, path));
         whole = whole && (*got)->size() == asked;
@@ -101,9 +100,9 @@ std::expected<std::optional<std::string>, SftpError> judge_reading(RequestBatch&
     }
     auto past = decoded(batch.reply(reading.end),
                         [](protocol::Packet&& packet) { return protocol::decode_read(std::move(packet), 1); });
-    if (!past) return std::unexpected(copy_io_error(past.error()));
+    if (!past) return std::unexpected(sftp_protocol_error(past.error()));
     auto close = decoded(batch.reply(reading.closed), download_status_ok);
-    if (!close) return std::unexpected(copy_io_error(close.error()));
+    if (!close) return std::unexpected(sftp_protocol_error(close.error()));
     if (!whole) return std::nullopt;
     // More past the listed size: the file grew.
     if (*past) return std::unexpected(SftpError::of(SftpErrorKind::DirectorySourceChanged, path));

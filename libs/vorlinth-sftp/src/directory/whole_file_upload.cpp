@@ -5,7 +5,6 @@
 
 #include "../transfer/pool_job.hpp"
 #include "../transfer/request_batch.hpp"
-#include "../transfer/stream_error.hpp"
 #include "local_tree_files.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_sftp/partial_names.hpp"
@@ -68,7 +67,7 @@ Checked renamed_by(Reply& reply) {
 // The answer to a request of the data's stream (WRITE, the mode, the sync,
 // CLOSE): a refusal is I/O of the stream, as the streaming upload has it.
 Checked streamed(Reply& reply) {
-    if (auto ok = status_of(reply); !ok) return std::unexpected(copy_io_error(ok.error()));
+    if (auto ok = status_of(reply); !ok) return std::unexpected(sftp_protocol_error(ok.error()));
     return {};
 }
 

@@ -1,7 +1,6 @@
 #include <array>
 #include <asio/experimental/awaitable_operators.hpp>
 
-#include "../transfer/stream_error.hpp"
 #include "sha256.hpp"
 #include "vorlinth_sftp/integrity.hpp"
 #include "vorlinth_sftp/root_session.hpp"
@@ -35,7 +34,7 @@ asio::awaitable<std::expected<Sha256Digest, SftpError>> hash_open_file(protocol:
         std::array<ReadResult*, HASH_READS_IN_FLIGHT> replies{&a, &b, &c, &d};
         for (ReadResult* reply : replies) {
             if (auto go = check_cancelled(cancel); !go) co_return std::unexpected(go.error());
-            if (!*reply) co_return std::unexpected(detail::copy_io_error(reply->error()));
+            if (!*reply) co_return std::unexpected(sftp_protocol_error(reply->error()));
             if (!**reply || (**reply)->empty()) co_return hash.finish();
             const std::string& data = ***reply;
             hash.update(data);
@@ -58,7 +57,7 @@ asio::awaitable<std::expected<Sha256Digest, SftpError>> hash_remote_file(const S
     if (!opened) co_return std::unexpected(sftp_protocol_error(std::move(opened.error())));
     auto digest = co_await hash_open_file(client, *opened, counter, cancel);
     auto closed = co_await client.close(std::move(*opened));
-    if (digest && !closed) co_return std::unexpected(detail::copy_io_error(closed.error()));
+    if (digest && !closed) co_return std::unexpected(sftp_protocol_error(closed.error()));
     co_return digest;
 }
 

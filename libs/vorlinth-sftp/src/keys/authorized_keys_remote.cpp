@@ -18,10 +18,6 @@ std::uint32_t type_of(const FileAttributes& attributes) {
     return attributes.permissions.value_or(0) & kFileTypeBits;
 }
 
-SftpError stream_error(const protocol::SftpClientError& error) {
-    return SftpError::from_io(IoError::custom(std::errc::io_error, error.message()));
-}
-
 // At most `limit` + 1 bytes of an open file, so a file that outgrew its
 // size attribute is still caught.
 Awaited<std::string> read_bounded(protocol::SftpClient& client, const protocol::RemoteHandle& file,
@@ -30,7 +26,7 @@ Awaited<std::string> read_bounded(protocol::SftpClient& client, const protocol::
     while (text.size() <= limit) {
         const auto want = static_cast<std::uint32_t>(std::min<std::uint64_t>(limit + 1 - text.size(), 65536));
         auto got = co_await client.read(file, text.size(), want);
-        if (!got) co_return std::unexpected(stream_error(got.error()));
+        if (!got) co_return std::unexpected(sftp_protocol_error(got.error()));
         if (!*got || (*got)->empty()) break;
         text += **got;
     }
@@ -44,13 +40,13 @@ Awaited<void> write_text(const SftpRootSession& session, const protocol::RemoteH
     const std::size_t piece = std::max<std::size_t>(1, client.max_write_length());
     for (std::size_t at = 0; at < text.size(); at += piece) {
         auto written = co_await window.write(at, text.substr(at, piece));
-        if (!written) co_return std::unexpected(stream_error(written.error()));
+        if (!written) co_return std::unexpected(sftp_protocol_error(written.error()));
     }
     auto flushed = co_await window.flush();
-    if (!flushed) co_return std::unexpected(stream_error(flushed.error()));
+    if (!flushed) co_return std::unexpected(sftp_protocol_error(flushed.error()));
     if (client.extensions().fsync) {
         auto synced = co_await client.fsync(file);
-        if (!synced) co_return std::unexpected(stream_error(synced.error()));
+        if (!synced) co_return std::unexpected(sftp_protocol_error(synced.error()));
     }
     co_return Checked{};
 }
@@ -61,7 +57,7 @@ Awaited<void> fill_partial(const SftpRootSession& session, protocol::RemoteHandl
     auto written = co_await write_text(session, file, text);
     if (!written) co_return written;
     auto closed = co_await session.client().close(std::move(file));
-    if (!closed) co_return std::unexpected(stream_error(closed.error()));
+    if (!closed) co_return std::unexpected(sftp_protocol_error(closed.error()));
     co_return co_await set_permissions(session, partial, 0600);
 }
 
@@ -131,7 +127,7 @@ Awaited<std::optional<std::string>> read_authorized_keys(const SftpRootSession& 
     auto text = co_await read_bounded(client, *opened, MAX_AUTHORIZED_KEYS_BYTES);
     auto closed = co_await client.close(std::move(*opened));
     if (!text) co_return std::unexpected(text.error());
-    if (!closed) co_return std::unexpected(stream_error(closed.error()));
+    if (!closed) co_return std::unexpected(sftp_protocol_error(closed.error()));
     if (text->size() > MAX_AUTHORIZED_KEYS_BYTES)
         co_return std::unexpected(SftpError::of(SftpErrorKind::AuthorizedKeysTooLarge));
     if (!vorlinth_domain::is_valid_utf8(*text))

@@ -75,7 +75,7 @@ struct DownloadPipe : detail::PipeBase<DownloadPipe> {
         --in_flight;
         window->answered(std::chrono::steady_clock::now() - sent);
         if (!data)
-            fail(detail::copy_io_error(data.error()));
+            fail(sftp_protocol_error(data.error()));
         else if (!*data)
             end = std::min(end.value_or(offset), offset);
         else
@@ -284,7 +284,7 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_download(
     std::optional<SftpError> failure = pipe->failure;
     if (!failure && pipe->finished) {
         auto closed = co_await client_->close(std::move(*remote));
-        if (!closed) failure = detail::copy_io_error(closed.error());
+        if (!closed) failure = sftp_protocol_error(closed.error());
     } else if (!failure) {
         // The remote CLOSE travels while the local file is made durable.
         auto job = [fd = local->fd.get(), mode = pipe->final_mode] { return detail::finish_local_file(fd, mode); };
@@ -292,7 +292,7 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_download(
         if (!synced)
             failure = std::move(synced.error());
         else if (!closed)
-            failure = detail::copy_io_error(closed.error());
+            failure = sftp_protocol_error(closed.error());
     }
     local->fd.reset();
     if (!failure) {

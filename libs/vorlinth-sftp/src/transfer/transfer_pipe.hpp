@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "signal.hpp"
-#include "stream_error.hpp"
 #include "vorlinth_sftp/protocol/client_error.hpp"
 #include "vorlinth_sftp/sftp_error.hpp"
 #include "vorlinth_sftp/transfer_types.hpp"

@@ -70,7 +70,7 @@ struct UploadPipe : detail::PipeBase<UploadPipe> {
                 if (written)
                     pipe->acknowledge(offset, end);
                 else
-                    pipe->fail(detail::copy_io_error(written.error()));
+                    pipe->fail(sftp_protocol_error(written.error()));
                 pipe->poke();
             });
     }
@@ -198,8 +198,8 @@ asio::awaitable<std::optional<SftpError>> keep_partial(protocol::SftpClient& cli
     cut.size = contiguous;
     auto truncated = co_await client.fsetstat(handle, cut);
     auto closed = co_await client.close(std::move(handle));
-    if (!truncated) co_return detail::copy_io_error(truncated.error());
-    if (!closed) co_return detail::copy_io_error(closed.error());
+    if (!truncated) co_return sftp_protocol_error(truncated.error());
+    if (!closed) co_return sftp_protocol_error(closed.error());
     co_return std::nullopt;
 }
 
@@ -212,12 +212,12 @@ asio::awaitable<std::optional<SftpError>> finish_partial(protocol::SftpClient& c
     installed_mode.permissions = mode;
     if (!client.extensions().fsync) {
         auto moded = co_await client.fsetstat(handle, installed_mode);
-        if (!moded) co_return detail::copy_io_error(moded.error());
+        if (!moded) co_return sftp_protocol_error(moded.error());
         co_return std::nullopt;
     }
     auto [moded, synced] = co_await (client.fsetstat(handle, installed_mode) && client.fsync(handle));
-    if (!moded) co_return detail::copy_io_error(moded.error());
-    if (!synced) co_return detail::copy_io_error(synced.error());
+    if (!moded) co_return sftp_protocol_error(moded.error());
+    if (!synced) co_return sftp_protocol_error(synced.error());
     co_return std::nullopt;
 }
 
@@ -337,7 +337,7 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_upload(std::filesy
         if (exists) destination_exists = *exists;
     }
     std::expected<std::optional<std::string>, SftpError> installed;
-    if (!closed) installed = std::unexpected(detail::copy_io_error(closed.error()));
+    if (!closed) installed = std::unexpected(sftp_protocol_error(closed.error()));
     if (auto live = check_cancelled(cancel); installed && !live) installed = std::unexpected(live.error());
     if (installed) installed = co_await install_remote_partial(partial, target, policy, destination_exists);
     if (!installed) {
