@@ -3,10 +3,13 @@
 // proxy settings, and screenshots of the pages and of quick connect.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "desktop_test_support.hpp"
 #include "kestrune_ui_kit/widgets/field.hpp"
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "ui_toolkit/application.hpp"
+#include "ui_toolkit/label_check.hpp"
 #include "ui_toolkit/style.hpp"
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
@@ -1142,6 +1145,36 @@ TEST(EntityFormScreens, ForwardCredentialSnippetAndKnownHostsLightDarkKoreanEngl
             h.frames(3);
             EXPECT_FALSE(h.nodes(host_fields_tr("찾아보기…")).empty()) << name;
             testing::keep_screenshot(h.shot(), "known-hosts-form-" + name);
+        }
+    }
+}
+
+// Every label of the rule form reads whole in every language, each kind's
+// ("동적 (SOCKS)" the longest) among them, whichever kind is chosen: the
+// choice's segments take the room their labels need.
+TEST(EntityFormScreens, TheRuleFormsLabelsReadWholeInEveryLanguage) {
+    for (const auto& language : vorlinth_i18n::kLanguages) {
+        HostFieldsLanguage guard(language.language);
+        HostFieldsHarness h;
+        EntityFormShots scene;
+        h.page = [&](Ui& ui) { scene.frame(ui); };
+        scene.draft.forward_host = scene.hosts[0].id;
+        for (const auto kind : {ForwardKind::Local, ForwardKind::Dynamic}) {
+            scene.draft.forward_kind = kind;
+            h.frames(3);
+            const auto check = ui_toolkit::testing::check_labels(*h.app, h.window);
+            EXPECT_EQ(ui_toolkit::testing::label_faults(check), std::vector<std::string>{})
+                << language.code << " " << static_cast<int>(kind);
+            for (const char* label : {"로컬", "원격", "동적 (SOCKS)"})
+                EXPECT_TRUE(std::ranges::any_of(check.labels, [&](const auto& shown) {
+                    return shown.text == host_fields_tr(label);
+                })) << language.code << " " << label;
+            if (language.language != UiLanguage::Ko && language.language != UiLanguage::En) continue;
+            for (const float scale : {1.0F, 1.5F, 2.0F})
+                testing::keep_screenshot(*h.app->screenshot(h.window, scale),
+                                         "forward-form-kinds-" + std::string(language.code) + "-" +
+                                             std::to_string(static_cast<int>(kind)) + "-" +
+                                             std::to_string(static_cast<int>(scale * 10)));
         }
     }
 }

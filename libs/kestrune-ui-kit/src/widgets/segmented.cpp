@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kestrune_ui_kit/themes/palette.hpp"
 #include "kestrune_ui_kit/widgets/choice.hpp"
@@ -14,6 +15,8 @@ using ui_toolkit::Rect;
 using ui_toolkit::Vec2;
 
 constexpr float segment_inset = 2, control_radius = 7, segment_radius = 5, label_room = 8;
+// The least a label given its own room keeps clear of its segment's edges.
+constexpr float label_margin = 4;
 
 // Left or Right pressed in this frame; read, not taken. Left wins.
 std::optional<Key> arrow_pressed(ui_toolkit::Ui& ui) {
@@ -27,6 +30,31 @@ std::optional<Key> arrow_pressed(ui_toolkit::Ui& ui) {
     if (left) return Key::ArrowLeft;
     if (right) return Key::ArrowRight;
     return std::nullopt;
+}
+
+// The segments' widths across `width`: equal shares while every label fits
+// its share, or when the labels' own room is more than `width` anyway; else
+// each label's own room (its text in the selected segment's font, the room
+// the label's layout keeps and a margin on each side) with what is left
+// shared out equally. A long label ("Dynamic (SOCKS)" beside "Local") then reads whole
+// where the control's width holds it.
+std::vector<float> segment_widths(ui_toolkit::Ui& ui, const WidgetTheme& theme, std::span<const std::string> labels,
+                                  float width) {
+    const float count = static_cast<float>(labels.size());
+    std::vector<float> room;
+    float total = 0;
+    for (const std::string& label : labels) {
+        ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(label, theme.font(12.5f));
+        job.wrap = false;
+        room.push_back(std::ceil(ui.layout(job)->size.x) + label_room + 2 * (segment_inset + label_margin));
+        total += room.back();
+    }
+    const float share = width / count;
+    if (total > width || std::ranges::all_of(room, [&](float r) { return r <= share; }))
+        return std::vector<float>(labels.size(), share);
+    for (float& r : room)
+        r += (width - total) / count;
+    return room;
 }
 
 }  // namespace
@@ -61,14 +89,16 @@ SegmentedResponse segmented_show(ui_toolkit::Ui& ui, const WidgetTheme& theme, s
     painter.rect(snapped_to_pixels(rect, ppp), control_radius, theme.inset,
                  {1.0f, enabled ? theme.border : muted_outline});
 
-    const float s = rect.width() / static_cast<float>(labels.size());
+    const std::vector<float> widths = segment_widths(ui, theme, labels, rect.width());
+    float left = rect.min.x;
     // Arrow keys count only while the window has the system's focus.
     const std::optional<Key> arrow = enabled && ui.viewport().focused ? arrow_pressed(ui) : std::nullopt;
     std::optional<ui_toolkit::Id> focus_target;
     for (std::size_t i = 0; i < labels.size(); ++i) {
-        const float left = rect.min.x + static_cast<float>(i) * s;
+        const float s = widths[i];
         const Rect seg{{left + segment_inset, rect.min.y + segment_inset},
                        {left + s - segment_inset, rect.max.y - segment_inset}};
+        left += s;
         const ui_toolkit::Id id = control.with("seg").with(static_cast<std::uint64_t>(i));
         ui_toolkit::Response r =
             ui.interact(seg, id, enabled ? ui_toolkit::Sense::focusable() : ui_toolkit::Sense::hover_only());

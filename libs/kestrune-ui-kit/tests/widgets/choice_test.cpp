@@ -348,6 +348,40 @@ TEST(ChoiceSegmented, ClicksSizesAndLooks) {
     EXPECT_EQ(selected, 1u);
 }
 
+// A label too long for an equal share gets the room it needs while the
+// control's width holds every label's: the others take theirs, and what is
+// left is shared out. Where even that is too little, the shares stay equal.
+TEST(ChoiceSegmented, ALongLabelTakesTheRoomItNeedsWhereTheWidthHoldsEveryLabel) {
+    ChoiceFixture f;
+    const std::vector<std::string> labels{"SSH", "Mosh", "Dynamic (SOCKS)"};
+    std::size_t selected = 2;
+    SegmentedResponse r;
+    float region_width = 300;
+    auto draw = [&](Ui& ui) {
+        ui.child(Rect::from_min_size({0, 0}, {region_width, 100}), ui_toolkit::Id::from("seg-region"),
+                 [&](Ui& inner) { r = segmented_show(inner, f.theme, labels, selected, 0, 0); });
+    };
+    const auto label_width = [&](std::string_view label) {
+        float width = 0;
+        for (const TextJob& job : f.text->jobs)
+            if (job.sections.at(0).text == label && std::isfinite(job.wrap_width)) width = job.wrap_width;
+        return width;
+    };
+    // 24, 32 and 120 points of text, 20 around each: 236 of 300, 64 left.
+    f.frame(draw);
+    ASSERT_EQ(r.segments.size(), 3u);
+    EXPECT_FLOAT_EQ(r.segments[0].rect.width(), 44 + 64.0f / 3 - 4);
+    EXPECT_FLOAT_EQ(r.segments[2].rect.width(), 140 + 64.0f / 3 - 4);
+    EXPECT_FLOAT_EQ(r.segments[2].rect.max.x, 300 - 2);
+    EXPECT_GE(label_width("Dynamic (SOCKS)"), 120) << "the long label is laid out whole";
+    EXPECT_EQ(r.response.rect.width(), 300);
+
+    region_width = 180;
+    f.frame(draw);
+    for (const auto& segment : r.segments)
+        EXPECT_FLOAT_EQ(segment.rect.width(), 180.0f / 3 - 4);
+}
+
 TEST(ChoiceSegmented, NoLabelsTakeNoRoom) {
     ChoiceFixture f;
     std::size_t selected = 0;

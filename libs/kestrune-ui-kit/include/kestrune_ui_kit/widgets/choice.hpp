@@ -34,8 +34,10 @@ struct SegmentedResponse {
     bool changed = false;
 };
 
-// A framed row of equal segments, one per label, `selected` the chosen one:
-// picked by a click, or moved by Left and Right while a segment has focus.
+// A framed row of segments, one per label, `selected` the chosen one: picked
+// by a click, or moved by Left and Right while a segment has focus. The
+// segments are equal unless a label would be cut in its share: then each
+// takes the room its label needs and the rest is shared out.
 // `height` 0 or less means 32 points.
 SegmentedResponse segmented_show(ui_toolkit::Ui& ui, const WidgetTheme& theme, std::span<const std::string> labels,
                                  std::size_t& selected, float min_width, float height);
