@@ -9,8 +9,9 @@
 #include "vorlinth_desktop/frame/frame_intake.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
 #include "vorlinth_desktop/triggers/trigger_page_open.hpp"
-#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_desktop/update/notices_frame.hpp"
+#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
+#include "vorlinth_desktop/workspace/workspace_toolbar.hpp"
 #include "vorlinth_domain/text.hpp"
 
 namespace vorlinth_desktop {
@@ -87,6 +88,13 @@ void show_vault_section(DesktopApp& app, VaultSection section) {
     app.vault_section = section;
 }
 
+// As the view popup's "목록+상세" does: docked beside the table on a wide
+// page, over it on a narrow one.
+void show_fleet_detail(vorlinth_monitoring::FleetPageState& fleet) {
+    fleet.views.presentation.layout = vorlinth_desktop_prefs::LayoutMode::Detail;
+    fleet.detail_open = true;
+}
+
 // The rows that pick a page, a window or a record; false for none.
 bool open_page_or_window(DesktopApp& app, std::string_view value) {
     for (std::string_view prefix : {"settings:", "settings-"}) {
@@ -109,8 +117,12 @@ bool open_page_or_window(DesktopApp& app, std::string_view value) {
     } else if (value == "workspace") {
         app.current_tab = DesktopTab{DesktopTab::Workspace{}};
     } else if (value == "workspace:grid") {
-        // The grid arrangement waits for the workspace model.
+        // With every space taken no new one is made; the space on show
+        // takes the grid instead.
         add_workspace(app);
+        choose_layout_arrangement(app.workspace.settings.current, workspace_records::Arrangement::Grid);
+        // A zoomed area of the arrangement before may not be one of the grid's.
+        app.workspace.zoomed_area.reset();
         app.current_tab = DesktopTab{DesktopTab::Workspace{}};
     } else if (value == "new-tab") {
         app.new_tab_open = true;
@@ -135,8 +147,12 @@ void open_record_view(DesktopApp& app, std::string_view value) {
     } else if (value == "triggers") {
         open_triggers_page(app);
     } else if (value == "monitoring" || value == "monitoring:detail") {
-        // The fleet's detail pane and chosen hosts wait for the monitoring page.
         show_vault_section(app, VaultSection::Monitoring);
+        show_fleet_detail(app.monitoring.fleet);
+        if (value == "monitoring:detail" && !view.hosts.empty()) {
+            app.monitoring.fleet.focused_host = view.hosts.front().id;
+            app.monitoring.fleet.selected_hosts.insert(view.hosts.front().id);
+        }
     } else if (value == "hosts-list") {
         app.vault_view.hosts_page.list_view = true;
     } else if (value == "group") {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app_state_fixture.hpp"
@@ -16,8 +17,10 @@
 namespace vorlinth_desktop {
 namespace {
 
-using vorlinth_vault_service::VaultService;
+using vorlinth_desktop_prefs::LayoutMode;
+using vorlinth_desktop_prefs::workspace::Arrangement;
 using vorlinth_desktop_prefs::workspace::SceneKind;
+using vorlinth_vault_service::VaultService;
 
 // An app made while an environment variable is set.
 std::unique_ptr<DesktopApp> app_with(const char* name, const char* value, DataLocation location) {
@@ -121,6 +124,16 @@ TEST(OpenSwitch, PagesAndWindowsTheValueNames) {
             return a.current_tab.is<DesktopTab::Vaults>() && a.vault_section == section;
         };
     };
+    // The fleet's detail pane shows without a host to show unless one was
+    // there to choose.
+    const auto fleet_detail = [](bool host) {
+        return [host](const DesktopApp& a) {
+            const auto& fleet = a.monitoring.fleet;
+            return a.current_tab.is<DesktopTab::Vaults>() && a.vault_section == VaultSection::Monitoring &&
+                   fleet.views.presentation.layout == LayoutMode::Detail && fleet.detail_open &&
+                   fleet.focused_host.has_value() == host && fleet.selected_hosts.size() == (host ? 1U : 0U);
+        };
+    };
     const auto untouched = [](const DesktopApp& a) {
         return !a.settings_open && !a.help_open && !a.new_tab_open && a.current_tab.is<DesktopTab::Vaults>() &&
                a.vault_section == VaultSection::Hosts;
@@ -140,7 +153,14 @@ TEST(OpenSwitch, PagesAndWindowsTheValueNames) {
         {"known", vault(VaultSection::KnownHosts)},
         {"logs", vault(VaultSection::Logs)},
         {"triggers", vault(VaultSection::Triggers)},
-        {"monitoring", vault(VaultSection::Monitoring)},
+        {"monitoring", fleet_detail(false)},
+        {"monitoring:detail", fleet_detail(false)},
+        {"workspace:grid",
+         [](const DesktopApp& a) {
+             return a.current_tab.is<DesktopTab::Workspace>() && a.desktop.spaces.size() == 1 &&
+                    a.selected_space == a.desktop.spaces.front().id &&
+                    a.workspace.settings.current.arrangement == Arrangement::Grid;
+         }},
         {"hosts-list", [](const DesktopApp& a) { return a.vault_view.hosts_page.list_view; }},
         {"local-term:display", [](const DesktopApp& a) { return a.rail_page == RailPage::Display; }},
         {"scene:", [](const DesktopApp& a) { return a.scene_overlays.ops_scene == SceneKind::Deck; }},
@@ -179,12 +199,48 @@ TEST(OpenSwitch, RecordRowsTakeTheFirstRecordWhenThereIsOne) {
         {"log-viewer", [](const DesktopApp& a) { return a.log_viewer && a.vault_section == VaultSection::Logs; }},
         {"group", [](const DesktopApp& a) { return a.selected_group == a.vault_view.groups.front().id; }},
         {"drawer", [](const DesktopApp& a) { return a.selected_host == a.vault_view.hosts.front().id; }},
+        {"monitoring:detail",
+         [](const DesktopApp& a) {
+             const auto& fleet = a.monitoring.fleet;
+             const Uuid first = a.vault_view.hosts.front().id;
+             return a.vault_section == VaultSection::Monitoring && fleet.detail_open &&
+                    fleet.views.presentation.layout == LayoutMode::Detail && fleet.focused_host == first &&
+                    fleet.selected_hosts == std::set<Uuid>{first};
+         }},
+        {"monitoring",
+         [](const DesktopApp& a) {
+             const auto& fleet = a.monitoring.fleet;
+             return fleet.detail_open && !fleet.focused_host && fleet.selected_hosts.empty();
+         }},
     };
     for (const auto& c : cases) {
         auto app = app_with("VORLINTH_OPEN", c.value, VaultService::open(dir.path() / "vault.json"));
         EXPECT_TRUE(c.check(*app)) << c.value;
         app->shutdown();
     }
+}
+
+// Every space taken: none is made, and the space on show takes the grid.
+TEST(OpenSwitch, TheWorkspaceGridWithEverySpaceTakenArrangesTheShownSpace) {
+    testing::PrefsFolder prefs;
+    vorlinth_desktop_prefs::UiPrefs saved;
+    for (std::size_t i = 0; i < workspace_records::kMaxSpaces; ++i) {
+        workspace_records::Space space;
+        space.id = Uuid::new_v4();
+        space.name = "space " + std::to_string(i + 1);
+        saved.desktop_tabs.spaces.push_back(std::move(space));
+    }
+    const auto shown = saved.desktop_tabs.spaces[5].id;
+    saved.desktop_tabs.selected = {.kind = workspace_records::Screen::Kind::Workspace, .id = shown};
+    const test_support::ScopedEnv variable("VORLINTH_OPEN", "workspace:grid");
+    auto app = testing::make_desktop_app(std::string("no data file"), saved);
+    EXPECT_EQ(app->desktop.spaces.size(), workspace_records::kMaxSpaces);
+    EXPECT_EQ(app->selected_space, shown);
+    EXPECT_TRUE(app->current_tab.is<DesktopTab::Workspace>());
+    EXPECT_EQ(app->workspace.settings.current.arrangement, Arrangement::Grid);
+    for (const auto& space : app->desktop.spaces)
+        EXPECT_EQ(space.layout.arrangement, Arrangement::Single) << "no other space is changed: " << space.name;
+    app->shutdown();
 }
 
 TEST(OpenSwitch, SftpShowsItsTabAndWritesThePreferencesAtStart) {
