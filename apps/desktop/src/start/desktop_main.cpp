@@ -80,6 +80,9 @@ void run_until_closed(ui_toolkit::Application& app, const ui_toolkit::ViewportOp
 
 [[noreturn]] void run_screen_saver() {
     const vorlinth_desktop_prefs::UiPrefs prefs = vorlinth_desktop_prefs::load_ui_prefs();
+    // The scenes' notes ("열린 세션 없음") speak the person's language, as
+    // the main window does.
+    vorlinth_i18n::set_ui_language(prefs.lang);
     auto app = start_gui(kScreenSaverApplicationName);
     if (!app) finish_process(std::unexpected(app.error()));
     ScreenSaverApp saver(prefs.os_saver_scene);

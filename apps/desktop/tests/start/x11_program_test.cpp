@@ -1,5 +1,6 @@
 // The program on a real X server, watched from outside as a window manager
 // would: where its windows appear, how they close, what the shutdown writes.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -20,8 +21,9 @@
 #include "test_support/process.hpp"
 #include "test_support/temp_dir.hpp"
 #include "test_support/xvfb.hpp"
+#include "ui_language_scope.hpp"
+#include "vorlinth_desktop/scenes/screen_saver_app.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
-
 #include "x11_input.hpp"
 
 namespace vorlinth_desktop {
@@ -307,6 +309,73 @@ TEST(DesktopOnX11, TheScreenSaverPlaysTheChosenSceneAndReportsItsFramesWithTheir
     // Some kept frame carries its painting (the slowest may be one that
     // changed nothing, or the last, after which nothing is painted).
     EXPECT_TRUE(std::ranges::any_of(slowest, [](const auto& f) { return f.painting_ms > 0; })) << text;
+}
+
+// The saver's scene as this process paints it in `language`, at the
+// screen's size and at the scene's start.
+ui_toolkit::Image saver_scene_in(vorlinth_i18n::UiLanguage language, const std::string& scene) {
+    const testing::UiLanguageScope scope(language);
+    auto app = testing::headless_app();
+    const auto window =
+        app->open_window({.title = "saver scene", .size = {1280, 800}, .frameless = true}, [&](ui_toolkit::Ui& ui) {
+            SceneCanvas canvas{ui.painter(), &ui.ctx().text(), &ui.memory()};
+            paint_saver_scene(canvas, ui.screen_rect(), saver_scene_at(scene, 0), 0);
+        });
+    app->step(true);
+    auto shot = app->screenshot(window, 1);
+    return shot ? std::move(*shot) : ui_toolkit::Image{};
+}
+
+// Pixels of two pictures of one size that plainly differ.
+int differing_pixels(const ui_toolkit::Image& a, const ui_toolkit::Image& b) {
+    if (a.width != b.width || a.height != b.height) return a.width * a.height + 1;
+    int count = 0;
+    for (int py = 0; py < a.height; ++py)
+        for (int px = 0; px < a.width; ++px) {
+            const auto p = a.pixel(px, py), q = b.pixel(px, py);
+            count += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60 ? 1 : 0;
+        }
+    return count;
+}
+
+// The saver's scenes write their notes in the language of the preferences,
+// as the main window does: the gauges scene without sessions is its title
+// and "열린 세션 없음" in the middle, and stands still.
+TEST(DesktopOnX11, TheScreenSaverSpeaksTheLanguageOfThePreferences) {
+    using vorlinth_i18n::UiLanguage;
+    struct Case {
+        const char* lang;
+        UiLanguage expected;
+        UiLanguage other;
+    };
+    for (const Case& c : {Case{"en", UiLanguage::En, UiLanguage::Ko}, Case{"de", UiLanguage::De, UiLanguage::Ko},
+                          Case{"ko", UiLanguage::Ko, UiLanguage::En}}) {
+        SCOPED_TRACE(c.lang);
+        const auto expected = saver_scene_in(c.expected, "gauges");
+        const auto other = saver_scene_in(c.other, "gauges");
+        ASSERT_GT(differing_pixels(expected, other), 200) << "the note differs between the languages";
+        DesktopOnX desktop(fmt::format(R"({{"lang": "{}", "os_saver_scene": "gauges"}})", c.lang));
+        desktop.start({"/s"});
+        test_support::X11Probe x;
+        const auto window = saver_window(x);
+        ASSERT_TRUE(window) << desktop.log();
+        testing::XTestInput input(desktop.server.display());
+        ASSERT_TRUE(input.ok());
+        ui_toolkit::Image shot;
+        int off_expected = 0, off_other = 0;
+        const bool spoken = testing::wait_until([&] {
+            shot = input.capture({0, 0, 1280, 800});
+            off_expected = differing_pixels(shot, expected);
+            off_other = differing_pixels(shot, other);
+            return off_expected * 4 < off_other;
+        });
+        testing::keep_screenshot(shot, std::string("x11-screen-saver-") + c.lang);
+        EXPECT_TRUE(spoken) << off_expected << " pixels off the scene in the preferences' language, " << off_other
+                            << " off the other\n"
+                            << desktop.log();
+        x.send_delete(*window);
+        EXPECT_EQ(desktop.exit_code(), 0) << desktop.log();
+    }
 }
 
 // A self-check's window: found by its title, as wide as asked, its light
