@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "test_support/busy_processor.hpp"
+#include "test_support/path_without.hpp"
 #include "test_support/ports.hpp"
 #include "test_support/process.hpp"
 #include "test_support/scoped_env.hpp"
@@ -215,6 +216,54 @@ TEST(RunProcess, PassesAndRemovesEnvironment) {
     options.unset_env.push_back("HOME");
     auto r = ts::run_process({"sh", "-c", "printf '%s|%s' \"$VORLINTH_TEST_VALUE\" \"${HOME-unset}\""}, 10s, options);
     EXPECT_EQ(r.out, "x y|unset");
+}
+
+// A started shell finds every program of the PATH given it but the one left
+// out, also where that one shares its folder with the others.
+TEST(PathWithout, LeavesOutOneProgramAndKeepsTheRestWhereTheyWere) {
+    ts::TempDir dir;
+    const auto script = [](const std::filesystem::path& at, std::string_view says) {
+        ts::write_file(at, "#!/bin/sh\necho " + std::string(says) + "\n");
+        std::filesystem::permissions(at, std::filesystem::perms::owner_all);
+    };
+    for (const char* folder : {"first", "second", "third"})
+        std::filesystem::create_directory(dir / folder);
+    script(dir / "first" / "zenity", "first-zenity");
+    script(dir / "first" / "tool", "first-tool");
+    std::filesystem::create_directory(dir / "first" / "lib");
+    script(dir / "first" / "lib" / "real", "linked");
+    std::filesystem::create_symlink("lib/real", dir / "first" / "relative");
+    script(dir / "second" / "tool", "second-tool");
+    script(dir / "second" / "other", "second-other");
+    script(dir / "third" / "zenity", "third-zenity");
+    const std::string path =
+        (dir / "first").string() + "::" + (dir / "second").string() + ":" + (dir / "third").string();
+    const ts::PathWithout without("zenity", path);
+
+    const auto entries = [](std::string_view list) {
+        std::vector<std::string> out;
+        for (std::size_t at = 0;;) {
+            const auto colon = list.find(':', at);
+            out.emplace_back(list.substr(at, colon == std::string_view::npos ? colon : colon - at));
+            if (colon == std::string_view::npos) return out;
+            at = colon + 1;
+        }
+    };
+    const auto kept = entries(without.value());
+    ASSERT_EQ(kept.size(), 4U) << without.value();
+    EXPECT_NE(kept[0], (dir / "first").string()) << "a folder with the program is replaced";
+    EXPECT_EQ(kept[1], "");
+    EXPECT_EQ(kept[2], (dir / "second").string()) << "a folder without it is kept";
+    EXPECT_NE(kept[3], (dir / "third").string());
+    const auto run = [&](const std::string& command) {
+        ts::ProcessOptions options;
+        options.env["PATH"] = without.value();
+        return ts::run_process({"/bin/sh", "-c", command}, std::chrono::seconds(30), options).out;
+    };
+    EXPECT_EQ(run("tool"), "first-tool\n") << "the earlier folder still wins";
+    EXPECT_EQ(run("other"), "second-other\n");
+    EXPECT_EQ(run("relative"), "linked\n") << "a relative link still resolves";
+    EXPECT_EQ(run("command -v zenity || echo none"), "none\n");
 }
 
 TEST(Ports, WaitsForAListenerAndGivesUpWithoutOne) {

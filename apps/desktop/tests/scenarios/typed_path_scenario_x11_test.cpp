@@ -5,7 +5,6 @@
 // once; the typed path is read into the import preview, and its "가져오기"
 // stores the file's hosts in the data file.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +13,7 @@
 #include "host_editor_steps.hpp"
 #include "scenario_on_x.hpp"
 #include "sftp_steps.hpp"
-#include "test_support/scoped_env.hpp"
+#include "test_support/path_without.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_app_widgets/typed_path_dialog.hpp"
 #include "vorlinth_vault_service/vault_service.hpp"
@@ -24,23 +23,6 @@ namespace typed_path_scenario_x11_test {
 
 namespace steps = host_editor_steps;
 using ui_toolkit::AccessRole;
-
-// The test's PATH without the folders that hold a zenity, so that the
-// program finds none, as on a desktop without it.
-std::string path_without_zenity() {
-    const char* path = std::getenv("PATH");
-    std::string_view rest = path ? path : "/usr/bin:/bin";
-    std::string kept;
-    while (!rest.empty()) {
-        const auto colon = rest.find(':');
-        const std::string folder(rest.substr(0, colon));
-        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-        if (folder.empty() || ::access((std::filesystem::path(folder) / "zenity").c_str(), X_OK) == 0) continue;
-        if (!kept.empty()) kept.push_back(':');
-        kept += folder;
-    }
-    return kept;
-}
 
 std::vector<std::string> typed_path_host_names(const std::filesystem::path& data_file) {
     std::vector<std::string> names;
@@ -68,10 +50,12 @@ TEST(TypedPathScenarioOnX11, WithNoFileDialogTheHostImportAsksForThePathAndImpor
         "unix:path=" + (mirror_data / "no-bus").string(),
         (mirror_data / "no-zenity").string(),
         vorlinth_app_widgets::typed_path_requests(mirror.w.platform().context())};
-    {
-        const test_support::ScopedEnv no_zenity("PATH", path_without_zenity());
-        ASSERT_TRUE(scenario.start());
-    }
+    // Everything else on the PATH stays where the program finds it (the
+    // shell, ssh, xdg-open): only zenity is missing, as on a desktop
+    // without it, also where it lies in /usr/bin.
+    const char* path = std::getenv("PATH");
+    const test_support::PathWithout no_zenity("zenity", path ? path : "/usr/bin:/bin");
+    ASSERT_TRUE(scenario.start({{"PATH", no_zenity.value()}}));
     ASSERT_TRUE(run.wait_for_shot(testing::scenario_header_plain)) << scenario.log();
 
     // The toolbar's menu and its "호스트 가져오기…".
