@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +16,7 @@
 
 #include "test_support/process.hpp"
 #include "test_support/scoped_env.hpp"
+#include "test_support/temp_dir.hpp"
 
 extern char** environ;
 
@@ -37,6 +40,57 @@ printf '%s' "$DBUS_SESSION_BUS_ADDRESS" > "$root/address.tmp" && mv "$root/addre
 cat >/dev/null
 rm -rf "$root"
 )";
+
+// The bus offers only the keyring's own services to start on demand (the
+// daemon under its names, gcr's prompters): not the desktop services a
+// machine may have installed beside them, whose activation files every
+// session bus reads otherwise. A desktop portal started by one test's file
+// dialog would answer every later test's program on this bus (and mount its
+// document folder), and the accessibility bus would be asked by every Qt
+// program: the tests would depend on which desktop packages are installed.
+constexpr std::array<std::string_view, 2> kKeyringServicePrefixes = {"org.freedesktop.secrets.", "org.gnome.keyring."};
+constexpr std::array<std::string_view, 2> kServiceFolders = {"/usr/local/share/dbus-1/services",
+                                                             "/usr/share/dbus-1/services"};
+
+// A session bus's configuration, as the system's own but with `services`
+// as the one folder of activatable services.
+std::string keyring_bus_config(const std::filesystem::path& services) {
+    return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+           "<busconfig><type>session</type><keep_umask/><listen>unix:tmpdir=/tmp</listen>"
+           "<auth>EXTERNAL</auth><servicedir>" +
+           services.string() +
+           "</servicedir>"
+           "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+           "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+           "<limit name=\"max_incoming_bytes\">1000000000</limit>"
+           "<limit name=\"max_outgoing_bytes\">1000000000</limit>"
+           "<limit name=\"max_message_size\">1000000000</limit>"
+           "<limit name=\"service_start_timeout\">120000</limit>"
+           "<limit name=\"auth_timeout\">240000</limit>"
+           "<limit name=\"max_completed_connections\">100000</limit>"
+           "<limit name=\"max_incomplete_connections\">10000</limit>"
+           "<limit name=\"max_connections_per_user\">100000</limit>"
+           "<limit name=\"max_pending_service_starts\">10000</limit>"
+           "<limit name=\"max_names_per_connection\">50000</limit>"
+           "<limit name=\"max_match_rules_per_connection\">50000</limit>"
+           "<limit name=\"max_replies_per_connection\">50000</limit></busconfig>\n";
+}
+
+// Links to the keyring's service files, the first of each name found.
+void link_keyring_services(const std::filesystem::path& services) {
+    std::filesystem::create_directory(services);
+    std::error_code ignored;
+    for (const std::string_view folder : kServiceFolders) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+            const std::string name = entry.path().filename().string();
+            const bool keyring = std::ranges::any_of(kKeyringServicePrefixes,
+                                                     [&](std::string_view prefix) { return name.starts_with(prefix); });
+            if (keyring && !std::filesystem::exists(services / name, ignored))
+                std::filesystem::create_symlink(entry.path(), services / name, ignored);
+        }
+    }
+}
 
 std::string read_all(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -86,9 +140,19 @@ SecretServiceSession::SecretServiceSession() {
     env.push_back("XDG_CONFIG_HOME=" + (root_ / "config").string());
     env.push_back("XDG_CACHE_HOME=" + (root_ / "cache").string());
     env.push_back("XDG_RUNTIME_DIR=" + (root_ / "run").string());
-    std::vector<std::string> args = {
-        runner->string(),    "--",          "/bin/sh", "-c", kScript, "sh", root_.string(), keyring->string(),
-        dbus_send->string(), kLoginPassword};
+    link_keyring_services(root_ / "services");
+    write_file(root_ / "bus.conf", keyring_bus_config(root_ / "services"));
+    std::vector<std::string> args = {runner->string(),
+                                     "--config-file=" + (root_ / "bus.conf").string(),
+                                     "--",
+                                     "/bin/sh",
+                                     "-c",
+                                     kScript,
+                                     "sh",
+                                     root_.string(),
+                                     keyring->string(),
+                                     dbus_send->string(),
+                                     kLoginPassword};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());

@@ -10,7 +10,9 @@ namespace test_support {
 // A private Secret Service for this test process: gnome-keyring (secrets
 // component, login collection unlocked) on a session bus of its own from
 // dbus-run-session, with HOME and the XDG folders in a fresh temporary
-// folder. It starts on the first call of shared(), which must come before the
+// folder. The bus starts on demand only the keyring's own services (the
+// daemon, gcr's prompters), never a desktop portal or the accessibility bus
+// the machine may have installed. It starts on the first call of shared(), which must come before the
 // first libsecret call. It sets DBUS_SESSION_BUS_ADDRESS and removes DISPLAY
 // for the rest of this process, by design, and is the one test helper that
 // leaves the environment changed: libsecret keeps its bus connection for the
