@@ -169,6 +169,7 @@ std::expected<void, DesktopError> DesktopApp::update(ui_toolkit::Ui& ui) {
     if (kestrune_ui_kit::account::account_language(ui.ctx()) != language)
         kestrune_ui_kit::account::set_account_language(ui.ctx(), language);
     kestrune_ui_kit::account::account_views_frame(ui);
+    follow_scene_pack_work(ui, scene_market, [this] { reload_market_scenes(installed_scene_themes); });
     steps_->run(FrameStep::DeferredSync, *this, ui);
     steps_->run(FrameStep::Overlays, *this, ui);
     if (run_background_polls(ui)) ui.request_repaint();

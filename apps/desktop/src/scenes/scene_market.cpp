@@ -106,6 +106,22 @@ std::optional<AccountCommand> scene_pack_row(ui_toolkit::Ui& ui, const AccountSn
     return scene_pack_actions(ui, row, snapshot, pack, language);
 }
 
+// The packs on this machine as the account worker reports them: read again
+// when they changed; the work asked for is over once the worker is idle
+// (it reports the packs before it says so).
+void take_over_installed_packs(const AccountSnapshot& snapshot, SceneMarketState& state,
+                               const std::function<void()>& reload) {
+    if (snapshot.installed_scene_ids != state.installed_packs) {
+        state.installed_packs = snapshot.installed_scene_ids;
+        if (reload) reload();
+    }
+    if (!snapshot.busy) state.pack_work_pending = false;
+}
+
+bool changes_installed_packs(const AccountCommand& command) {
+    return command.is<AccountCommand::InstallScenePack>() || command.is<AccountCommand::RemoveScenePack>();
+}
+
 }  // namespace
 
 std::optional<std::string> take_over_owned_packs(SceneMarketState& state, const std::vector<std::string>& packs,
@@ -194,10 +210,7 @@ void scene_market_frame(ui_toolkit::Ui& ui, SceneMarketState& state, const Scene
     }
     // A download or a removal changes what is on this machine, not the
     // library: "색 묶음" lists the installed packs, so they are read again.
-    if (snapshot.installed_scene_ids != state.installed_packs) {
-        state.installed_packs = snapshot.installed_scene_ids;
-        if (context.reload_market_scenes) context.reload_market_scenes();
-    }
+    take_over_installed_packs(snapshot, state, context.reload_market_scenes);
 
     using vorlinth_i18n::translate;
     kestrune_ui_kit::dialog::DialogOptions options;
@@ -224,7 +237,11 @@ void scene_market_frame(ui_toolkit::Ui& ui, SceneMarketState& state, const Scene
     const auto response = kestrune_ui_kit::dialog::open(ui, options, context.theme, [&](ui_toolkit::Ui& body) {
         ask = scene_market_dialog_body(body, snapshot, context.theme, context.language);
     });
-    if (ask.command) AccountService::send(ui.ctx(), std::move(*ask.command));
+    if (ask.command) {
+        // The dialog may be closed before the worker is done with it.
+        if (changes_installed_packs(*ask.command)) state.pack_work_pending = true;
+        AccountService::send(ui.ctx(), std::move(*ask.command));
+    }
     if (ask.sign_in && context.open_account) {
         // The account page signs in; the market is opened again afterwards.
         state.open = false;
@@ -232,6 +249,11 @@ void scene_market_frame(ui_toolkit::Ui& ui, SceneMarketState& state, const Scene
     }
     if (response.chosen == 0U && context.open_url) context.open_url(scene_market_url(context.site_base));
     if (response.chosen == 1U || response.close_requested) state.open = false;
+}
+
+void follow_scene_pack_work(ui_toolkit::Ui& ui, SceneMarketState& state, const std::function<void()>& reload) {
+    if (state.open || !state.pack_work_pending) return;
+    take_over_installed_packs(kestrune_ui_kit::account::AccountService::snapshot(ui.ctx()), state, reload);
 }
 
 }  // namespace vorlinth_desktop

@@ -13,6 +13,7 @@
 #include "kestrune_ui_kit/account/account_service.hpp"
 #include "kestrune_ui_kit/account/account_worker.hpp"
 #include "kestrune_ui_kit/scenes/scene_packs.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/scenes/scene_themes.hpp"
@@ -284,6 +285,51 @@ TEST(SceneMarketFlow, TheMenuOpensTheMarketWhosePackDownloadsIntoTheColourBundle
     ASSERT_TRUE(w.frames_until([&] { return !w.lists_bundle("market:dusk") && w.button("받기"); }));
     EXPECT_FALSE(std::filesystem::exists(kestrune_ui_kit::scene_pack_dir("ssh").value() / "dusk.json"));
     EXPECT_EQ(peer.fake.requests_to("/api/desktop/library").size(), 1U) << "once per run";
+}
+
+// A person may close the market while a download still runs: once the
+// account worker has the pack in the scene store, "색 묶음" lists it all the
+// same, without the market opened again.
+TEST(SceneMarketFlow, APackDownloadedAfterTheMarketClosedIsStillAColourBundle) {
+    test_support::TempDir store{"vorlinth-scene-market-store"};
+    const test_support::ScopedEnv store_env("KESTRUNE_THEME_STORE", (store / "color-themes.json").string());
+    SceneMarketWindow w;
+    kestrune_ui_kit::account::stop_account_services();
+    // No worker: the test does the worker's part, in its order (the pack in
+    // the store, then the installed list, then idle).
+    const ScriptedAccount account;
+    kestrune_ui_kit::account::install_account_service(w.platform().context(), account.made.service);
+    account.made.service.update([](AccountSnapshot& s) {
+        s.user = kestrune_ui_kit::account::User{"u-1", "Mina"};
+        s.scene_library = {{.pack_id = "dusk", .version_id = "v1", .version = 2, .name = "Dusk 노을"}};
+    });
+    w.open_bundles();
+    ASSERT_TRUE(w.click(w.node(AccessRole::MenuItem, "마켓에서 색 묶음 받기…")));
+    w.frames(2);
+    // The library the dialog asked for on opening is the one shown.
+    account.made.service.update([](AccountSnapshot& s) { s.busy = false; });
+    w.frames(2);
+    ASSERT_TRUE(w.click(w.button("받기")));
+    const auto sent = account.sent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), (AccountCommand{AccountCommand::InstallScenePack{"dusk", "v1"}}));
+    ASSERT_TRUE(w.click(w.lowest_button("닫기")));
+    w.frames(2);
+    ASSERT_FALSE(w.app->scene_market.open);
+    EXPECT_FALSE(w.lists_bundle("market:dusk")) << "not yet downloaded";
+
+    const auto packs = kestrune_ui_kit::scene_pack_dir("ssh");
+    ASSERT_TRUE(packs);
+    std::filesystem::create_directories(*packs);
+    test_support::write_file(
+        *packs / "dusk.json",
+        nlohmann::json{{"format", "kestrune-scene-design"}, {"product", "ssh"}, {"name", "Dusk 노을"}}.dump());
+    account.made.service.update([](AccountSnapshot& s) { s.installed_scene_ids = {"dusk"}; });
+    account.made.service.update([](AccountSnapshot& s) { s.busy = false; });
+    w.frames(2);
+    EXPECT_TRUE(w.lists_bundle("market:dusk")) << "the closed market's download is a colour bundle";
+    w.open_bundles();
+    EXPECT_TRUE(w.node(AccessRole::MenuItem, "Dusk 노을")) << "listed under 색 묶음";
 }
 
 }  // namespace

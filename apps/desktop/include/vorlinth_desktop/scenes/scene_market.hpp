@@ -23,6 +23,9 @@ struct SceneMarketState {
     // The installed pack ids as last seen, to read the packs again when a
     // download or a removal changed them.
     std::vector<std::string> installed_packs;
+    // A download or removal the dialog asked for is still on its way: it is
+    // followed after the dialog closed too, until the account worker is done.
+    bool pack_work_pending = false;
 };
 
 // Takes a changed library list over. Returns the scene palette to switch to
@@ -50,6 +53,11 @@ struct SceneMarketContext {
 
 // One frame of the dialog while `state.open`.
 void scene_market_frame(ui_toolkit::Ui& ui, SceneMarketState& state, const SceneMarketContext& context);
+
+// Once a frame while the dialog is closed: a pack download or removal it
+// asked for that ends after it closed still changes what "색 묶음" lists
+// (`reload` reads the scene store again). Nothing to follow, nothing read.
+void follow_scene_pack_work(ui_toolkit::Ui& ui, SceneMarketState& state, const std::function<void()>& reload);
 
 // What the body asks of the frame: one account command to post (a list
 // refresh, a pack's download or removal), or the account page to sign in.
