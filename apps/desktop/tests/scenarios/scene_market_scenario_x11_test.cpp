@@ -94,6 +94,9 @@ const ui_toolkit::AccessNode* lowest_button(FrameWindow& w, std::string_view lab
 MarketPlaces market_places() {
     MarketPlaces p;
     test_support::TempDir data{"vorlinth-scene-market-places"};
+    // A scene store of the mirror's own: packs another test of this process
+    // left in the default one would be listed too and move the rows.
+    const test_support::ScopedEnv store("KESTRUNE_THEME_STORE", (data / "store" / "color-themes.json").string());
     FrameWindow w(vorlinth_vault_service::VaultService::open(data / "vault.json"), kWindowWidth);
     w.frame();
     // The window's own account worker reads the environment the scenario
@@ -195,6 +198,7 @@ TEST(SceneMarketScenarioOnX11, APackFromTheMarketBecomesAColourBundleThatIsChose
     ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return accent_pixels(shot, *at.take) > 150; }))
         << "the pack is listed with its 받기 button\n" << scenario.log();
     scenario.shoot("market-listed");
+    const auto listed = run.shot();
 
     click_once(scenario, *at.take);
     ASSERT_TRUE(fake.wait_for_requests("/api/desktop/scenes/dusk/v1", 1)) << "받기 downloads the pack\n"
@@ -202,8 +206,13 @@ TEST(SceneMarketScenarioOnX11, APackFromTheMarketBecomesAColourBundleThatIsChose
     ASSERT_TRUE(testing::wait_until([&] { return std::filesystem::exists(pack_file); }))
         << "the pack lands in the scene store\n" << scenario.log();
     EXPECT_NE(test_support::read_file(pack_file).find("kestrune-scene-design"), std::string::npos);
-    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return accent_pixels(shot, *at.take) < 20; }))
-        << "받기 gave way to 지우기 and 다시 받기\n" << scenario.log();
+    // 받기 greys out as soon as it is pressed; 지우기 shows only once the
+    // program has the download, which is what the steps below rely on.
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
+        return accent_pixels(shot, *at.take) < 20 &&
+               testing::restart_steps::changed_pixels(listed, shot, *at.remove) > 60;
+    })) << "받기 gave way to 지우기 and 다시 받기\n"
+        << scenario.log();
     scenario.shoot("market-installed");
 
     const auto open = run.shot();
