@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -19,9 +21,31 @@ sockaddr_in loopback(std::uint16_t port) {
     return addr;
 }
 
-}  // namespace
+// Linux's default when the file cannot be read.
+constexpr PortRange default_ephemeral{32768, 60999};
+// Below this, ports belong to system services more often.
+constexpr std::uint16_t lowest_test_port = 10000;
+constexpr std::uint16_t room_needed = 2000;
+constexpr int attempts = 200;
 
-std::uint16_t free_loopback_port() {
+PortRange ephemeral_range() {
+    std::ifstream file("/proc/sys/net/ipv4/ip_local_port_range");
+    unsigned first = 0;
+    unsigned last = 0;
+    if (!(file >> first >> last) || first == 0 || last > 65535 || first > last) return default_ephemeral;
+    return {static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(last)};
+}
+
+bool bindable(std::uint16_t port) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_in addr = loopback(port);
+    const bool ok = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    close(fd);
+    return ok;
+}
+
+std::uint16_t kernel_picked_port() {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) throw std::runtime_error("socket failed");
     sockaddr_in addr = loopback(0);
@@ -33,6 +57,30 @@ std::uint16_t free_loopback_port() {
     getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     close(fd);
     return ntohs(addr.sin_port);
+}
+
+}  // namespace
+
+PortRange unclaimed_port_range(PortRange ephemeral) {
+    if (ephemeral.first >= lowest_test_port + room_needed)
+        return {lowest_test_port, static_cast<std::uint16_t>(ephemeral.first - 1)};
+    if (ephemeral.last <= 65535 - room_needed) return {static_cast<std::uint16_t>(ephemeral.last + 1), 65535};
+    return {};
+}
+
+std::uint16_t free_loopback_port() {
+    const auto range = unclaimed_port_range(ephemeral_range());
+    if (range.first != 0) {
+        thread_local std::mt19937 draw{std::random_device{}()};
+        std::uniform_int_distribution<unsigned> pick(range.first, range.last);
+        for (int i = 0; i < attempts; ++i) {
+            const auto port = static_cast<std::uint16_t>(pick(draw));
+            if (bindable(port)) return port;
+        }
+    }
+    // The ephemeral range leaves no room on this machine: the kernel's pick is
+    // still free now, only less sure to stay so.
+    return kernel_picked_port();
 }
 
 LoopbackListener listen_loopback(std::uint16_t port, int backlog) {

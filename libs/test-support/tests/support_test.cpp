@@ -266,6 +266,27 @@ TEST(PathWithout, LeavesOutOneProgramAndKeepsTheRestWhereTheyWere) {
     EXPECT_EQ(run("command -v zenity || echo none"), "none\n");
 }
 
+TEST(Ports, FreePortsStayOutOfTheRangeTheKernelHandsOut) {
+    struct Case {
+        ts::PortRange ephemeral;
+        ts::PortRange expected;
+    };
+    const Case cases[] = {
+        {{32768, 60999}, {10000, 32767}},  // Linux's default: below it
+        {{1024, 60999}, {61000, 65535}},   // starts low: above it
+        {{1024, 65535}, {0, 0}},           // no room: the kernel's pick
+    };
+    for (const auto& c : cases) {
+        const auto range = ts::unclaimed_port_range(c.ephemeral);
+        EXPECT_EQ(range.first, c.expected.first) << c.ephemeral.first;
+        EXPECT_EQ(range.last, c.expected.last) << c.ephemeral.first;
+    }
+    const auto port = ts::free_loopback_port();
+    auto listener = ts::listen_loopback(port);
+    EXPECT_EQ(listener.port, port) << "the port is free to listen on";
+    if (listener.fd >= 0) close(listener.fd);
+}
+
 TEST(Ports, WaitsForAListenerAndGivesUpWithoutOne) {
     auto port = ts::free_loopback_port();
     EXPECT_FALSE(ts::wait_for_port(port, 100ms));
