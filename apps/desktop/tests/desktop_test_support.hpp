@@ -72,8 +72,13 @@ inline bool step_app_until(ui_toolkit::Application& platform, const std::functio
 // wait for the keyboard to settle, a frame or a few, as the program's loop
 // runs them.
 inline void frames_taking_input(ui_toolkit::Application& platform, ui_toolkit::WindowHandle window) {
+    // A key may have closed the window (Ctrl+Q): then nothing waits.
+    const auto waiting = [&] {
+        const auto* queue = platform.input(window);
+        return queue != nullptr && !queue->empty();
+    };
     platform.step(true);
-    for (int i = 0; i <= ui_toolkit::InputQueue::kMostWaitingFrames && !platform.input(window)->empty(); ++i)
+    for (int i = 0; i <= ui_toolkit::InputQueue::kMostWaitingFrames && waiting(); ++i)
         platform.step(true);
 }
 
