@@ -37,8 +37,12 @@ void DesktopApp::take_in_saves(ui_toolkit::Ui& ui) {
     // The watch knows the file our last write left, as it stood right after
     // the write: a later write by anyone still differs from it. A write not
     // seen settled, or one holding a change the lists do not show yet,
-    // leaves the stamp as it was, so the watch reads the file.
-    if (written && saves_ended_ <= lists_cover_save_ && !vorlinth_storage::background_saves_pending(handle))
+    // leaves the stamp as it was, so the watch reads the file. The last
+    // write is the one every queued save has ended with: the writer still
+    // counts as busy for a moment after it hands the outcomes over, and no
+    // outcome would come again to set the stamp.
+    const bool last_write = saves_ended_ == vorlinth_storage::background_saves_queued(handle);
+    if (written && saves_ended_ <= lists_cover_save_ && last_write)
         file_stamp = FileStamp{
             .modified = written->modified, .device = written->device, .inode = written->inode, .size = written->size};
     if (held_status_ && saves_ended_ >= held_status_->after_save) {
