@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,30 @@ inline bool password_dots_shown(const ui_toolkit::Image& shot, const ui_toolkit:
     return pixels_where(shot, static_cast<int>(field.min.x) + 4, static_cast<int>(field.min.y) + 4,
                         static_cast<int>(field.min.x) + 120, static_cast<int>(field.max.y) - 4,
                         [](ui_toolkit::Color c) { return c.r + c.g + c.b < 300; }) > 20;
+}
+
+// The dots a masked field shows, counted along its middle rows (the eye
+// button at its right end left out): a password typed at once is whole only
+// when every character is one, however far the program has got.
+inline std::size_t password_dots_counted(const ui_toolkit::Image& shot, const ui_toolkit::Rect& field) {
+    constexpr int eye_room = 34;
+    const auto dark = [&](int x, int y) {
+        const auto c = shot.pixel(x, y);
+        return c.r + c.g + c.b < 300;
+    };
+    std::size_t most = 0;
+    const int middle = static_cast<int>(field.center().y);
+    for (int y = middle - 2; y <= middle + 2; ++y) {
+        std::size_t dots = 0;
+        bool inside = false;
+        for (int x = static_cast<int>(field.min.x) + 4; x < static_cast<int>(field.max.x) - eye_room; ++x) {
+            const bool d = dark(x, y);
+            if (d && !inside) ++dots;
+            inside = d;
+        }
+        most = std::max(most, dots);
+    }
+    return most;
 }
 
 // Where the buttons of the question closing the window asks while `live`

@@ -104,8 +104,12 @@ inline bool quick_connect(ScenarioOnX& scenario, const std::string& target, std:
     // The target names the user: the password field, the first one it left
     // empty, has the keyboard.
     EXPECT_TRUE(run.x->type(password));
-    if (!run.wait_for_shot([&](const ui_toolkit::Image& shot) { return password_dots_shown(shot, *places.password); })) {
-        ADD_FAILURE() << "the password is typed";
+    // Saved only once every character is in: on a busy machine the program
+    // may still be taking the last ones in when the first dots show.
+    if (!run.wait_for_shot(
+            [&](const ui_toolkit::Image& shot) { return password_dots_counted(shot, *places.password) == password.size(); })) {
+        ADD_FAILURE() << "the password is typed whole: " << password_dots_counted(run.shot(), *places.password) << " of "
+                      << password.size() << " dots";
         return false;
     }
     scenario.shoot("password-typed");

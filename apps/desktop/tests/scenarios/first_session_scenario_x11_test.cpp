@@ -81,9 +81,13 @@ TEST(FirstSessionScenarioOnX11, QuickConnectSavesTheHostRunsAShellAndKeepsThePas
     // The target named the user: the password field, the first one it left
     // empty, has the keyboard.
     ASSERT_TRUE(x.type(kFirstSessionPassword));
+    // Saved only once every character is in: on a busy machine the program
+    // may still be taking the last ones in when the first dots show.
+    const std::size_t length = std::string_view(kFirstSessionPassword).size();
     ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
-        return testing::password_dots_shown(shot, *password);
-    })) << "the password is typed";
+        return testing::password_dots_counted(shot, *password) == length;
+    })) << "the password is typed whole: " << testing::password_dots_counted(run.shot(), *password) << " of " << length
+        << " dots";
     scenario.shoot("password-typed");
     x.click(static_cast<int>(save->center().x), static_cast<int>(save->center().y));
 
