@@ -97,12 +97,22 @@ public:
     testing::FrameWindow w;
 };
 
-// Whether a text field shows the focus ring: the accent's blue round it.
+// Whether a text field shows the focus ring: the accent's blue round it,
+// along the middle of its top and bottom edges too, where the ring of a
+// focused field beside it (the address beside the port) never reaches.
 inline bool field_focused(const ui_toolkit::Image& shot, const ui_toolkit::Rect& field) {
+    const auto blue = [](ui_toolkit::Color c) { return c.b > c.r + 60; };
+    const int left = static_cast<int>(field.min.x + field.width() / 4);
+    const int right = static_cast<int>(field.max.x - field.width() / 4);
+    const int edge_room = (right - left) / 2;
+    const auto edge_blue = [&](float y) {
+        return testing::pixels_where(shot, left, static_cast<int>(y) - 3, right, static_cast<int>(y) + 3, blue) >
+               edge_room;
+    };
     return testing::pixels_where(shot, static_cast<int>(field.min.x) - 3, static_cast<int>(field.min.y) - 3,
-                                 static_cast<int>(field.max.x) + 3, static_cast<int>(field.max.y) + 3,
-                                 [](ui_toolkit::Color c) { return c.b > c.r + 60; }) >
-           static_cast<int>(field.width() + field.height());
+                                 static_cast<int>(field.max.x) + 3, static_cast<int>(field.max.y) + 3, blue) >
+               static_cast<int>(field.width() + field.height()) &&
+           edge_blue(field.min.y) && edge_blue(field.max.y);
 }
 
 // Gives `field` the focus (unless it has it: a dialog's first field takes it
