@@ -170,9 +170,12 @@ TEST_F(RemoteCommandSession, ATakerGetsWhatArrivesWhileTheReaderWaitsAndTheReadT
         SCOPED_TRACE(budget == SIZE_MAX ? "the taker takes everything" : "the taker takes 10000 bytes a read");
         auto channel = wait(SshChannel::open_session(handle(), "opening a test channel"));
         ASSERT_TRUE(channel) << channel.error().message();
-        // Standard error in between, so that both streams come while the reader waits.
-        ASSERT_TRUE(wait(
-            (*channel)->request_exec("seq 1 150000; seq 1 2000 >&2; seq 150001 300000", "starting a test command")));
+        // Standard error in between, so that both streams come while the reader waits. The
+        // pause first makes the first read wait, however far behind the reader is on a busy
+        // machine: otherwise every byte may already lie buffered when it reads, and the taker
+        // is never asked.
+        ASSERT_TRUE(wait((*channel)->request_exec("sleep 1; seq 1 150000; seq 1 2000 >&2; seq 150001 300000",
+                                                  "starting a test command")));
         Taker taker;
         taker.budget = budget;
         taker.left = budget;
